@@ -1,0 +1,57 @@
+#include "platform/mail/smtp_settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+namespace mail {
+
+namespace {
+
+// An unquoted value with commas comes back from the INI reader as a list; put it together
+// again so that such a password or address is read whole.
+QString text(const QSettings& ini, const QString& key) {
+    const QVariant v = ini.value(key);
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+}  // namespace
+
+QString settingsFilePath() {
+    const QString fromEnv = qEnvironmentVariable("PRADELIX_CONFIG");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    return QDir::homePath() + QStringLiteral("/.config/pradelix/pradelix.ini");
+}
+
+SmtpSettings readSmtpSettings(const QString& iniPath) {
+    QSettings ini(iniPath.isEmpty() ? settingsFilePath() : iniPath, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("smtp"));
+
+    SmtpSettings s;
+    s.host = text(ini, QStringLiteral("host")).trimmed();
+    s.account = text(ini, QStringLiteral("account")).trimmed();
+    s.password = text(ini, QStringLiteral("password"));
+    s.sender = text(ini, QStringLiteral("sender")).trimmed();
+
+    if (ini.contains(QStringLiteral("port"))) {
+        bool ok = false;
+        const int port = text(ini, QStringLiteral("port")).trimmed().toInt(&ok);
+        s.port = ok && port >= 1 && port <= 65535 ? port : 0;
+    }
+
+    if (ini.contains(QStringLiteral("tls"))) {
+        const QString mode = text(ini, QStringLiteral("tls")).trimmed().toLower();
+        if (mode.isEmpty() || mode == QLatin1String("try")) {
+            s.tls = TlsMode::StartTlsIfOffered;
+        } else if (mode == QLatin1String("off")) {
+            s.tls = TlsMode::Off;
+        } else {
+            s.tls = TlsMode::Require;
+        }
+    }
+    return s;
+}
+
+}  // namespace mail

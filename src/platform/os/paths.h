@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace os {
+
+// The user's private folder for temporary files (mode 0700), created on demand:
+// <temp>/pradelix-<uid>. Empty when it cannot be made safe: a folder of that name that
+// belongs to another user, or is not a folder, is never used.
+QString privateTempDir();
+
+// The user's data folder (~/.local/share/pradelix), created on demand; empty on failure.
+QString dataDir();
+
+// Reduces a name that comes from the database or from another user to its base name, so
+// that it can only name a file inside the folder it is joined to: folders of both kinds
+// ('/' and '\\') are stripped. Empty (refused) when nothing usable is left: "", ".", "..",
+// a name ending in a separator, or one holding a NUL.
+QString baseName(const QString& name);
+
+}  // namespace os

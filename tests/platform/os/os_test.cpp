@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QTemporaryDir>
+
+#include <sodium.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstring>
+
+#include "platform/os/files.h"
+#include "platform/os/network.h"
+#include "platform/os/paths.h"
+#include "platform/os/single_instance.h"
+#include "platform/os/update.h"
+#include "platform/os/version.h"
+
+namespace {
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "platform_os_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    return *instance;
+}
+
+bool spinUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// --- single instance ---
+
+TEST(SingleInstance, SecondCopyRaisesTheFirst) {
+    app();
+    QTemporaryDir dir;
+    const QString name = dir.filePath("pradelix-test");
+
+    os::SingleInstance first(name);
+    int raised = 0;
+    first.onRaise([&] { ++raised; });
+
+    // Nobody is running yet: nothing to raise.
+    os::SingleInstance second(name);
+    EXPECT_FALSE(second.raiseRunningCopy());
+
+    ASSERT_TRUE(first.listen());
+    EXPECT_FALSE(second.listen()) << "a running copy's socket must not be taken over";
+    EXPECT_TRUE(second.raiseRunningCopy());
+    EXPECT_TRUE(spinUntil([&] { return raised == 1; }));
+
+    // And again: the first copy keeps answering.
+    os::SingleInstance third(name);
+    EXPECT_TRUE(third.raiseRunningCopy());
+    EXPECT_TRUE(spinUntil([&] { return raised == 2; }));
+}
+
+TEST(SingleInstance, StaleSocketOfACrashedCopyIsReplaced) {
+    app();
+    QTemporaryDir dir;
+    const QString name = dir.filePath("pradelix-test");
+    // A socket file with nobody listening, as a crashed copy leaves it.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(name);
+        ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+        memcpy(addr.sun_path, path.constData(), path.size());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+        ASSERT_TRUE(QFileInfo::exists(name));
+    }
+
+    os::SingleInstance second(name);
+    EXPECT_FALSE(second.raiseRunningCopy());
+    ASSERT_TRUE(second.listen());
+    bool raised = false;
+    second.onRaise([&] { raised = true; });
+    os::SingleInstance third(name);
+    EXPECT_TRUE(third.raiseRunningCopy());
+    EXPECT_TRUE(spinUntil([&] { return raised; }));
+}
+
+TEST(SingleInstance, DefaultNameIsPerProgramAndUser) {
+    app();
+    const QString name = os::SingleInstance::defaultName();
+    EXPECT_TRUE(name.endsWith(QStringLiteral("platform_os_test-%1").arg(::getuid())))
+        << name.toStdString();
+}
+
+// --- Internet check ---
+
+TEST(Internet, NameLookUp) {
+    EXPECT_TRUE(os::internetReachable(""));  // check turned off
+    EXPECT_TRUE(os::internetReachable("localhost"));
+    EXPECT_FALSE(os::internetReachable("no-such-host.invalid"));
+}
+
+// --- folders and names ---
+
+TEST(Paths, PrivateTempDirIsOursAndClosed) {
+    const QString dir = os::privateTempDir();
+    ASSERT_FALSE(dir.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(dir).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+
+    // Opened up by someone: closed again on the next call.
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+    EXPECT_EQ(os::privateTempDir(), dir);
+    ::lstat(QFile::encodeName(dir).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST(Paths, PrivateTempDirRefusesALinkPlantedInItsPlace) {
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QTemporaryDir elsewhere;
+    const QString planted = tmp.filePath(QStringLiteral("pradelix-%1").arg(::getuid()));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), planted));
+    EXPECT_EQ(os::privateTempDir(), QString());
+    QFile::remove(planted);
+    EXPECT_EQ(os::privateTempDir(), planted);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+}
+
+TEST(Paths, BaseName) {
+    struct Case {
+        const char* name;
+        const char* base;
+    } cases[] = {
+        {"logo.jpg", "logo.jpg"},
+        {"../../etc/passwd", "passwd"},
+        {"C:\\Escuela\\logo.JPG", "logo.JPG"},
+        {"a/b\\c", "c"},
+        {"/abs/file", "file"},
+        {" spaced name.pdf", " spaced name.pdf"},
+        {"", ""},
+        {".", ""},
+        {"..", ""},
+        {"dir/..", ""},
+        {"dir\\.", ""},
+        {"dir/", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os::baseName(QString::fromUtf8(c.name)), QString::fromUtf8(c.base)) << c.name;
+    EXPECT_EQ(os::baseName(QString("a") + QChar(0) + "b"), QString());
+}
+
+TEST(Paths, DataDirIsCreated) {
+    QTemporaryDir home;
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    EXPECT_EQ(os::dataDir(), home.filePath("pradelix"));
+    EXPECT_TRUE(QFileInfo(home.filePath("pradelix")).isDir());
+    if (old.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", old);
+}
+
+// --- files written whole ---
+
+TEST(Files, WriteWholeReplacesAndStamps) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZORVEX.JPG");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents that are longer");
+    }
+    const QByteArray data(100000, 'x');
+    const QDateTime stamp(QDate(2014, 12, 1), QTime(10, 20, 30));
+    ASSERT_TRUE(os::writeFileWhole(path, data, stamp));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), data);
+    EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ZORVEX.JPG"});
+}
+
+TEST(Files, FailedWriteLeavesTheTargetAlone) {
+    QTemporaryDir dir;
+    // The folder does not exist: nothing is written, nothing is left behind.
+    EXPECT_FALSE(os::writeFileWhole(dir.filePath("missing/file"), "data"));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // The disk fills up halfway (a file size limit, which holds even for root):
+    // the old file stays as it was and no temporary file is left.
+    const QString path = dir.filePath("keep.txt");
+    ASSERT_TRUE(os::writeFileWhole(path, "old"));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = os::writeFileWhole(path, QByteArray(100000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
+}
+
+// --- version ---
+
+TEST(Version, FromDate) {
+    EXPECT_EQ(os::versionFromDate(QDate(2024, 5, 13)), "24.05.13.1");
+    EXPECT_EQ(os::versionFromDate(QDate(2025, 1, 5)), "25.01.05.1");
+    EXPECT_EQ(os::versionFromDate(QDate(2000, 12, 31)), "00.12.31.1");
+    EXPECT_EQ(os::versionFromDate(QDate()), "");
+}
+
+TEST(Version, FromProgramFileDate) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pradelix");
+    ASSERT_TRUE(
+        os::writeFileWhole(path, "#!/bin/sh\n", QDateTime(QDate(2024, 5, 13), QTime(23, 59, 0))));
+    EXPECT_EQ(os::programVersion(path), "24.05.13.1");
+    EXPECT_EQ(os::programVersion(dir.filePath("none")), "");
+}
+
+// --- update signature and updater start ---
+
+struct KeyPair {
+    KeyPair() {
+        if (sodium_init() < 0) ADD_FAILURE() << "libsodium";
+        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+        crypto_sign_keypair(pk, sk);
+        publicKey = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(pk), sizeof pk).toBase64());
+    }
+    QByteArray sign(const QByteArray& data) const {
+        QByteArray sig(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(data.constData()), data.size(),
+                             sk);
+        return sig;
+    }
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    QString publicKey;
+};
+
+TEST(UpdateSignature, AcceptsOnlyTheSignedFile) {
+    const KeyPair keys;
+    const QByteArray file(300000, 'p');
+    const QByteArray sig = keys.sign(file);
+    EXPECT_TRUE(os::verifyUpdate(file, sig, keys.publicKey));
+
+    QByteArray tampered = file;
+    tampered[150000] = 'q';
+    EXPECT_FALSE(os::verifyUpdate(tampered, sig, keys.publicKey));
+    EXPECT_FALSE(os::verifyUpdate(file + "x", sig, keys.publicKey));
+
+    QByteArray badSig = sig;
+    badSig[0] = char(badSig[0] ^ 1);
+    EXPECT_FALSE(os::verifyUpdate(file, badSig, keys.publicKey));
+}
+
+TEST(UpdateSignature, RefusesMissingOrMalformedKeyAndSignature) {
+    const KeyPair keys;
+    const QByteArray file = "program";
+    const QByteArray sig = keys.sign(file);
+    EXPECT_FALSE(os::verifyUpdate(file, sig, ""));
+    EXPECT_FALSE(os::verifyUpdate(file, sig, "not base64 at all!"));
+    EXPECT_FALSE(os::verifyUpdate(file, sig, keys.publicKey.left(20)));  // short key
+    EXPECT_FALSE(os::verifyUpdate(file, sig, KeyPair().publicKey));      // another key
+    EXPECT_FALSE(os::verifyUpdate(file, QByteArray(), keys.publicKey));
+    EXPECT_FALSE(os::verifyUpdate(file, sig.left(63), keys.publicKey));
+    EXPECT_FALSE(os::verifyUpdate(file, sig.toBase64(), keys.publicKey));
+}
+
+TEST(Updater, StartFailsWhenMissing) {
+    QTemporaryDir dir;
+    EXPECT_FALSE(os::startUpdater({"a"}, dir.path()));
+    // Present but not executable.
+    QFile f(dir.filePath(os::updaterFileName()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    EXPECT_FALSE(os::startUpdater({"a"}, dir.path()));
+}
+
+}  // namespace
