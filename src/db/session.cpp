@@ -1,0 +1,123 @@
+#include "db/session.h"
+
+#include "db/messages.h"
+#include "platform/sql/literal.h"
+
+namespace db {
+
+QString errorMessage(int number) {
+    switch (number) {
+        case 1045:
+            return QStringLiteral("No está definido el Usuario de la Base de Datos!");
+        case 1054:
+            return QStringLiteral("No encuentra uno o uno de los campos en la tabla!");
+        case 1064:
+            return QStringLiteral("Error en la escritura de la sentencia!");
+        case 1146:
+            return QStringLiteral(
+                "El nombre de la tabla ingresada, no existe en la Base de Datos!");
+        case 2003:
+            return QStringLiteral(
+                       "Se ha producido un error en la conexión con la Base de Datos de "
+                       "Internet!\r\n\r\nPuede deberse a:\r\n- Corte en el Servicio de Internet "
+                       "en Zorvex") +
+                   QStringLiteral(
+                       "\r\n- Mantenimiento en la Base de Datos del Sistema\r\n- Apagado del "
+                       "Servidor por cuestiones climáticas\r\n\r\nEstamos trabajando para "
+                       "reestablecer el servicio...\r\nSepa disculparnos por las molestias "
+                       "ocasionadas!");
+        case 2013:
+            return QStringLiteral(
+                "Se ha perdido la conexión con la Base de Datos, verifique la conexión a "
+                "Internet y reinicie el sistema!");
+        case 9012:
+            return QStringLiteral("Error en la grabación de datos de la tabla!");
+        default:
+            return QStringLiteral("Error de conexión con la Base de Datos!");
+    }
+}
+
+void MIERROR(sql::Connection*, int number, bool, bool& connected, bool show) {
+    if (show) {
+        showMessage(MessageKind::Error, QStringLiteral("Error: ") + QString::number(number),
+                    errorMessage(number));
+    }
+    connected = false;
+}
+
+std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show) {
+    // The flag the routine clears; it outlives this call since the routine stays attached.
+    auto connected = std::make_shared<bool>(true);
+    auto routine = [connected, show](sql::Connection& c, int number, const QString&) {
+        MIERROR(&c, number, false, *connected, show);
+    };
+    auto connection = std::make_unique<sql::Connection>(settings.options(), routine);
+    if (!*connected || !connection->isOpen()) return nullptr;
+
+    for (const SessionStatement& s : kSessionStatements) {
+        if (!connection->addSessionStatement(QString::fromUtf8(s.statement))) {
+            if (show) {
+                showMessage(
+                    MessageKind::Error, QStringLiteral("Error"),
+                    QStringLiteral("Error al intentar establecer ") + QString::fromUtf8(s.name));
+            }
+            connection->End();
+            return nullptr;
+        }
+    }
+    return connection;
+}
+
+std::unique_ptr<sql::Connection> CONNECTTO(const QString& host, const QString& account,
+                                           const QString& password, const QString& database,
+                                           bool show) {
+    ConnectionSettings s;
+    s.host = host;
+    s.user = account;
+    s.password = password;
+    s.database = database;
+    return CONNECTTO(s, show);
+}
+
+QString CLIPVALUE2SQL(const base::Value& value, std::optional<base::ValueType> type, bool quote,
+                      bool force) {
+    return sql::literal(value, type, quote, force);
+}
+
+QString CLIPVALUE2SQL(const QString& text) {
+    return sql::literal(base::Value::text(text));
+}
+QString CLIPVALUE2SQL(const QDate& date) {
+    return sql::literal(base::Value::date(date));
+}
+QString CLIPVALUE2SQL(int number) {
+    return sql::literal(base::Value::number(number));
+}
+QString CLIPVALUE2SQL(base::Decimal number) {
+    return sql::literal(base::Value::number(number));
+}
+QString CLIPVALUE2SQL(bool logical) {
+    return sql::literal(base::Value::logical(logical));
+}
+
+namespace {
+std::unique_ptr<sql::Connection>& serverSlot() {
+    static std::unique_ptr<sql::Connection> slot;
+    return slot;
+}
+}  // namespace
+
+sql::Connection* server() {
+    return serverSlot().get();
+}
+
+void setServer(std::unique_ptr<sql::Connection> connection) {
+    serverSlot() = std::move(connection);
+}
+
+void endServer() {
+    if (serverSlot()) serverSlot()->End();
+    serverSlot().reset();
+}
+
+}  // namespace db

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "base/value.h"
+#include "db/settings.h"
+#include "platform/sql/connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// The program's database session: opening and configuring the connection, the error routine
+// and the SQL literals of statements built as text.
+namespace db {
+
+// The statements that configure every session, in order, with the text shown after
+// "Error al intentar establecer " when the server refuses one.
+struct SessionStatement {
+    const char* statement;
+    const char* name;
+};
+inline constexpr SessionStatement kSessionStatements[] = {
+    {"set session wait_timeout=86400", "wait_timeout"},
+    {"set session interactive_timeout=28880", "interactive_timeout"},
+    {"set session sql_big_selects=1", "sql_big_selects=1"},
+    {"set @lower_case_table_names=1", "set @lower_case_table_names=1"},
+    {"SET lc_time_names = 'es_ES'", "SET lc_time_names = 'es_ES'"},
+};
+
+// The message of an error number, as the error routine shows it.
+QString errorMessage(int number);
+
+// The error routine: when `show`, shows the message of the error number titled "Error: " and
+// the number; in every case clears `connected`. (`connection` and `internal` are the routine's
+// arguments as the connection gives them; they do not change what is shown.)
+void MIERROR(sql::Connection* connection, int number, bool internal, bool& connected, bool show);
+
+// Opens a connection with the error routine attached (MIERROR with `show`) and configures the
+// session with kSessionStatements. Nothing when the connection fails or a session statement
+// is refused ("Error al intentar establecer ..." titled "Error", the connection ended).
+std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show = true);
+std::unique_ptr<sql::Connection> CONNECTTO(const QString& host, const QString& account,
+                                           const QString& password, const QString& database,
+                                           bool show = true);
+
+// The literal of a value for statements built as text: see sql::literal.
+// CLIPVALUE2SQL(42) is "        42", CLIPVALUE2SQL(text "O'Brien") is "'O\'Brien'",
+// CLIPVALUE2SQL(date, std::nullopt, false) is "2024-05-13" (the form the searches use).
+QString CLIPVALUE2SQL(const base::Value& value, std::optional<base::ValueType> type = std::nullopt,
+                      bool quote = true, bool force = false);
+// Shortcuts for the common literals.
+QString CLIPVALUE2SQL(const QString& text);
+QString CLIPVALUE2SQL(const QDate& date);
+QString CLIPVALUE2SQL(int number);
+QString CLIPVALUE2SQL(base::Decimal number);
+QString CLIPVALUE2SQL(bool logical);
+
+// The session's connection (OSERVER), opened by the start-up and kept for the whole run.
+// Null before it is opened and after it is ended.
+sql::Connection* server();
+void setServer(std::unique_ptr<sql::Connection> connection);
+// Ends the session's connection (and every query result still open on it).
+void endServer();
+
+}  // namespace db

@@ -1,0 +1,86 @@
+#include "db/settings.h"
+
+#include "db/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace db {
+
+QString settingsPath() {
+    const QString fromEnv = qEnvironmentVariable("PRADELIX_CONFIG");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    return QDir::homePath() + QStringLiteral("/.config/pradelix/pradelix.ini");
+}
+
+bool readableByOthers(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+ConnectionSettings ConnectionSettings::read(QSettings& settings, const QString& group) {
+    ConnectionSettings s;
+    settings.beginGroup(group);
+    // An unquoted value with commas comes back as a list: put it together again.
+    auto text = [&](const char* key) {
+        const QVariant v = settings.value(QLatin1String(key));
+        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+    };
+    s.host = text("host");
+    s.port = settings.value(QStringLiteral("port"), 3306).toInt();
+    if (s.port <= 0) s.port = 3306;
+    s.user = text("user");
+    s.password = text("password");
+    s.database = text("name");
+    const QString tls = settings.value(QStringLiteral("tls")).toString().trimmed().toLower();
+    if (tls == u"required" || tls == u"require") {
+        s.tls = sql::TlsMode::Required;
+    } else if (tls == u"off" || tls == u"disabled" || tls == u"no") {
+        s.tls = sql::TlsMode::Off;
+    }
+    s.tlsCa = text("tls_ca");
+    auto seconds = [&](const char* key, int fallback) {
+        const int v = settings.value(QLatin1String(key), fallback).toInt();
+        return v > 0 ? v : fallback;
+    };
+    s.connectTimeout = seconds("connect_timeout", s.connectTimeout);
+    s.readTimeout = seconds("read_timeout", s.readTimeout);
+    s.writeTimeout = seconds("write_timeout", s.writeTimeout);
+    settings.endGroup();
+    return s;
+}
+
+sql::ConnectionOptions ConnectionSettings::options() const {
+    sql::ConnectionOptions o;
+    o.host = host;
+    o.port = port;
+    o.user = user;
+    o.password = password;
+    o.database = database;
+    o.tls = tls;
+    o.tlsCa = tlsCa;
+    o.connectTimeout = connectTimeout;
+    o.readTimeout = readTimeout;
+    o.writeTimeout = writeTimeout;
+    return o;
+}
+
+ConnectionSettings loadConnectionSettings(const QString& group, bool* exposed) {
+    const QString path = settingsPath();
+    const bool open = readableByOthers(path);
+    if (exposed) *exposed = open;
+    if (open) {
+        showMessage(MessageKind::Warning, QStringLiteral("Atención"),
+                    QStringLiteral("El archivo de configuración %1 puede ser leído por otros "
+                                   "usuarios del equipo y guarda contraseñas: quite los permisos "
+                                   "de lectura para los demás (chmod 600).")
+                        .arg(QDir::toNativeSeparators(path)));
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    return ConnectionSettings::read(settings, group);
+}
+
+}  // namespace db

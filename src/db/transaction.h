@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/sql/connection.h"
+
+#include <QString>
+#include <functional>
+
+// The transaction convention of the saves.
+namespace db {
+
+// "No pudo completar la grabación, el proceso deberá volverse a realizar..."
+QString saveFailedText();
+
+// Runs a save inside a transaction: BeginTransaction, then `steps`, which sends the save's
+// statements in order and returns false as soon as one is refused or a step fails. On failure
+// (or a refused BEGIN or COMMIT, or a connection lost meanwhile) it rolls back, shows
+// saveFailedText() titled "Atención" and returns false, so that the dialog stays open;
+// otherwise it commits and returns true. An exception from `steps` rolls back and goes on.
+//
+//   bool ok = db::saveInTransaction(conn, [&] {
+//       return conn.Update("alumnos", {"nombre"}, {base::Value::text(name)}, "id = " +
+//       CLIPVALUE2SQL(id))
+//           && conn.Insert("historial", {"alumno", "fecha"}, {base::Value::number(id),
+//           base::Value::date(today)});
+//   });
+bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps);
+
+}  // namespace db

@@ -1,0 +1,467 @@
+#include "platform/sql/connection.h"
+
+#include "base/dates.h"
+#include "base/text.h"
+#include "platform/sql/literal.h"
+#include "platform/sql/result_reader.h"
+
+#include <mysql.h>
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace sql {
+
+namespace {
+
+// Text of a value written into an INSERT or an UPDATE of a text column: trailing blanks go,
+// leading ones stay (they are part of fixed-position keys such as " 1").
+QString textLiteral(const QString& s) {
+    const QString t = base::trimRight(s);
+    if (t.isEmpty()) return QStringLiteral("NULL");
+    return u'\'' + escape(t) + u'\'';
+}
+
+QString dateLiteral(const QDate& d) {
+    return d.isValid() ? u'\'' + base::dateToIso(d) + u'\'' : QStringLiteral("NULL");
+}
+
+// A value of an INSERT, written by its own type.
+QString insertLiteral(const base::Value& v) {
+    using base::ValueType;
+    switch (v.type()) {
+        case ValueType::Text:
+            return textLiteral(v.toText());
+        case ValueType::LongText:
+            return v.toText().isEmpty() ? QStringLiteral("''") : u'\'' + escape(v.toText()) + u'\'';
+        case ValueType::Number:
+            return v.toNumber().toString();
+        case ValueType::Date:
+            return dateLiteral(v.toDate());
+        case ValueType::Logical:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case ValueType::Blob:
+            return blobLiteral(v.toBytes());
+        case ValueType::Timestamp:
+            return v.toTimestamp() < 0 ? QStringLiteral("NULL") : QString::number(v.toTimestamp());
+        case ValueType::None:
+            break;
+    }
+    return QStringLiteral("''");
+}
+
+// A value of an UPDATE, written by the type of the table's column.
+QString updateLiteral(base::ValueType column, const base::Value& v) {
+    using base::ValueType;
+    const bool isText = v.type() == ValueType::Text || v.type() == ValueType::LongText;
+    switch (column) {
+        case ValueType::Text:
+            switch (v.type()) {
+                case ValueType::Number:
+                    return u'\'' + v.toNumber().toString() + u'\'';
+                case ValueType::Date:
+                    return dateLiteral(v.toDate());
+                case ValueType::Logical:
+                    return v.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+                case ValueType::None:
+                    return QStringLiteral("NULL");
+                default:
+                    return textLiteral(v.type() == ValueType::Blob ? QString::fromUtf8(v.toBytes())
+                                                                   : v.toText());
+            }
+        case ValueType::LongText:
+        case ValueType::Blob:
+            if (v.type() == ValueType::Blob) return blobLiteral(v.toBytes());
+            if (isText) {
+                return v.toText().isEmpty() ? QStringLiteral("''")
+                                            : u'\'' + escape(v.toText()) + u'\'';
+            }
+            return insertLiteral(v);
+        case ValueType::Number:
+            switch (v.type()) {
+                case ValueType::Number:
+                    return v.toNumber().toString();
+                case ValueType::Logical:
+                    return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+                case ValueType::Timestamp:
+                    return insertLiteral(v);
+                case ValueType::Text:
+                case ValueType::LongText: {
+                    const QString t = base::trim(v.toText());
+                    if (t.isEmpty()) return QStringLiteral("NULL");
+                    if (auto d = base::Decimal::parse(t)) return d->toString();
+                    return u'\'' + escape(t) + u'\'';
+                }
+                default:
+                    return QStringLiteral("NULL");
+            }
+        case ValueType::Date:
+            if (v.type() == ValueType::Date) return dateLiteral(v.toDate());
+            if (isText && !base::isBlank(v.toText()))
+                return u'\'' + escape(base::trim(v.toText())) + u'\'';
+            return QStringLiteral("NULL");
+        case ValueType::Logical:
+            switch (v.type()) {
+                case ValueType::Logical:
+                    return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+                case ValueType::Number:
+                    return v.toNumber().toString();
+                case ValueType::Text:
+                case ValueType::LongText:
+                    return base::val(v.toText()).toString();
+                default:
+                    return QStringLiteral("0");
+            }
+        default:
+            break;
+    }
+    return insertLiteral(v);
+}
+
+struct PendingFailure {
+    int n = 0;
+    Error error;
+};
+PendingFailure& pendingFailure() {
+    static PendingFailure p;
+    return p;
+}
+
+}  // namespace
+
+void Connection::failStatementOfNextConnection(int n, int number, const QString& text) {
+    pendingFailure() = {n, {number, text}};
+}
+
+Connection::Connection(ConnectionOptions options, ErrorRoutine routine)
+    : options_(std::move(options)), routine_(std::move(routine)) {
+    if (PendingFailure& p = pendingFailure(); p.n > 0) {
+        failStatement(p.n, p.error.number, p.error.text);
+        p = {};
+    }
+    if (openHandle()) {
+        state_ = State::Open;
+    } else {
+        fail(lastError_.number, lastError_.text);
+    }
+}
+
+Connection::~Connection() {
+    End();
+}
+
+bool Connection::openHandle() {
+    closeHandle();
+    handle_ = mysql_init(nullptr);
+    if (!handle_) {
+        lastError_ = {2008, QStringLiteral("Client run out of memory")};
+        return false;
+    }
+    mysql_optionsv(handle_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    unsigned int connectTimeout = unsigned(std::max(1, options_.connectTimeout));
+    unsigned int readTimeout = unsigned(std::max(1, options_.readTimeout));
+    unsigned int writeTimeout = unsigned(std::max(1, options_.writeTimeout));
+    mysql_optionsv(handle_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_optionsv(handle_, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_optionsv(handle_, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    my_bool no = 0, yes = 1;
+    mysql_optionsv(handle_, MYSQL_OPT_RECONNECT, &no);  // reconnection is ours
+    unsigned int noLocalFiles = 0;
+    mysql_optionsv(handle_, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+    const QByteArray ca = QFile::encodeName(options_.tlsCa);
+    if (options_.tls != TlsMode::Off) {
+        // The client library encrypts when the server offers it and goes on in the clear
+        // otherwise; verifying the server's certificate makes encryption required.
+        mysql_optionsv(handle_, MYSQL_OPT_SSL_ENFORCE, &yes);
+        if (!ca.isEmpty()) mysql_optionsv(handle_, MYSQL_OPT_SSL_CA, ca.constData());
+        if (options_.tls == TlsMode::Required) {
+            mysql_optionsv(handle_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
+        }
+    }
+    const QByteArray host = options_.host.toUtf8(), user = options_.user.toUtf8(),
+                     password = options_.password.toUtf8(), db = options_.database.toUtf8(),
+                     socket = QFile::encodeName(options_.socket);
+    if (!mysql_real_connect(handle_, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                            password.constData(), db.isEmpty() ? nullptr : db.constData(),
+                            unsigned(options_.port),
+                            socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+        int number = int(mysql_errno(handle_));
+        // This client library says 2002 for a host that cannot be reached over the network
+        // too; the program tells that case (2003) from a local socket's.
+        if (number == 2002 && socket.isEmpty() && !host.isEmpty() && host != "localhost")
+            number = 2003;
+        lastError_ = {number, QString::fromUtf8(mysql_error(handle_))};
+        closeHandle();
+        return false;
+    }
+    lastError_ = {};
+    return true;
+}
+
+void Connection::closeHandle() {
+    if (handle_) mysql_close(handle_);
+    handle_ = nullptr;
+}
+
+bool Connection::reconnect(QueryResult* exclude) {
+    closeHandle();
+    state_ = State::Lost;
+    if (inTransaction_) transactionLost_ = true;
+    if (!openHandle()) return false;
+    state_ = State::Open;
+    ++reconnections_;
+    for (const QString& s : sessionStatements_) {
+        if (!run(s, nullptr, Mode::Internal)) {
+            closeHandle();
+            state_ = State::Lost;
+            return false;
+        }
+    }
+    const std::vector<QueryResult*> open = results_;
+    for (QueryResult* r : open) {
+        if (r != exclude && state_ == State::Open) load(*r, Mode::Internal, true);
+    }
+    return state_ == State::Open;
+}
+
+void Connection::fail(int number, const QString& text) {
+    lastError_ = {number, text};
+    if (routine_) {
+        // A copy: the routine may replace itself.
+        ErrorRoutine routine = routine_;
+        routine(*this, number, text);
+    }
+}
+
+bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
+                     QueryResult* exclude) {
+    if (result) *result = nullptr;
+    if (mode == Mode::Internal) {
+        if (state_ != State::Open) return false;
+    } else {
+        if (state_ == State::Closed) {
+            fail(kNoConnection, QStringLiteral("No hay una conexión abierta"));
+            return false;
+        }
+        if (base::isBlank(statement)) {
+            fail(kEmptyStatement, QStringLiteral("Sentencia vacía"));
+            return false;
+        }
+        if (state_ == State::Lost && !reconnect(exclude)) {
+            fail(lastError_.number, lastError_.text);
+            return false;
+        }
+        if (transactionLost_ && mode != Mode::Rollback) {
+            lastError_ = {kServerLost,
+                          QStringLiteral("La conexión se perdió durante la transacción")};
+            return false;
+        }
+        ++statements_;
+        if (failAt_ != 0 && statements_ == failAt_) {
+            failAt_ = 0;
+            fail(failWith_.number, failWith_.text);
+            return false;
+        }
+    }
+
+    const QByteArray sql = statement.toUtf8();
+    ++roundTrips_;
+    if (mysql_real_query(handle_, sql.constData(), sql.size()) == 0) {
+        MYSQL_RES* res = mysql_store_result(handle_);
+        if (res || mysql_field_count(handle_) == 0) {
+            if (const auto id = mysql_insert_id(handle_); id != 0) lastInsertId_ = id;
+            if (result) {
+                *result = res;
+            } else if (res) {
+                mysql_free_result(res);
+            }
+            lastError_ = {};
+            return true;
+        }
+    }
+    const int number = int(mysql_errno(handle_));
+    const QString text = QString::fromUtf8(mysql_error(handle_));
+    lastError_ = {number, text};
+    if (isConnectionGone(number)) {
+        if (mode == Mode::Internal) {
+            closeHandle();
+            state_ = State::Lost;
+            return false;
+        }
+        if (reconnect(exclude)) {
+            // Silent: the statement is not repeated and reports failure.
+            lastError_ = {number, text};
+            return false;
+        }
+        fail(lastError_.number, lastError_.text);
+        return false;
+    }
+    if (mode != Mode::Internal) fail(number, text);
+    return false;
+}
+
+bool Connection::load(QueryResult& result, Mode mode, bool keepRow) {
+    const int recNo = result.recNo_;
+    MYSQL_RES* res = nullptr;
+    if (!run(result.statement_, &res, mode, &result)) {
+        result.clearRows();
+        result.ok_ = false;
+        return false;
+    }
+    ResultReader reader(res);
+    result.setRows(reader.columns(), reader.takeRows());
+    if (res) mysql_free_result(res);
+    result.ok_ = true;
+    result.place(recNo, keepRow);
+    return true;
+}
+
+bool Connection::Execute(const QString& statement) {
+    return run(statement, nullptr, Mode::Statement);
+}
+
+std::unique_ptr<QueryResult> Connection::Query(const QString& statement) {
+    std::unique_ptr<QueryResult> result(new QueryResult(this, statement));
+    load(*result, Mode::Statement, false);
+    // Registered after its first run, so that a reconnection caused by that run does not
+    // repeat it.
+    if (isOpen()) {
+        results_.push_back(result.get());
+    } else {
+        result->detach();
+    }
+    return result;
+}
+
+bool Connection::Insert(const QString& table, const QStringList& columns,
+                        const QList<base::Value>& values) {
+    if (base::isBlank(table)) {
+        fail(kNoTableName, QStringLiteral("Falta el nombre de la tabla"));
+        return false;
+    }
+    if (columns.isEmpty() || values.isEmpty()) {
+        fail(kNoColumnsOrValues, QStringLiteral("Faltan las columnas o los valores"));
+        return false;
+    }
+    if (columns.size() != values.size()) {
+        fail(kCountMismatch, QStringLiteral("Distinta cantidad de columnas y de valores"));
+        return false;
+    }
+    QStringList literals;
+    literals.reserve(values.size());
+    for (const base::Value& v : values) literals << insertLiteral(v);
+    return run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u", ") +
+                   QStringLiteral(") VALUES (") + literals.join(u", ") + u')',
+               nullptr, Mode::Statement);
+}
+
+const Connection::TableColumns* Connection::tableColumns(const QString& table) {
+    const QString key = table.trimmed().toLower();
+    if (auto it = tables_.constFind(key); it != tables_.constEnd()) return &it.value();
+    MYSQL_RES* res = nullptr;
+    if (!run(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"), &res,
+             Mode::Statement)) {
+        return nullptr;
+    }
+    TableColumns tc;
+    ResultReader reader(res);
+    for (const Column& c : reader.columns()) tc.types.insert(c.name.toLower(), c.type);
+    if (res) mysql_free_result(res);
+    return &tables_.insert(key, tc).value();
+}
+
+bool Connection::Update(const QString& table, const QStringList& columns,
+                        const QList<base::Value>& values, const QString& condition) {
+    if (base::isBlank(table)) {
+        fail(kNoTableName, QStringLiteral("Falta el nombre de la tabla"));
+        return false;
+    }
+    if (columns.isEmpty() || values.isEmpty()) {
+        fail(kNoColumnsOrValues, QStringLiteral("Faltan las columnas o los valores"));
+        return false;
+    }
+    if (columns.size() != values.size()) {
+        fail(kCountMismatch, QStringLiteral("Distinta cantidad de columnas y de valores"));
+        return false;
+    }
+    if (state_ == State::Closed) {
+        fail(kNoConnection, QStringLiteral("No hay una conexión abierta"));
+        return false;
+    }
+    const TableColumns* tc = tableColumns(table);
+    if (!tc) return false;
+    QStringList sets;
+    sets.reserve(columns.size());
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const auto it = tc->types.constFind(columns[i].trimmed().toLower());
+        if (it == tc->types.constEnd()) {
+            fail(kUnknownTableColumn,
+                 QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, columns[i]));
+            return false;
+        }
+        sets << columns[i] + QStringLiteral(" = ") + updateLiteral(it.value(), values[i]);
+    }
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ");
+    if (!base::isBlank(condition)) sql += QStringLiteral(" WHERE ") + condition;
+    return run(sql, nullptr, Mode::Statement);
+}
+
+bool Connection::BeginTransaction() {
+    if (!run(QStringLiteral("BEGIN"), nullptr, Mode::Statement)) return false;
+    inTransaction_ = true;
+    return true;
+}
+
+bool Connection::CommitTransaction() {
+    if (transactionLost_) return false;
+    if (!run(QStringLiteral("COMMIT"), nullptr, Mode::Statement)) return false;
+    inTransaction_ = false;
+    return true;
+}
+
+bool Connection::RollBack() {
+    const bool ok = run(QStringLiteral("ROLLBACK"), nullptr, Mode::Rollback);
+    inTransaction_ = false;
+    transactionLost_ = false;
+    return ok;
+}
+
+void Connection::End() {
+    for (QueryResult* r : results_) {
+        r->clearRows();
+        r->ok_ = false;
+        r->detach();
+    }
+    results_.clear();
+    tables_.clear();
+    closeHandle();
+    state_ = State::Closed;
+    inTransaction_ = false;
+    transactionLost_ = false;
+}
+
+bool Connection::addSessionStatement(const QString& statement) {
+    if (!Execute(statement)) return false;
+    sessionStatements_ << statement;
+    return true;
+}
+
+qulonglong Connection::connectionId() const {
+    return handle_ && state_ == State::Open ? mysql_thread_id(handle_) : 0;
+}
+
+bool Connection::encrypted() const {
+    return handle_ && state_ == State::Open && mysql_get_ssl_cipher(handle_) != nullptr;
+}
+
+void Connection::failStatement(int n, int number, const QString& text) {
+    failAt_ = n > 0 ? statements_ + quint64(n) : 0;
+    failWith_ = {number, text};
+}
+
+void Connection::forget(QueryResult* result) {
+    results_.erase(std::remove(results_.begin(), results_.end(), result), results_.end());
+}
+
+}  // namespace sql

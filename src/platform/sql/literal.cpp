@@ -1,0 +1,210 @@
+#include "platform/sql/literal.h"
+
+#include "base/dates.h"
+#include "base/text.h"
+
+namespace sql {
+
+QString escape(QStringView text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+            case 0:
+                out += u"\\0";
+                break;
+            case '\n':
+                out += u"\\n";
+                break;
+            case '\r':
+                out += u"\\r";
+                break;
+            case '\\':
+                out += u"\\\\";
+                break;
+            case '\'':
+                out += u"\\'";
+                break;
+            case '"':
+                out += u"\\\"";
+                break;
+            case 0x1a:
+                out += u"\\Z";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString blobLiteral(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return QStringLiteral("''");
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + u'\'';
+}
+
+namespace {
+
+QString rightAligned(const QString& s) {
+    return s.size() >= 10 ? s : base::padLeft(s, 10);
+}
+
+QString quoted(const QString& s, bool quote) {
+    return quote ? u'\'' + escape(s) + u'\'' : s;
+}
+
+// The value's text when it is turned into a text literal.
+QString asText(const base::Value& v) {
+    using base::ValueType;
+    switch (v.type()) {
+        case ValueType::Text:
+        case ValueType::LongText:
+            return v.toText();
+        case ValueType::Number:
+            return v.toNumber().toString();
+        case ValueType::Date:
+            return base::dateToIso(v.toDate());
+        case ValueType::Logical:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case ValueType::Timestamp:
+            return QString::number(v.toTimestamp());
+        case ValueType::Blob:
+            return QString::fromUtf8(v.toBytes());
+        case ValueType::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString literal(const base::Value& value, std::optional<base::ValueType> type, bool quote,
+                bool force) {
+    using base::ValueType;
+    const ValueType t = type.value_or(value.type());
+    switch (t) {
+        case ValueType::Number: {
+            std::optional<base::Decimal> n;
+            switch (value.type()) {
+                case ValueType::Number:
+                case ValueType::Timestamp:
+                    n = value.toNumber();
+                    break;
+                case ValueType::Logical:
+                    n = base::Decimal(value.toBool() ? 1 : 0);
+                    break;
+                case ValueType::Text:
+                case ValueType::LongText:
+                    if (!base::isBlank(value.toText())) n = base::val(value.toText());
+                    break;
+                default:
+                    break;
+            }
+            if (!n && !force) return QStringLiteral("NULL");
+            return rightAligned(n.value_or(base::Decimal()).toString());
+        }
+        case ValueType::Date: {
+            QDate d = value.type() == ValueType::Date ? value.toDate()
+                      : (value.type() == ValueType::Text)
+                          ? base::isoToDate(base::trim(value.toText()))
+                          : QDate();
+            if (!d.isValid()) {
+                if (!force) return QStringLiteral("NULL");
+                return quote ? QStringLiteral("'0000-00-00'") : QStringLiteral("0000-00-00");
+            }
+            const QString iso = base::dateToIso(d);
+            return quote ? u'\'' + iso + u'\'' : iso;
+        }
+        case ValueType::Text: {
+            const QString s = asText(value);
+            if (base::isBlank(s) && !force) return QStringLiteral("NULL");
+            return quoted(s, quote);
+        }
+        case ValueType::LongText: {
+            const QString s = asText(value);
+            if (s.isEmpty()) return QStringLiteral("''");
+            return u'\'' + escape(s) + u'\'';
+        }
+        case ValueType::Logical: {
+            bool b =
+                value.type() == ValueType::Logical ? value.toBool() : !value.toNumber().isZero();
+            return rightAligned(b ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        case ValueType::Timestamp: {
+            const qint64 s = value.type() == ValueType::Timestamp ? value.toTimestamp()
+                                                                  : value.toNumber().toInt();
+            if (s < 0) return QStringLiteral("NULL");
+            return rightAligned(QString::number(s));
+        }
+        case ValueType::Blob:
+        case ValueType::None:
+            break;
+    }
+    return QStringLiteral("''");
+}
+
+QString collationKey(QStringView text) {
+    QString key;
+    key.reserve(text.size());
+    for (QChar c : text) {
+        char16_t u = c.toUpper().unicode();
+        switch (u) {
+            case 0xC0:
+            case 0xC1:
+            case 0xC2:
+            case 0xC3:
+            case 0xC4:
+            case 0xC5:
+                u = 'A';
+                break;
+            case 0xC7:
+                u = 'C';
+                break;
+            case 0xC8:
+            case 0xC9:
+            case 0xCA:
+            case 0xCB:
+                u = 'E';
+                break;
+            case 0xCC:
+            case 0xCD:
+            case 0xCE:
+            case 0xCF:
+                u = 'I';
+                break;
+            case 0xD0:
+                u = 'D';
+                break;
+            case 0xD2:
+            case 0xD3:
+            case 0xD4:
+            case 0xD5:
+            case 0xD6:
+            case 0xD8:
+                u = 'O';
+                break;
+            case 0xD9:
+            case 0xDA:
+            case 0xDB:
+            case 0xDC:
+                u = 'U';
+                break;
+            case 0xDD:
+            case 0x178:
+                u = 'Y';
+                break;
+            case 0x160:
+                u = 'S';
+                break;
+            case 0x17D:
+                u = 'Z';
+                break;
+            default:
+                break;  // Ñ (0xD1) stays a letter of its own, after N
+        }
+        key += QChar(u);
+    }
+    return key;
+}
+
+}  // namespace sql

@@ -1,0 +1,229 @@
+// The session: opening and configuring it, the error routine's messages and the transaction
+// convention of the saves, against the private MariaDB server.
+#include "db/session.h"
+#include "db/messages.h"
+#include "db/transaction.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using base::Value;
+using db::MessageKind;
+using testsupport::TestDatabase;
+
+db::ConnectionSettings settingsFor(const TestDatabase& t) {
+    db::ConnectionSettings s;
+    s.host = t.server().host;
+    s.port = t.server().port;
+    s.user = t.server().user;
+    s.password = t.server().password;
+    s.database = t.name();
+    return s;
+}
+
+const QString kSaveFailed =
+    QStringLiteral("No pudo completar la grabación, el proceso deberá volverse a realizar...");
+
+TEST(MIERROR, ShowsTheMessageOfTheNumberTitledWithIt) {
+    struct Case {
+        int number;
+        QString text;
+    };
+    const Case cases[] = {
+        {1045, QStringLiteral("No está definido el Usuario de la Base de Datos!")},
+        {1054, QStringLiteral("No encuentra uno o uno de los campos en la tabla!")},
+        {1064, QStringLiteral("Error en la escritura de la sentencia!")},
+        {1146, QStringLiteral("El nombre de la tabla ingresada, no existe en la Base de Datos!")},
+        {2003,
+         QStringLiteral(
+             "Se ha producido un error en la conexión con la Base de Datos de Internet!\r\n\r\n"
+             "Puede deberse a:\r\n- Corte en el Servicio de Internet en Zorvex\r\n"
+             "- Mantenimiento en la Base de Datos del Sistema\r\n"
+             "- Apagado del Servidor por cuestiones climáticas\r\n\r\n"
+             "Estamos trabajando para reestablecer el servicio...\r\n"
+             "Sepa disculparnos por las molestias ocasionadas!")},
+        {2013, QStringLiteral("Se ha perdido la conexión con la Base de Datos, verifique la "
+                              "conexión a Internet y reinicie el sistema!")},
+        {9012, QStringLiteral("Error en la grabación de datos de la tabla!")},
+        {1062, QStringLiteral("Error de conexión con la Base de Datos!")},
+        {9039, QStringLiteral("Error de conexión con la Base de Datos!")},
+    };
+    for (const Case& c : cases) {
+        db::RecordingMessages shown;
+        bool connected = true;
+        db::MIERROR(nullptr, c.number, false, connected, true);
+        EXPECT_FALSE(connected);
+        ASSERT_EQ(shown.shown.size(), 1);
+        EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: %1").arg(c.number));
+        EXPECT_EQ(shown.shown[0].text, c.text) << c.number;
+        EXPECT_EQ(shown.shown[0].kind, MessageKind::Error);
+    }
+    db::RecordingMessages shown;
+    bool connected = true;
+    db::MIERROR(nullptr, 1064, false, connected, false);
+    EXPECT_FALSE(connected);
+    EXPECT_TRUE(shown.shown.isEmpty()) << "show false shows nothing";
+}
+
+class SessionTest : public ::testing::Test {
+  protected:
+    SessionTest() : t(TestDatabase::Schema::Empty) {}
+    TestDatabase t;
+    db::RecordingMessages shown;
+};
+
+TEST_F(SessionTest, CONNECTTOConfiguresTheSessionInOrder) {
+    auto c = db::CONNECTTO(settingsFor(t));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_EQ(c->sessionStatements(),
+              (QStringList{"set session wait_timeout=86400",
+                           "set session interactive_timeout=28880", "set session sql_big_selects=1",
+                           "set @lower_case_table_names=1", "SET lc_time_names = 'es_ES'"}));
+    auto q = c->Query(
+        "SELECT @@session.wait_timeout AS w, @@session.interactive_timeout AS i, "
+        "@@session.sql_big_selects AS b, @lower_case_table_names AS l, @@session.lc_time_names AS "
+        "n, "
+        "DATE_FORMAT('2024-05-13', '%W %M') AS dia");
+    EXPECT_EQ(q->toInt(u"w"), 86400);
+    EXPECT_EQ(q->toInt(u"i"), 28880);
+    EXPECT_EQ(q->text(u"n").trimmed(), QStringLiteral("es_ES"));
+    EXPECT_EQ(q->text(u"dia").trimmed(), QStringLiteral("lunes mayo"));
+
+    // The error routine stays attached: a refused statement shows its message once.
+    EXPECT_FALSE(c->Execute("SELEC 1"));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1064"));
+    EXPECT_EQ(shown.shown[0].text, QStringLiteral("Error en la escritura de la sentencia!"));
+}
+
+TEST_F(SessionTest, CONNECTTOGivesNothingWhenTheConnectionFails) {
+    auto s = settingsFor(t);
+    s.password += "-wrong";
+    EXPECT_FALSE(db::CONNECTTO(s));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1045"));
+    EXPECT_EQ(shown.shown[0].text,
+              QStringLiteral("No está definido el Usuario de la Base de Datos!"));
+
+    shown.shown.clear();
+    EXPECT_FALSE(db::CONNECTTO(s, false));
+    EXPECT_TRUE(shown.shown.isEmpty()) << "the update server's connection opens without messages";
+}
+
+TEST_F(SessionTest, ARefusedSessionStatementEndsTheConnection) {
+    const char* names[] = {"wait_timeout", "interactive_timeout", "sql_big_selects=1",
+                           "set @lower_case_table_names=1", "SET lc_time_names = 'es_ES'"};
+    for (int n = 1; n <= 5; ++n) {
+        shown.shown.clear();
+        sql::Connection::failStatementOfNextConnection(n, 1227, "Access denied");
+        EXPECT_FALSE(db::CONNECTTO(settingsFor(t))) << n;
+        ASSERT_EQ(shown.shown.size(), 2) << n;
+        EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1227"));
+        EXPECT_EQ(shown.shown[1].title, QStringLiteral("Error"));
+        EXPECT_EQ(shown.shown[1].text, QStringLiteral("Error al intentar establecer ") +
+                                           QString::fromLatin1(names[n - 1]));
+    }
+}
+
+class SaveTest : public SessionTest {
+  protected:
+    void SetUp() override {
+        t.exec("CREATE TABLE notas (id INT PRIMARY KEY, nota DECIMAL(4,2)) ENGINE=InnoDB");
+        c = db::CONNECTTO(settingsFor(t));
+        ASSERT_TRUE(c);
+    }
+    bool save(int first, int second) {
+        return db::saveInTransaction(*c, [&] {
+            return c->Insert("notas", {"id", "nota"}, {Value::number(first), Value::number(7)}) &&
+                   c->Insert("notas", {"id", "nota"}, {Value::number(second), Value::number(8)});
+        });
+    }
+    QString count() { return t.scalar("SELECT COUNT(*) FROM notas"); }
+    std::unique_ptr<sql::Connection> c;
+};
+
+TEST_F(SaveTest, ASaveThatGoesThroughCommits) {
+    c->resetRoundTrips();
+    EXPECT_TRUE(save(1, 2));
+    EXPECT_EQ(count(), QStringLiteral("2"));
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_EQ(c->roundTrips(), 4u) << "BEGIN, two inserts, COMMIT";
+    EXPECT_FALSE(c->inTransaction());
+}
+
+TEST_F(SaveTest, ARefusedStatementRollsEverythingBackAndSaysSo) {
+    struct Case {
+        const char* name;
+        int failing;  // 1 BEGIN, 2 and 3 the inserts, 4 COMMIT
+    };
+    const Case cases[] = {{"BEGIN", 1}, {"second statement", 3}, {"COMMIT", 4}};
+    for (const Case& k : cases) {
+        shown.shown.clear();
+        c->failStatement(k.failing, 1205, "Lock wait timeout exceeded");
+        EXPECT_FALSE(save(1, 2)) << k.name;
+        EXPECT_EQ(count(), QStringLiteral("0")) << k.name;
+        ASSERT_EQ(shown.shown.size(), 2) << k.name;
+        EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1205")) << "the routine's own first";
+        EXPECT_EQ(shown.shown[1].kind, MessageKind::Warning);
+        EXPECT_EQ(shown.shown[1].title, QStringLiteral("Atención"));
+        EXPECT_EQ(shown.shown[1].text, kSaveFailed);
+        EXPECT_FALSE(c->inTransaction());
+    }
+    // A refusal by the server itself (duplicate key).
+    shown.shown.clear();
+    EXPECT_FALSE(save(5, 5));
+    EXPECT_EQ(count(), QStringLiteral("0"));
+    ASSERT_EQ(shown.shown.size(), 2);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1062"));
+    EXPECT_EQ(shown.shown[1].text, kSaveFailed);
+
+    EXPECT_TRUE(save(1, 2)) << "the connection is still usable";
+}
+
+TEST_F(SaveTest, AKilledSessionBetweenTwoStatementsEndsInRollback) {
+    shown.shown.clear();
+    const bool ok = db::saveInTransaction(*c, [&] {
+        if (!c->Insert("notas", {"id", "nota"}, {Value::number(1), Value::number(7)})) return false;
+        t.killConnection(c->connectionId());
+        return c->Insert("notas", {"id", "nota"}, {Value::number(2), Value::number(8)});
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(count(), QStringLiteral("0"));
+    ASSERT_EQ(shown.shown.size(), 1) << "the loss itself is silent";
+    EXPECT_EQ(shown.shown[0].text, kSaveFailed);
+
+    // A save that ignores a failed statement still cannot commit.
+    shown.shown.clear();
+    const bool careless = db::saveInTransaction(*c, [&] {
+        c->Insert("notas", {"id", "nota"}, {Value::number(3), Value::number(7)});
+        t.killConnection(c->connectionId());
+        c->Insert("notas", {"id", "nota"}, {Value::number(4), Value::number(8)});
+        return true;
+    });
+    EXPECT_FALSE(careless);
+    EXPECT_EQ(count(), QStringLiteral("0"));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].text, kSaveFailed);
+
+    // The session came back configured.
+    EXPECT_TRUE(save(1, 2));
+    EXPECT_EQ(c->Query("SELECT @@session.wait_timeout AS w")->toInt(u"w"), 86400);
+}
+
+TEST_F(SaveTest, AnExceptionInsideTheSaveRollsBackAndGoesOn) {
+    EXPECT_THROW(db::saveInTransaction(*c,
+                                       [&]() -> bool {
+                                           c->Insert("notas", {"id"}, {Value::number(1)});
+                                           throw std::runtime_error("boom");
+                                       }),
+                 std::runtime_error);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(count(), QStringLiteral("0"));
+}
+
+}  // namespace
