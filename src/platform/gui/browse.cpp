@@ -1,0 +1,600 @@
+// Browses over arrays and query results.
+
+#include "platform/gui/browse.h"
+
+#include "platform/gui/desktop.h"
+#include "platform/gui/internal.h"
+#include "platform/gui/messages.h"
+#include "platform/sheet/sheet.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace gui {
+
+using namespace detail;
+
+namespace {
+
+class Model : public QAbstractTableModel {
+  public:
+    explicit Model(Browse::Impl* b, QObject* parent) : QAbstractTableModel(parent), b_(b) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void rowChanged(int row) {
+        if (columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+    void headersChanged() {
+        if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+  private:
+    Browse::Impl* b_;
+};
+
+class Filter : public QObject {
+  public:
+    Filter(QObject* parent, std::function<bool(QObject*, QEvent*)> fn)
+        : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* o, QEvent* e) override { return fn_(o, e); }
+
+  private:
+    std::function<bool(QObject*, QEvent*)> fn_;
+};
+
+}  // namespace
+
+struct Browse::Impl {
+    QPointer<QTableView> view;
+    QPointer<QTableView> frozen;
+    Model* model = nullptr;
+    std::vector<Column> columns;
+    std::function<int()> count;
+    RowSource* source = nullptr;
+    int cachedRows = 0;
+    int frozenCount = 0;
+    QColor fg, bg, selFg, selBg, alt;
+    Action onSelect, onEscape, onChange;
+
+    int liveCount() const {
+        if (count) return std::max(0, count());
+        if (source) return std::max(0, source->rowCount());
+        return 0;
+    }
+
+    void applyColumns() {
+        if (!view) return;
+        for (int c = 0; c < int(columns.size()); ++c) {
+            view->setColumnWidth(c, columns[c].width);
+            view->setColumnHidden(c, columns[c].hidden);
+            if (frozen) {
+                frozen->setColumnWidth(c, columns[c].width);
+                frozen->setColumnHidden(c, columns[c].hidden || c >= frozenCount);
+            }
+        }
+        updateFrozen();
+    }
+
+    void updateFrozen() {
+        if (!view || !frozen) return;
+        int width = 0;
+        for (int c = 0; c < frozenCount && c < int(columns.size()); ++c)
+            if (!columns[c].hidden) width += columns[c].width;
+        frozen->setVisible(frozenCount > 0 && width > 0);
+        const QRect vp = view->viewport()->geometry();
+        const int headerHeight =
+            view->horizontalHeader()->isVisible() ? view->horizontalHeader()->height() : 0;
+        frozen->setGeometry(vp.x(), vp.y() - headerHeight, width + frozen->frameWidth() * 2,
+                            vp.height() + headerHeight);
+        frozen->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+    }
+
+    void applyPalette() {
+        if (!view) return;
+        for (QTableView* v : {view.data(), frozen.data()}) {
+            if (!v) continue;
+            QPalette p = v->palette();
+            for (auto g : {QPalette::Active, QPalette::Inactive}) {
+                if (fg.isValid()) p.setColor(g, QPalette::Text, fg);
+                if (bg.isValid()) p.setColor(g, QPalette::Base, bg);
+                if (selFg.isValid()) p.setColor(g, QPalette::HighlightedText, selFg);
+                if (selBg.isValid()) p.setColor(g, QPalette::Highlight, selBg);
+                if (alt.isValid()) p.setColor(g, QPalette::AlternateBase, alt);
+            }
+            v->setPalette(p);
+            v->setAlternatingRowColors(alt.isValid());
+        }
+    }
+
+    void reload() {
+        if (!model) return;
+        const int keep = view ? view->currentIndex().row() : -1;
+        cachedRows = liveCount();
+        model->reset();
+        applyColumns();
+        if (cachedRows > 0) selectRow(std::clamp(keep, 0, cachedRows - 1));
+    }
+
+    int firstVisibleColumn() const {
+        for (int c = 0; c < int(columns.size()); ++c)
+            if (!columns[c].hidden) return c;
+        return 0;
+    }
+
+    void selectRow(int row) {
+        if (!view || row < 0 || row >= cachedRows || columns.empty()) return;
+        const QModelIndex idx = model->index(row, firstVisibleColumn());
+        view->selectionModel()->setCurrentIndex(
+            idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(idx);
+    }
+};
+
+namespace {
+
+int Model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : b_->cachedRows;
+}
+int Model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(b_->columns.size());
+}
+
+QVariant Model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= int(b_->columns.size()) ||
+        index.row() >= b_->cachedRows)
+        return {};
+    const Browse::Column& col = b_->columns[index.column()];
+    const int row = index.row();
+    switch (role) {
+        case Qt::DisplayRole: {
+            if (!col.text) return QString();
+            QString text;
+            runAction([&] { text = crlfToLf(col.text(row)); });
+            return text;
+        }
+        case Qt::ForegroundRole: {
+            if (!col.color) return {};
+            QColor c;
+            runAction([&] { c = col.color(row); });
+            return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+        }
+        case Qt::BackgroundRole: {
+            if (!col.background) return {};
+            QColor c;
+            runAction([&] { c = col.background(row); });
+            return c.isValid() ? QVariant(QBrush(c)) : QVariant();
+        }
+        case Qt::TextAlignmentRole:
+            return int(qtAlign(col.align));
+        default:
+            return {};
+    }
+}
+
+QVariant Model::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || section < 0 || section >= int(b_->columns.size())) return {};
+    if (role == Qt::DisplayRole) return b_->columns[section].header;
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+}
+
+}  // namespace
+
+Browse::Browse(Host& host, int id, QWidget* w)
+    : ControlT(host, id, Kind::Browse, w), b_(std::make_unique<Impl>()) {
+    auto* view = static_cast<QTableView*>(w);
+    b_->view = view;
+    b_->model = new Model(b_.get(), view);
+    view->setModel(b_->model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setWordWrap(true);
+    view->setTextElideMode(Qt::ElideNone);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    view->horizontalHeader()->setStretchLastSection(false);
+    view->setTabKeyNavigation(false);
+
+    // The frozen leading columns: a second view over the left edge, sharing model and selection.
+    auto* frozen = new QTableView(view);
+    b_->frozen = frozen;
+    frozen->setModel(b_->model);
+    frozen->setSelectionModel(view->selectionModel());
+    frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frozen->setSelectionMode(QAbstractItemView::SingleSelection);
+    frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen->setFocusPolicy(Qt::NoFocus);
+    frozen->verticalHeader()->hide();
+    frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen->horizontalHeader()->setHighlightSections(false);
+    frozen->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setWordWrap(true);
+    frozen->setTextElideMode(Qt::ElideNone);
+    frozen->setFrameShape(QFrame::NoFrame);
+    frozen->hide();
+    view->viewport()->stackUnder(frozen);
+
+    Impl* b = b_.get();
+    QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged,
+                     frozen->verticalScrollBar(), &QScrollBar::setValue);
+    QObject::connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged,
+                     view->verticalScrollBar(), &QScrollBar::setValue);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionResized, view,
+                     [b](int c, int, int size) {
+                         if (c < int(b->columns.size())) b->columns[c].width = size;
+                         if (b->frozen) b->frozen->setColumnWidth(c, size);
+                         b->updateFrozen();
+                     });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [b](const QModelIndex&, const QModelIndex&) {
+                         if (b->onChange) runAction(b->onChange);
+                     });
+    auto activated = [b](const QModelIndex&) {
+        if (b->onSelect) runAction(b->onSelect);
+    };
+    QObject::connect(view, &QTableView::doubleClicked, view, activated);
+    QObject::connect(frozen, &QTableView::doubleClicked, view, activated);
+    view->installEventFilter(new Filter(view, [b](QObject*, QEvent* e) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show ||
+            e->type() == QEvent::LayoutRequest) {
+            b->updateFrozen();
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && b->onSelect) {
+                if (b->view->currentIndex().isValid()) runAction(b->onSelect);
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape && b->onEscape) {
+                runAction(b->onEscape);
+                return true;
+            }
+        }
+        return false;
+    }));
+}
+
+Browse& Browse::rowCount(std::function<int()> count) {
+    b_->count = std::move(count);
+    b_->reload();
+    return *this;
+}
+Browse& Browse::source(RowSource* source) {
+    b_->source = source;
+    b_->reload();
+    return *this;
+}
+Browse& Browse::column(const QString& header, int width, CellText text, Align align) {
+    Column c;
+    c.header = header;
+    c.width = width;
+    c.text = std::move(text);
+    c.align = align;
+    b_->columns.push_back(std::move(c));
+    b_->reload();
+    return *this;
+}
+Browse& Browse::color(CellColor text, CellColor background) {
+    if (b_->columns.empty()) throw std::logic_error("Browse::color before any column");
+    b_->columns.back().color = std::move(text);
+    b_->columns.back().background = std::move(background);
+    return *this;
+}
+Browse& Browse::field(const QString& header, int width, int field, Align align) {
+    Impl* b = b_.get();
+    return column(
+        header, width,
+        [b, field](int row) {
+            if (!b->source) return QString();
+            if (field < 0 || field >= b->source->columnCount())
+                throw std::out_of_range("the rows have no field " + std::to_string(field));
+            return b->source->text(row, field);
+        },
+        align);
+}
+Browse& Browse::numeric() {
+    if (!b_->columns.empty()) b_->columns.back().number = true;
+    return *this;
+}
+Browse& Browse::clearColumns() {
+    b_->columns.clear();
+    b_->reload();
+    return *this;
+}
+Browse& Browse::setHeader(int column, const QString& header) {
+    if (column >= 0 && column < columnCount()) {
+        b_->columns[column].header = header;
+        b_->model->headersChanged();
+    }
+    return *this;
+}
+Browse& Browse::setWidth(int column, int width) {
+    if (column >= 0 && column < columnCount()) {
+        b_->columns[column].width = width;
+        b_->applyColumns();
+    }
+    return *this;
+}
+Browse& Browse::setColumnHidden(int column, bool hidden) {
+    if (column >= 0 && column < columnCount()) {
+        b_->columns[column].hidden = hidden;
+        b_->applyColumns();
+    }
+    return *this;
+}
+Browse& Browse::frozenColumns(int count) {
+    b_->frozenCount = std::max(0, count);
+    b_->applyColumns();
+    return *this;
+}
+Browse& Browse::rowHeight(int pixels) {
+    for (QTableView* v : {b_->view.data(), b_->frozen.data()}) {
+        if (!v) continue;
+        v->verticalHeader()->setMinimumSectionSize(std::min(pixels, 10));
+        v->verticalHeader()->setDefaultSectionSize(pixels);
+    }
+    return *this;
+}
+Browse& Browse::colors(const QColor& text, const QColor& background) {
+    b_->fg = text;
+    b_->bg = background;
+    b_->applyPalette();
+    return *this;
+}
+Browse& Browse::selectionColors(const QColor& text, const QColor& background) {
+    b_->selFg = text;
+    b_->selBg = background;
+    b_->applyPalette();
+    return *this;
+}
+Browse& Browse::alternateRowColor(const QColor& background) {
+    b_->alt = background;
+    b_->applyPalette();
+    return *this;
+}
+Browse& Browse::lines(bool columnDividers, bool rowDividers) {
+    for (QTableView* v : {b_->view.data(), b_->frozen.data()})
+        if (v) v->setShowGrid(columnDividers || rowDividers);
+    return *this;
+}
+Browse& Browse::font(const Font& f) {
+    b_->view->setFont(mapFont(f));
+    b_->frozen->setFont(mapFont(f));
+    return *this;
+}
+Browse& Browse::onSelect(Action action) {
+    b_->onSelect = std::move(action);
+    return *this;
+}
+Browse& Browse::onEscape(Action action) {
+    b_->onEscape = std::move(action);
+    return *this;
+}
+Browse& Browse::onChange(Action action) {
+    b_->onChange = std::move(action);
+    return *this;
+}
+
+int Browse::columnCount() const {
+    return int(b_->columns.size());
+}
+const Browse::Column& Browse::columnAt(int column) const {
+    return b_->columns.at(size_t(column));
+}
+int Browse::rows() const {
+    return b_->cachedRows;
+}
+int Browse::current() const {
+    if (!b_->view || b_->cachedRows == 0) return -1;
+    return b_->view->currentIndex().row();
+}
+void Browse::select(int row) {
+    b_->selectRow(row);
+}
+void Browse::refresh() {
+    if (b_->source && !b_->count) runAction([&] { b_->source->refresh(); });
+    b_->reload();
+}
+void Browse::refreshRow(int row) {
+    if (row >= 0 && row < b_->cachedRows) b_->model->rowChanged(row);
+}
+
+bool Browse::exportXlsx(const QString& path, QString* error) const {
+    sheet::Table table;
+    std::vector<int> visible;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (b_->columns[c].hidden) continue;
+        visible.push_back(c);
+        table.headers << b_->columns[c].header;
+        table.widthsPixels.push_back(b_->columns[c].width);
+    }
+    const int n = b_->liveCount();
+    for (int r = 0; r < n; ++r) {
+        std::vector<sheet::Cell> cells;
+        for (int c : visible) {
+            const Column& col = b_->columns[c];
+            QString text = col.text ? crlfToLf(col.text(r)) : QString();
+            while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+            if (col.number) {
+                bool ok = false;
+                const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+                if (ok) {
+                    cells.emplace_back(v);
+                    continue;
+                }
+            }
+            cells.emplace_back(text);
+        }
+        table.rows.push_back(std::move(cells));
+    }
+    return sheet::writeXlsx(path, table, error);
+}
+
+bool Browse::exportToSpreadsheet() {
+    const QString path =
+        privateTempFolder() +
+        QStringLiteral("/Planilla-%1.xlsx")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")));
+    QString error;
+    if (!exportXlsx(path, &error)) {
+        msgStop(error, QStringLiteral("Error"));
+        return false;
+    }
+    return openWithDesktop(path);
+}
+
+// ---------------------------------------------------------------- BrowseProbe
+
+namespace {
+QTableView* viewOf(QWidget* w) {
+    return qobject_cast<QTableView*>(w);
+}
+QTableView* frozenOf(QWidget* w) {
+    for (QTableView* child : w->findChildren<QTableView*>(Qt::FindDirectChildrenOnly)) return child;
+    return nullptr;
+}
+}  // namespace
+
+int BrowseProbe::rows() const {
+    return viewOf(w_) ? viewOf(w_)->model()->rowCount() : 0;
+}
+int BrowseProbe::columns() const {
+    return viewOf(w_) ? viewOf(w_)->model()->columnCount() : 0;
+}
+QString BrowseProbe::header(int column) const {
+    return viewOf(w_)->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+QString BrowseProbe::cell(int row, int column) const {
+    return lfToCrlf(viewOf(w_)->model()->index(row, column).data(Qt::DisplayRole).toString());
+}
+QColor BrowseProbe::color(int row, int column) const {
+    QTableView* v = viewOf(w_);
+    QVariant c = v->model()->index(row, column).data(Qt::ForegroundRole);
+    if (v->selectionModel()->isRowSelected(row, QModelIndex()))
+        return v->palette().color(QPalette::Active, QPalette::HighlightedText);
+    return c.isValid() ? c.value<QBrush>().color()
+                       : v->palette().color(QPalette::Active, QPalette::Text);
+}
+QColor BrowseProbe::background(int row, int column) const {
+    QTableView* v = viewOf(w_);
+    if (v->selectionModel()->isRowSelected(row, QModelIndex()))
+        return v->palette().color(QPalette::Active, QPalette::Highlight);
+    QVariant c = v->model()->index(row, column).data(Qt::BackgroundRole);
+    if (c.isValid()) return c.value<QBrush>().color();
+    if (v->alternatingRowColors() && row % 2 == 1)
+        return v->palette().color(QPalette::Active, QPalette::AlternateBase);
+    return v->palette().color(QPalette::Active, QPalette::Base);
+}
+bool BrowseProbe::columnHidden(int column) const {
+    return viewOf(w_)->isColumnHidden(column);
+}
+int BrowseProbe::current() const {
+    QTableView* v = viewOf(w_);
+    return v->model()->rowCount() == 0 ? -1 : v->currentIndex().row();
+}
+void BrowseProbe::select(int row) {
+    QTableView* v = viewOf(w_);
+    v->setFocus(Qt::MouseFocusReason);
+    processEvents();
+    v->selectionModel()->setCurrentIndex(
+        v->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    processEvents();
+}
+void BrowseProbe::enter() {
+    QTableView* v = viewOf(w_);
+    v->setFocus(Qt::MouseFocusReason);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(v, &press);
+    processEvents();
+}
+void BrowseProbe::doubleClick(int row) {
+    select(row);
+    QTableView* v = viewOf(w_);
+    emit v->doubleClicked(v->model()->index(row, 0));
+    processEvents();
+}
+void BrowseProbe::escape() {
+    QTableView* v = viewOf(w_);
+    v->setFocus(Qt::MouseFocusReason);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    QApplication::sendEvent(v, &press);
+    processEvents();
+}
+void BrowseProbe::scrollToColumn(int column) {
+    QTableView* v = viewOf(w_);
+    QTableView* f = frozenOf(w_);
+    int frozenWidth = 0;
+    if (f && f->isVisible())
+        for (int c = 0; c < f->model()->columnCount(); ++c)
+            if (!f->isColumnHidden(c)) frozenWidth += f->columnWidth(c);
+    const int target = v->horizontalHeader()->sectionPosition(column) - frozenWidth;
+    v->horizontalScrollBar()->setValue(std::clamp(target, 0, v->horizontalScrollBar()->maximum()));
+    processEvents();
+}
+int BrowseProbe::columnX(int column) const {
+    QTableView* v = viewOf(w_);
+    QTableView* f = frozenOf(w_);
+    if (f && f->isVisible() && !f->isColumnHidden(column))
+        return f->geometry().x() + f->viewport()->geometry().x() +
+               f->columnViewportPosition(column) - v->viewport()->geometry().x();
+    return v->columnViewportPosition(column);
+}
+int BrowseProbe::frozenColumns() const {
+    QTableView* f = frozenOf(w_);
+    if (!f || !f->isVisible()) return 0;
+    int n = 0;
+    for (int c = 0; c < f->model()->columnCount(); ++c)
+        if (!f->isColumnHidden(c)) ++n;
+    return n;
+}
+QColor BrowseProbe::pixel(int x, int y) const {
+    QTableView* v = viewOf(w_);
+    QImage img = v->grab().toImage();
+    const QPoint at = v->viewport()->geometry().topLeft() + QPoint(x, y);
+    if (!img.rect().contains(at)) return QColor();
+    return img.pixelColor(at);
+}
+bool BrowseProbe::cellHasColor(int row, int column, const QColor& c) const {
+    QTableView* v = viewOf(w_);
+    QTableView* f = frozenOf(w_);
+    QImage img = v->grab().toImage();
+    QRect rect;
+    if (f && f->isVisible() && !f->isColumnHidden(column)) {
+        QRect r = f->visualRect(f->model()->index(row, column));
+        rect = r.translated(f->geometry().topLeft() + f->viewport()->geometry().topLeft());
+    } else {
+        rect = v->visualRect(v->model()->index(row, column))
+                   .translated(v->viewport()->geometry().topLeft());
+    }
+    rect = rect.intersected(img.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) <= 48 && std::abs(p.green() - c.green()) <= 48 &&
+                std::abs(p.blue() - c.blue()) <= 48)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace gui

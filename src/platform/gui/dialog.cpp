@@ -1,0 +1,1202 @@
+// Dialogs, hosts and the controls bound by number.
+
+#include "platform/gui/common_dialogs.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/internal.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace gui {
+
+using namespace detail;
+
+namespace {
+
+const QDate kEmptyDateSentinel(1752, 9, 14);
+bool g_gradient = false;
+QPointer<QWidget> g_mainWindow;
+
+QDate parseDate(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() != 3) return QDate();
+    bool a = false, b = false, c = false;
+    const int d = parts[0].trimmed().toInt(&a);
+    const int m = parts[1].trimmed().toInt(&b);
+    int y = parts[2].trimmed().toInt(&c);
+    if (!a || !b || !c) return QDate();
+    if (parts[2].trimmed().size() <= 2) y += y >= 80 ? 1900 : 2000;
+    QDate date(y, m, d);
+    return date.isValid() ? date : QDate();
+}
+
+QString dateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("  -  -    ");
+}
+
+void setColors(QWidget* w, const QColor& text, const QColor& background, QPalette::ColorRole fg,
+               QPalette::ColorRole bg) {
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        if (text.isValid()) p.setColor(group, fg, text);
+        if (background.isValid()) p.setColor(group, bg, background);
+    }
+    if (background.isValid()) p.setColor(QPalette::Disabled, bg, background);
+    w->setPalette(p);
+    if (background.isValid() && bg == QPalette::Window) w->setAutoFillBackground(true);
+}
+
+class EventHook : public QObject {
+  public:
+    EventHook(QObject* parent, std::function<bool(QEvent*)> fn)
+        : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject*, QEvent* e) override { return fn_(e); }
+
+  private:
+    std::function<bool(QEvent*)> fn_;
+};
+
+void hook(QWidget* w, std::function<bool(QEvent*)> fn) {
+    w->installEventFilter(new EventHook(w, std::move(fn)));
+}
+
+QWidget* findIn(QWidget* root, const QString& name) {
+    for (QObject* o : root->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) continue;
+        if (w->objectName() == name) return w;
+        if (w->property("gui_page").toBool()) continue;
+        if (QWidget* f = findIn(w, name)) return f;
+    }
+    return nullptr;
+}
+
+void applyGradient(QWidget* w) {
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::StretchToDeviceMode);
+    g.setColorAt(0, QColor(199, 216, 237));
+    g.setColorAt(1, QColor(237, 242, 248));
+    QPalette p = w->palette();
+    p.setBrush(QPalette::Window, QBrush(g));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- detail
+
+namespace detail {
+
+ControlData* dataOfControl(Control& c) {
+    return c.c_.get();
+}
+
+std::vector<Dialog*>& openDialogs() {
+    static std::vector<Dialog*> v;
+    return v;
+}
+
+DialogData* dataOf(Dialog& d) {
+    return d.d_.get();
+}
+
+QWidget* topWindow() {
+    auto& open = openDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        QWidget* w = (*it)->window();
+        if (w && w->isVisible()) return w;
+    }
+    if (g_mainWindow) return g_mainWindow;
+    return QApplication::activeWindow();
+}
+
+void prepareWidgets(QWidget* root) {
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+void focusQuietly(Dialog& d, QWidget* w, Qt::FocusReason reason) {
+    if (!w) return;
+    DialogData* dd = dataOf(d);
+    const bool before = dd->refocusing;
+    dd->refocusing = true;
+    w->setFocus(reason);
+    dd->refocusing = before;
+}
+
+void KitDialog::reject() {
+    if (!owner) {
+        QDialog::reject();
+        return;
+    }
+    DialogData* d = dataOf(*owner);
+    if (!d->open) return;
+    if (d->canClose) {
+        bool ok = true;
+        runAction([&] { ok = d->canClose(); });
+        if (!ok) return;
+    }
+    d->finish(0);
+}
+
+void KitDialog::closeEvent(QCloseEvent* e) {
+    if (owner && dataOf(*owner)->open) {
+        e->ignore();
+        reject();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void KitDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QWidget* f = focusWidget();
+        if (auto* b = qobject_cast<QAbstractButton*>(f)) {
+            b->click();
+        } else if (f) {
+            focusNextPrevChild(true);
+        }
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_F1 && owner && dataOf(*owner)->help >= 0) {
+        showHelp(dataOf(*owner)->help);
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void KitDialog::contextMenuEvent(QContextMenuEvent* e) {
+    if (owner && dataOf(*owner)->rightHelp >= 0) {
+        showHelp(dataOf(*owner)->rightHelp);
+        e->accept();
+        return;
+    }
+    QDialog::contextMenuEvent(e);
+}
+
+void DialogData::start() {
+    QWidget* parent = topWindow();
+    if (parent == dlg) parent = nullptr;
+    if (parent != dlg->parentWidget()) dlg->setParent(parent, dlg->windowFlags() | Qt::Dialog);
+    dlg->setWindowModality(modeless ? Qt::NonModal : Qt::WindowModal);
+    // Centred over the window that opened it (or the screen).
+    QRect area =
+        parent ? parent->frameGeometry()
+               : (dlg->screen() ? dlg->screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+    QSize size = dlg->size().expandedTo(dlg->minimumSizeHint());
+    dlg->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    open = true;
+    result = 0;
+    openDialogs().push_back(self);
+    DriverHooks::dialog(self->templateName());
+    dlg->show();
+    for (auto& t : timers) t.timer->start(t.seconds, t.action, t.repeat);
+    if (DriverHooks::active()) activateForDriver(dlg);
+    if (onInit && open) runAction(onInit);
+}
+
+void DialogData::finish(int r) {
+    if (!open) return;
+    open = false;
+    result = r;
+    pendingLeave = nullptr;
+    failed = nullptr;
+    for (auto& t : timers) t.timer->stop();
+    auto& v = openDialogs();
+    v.erase(std::remove(v.begin(), v.end(), self), v.end());
+    if (dlg) dlg->done(r);
+    if (loop) loop->quit();
+    if (DriverHooks::active()) {
+        if (QWidget* top = topWindow()) activateForDriver(top);
+    }
+    if (onFinished) {
+        auto f = onFinished;
+        onFinished = nullptr;
+        f();
+    }
+}
+
+bool DialogData::exemptTarget() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && f->property("gui_exempt").toBool();
+}
+
+void DialogData::scheduleLeave(EditWidget* e) {
+    if (pendingLeave && pendingLeave != e) flushLeave();
+    pendingLeave = e;
+    QMetaObject::invokeMethod(
+        dlg, [this] { flushLeave(); }, Qt::QueuedConnection);
+}
+
+bool DialogData::flushLeave() {
+    QPointer<EditWidget> e = pendingLeave;
+    pendingLeave = nullptr;
+    if (e && open) {
+        auto it = edits.find(e.data());
+        if (it != edits.end()) {
+            ControlData* c = it->second;
+            bool ok = true;
+            if (c->check && e->isEnabled() && e->isVisible()) runAction([&] { ok = c->check(); });
+            if (!ok) {
+                failed = e;
+                if (e && open) {
+                    focusQuietly(*self, e, Qt::OtherFocusReason);
+                    e->selectAll();
+                }
+                return false;
+            }
+            if (failed == e) failed = nullptr;
+            if (c->lostFocus && open) runAction(c->lostFocus);
+        }
+    }
+    if (failed && (!failed->isVisible() || !failed->isEnabled())) failed = nullptr;
+    return failed == nullptr;
+}
+
+}  // namespace detail
+
+void setMainWindowForKit(QWidget* w) {
+    g_mainWindow = w;
+}
+
+void DARKGRAD() {
+    g_gradient = true;
+}
+void noGradient() {
+    g_gradient = false;
+}
+bool gradientOn() {
+    return g_gradient;
+}
+
+// ---------------------------------------------------------------- Control
+
+Control::Control(Host& host, int id, Kind kind, QWidget* w)
+    : host_(host), c_(std::make_unique<ControlData>()) {
+    c_->id = id;
+    c_->kind = kind;
+    c_->w = w;
+}
+Control::~Control() = default;
+
+void Control::setEnabled(bool on) {
+    if (c_->w) c_->w->setEnabled(on);
+    for (auto& w : c_->more)
+        if (w) w->setEnabled(on);
+}
+void Control::setVisible(bool on) {
+    if (c_->w) c_->w->setVisible(on);
+    for (auto& w : c_->more)
+        if (w) w->setVisible(on);
+}
+bool Control::isEnabled() const {
+    return c_->w && c_->w->isEnabled();
+}
+bool Control::isVisible() const {
+    return c_->w && !c_->w->isHidden();
+}
+bool Control::hasFocus() const {
+    return c_->w && c_->w->hasFocus();
+}
+void Control::focus() {
+    if (!c_->w) return;
+    focusQuietly(host_.dialog(), c_->w);
+}
+void Control::setToolTip(const QString& text) {
+    if (c_->w) c_->w->setToolTip(text);
+}
+int Control::id() const {
+    return c_->id;
+}
+Kind Control::kind() const {
+    return c_->kind;
+}
+QWidget* Control::widget() const {
+    return c_->w;
+}
+
+// ---------------------------------------------------------------- Edit
+
+Edit::Edit(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Edit, w) {
+    auto* ew = dynamic_cast<EditWidget*>(w);
+    if (!ew)
+        throw TemplateError("edit field " + std::to_string(id) + " was not created by the kit");
+    DialogData* d = dataOf(host.dialog());
+    d->edits[ew] = c_.get();
+    QObject::connect(ew, &QObject::destroyed, [d, ew] { d->edits.erase(ew); });
+    ew->edited = [this] {
+        writeBack();
+        if (c_->change) runAction(c_->change);
+    };
+    ew->left = [this, ew] {
+        DialogData* dd = dataOf(host_.dialog());
+        if (ew->numeric) refresh();
+        if (!dd->open || dd->refocusing || dd->exemptTarget()) return;
+        dd->scheduleLeave(ew);
+    };
+}
+
+void Edit::writeBack() {
+    if (c_->setText && c_->w) c_->setText(static_cast<EditWidget*>(c_->w.data())->text());
+}
+
+void Edit::refresh() {
+    if (c_->getText && c_->w) static_cast<EditWidget*>(c_->w.data())->setFixedText(c_->getText());
+}
+
+Edit& Edit::bind(QString& text) {
+    c_->getText = [&text] { return text; };
+    c_->setText = [&text](const QString& s) { text = s; };
+    refresh();
+    return *this;
+}
+
+Edit& Edit::bind(int& number) {
+    auto* ew = static_cast<EditWidget*>(c_->w.data());
+    ew->numeric = true;
+    c_->getText = [&number] { return QString::number(number); };
+    c_->setText = [&number](const QString& s) {
+        QString digits = s;
+        digits.remove(QLatin1Char(' '));
+        number = digits.toInt();
+    };
+    refresh();
+    return *this;
+}
+
+Edit& Edit::bind(QDate& date) {
+    auto* ew = static_cast<EditWidget*>(c_->w.data());
+    if (ew->tmpl.isEmpty()) ew->setTemplate(QStringLiteral("99-99-9999"));
+    c_->getText = [&date] { return dateText(date); };
+    c_->setText = [&date](const QString& s) { date = parseDate(s); };
+    refresh();
+    return *this;
+}
+
+Edit& Edit::picture(const QString& picture) {
+    auto* ew = static_cast<EditWidget*>(c_->w.data());
+    QString tmpl = picture;
+    if (picture.startsWith(QLatin1Char('@'))) {
+        const int space = picture.indexOf(QLatin1Char(' '));
+        const QString functions = picture.mid(1, space < 0 ? -1 : space - 1).toUpper();
+        tmpl = space < 0 ? QString() : picture.mid(space + 1);
+        if (functions.contains(QLatin1Char('!'))) ew->upper = true;
+        if (functions.contains(QLatin1Char('K'))) ew->clearFirst = true;
+        if (functions.contains(QLatin1Char('D')) && tmpl.isEmpty())
+            tmpl = QStringLiteral("99-99-9999");
+    }
+    if (!tmpl.isEmpty()) ew->setTemplate(tmpl);
+    refresh();
+    return *this;
+}
+
+Edit& Edit::maxLength(int chars) {
+    auto* ew = static_cast<EditWidget*>(c_->w.data());
+    ew->maxChars = chars;
+    if (ew->tmpl.isEmpty() && chars > 0) ew->setMaxLength(chars);
+    refresh();
+    return *this;
+}
+
+Edit& Edit::password() {
+    static_cast<QLineEdit*>(c_->w.data())->setEchoMode(QLineEdit::Password);
+    return *this;
+}
+
+Edit& Edit::lowerCase() {
+    static_cast<EditWidget*>(c_->w.data())->lower = true;
+    return *this;
+}
+
+Edit& Edit::align(Align a) {
+    static_cast<QLineEdit*>(c_->w.data())->setAlignment(qtAlign(a));
+    return *this;
+}
+
+Edit& Edit::readOnly(bool on) {
+    static_cast<QLineEdit*>(c_->w.data())->setReadOnly(on);
+    return *this;
+}
+
+Edit& Edit::font(const Font& f) {
+    c_->w->setFont(mapFont(f));
+    return *this;
+}
+
+Edit& Edit::color(const QColor& text, const QColor& background) {
+    setColors(c_->w, text, background, QPalette::Text, QPalette::Base);
+    return *this;
+}
+
+Edit& Edit::valid(Check check) {
+    c_->check = std::move(check);
+    return *this;
+}
+Edit& Edit::onLostFocus(Action action) {
+    c_->lostFocus = std::move(action);
+    return *this;
+}
+Edit& Edit::onChange(Action action) {
+    c_->change = std::move(action);
+    return *this;
+}
+
+QString Edit::text() const {
+    return c_->w ? static_cast<QLineEdit*>(c_->w.data())->text() : QString();
+}
+
+void Edit::setText(const QString& text) {
+    if (!c_->w) return;
+    static_cast<EditWidget*>(c_->w.data())->setFixedText(text);
+    writeBack();
+}
+
+// ---------------------------------------------------------------- Memo
+
+namespace {
+QString memoText(QWidget* w) {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    return QString();
+}
+void setMemoText(QWidget* w, const QString& s) {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(s);
+    if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(s);
+}
+}  // namespace
+
+Memo::Memo(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Memo, w) {
+    auto changed = [this] {
+        if (c_->updating) return;
+        if (c_->boundText) *c_->boundText = text();
+        if (c_->change) runAction(c_->change);
+    };
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        QObject::connect(p, &QPlainTextEdit::textChanged, p, changed);
+    if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->setAcceptRichText(false);
+        QObject::connect(t, &QTextEdit::textChanged, t, changed);
+    }
+}
+Memo& Memo::bind(QString& text) {
+    c_->boundText = &text;
+    refresh();
+    return *this;
+}
+Memo& Memo::readOnly(bool on) {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(c_->w)) p->setReadOnly(on);
+    if (auto* t = qobject_cast<QTextEdit*>(c_->w)) t->setReadOnly(on);
+    return *this;
+}
+Memo& Memo::color(const QColor& text, const QColor& background) {
+    setColors(c_->w, text, background, QPalette::Text, QPalette::Base);
+    return *this;
+}
+Memo& Memo::font(const Font& f) {
+    c_->w->setFont(mapFont(f));
+    return *this;
+}
+Memo& Memo::onChange(Action action) {
+    c_->change = std::move(action);
+    return *this;
+}
+QString Memo::text() const {
+    return lfToCrlf(memoText(c_->w));
+}
+void Memo::setText(const QString& text) {
+    c_->updating = true;
+    setMemoText(c_->w, crlfToLf(text));
+    c_->updating = false;
+    if (c_->boundText) *c_->boundText = this->text();
+}
+void Memo::refresh() {
+    if (!c_->boundText) return;
+    c_->updating = true;
+    setMemoText(c_->w, crlfToLf(*c_->boundText));
+    c_->updating = false;
+}
+
+// ---------------------------------------------------------------- Label
+
+Label::Label(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Label, w) {
+    hook(w, [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease && c_->click) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::LeftButton) {
+                runAction(c_->click);
+                return true;
+            }
+        }
+        return false;
+    });
+}
+Label& Label::bind(const QString& text) {
+    c_->labelText = [&text] { return text; };
+    refresh();
+    return *this;
+}
+Label& Label::bind(std::function<QString()> text) {
+    c_->labelText = std::move(text);
+    refresh();
+    return *this;
+}
+Label& Label::setText(const QString& text) {
+    static_cast<QLabel*>(c_->w.data())->setText(crlfToLf(text));
+    return *this;
+}
+Label& Label::color(const QColor& text, const QColor& background) {
+    setColors(c_->w, text, background, QPalette::WindowText, QPalette::Window);
+    return *this;
+}
+Label& Label::font(const Font& f) {
+    c_->w->setFont(mapFont(f));
+    return *this;
+}
+Label& Label::align(Align a) {
+    static_cast<QLabel*>(c_->w.data())->setAlignment(qtAlign(a));
+    return *this;
+}
+Label& Label::handCursor() {
+    c_->w->setCursor(Qt::PointingHandCursor);
+    return *this;
+}
+Label& Label::onClick(Action action) {
+    c_->click = std::move(action);
+    return *this;
+}
+QString Label::text() const {
+    return lfToCrlf(static_cast<QLabel*>(c_->w.data())->text());
+}
+void Label::refresh() {
+    if (c_->labelText) setText(c_->labelText());
+}
+
+// ---------------------------------------------------------------- Button
+
+Button::Button(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Button, w) {
+    auto* b = static_cast<QAbstractButton*>(w);
+    if (auto* pb = qobject_cast<QPushButton*>(b)) {
+        pb->setAutoDefault(false);
+        pb->setDefault(false);
+    }
+    QObject::connect(b, &QAbstractButton::clicked, b, [this] {
+        DialogData* d = dataOf(host_.dialog());
+        if (!d->open) return;
+        if (c_->exempt) {
+            d->pendingLeave = nullptr;
+        } else if (!d->flushLeave()) {
+            return;
+        }
+        if (c_->click) runAction(c_->click);
+    });
+}
+Button& Button::onClick(Action action) {
+    c_->click = std::move(action);
+    return *this;
+}
+Button& Button::cancel() {
+    c_->exempt = true;
+    c_->w->setProperty("gui_exempt", true);
+    return *this;
+}
+Button& Button::picture(const QString& bitmapName) {
+    auto* b = static_cast<QAbstractButton*>(c_->w.data());
+    const int side = std::max(16, std::min(b->width(), b->height()) - 8);
+    QPixmap pm = detail::picture(bitmapName, side);
+    if (pm.isNull()) {
+        // No picture: a visible text instead of an empty button.
+        if (b->text().isEmpty()) b->setText(b->toolTip().isEmpty() ? bitmapName : b->toolTip());
+        b->setIcon(QIcon());
+        return *this;
+    }
+    b->setIcon(QIcon(pm));
+    b->setIconSize(QSize(side, side));
+    return *this;
+}
+Button& Button::setText(const QString& caption) {
+    static_cast<QAbstractButton*>(c_->w.data())->setText(caption);
+    return *this;
+}
+QString Button::text() const {
+    return static_cast<QAbstractButton*>(c_->w.data())->text();
+}
+
+// ---------------------------------------------------------------- Combo
+
+Combo::Combo(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Combo, w) {
+    auto* cb = static_cast<QComboBox*>(w);
+    QObject::connect(cb, &QComboBox::currentIndexChanged, cb, [this](int index) {
+        if (c_->updating) return;
+        if (c_->boundInt) *c_->boundInt = index + 1;
+        if (c_->change) runAction(c_->change);
+    });
+    hook(w, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusOut && c_->lostFocus) {
+            auto r = static_cast<QFocusEvent*>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason &&
+                dataOf(host_.dialog())->open)
+                runAction(c_->lostFocus);
+        }
+        return false;
+    });
+}
+Combo& Combo::items(const QStringList& items) {
+    auto* cb = static_cast<QComboBox*>(c_->w.data());
+    c_->updating = true;
+    cb->clear();
+    cb->addItems(items);
+    cb->setCurrentIndex(-1);
+    c_->updating = false;
+    refresh();
+    return *this;
+}
+Combo& Combo::bind(int& index) {
+    c_->boundInt = &index;
+    refresh();
+    return *this;
+}
+Combo& Combo::onChange(Action action) {
+    c_->change = std::move(action);
+    return *this;
+}
+Combo& Combo::onLostFocus(Action action) {
+    c_->lostFocus = std::move(action);
+    return *this;
+}
+Combo& Combo::font(const Font& f) {
+    c_->w->setFont(mapFont(f));
+    return *this;
+}
+int Combo::value() const {
+    return static_cast<QComboBox*>(c_->w.data())->currentIndex() + 1;
+}
+void Combo::setValue(int index) {
+    auto* cb = static_cast<QComboBox*>(c_->w.data());
+    c_->updating = true;
+    cb->setCurrentIndex(index >= 1 && index <= cb->count() ? index - 1 : -1);
+    c_->updating = false;
+    if (c_->boundInt) *c_->boundInt = value();
+}
+QString Combo::text() const {
+    auto* cb = static_cast<QComboBox*>(c_->w.data());
+    return cb->currentIndex() < 0 ? QString() : cb->currentText();
+}
+QStringList Combo::itemTexts() const {
+    auto* cb = static_cast<QComboBox*>(c_->w.data());
+    QStringList out;
+    for (int i = 0; i < cb->count(); ++i) out << cb->itemText(i);
+    return out;
+}
+void Combo::refresh() {
+    if (!c_->boundInt) return;
+    auto* cb = static_cast<QComboBox*>(c_->w.data());
+    const int i = *c_->boundInt;
+    c_->updating = true;
+    cb->setCurrentIndex(i >= 1 && i <= cb->count() ? i - 1 : -1);
+    c_->updating = false;
+}
+
+// ---------------------------------------------------------------- CheckBox
+
+CheckBox::CheckBox(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Check, w) {
+    auto* cb = static_cast<QCheckBox*>(w);
+    QObject::connect(cb, &QCheckBox::toggled, cb, [this](bool on) {
+        if (c_->updating) return;
+        if (c_->boundBool) *c_->boundBool = on;
+        if (c_->change) runAction(c_->change);
+    });
+}
+CheckBox& CheckBox::bind(bool& value) {
+    c_->boundBool = &value;
+    refresh();
+    return *this;
+}
+CheckBox& CheckBox::onChange(Action action) {
+    c_->change = std::move(action);
+    return *this;
+}
+CheckBox& CheckBox::setText(const QString& caption) {
+    static_cast<QCheckBox*>(c_->w.data())->setText(caption);
+    return *this;
+}
+CheckBox& CheckBox::color(const QColor& text) {
+    setColors(c_->w, text, QColor(), QPalette::WindowText, QPalette::Window);
+    setColors(c_->w, text, QColor(), QPalette::ButtonText, QPalette::Button);
+    return *this;
+}
+bool CheckBox::value() const {
+    return static_cast<QCheckBox*>(c_->w.data())->isChecked();
+}
+void CheckBox::setValue(bool on) {
+    c_->updating = true;
+    static_cast<QCheckBox*>(c_->w.data())->setChecked(on);
+    c_->updating = false;
+    if (c_->boundBool) *c_->boundBool = on;
+}
+void CheckBox::refresh() {
+    if (!c_->boundBool) return;
+    c_->updating = true;
+    static_cast<QCheckBox*>(c_->w.data())->setChecked(*c_->boundBool);
+    c_->updating = false;
+}
+
+// ---------------------------------------------------------------- Radio
+
+Radio::Radio(Host& host, const std::vector<int>& ids, std::vector<QWidget*> buttons)
+    : ControlT(host, ids.front(), Kind::Radio, buttons.front()), buttons_(std::move(buttons)) {
+    for (size_t i = 1; i < buttons_.size(); ++i) c_->more.push_back(buttons_[i]);
+    auto* group = new QButtonGroup(buttons_.front());
+    group->setExclusive(true);
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        group->addButton(static_cast<QAbstractButton*>(buttons_[i]), int(i) + 1);
+    QObject::connect(group, &QButtonGroup::idToggled, buttons_.front(), [this](int item, bool on) {
+        if (!on || c_->updating) return;
+        if (c_->boundInt) *c_->boundInt = item;
+        if (c_->change) runAction(c_->change);
+    });
+}
+Radio& Radio::bind(int& item) {
+    c_->boundInt = &item;
+    refresh();
+    return *this;
+}
+Radio& Radio::onChange(Action action) {
+    c_->change = std::move(action);
+    return *this;
+}
+Radio& Radio::setItemText(int item, const QString& text) {
+    if (item >= 1 && item <= count())
+        static_cast<QAbstractButton*>(buttons_[item - 1])->setText(text);
+    return *this;
+}
+int Radio::value() const {
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        if (static_cast<QAbstractButton*>(buttons_[i])->isChecked()) return int(i) + 1;
+    return 0;
+}
+void Radio::setValue(int item) {
+    c_->updating = true;
+    auto* first = static_cast<QAbstractButton*>(buttons_.front());
+    QButtonGroup* group = first->group();
+    if (item < 1 || item > count()) {
+        if (group) group->setExclusive(false);
+        for (QWidget* b : buttons_) static_cast<QAbstractButton*>(b)->setChecked(false);
+        if (group) group->setExclusive(true);
+    } else {
+        static_cast<QAbstractButton*>(buttons_[item - 1])->setChecked(true);
+    }
+    c_->updating = false;
+    if (c_->boundInt) *c_->boundInt = value();
+}
+int Radio::count() const {
+    return int(buttons_.size());
+}
+void Radio::refresh() {
+    if (!c_->boundInt) return;
+    const int bound = *c_->boundInt;
+    int* keep = c_->boundInt;
+    c_->boundInt = nullptr;
+    setValue(bound);
+    c_->boundInt = keep;
+}
+
+// ---------------------------------------------------------------- Group, DateBox, Image
+
+Group::Group(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Group, w) {}
+Group& Group::setText(const QString& caption) {
+    static_cast<QGroupBox*>(c_->w.data())->setTitle(caption);
+    return *this;
+}
+QString Group::text() const {
+    return static_cast<QGroupBox*>(c_->w.data())->title();
+}
+
+DateBox::DateBox(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Date, w) {
+    auto* de = static_cast<QDateEdit*>(w);
+    de->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    de->setMinimumDate(kEmptyDateSentinel);
+    de->setSpecialValueText(QStringLiteral("  -  -    "));
+    de->setCalendarPopup(true);
+    QObject::connect(de, &QDateEdit::dateChanged, de, [this](const QDate&) {
+        if (c_->updating) return;
+        if (c_->boundDate) *c_->boundDate = value();
+        if (c_->change) runAction(c_->change);
+    });
+}
+DateBox& DateBox::bind(QDate& date) {
+    c_->boundDate = &date;
+    refresh();
+    return *this;
+}
+DateBox& DateBox::onChange(Action action) {
+    c_->change = std::move(action);
+    return *this;
+}
+QDate DateBox::value() const {
+    QDate d = static_cast<QDateEdit*>(c_->w.data())->date();
+    return d == kEmptyDateSentinel ? QDate() : d;
+}
+void DateBox::setValue(const QDate& date) {
+    c_->updating = true;
+    static_cast<QDateEdit*>(c_->w.data())->setDate(date.isValid() ? date : kEmptyDateSentinel);
+    c_->updating = false;
+    if (c_->boundDate) *c_->boundDate = value();
+}
+void DateBox::refresh() {
+    if (!c_->boundDate) return;
+    QDate* keep = c_->boundDate;
+    c_->boundDate = nullptr;
+    setValue(*keep);
+    c_->boundDate = keep;
+}
+
+namespace {
+void showPixmap(QLabel* label, const QPixmap& pm) {
+    if (pm.isNull()) {
+        label->clear();
+        return;
+    }
+    const QSize box = label->size().isEmpty() ? pm.size() : label->size();
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(pm.size().width() > box.width() || pm.size().height() > box.height()
+                         ? pm.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         : pm);
+}
+}  // namespace
+
+Image::Image(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Image, w) {}
+bool Image::loadFile(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull()) {
+        clear();
+        return false;
+    }
+    c_->pixmap = QPixmap::fromImage(img);
+    showPixmap(static_cast<QLabel*>(c_->w.data()), c_->pixmap);
+    return true;
+}
+bool Image::loadBytes(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage img = reader.read();
+    if (img.isNull()) {
+        clear();
+        return false;
+    }
+    c_->pixmap = QPixmap::fromImage(img);
+    showPixmap(static_cast<QLabel*>(c_->w.data()), c_->pixmap);
+    return true;
+}
+Image& Image::picture(const QString& bitmapName) {
+    auto* label = static_cast<QLabel*>(c_->w.data());
+    c_->pixmap = detail::picture(bitmapName, std::min(label->width(), label->height()));
+    showPixmap(label, c_->pixmap);
+    return *this;
+}
+void Image::clear() {
+    c_->pixmap = QPixmap();
+    static_cast<QLabel*>(c_->w.data())->clear();
+}
+bool Image::isEmpty() const {
+    return c_->pixmap.isNull();
+}
+
+// ---------------------------------------------------------------- Folder
+
+Folder::Folder(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Folder, w) {
+    auto* tw = static_cast<QTabWidget*>(w);
+    QObject::connect(tw, &QTabWidget::currentChanged, tw, [this](int) {
+        if (c_->change && !c_->updating) runAction(c_->change);
+    });
+}
+Folder& Folder::pages(const std::vector<PageSpec>& specs) {
+    auto* tw = static_cast<QTabWidget*>(c_->w.data());
+    c_->updating = true;
+    while (tw->count() > 0) {
+        QWidget* old = tw->widget(0);
+        tw->removeTab(0);
+        delete old;
+    }
+    pages_.clear();
+    for (size_t i = 0; i < specs.size(); ++i) {
+        QWidget* root = loadTemplate(specs[i].templateName, nullptr);
+        root->setWindowFlags(Qt::Widget);
+        root->setProperty("gui_page", true);
+        prepareWidgets(root);
+        tw->addTab(root, specs[i].caption);
+        pages_.push_back(std::unique_ptr<Page>(
+            new Page(&host_.dialog(), root, specs[i].templateName, int(i) + 1)));
+    }
+    c_->updating = false;
+    return *this;
+}
+Page& Folder::page(int number) {
+    if (number < 1 || number > int(pages_.size()))
+        throw TemplateError("folder " + std::to_string(id()) + " has no page " +
+                            std::to_string(number));
+    return *pages_[number - 1];
+}
+int Folder::pageCount() const {
+    return int(pages_.size());
+}
+int Folder::current() const {
+    return static_cast<QTabWidget*>(c_->w.data())->currentIndex() + 1;
+}
+void Folder::setCurrent(int number) {
+    static_cast<QTabWidget*>(c_->w.data())->setCurrentIndex(number - 1);
+}
+Folder& Folder::onChange(Action action) {
+    c_->change = std::move(action);
+    return *this;
+}
+
+// ---------------------------------------------------------------- Host
+
+Host::Host(Dialog* dialog, QWidget* root, const QString& templateName)
+    : h_(std::make_unique<HostData>()) {
+    h_->dialog = dialog;
+    h_->root = root;
+    h_->name = templateName;
+}
+Host::~Host() = default;
+
+QString Host::templateName() const {
+    return h_->name;
+}
+Dialog& Host::dialog() {
+    return *h_->dialog;
+}
+
+QWidget* Host::findWidget(int id) const {
+    if (!h_->root) return nullptr;
+    return findIn(h_->root, QStringLiteral("c%1").arg(id));
+}
+
+void Host::refreshAll() {
+    for (auto& [id, c] : h_->controls) c->refresh();
+    for (auto& [id, r] : h_->radios) r->refresh();
+}
+
+namespace {
+[[noreturn]] void missing(const Host& h, int id, Kind kind, QWidget* found) {
+    std::string what =
+        "template " + h.templateName().toStdString() + ": control " + std::to_string(id);
+    if (!found) throw TemplateError(what + " (" + kindName(kind) + ") does not exist");
+    auto k = kindOf(found);
+    throw TemplateError(what + " is a " + (k ? kindName(*k) : "widget of another kind") +
+                        ", not a " + kindName(kind));
+}
+}  // namespace
+
+#define GUI_CONTROL(Type, method, kindValue)                                    \
+    Type& Host::method(int id) {                                                \
+        auto it = h_->controls.find(id);                                        \
+        if (it != h_->controls.end()) {                                         \
+            if (auto* t = dynamic_cast<Type*>(it->second.get())) return *t;     \
+            missing(*this, id, kindValue, findWidget(id));                      \
+        }                                                                       \
+        QWidget* w = findWidget(id);                                            \
+        if (!w || !kindAccepts(kindValue, w)) missing(*this, id, kindValue, w); \
+        auto* c = new Type(*this, id, w);                                       \
+        h_->controls[id].reset(c);                                              \
+        return *c;                                                              \
+    }
+
+GUI_CONTROL(Edit, edit, Kind::Edit)
+GUI_CONTROL(Memo, memo, Kind::Memo)
+GUI_CONTROL(Label, label, Kind::Label)
+GUI_CONTROL(Button, button, Kind::Button)
+GUI_CONTROL(Combo, combo, Kind::Combo)
+GUI_CONTROL(CheckBox, check, Kind::Check)
+GUI_CONTROL(Group, group, Kind::Group)
+GUI_CONTROL(DateBox, date, Kind::Date)
+GUI_CONTROL(Image, image, Kind::Image)
+GUI_CONTROL(Folder, folder, Kind::Folder)
+GUI_CONTROL(Browse, browse, Kind::Browse)
+#undef GUI_CONTROL
+
+Radio& Host::radio(std::initializer_list<int> ids) {
+    if (ids.size() == 0) throw TemplateError("a radio group needs its buttons");
+    auto it = h_->radios.find(*ids.begin());
+    if (it != h_->radios.end()) return *it->second;
+    std::vector<QWidget*> buttons;
+    for (int id : ids) {
+        QWidget* w = findWidget(id);
+        if (!w || !kindAccepts(Kind::Radio, w)) missing(*this, id, Kind::Radio, w);
+        buttons.push_back(w);
+    }
+    auto* r = new Radio(*this, std::vector<int>(ids), buttons);
+    h_->radios[*ids.begin()].reset(r);
+    return *r;
+}
+
+Radio& Host::radio(int firstId) {
+    auto it = h_->radios.find(firstId);
+    if (it == h_->radios.end())
+        throw TemplateError("template " + h_->name.toStdString() + ": radio group " +
+                            std::to_string(firstId) + " was not bound with its buttons");
+    return *it->second;
+}
+
+// ---------------------------------------------------------------- Dialog
+
+Dialog::Dialog(const QString& templateName)
+    : Host(this, nullptr, templateName), d_(std::make_unique<DialogData>()) {
+    ensureApplication();
+    QWidget* root = loadTemplate(templateName, nullptr);
+    auto* kd = dynamic_cast<KitDialog*>(root);
+    if (!kd) {
+        // A template whose root is a plain widget: put it in a dialog of its size.
+        kd = new KitDialog();
+        kd->setWindowTitle(root->windowTitle());
+        root->setParent(kd);
+        root->setWindowFlags(Qt::Widget);
+        kd->resize(root->size());
+    }
+    kd->owner = this;
+    kd->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    d_->self = this;
+    d_->dlg = kd;
+    h_->root = kd;
+    prepareWidgets(kd);
+    if (g_gradient) applyGradient(kd);
+}
+
+Dialog::~Dialog() {
+    if (d_->open) d_->finish(0);
+    h_->controls.clear();
+    h_->radios.clear();
+    d_->edits.clear();
+    delete d_->dlg.data();
+}
+
+Dialog& Dialog::title(const QString& caption) {
+    d_->dlg->setWindowTitle(caption);
+    return *this;
+}
+QString Dialog::title() const {
+    return d_->dlg->windowTitle();
+}
+Dialog& Dialog::font(const Font& f) {
+    d_->dlg->setFont(mapFont(f));
+    return *this;
+}
+Dialog& Dialog::helpTopic(int topic) {
+    d_->help = topic;
+    return *this;
+}
+Dialog& Dialog::rightClickHelp(int topic) {
+    d_->rightHelp = topic;
+    return *this;
+}
+Dialog& Dialog::onInit(Action action) {
+    d_->onInit = std::move(action);
+    return *this;
+}
+Dialog& Dialog::canClose(Check check) {
+    d_->canClose = std::move(check);
+    return *this;
+}
+Timer& Dialog::timer(double seconds, Action action, bool repeat) {
+    d_->timers.push_back(TimerSpec{std::make_unique<Timer>(), seconds, std::move(action), repeat});
+    TimerSpec& t = d_->timers.back();
+    if (d_->open) t.timer->start(t.seconds, t.action, t.repeat);
+    return *t.timer;
+}
+
+bool Dialog::activate() {
+    if (d_->open) return false;
+    d_->modeless = false;
+    d_->start();
+    if (d_->open) {
+        if (DriverHooks::active()) {
+            DriverHooks::runHandler(*this);
+            if (d_->open) {
+                DriverHooks::problem(
+                    QStringLiteral("dialog %1 was left open by its handler").arg(templateName()));
+                d_->finish(0);
+            }
+        } else {
+            QEventLoop loop;
+            d_->loop = &loop;
+            loop.exec(QEventLoop::DialogExec);
+            d_->loop = nullptr;
+        }
+    }
+    return d_->result != 0;
+}
+
+void Dialog::show() {
+    if (d_->open) return;
+    d_->modeless = true;
+    d_->start();
+    if (d_->open && DriverHooks::active()) DriverHooks::runHandler(*this);
+}
+
+void Dialog::end(int result) {
+    d_->finish(result);
+}
+int Dialog::result() const {
+    return d_->result;
+}
+bool Dialog::isOpen() const {
+    return d_->open;
+}
+QWidget* Dialog::window() const {
+    return d_->dlg;
+}
+
+void Dialog::endAll() {
+    auto open = openDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) dataOf(**it)->finish(0);
+}
+
+int Dialog::openCount() {
+    return int(openDialogs().size());
+}
+
+void openModeless(const QString& templateName, const std::function<void(Dialog&)>& setup) {
+    auto* dlg = new Dialog(templateName);
+    bool ok = true;
+    runAction([&] {
+        ok = false;
+        setup(*dlg);
+        ok = true;
+    });
+    if (!ok) {
+        delete dlg;
+        return;
+    }
+    dataOf(*dlg)->onFinished = [dlg] { QTimer::singleShot(0, [dlg] { delete dlg; }); };
+    dlg->show();
+}
+
+}  // namespace gui

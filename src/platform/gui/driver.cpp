@@ -1,0 +1,479 @@
+#include "platform/gui/driver.h"
+
+#include "platform/gui/clock.h"
+#include "platform/gui/internal.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <deque>
+#include <map>
+
+namespace gui {
+
+struct Driver::Impl {
+    std::map<QString, std::function<void(Screen&)>> handlers;
+    std::map<QString, std::deque<std::function<void(Screen&)>>> once;
+    std::deque<int> answers;
+    std::deque<QString> picks;
+    QList<Message> messages;
+    QStringList dialogs, events, opened, problems;
+    QList<int> help;
+    int beeps = 0;
+    bool wasManual = false;
+};
+
+namespace {
+Driver* g_driver = nullptr;
+}
+
+Driver::Driver() : d_(new Impl) {
+    detail::ensureApplication();
+    d_->wasManual = Clock::isManual();
+    Clock::setManual(true);
+    g_driver = this;
+}
+
+Driver::~Driver() {
+    if (g_driver == this) g_driver = nullptr;
+    Clock::setManual(d_->wasManual);
+    delete d_;
+}
+
+Driver* Driver::current() {
+    return g_driver;
+}
+
+void Driver::on(const QString& name, std::function<void(Screen&)> handler) {
+    d_->handlers[name] = std::move(handler);
+}
+void Driver::once(const QString& name, std::function<void(Screen&)> handler) {
+    d_->once[name].push_back(std::move(handler));
+}
+void Driver::answerYes() {
+    d_->answers.push_back(1);
+}
+void Driver::answerNo() {
+    d_->answers.push_back(0);
+}
+void Driver::answer(int button) {
+    d_->answers.push_back(button);
+}
+void Driver::pick(const QString& path) {
+    d_->picks.push_back(path);
+}
+const QList<Message>& Driver::messages() const {
+    return d_->messages;
+}
+QStringList Driver::dialogs() const {
+    return d_->dialogs;
+}
+QStringList Driver::events() const {
+    return d_->events;
+}
+QStringList Driver::opened() const {
+    return d_->opened;
+}
+QList<int> Driver::helpTopics() const {
+    return d_->help;
+}
+int Driver::beeps() const {
+    return d_->beeps;
+}
+QStringList Driver::problems() const {
+    return d_->problems;
+}
+void Driver::clear() {
+    d_->messages.clear();
+    d_->dialogs.clear();
+    d_->events.clear();
+    d_->opened.clear();
+    d_->problems.clear();
+    d_->help.clear();
+    d_->beeps = 0;
+}
+
+// ---------------------------------------------------------------- hooks
+
+namespace detail {
+
+bool DriverHooks::active() {
+    return g_driver != nullptr;
+}
+
+int DriverHooks::message(MsgKind kind, const QString& title, const QString& text,
+                         const QStringList& buttons) {
+    auto* d = g_driver->impl();
+    d->messages.push_back(Message{kind, title, text, buttons});
+    d->events << QStringLiteral("%1|%2|%3").arg(QLatin1String(kindName(kind)), title, text);
+    if (kind != MsgKind::YesNo && kind != MsgKind::Choice) return 1;
+    if (d->answers.empty()) {
+        d->problems << QStringLiteral("no answer queued for \"%1\"").arg(text);
+        return 0;
+    }
+    int a = d->answers.front();
+    d->answers.pop_front();
+    return a;
+}
+
+QString DriverHooks::pick(const QString& what) {
+    auto* d = g_driver->impl();
+    d->events << QStringLiteral("pick %1").arg(what);
+    if (d->picks.empty()) {
+        d->problems << QStringLiteral("no answer queued for the picker \"%1\"").arg(what);
+        return QString();
+    }
+    QString p = d->picks.front();
+    d->picks.pop_front();
+    return p;
+}
+
+void DriverHooks::opened(const QString& what) {
+    g_driver->impl()->opened << what;
+    g_driver->impl()->events << QStringLiteral("open %1").arg(what);
+}
+
+void DriverHooks::help(int topic) {
+    g_driver->impl()->help << topic;
+    g_driver->impl()->events << QStringLiteral("help %1").arg(topic);
+}
+
+void DriverHooks::beep() {
+    g_driver->impl()->beeps++;
+    g_driver->impl()->events << QStringLiteral("beep");
+}
+
+void DriverHooks::wait(const QString& title, const QString& message) {
+    if (!g_driver) return;
+    g_driver->impl()->dialogs << QStringLiteral("WAITERO");
+    g_driver->impl()->events << QStringLiteral("wait|%1|%2").arg(title, message);
+}
+
+void DriverHooks::dialog(const QString& name) {
+    if (!g_driver) return;
+    g_driver->impl()->dialogs << name;
+    g_driver->impl()->events << QStringLiteral("dialog %1").arg(name);
+}
+
+void DriverHooks::problem(const QString& text) {
+    if (g_driver) g_driver->impl()->problems << text;
+}
+
+void DriverHooks::runHandler(Dialog& dlg) {
+    auto* d = g_driver->impl();
+    const QString name = dlg.templateName();
+    std::function<void(Screen&)> handler;
+    auto q = d->once.find(name);
+    if (q != d->once.end() && !q->second.empty()) {
+        handler = std::move(q->second.front());
+        q->second.pop_front();
+    } else if (auto h = d->handlers.find(name); h != d->handlers.end()) {
+        handler = h->second;
+    }
+    DialogData* data = dataOf(dlg);
+    if (!handler) {
+        if (!data->modeless) {
+            d->problems << QStringLiteral("no handler for dialog %1").arg(name);
+            data->finish(0);
+        }
+        return;
+    }
+    Screen screen(&dlg, &dlg);
+    try {
+        handler(screen);
+    } catch (const std::exception& e) {
+        d->problems
+            << QStringLiteral("handler of %1 threw: %2").arg(name, QString::fromUtf8(e.what()));
+    }
+    processEvents();
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- Screen
+
+Screen::Screen(Dialog* dialog, Host* host) : dialog_(dialog), host_(host) {}
+
+QString Screen::name() const {
+    return host_->templateName();
+}
+Dialog& Screen::dialog() {
+    return *dialog_;
+}
+bool Screen::isOpen() const {
+    return dialog_->isOpen();
+}
+QString Screen::title() const {
+    return dialog_->title();
+}
+
+Screen Screen::page(int folderId, int page) {
+    auto& folder = host_->folder(folderId);
+    Screen s(dialog_, &folder.page(page));
+    s.folder_ = folder.widget();
+    s.page_ = page;
+    return s;
+}
+
+QWidget* Screen::need(int id, const char* what) const {
+    if (auto* tabs = qobject_cast<QTabWidget*>(folder_);
+        tabs && tabs->currentIndex() != page_ - 1) {
+        tabs->setCurrentIndex(page_ - 1);  // as the user clicks the page's tab
+        detail::processEvents();
+    }
+    QWidget* w = host_->findWidget(id);
+    if (!w) {
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: no control %2 to %3").arg(name()).arg(id).arg(QLatin1String(what)));
+        return nullptr;
+    }
+    if (!dialog_->isOpen()) {
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: closed, cannot %2 %3").arg(name(), QLatin1String(what)).arg(id));
+        return nullptr;
+    }
+    if (!w->isEnabled() || !w->isVisible()) {
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: control %2 is %3, cannot %4")
+                .arg(name())
+                .arg(id)
+                .arg(w->isEnabled() ? QStringLiteral("hidden") : QStringLiteral("disabled"),
+                     QLatin1String(what)));
+        return nullptr;
+    }
+    return w;
+}
+
+namespace {
+
+void sendKey(QWidget* target, int key, const QString& text,
+             Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    if (!target) return;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+    detail::processEvents();
+}
+
+int keyFor(QChar c) {
+    if (c >= u'0' && c <= u'9') return Qt::Key_0 + (c.unicode() - '0');
+    const QChar u = c.toUpper();
+    if (u >= u'A' && u <= u'Z') return Qt::Key_A + (u.unicode() - 'A');
+    if (c == u' ') return Qt::Key_Space;
+    if (c == u'-') return Qt::Key_Minus;
+    if (c == u'.') return Qt::Key_Period;
+    if (c == u'@') return Qt::Key_At;
+    return Qt::Key_unknown;
+}
+
+QWidget* focusTarget(Dialog& d) {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f : d.window();
+}
+
+}  // namespace
+
+void Screen::typeKeys(const QString& keys) {
+    for (QChar c : keys) {
+        if (!dialog_->isOpen()) return;
+        QWidget* target = focusTarget(*dialog_);
+        if (c == u'\n')
+            sendKey(target, Qt::Key_Return, QStringLiteral("\r"));
+        else if (c == u'\b')
+            sendKey(target, Qt::Key_Backspace, QString());
+        else if (c == u'\t')
+            sendKey(target, Qt::Key_Tab, QString());
+        else
+            sendKey(target, keyFor(c), QString(c));
+    }
+}
+
+void Screen::type(int id, const QString& keys) {
+    QWidget* w = need(id, "type into");
+    if (!w) return;
+    if (!w->hasFocus()) {
+        w->setFocus(Qt::MouseFocusReason);
+        detail::processEvents();
+    }
+    if (!w->hasFocus()) {
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: control %2 did not take the focus").arg(name()).arg(id));
+        return;
+    }
+    typeKeys(keys);
+}
+
+void Screen::key(int qtKey) {
+    QString text;
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) text = QStringLiteral("\r");
+    if (qtKey == Qt::Key_Escape) text = QString(QChar(27));
+    sendKey(focusTarget(*dialog_), qtKey, text);
+}
+
+void Screen::leave(int id) {
+    QWidget* w = need(id, "leave");
+    if (!w) return;
+    if (!w->hasFocus()) {
+        w->setFocus(Qt::MouseFocusReason);
+        detail::processEvents();
+    }
+    sendKey(w, Qt::Key_Tab, QString());
+}
+
+void Screen::press(int id) {
+    QWidget* w = need(id, "press");
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b) {
+        if (w)
+            detail::DriverHooks::problem(
+                QStringLiteral("%1: control %2 is not a button").arg(name()).arg(id));
+        return;
+    }
+    // As a mouse: the focus moves to the button first (the field left runs its checks).
+    if (b->focusPolicy() != Qt::NoFocus) b->setFocus(Qt::MouseFocusReason);
+    detail::processEvents();
+    if (!dialog_->isOpen()) return;
+    b->click();
+    detail::processEvents();
+}
+
+void Screen::click(int id) {
+    QWidget* w = need(id, "click");
+    if (!w) return;
+    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+    const QPointF global = w->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    detail::processEvents();
+}
+
+void Screen::choose(int id, int index) {
+    auto* cb = qobject_cast<QComboBox*>(need(id, "choose in"));
+    if (!cb) return;
+    cb->setFocus(Qt::MouseFocusReason);
+    detail::processEvents();
+    cb->setCurrentIndex(index - 1);
+    detail::processEvents();
+}
+
+void Screen::select(int radioButtonId) {
+    auto* b = qobject_cast<QAbstractButton*>(need(radioButtonId, "select"));
+    if (!b) return;
+    b->setFocus(Qt::MouseFocusReason);
+    detail::processEvents();
+    if (!b->isChecked()) b->click();
+    detail::processEvents();
+}
+
+void Screen::check(int id, bool on) {
+    auto* b = qobject_cast<QAbstractButton*>(need(id, "check"));
+    if (!b) return;
+    b->setFocus(Qt::MouseFocusReason);
+    detail::processEvents();
+    if (b->isChecked() != on) b->click();
+    detail::processEvents();
+}
+
+void Screen::setDate(int id, const QDate& date) {
+    auto* de = qobject_cast<QDateEdit*>(need(id, "set the date of"));
+    if (!de) return;
+    de->setFocus(Qt::MouseFocusReason);
+    detail::processEvents();
+    de->setDate(date.isValid() ? date : de->minimumDate());
+    detail::processEvents();
+}
+
+void Screen::rightClick() {
+    QWidget* w = dialog_->window();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w, &e);
+    detail::processEvents();
+}
+
+void Screen::close() {
+    if (!dialog_->isOpen()) return;
+    sendKey(focusTarget(*dialog_), Qt::Key_Escape, QString(QChar(27)));
+}
+
+QString Screen::text(int id) const {
+    QWidget* w = host_->findWidget(id);
+    if (!w) {
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: no control %2 to read").arg(name()).arg(id));
+        return QString();
+    }
+    if (auto* e = qobject_cast<QDateEdit*>(w))
+        return e->date() == e->minimumDate() ? QStringLiteral("  -  -    ") : e->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return detail::lfToCrlf(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentIndex() < 0 ? QString() : c->currentText();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return detail::lfToCrlf(p->toPlainText());
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return detail::lfToCrlf(t->toPlainText());
+    return QString();
+}
+
+QColor Screen::textColor(int id) const {
+    QWidget* w = host_->findWidget(id);
+    if (!w) return QColor();
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+        qobject_cast<QTextEdit*>(w))
+        return w->palette().color(QPalette::Active, QPalette::Text);
+    return w->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+bool Screen::enabled(int id) const {
+    QWidget* w = host_->findWidget(id);
+    return w && w->isEnabled();
+}
+bool Screen::visible(int id) const {
+    QWidget* w = host_->findWidget(id);
+    return w && !w->isHidden();
+}
+bool Screen::focused(int id) const {
+    QWidget* w = host_->findWidget(id);
+    return w && w->hasFocus();
+}
+int Screen::focusedId() const {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        const QString n = w->objectName();
+        bool ok = false;
+        if (n.startsWith(QLatin1Char('c'))) {
+            int id = n.mid(1).toInt(&ok);
+            if (ok) return id;
+        }
+        if (w->isWindow()) break;
+    }
+    return 0;
+}
+
+BrowseProbe Screen::browse(int id) {
+    QWidget* w = host_->findWidget(id);
+    if (!w) detail::DriverHooks::problem(QStringLiteral("%1: no browse %2").arg(name()).arg(id));
+    return BrowseProbe(w);
+}
+
+void Screen::advance(double seconds) {
+    Clock::advance(seconds);
+    detail::processEvents();
+}
+
+}  // namespace gui

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/gui/messages.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The test driver. While a Driver lives, the kit shows no message box or picker and the
+// clock is manual: a dialog that opens runs the handler registered for its template name
+// (inside its activate()), message boxes and pickers take their answers from queues, and
+// everything shown is recorded in order.
+//
+//   gui::Driver drv;
+//   drv.on("ACCESO", [](gui::Screen& s) { s.type(10, "12345678"); s.leave(10); s.press(30); });
+//   drv.answerYes();
+//   bool ok = accounts::ACCESO();
+//   EXPECT_EQ(drv.messages().at(0).title, "Información");
+namespace gui {
+
+class Dialog;
+class Host;
+
+struct Message {
+    MsgKind kind;
+    QString title;
+    QString text;
+    QStringList buttons;  // Choice only
+};
+
+class BrowseProbe;
+
+// The open dialog (or one page of its folder) as the handler drives it. Controls are found by
+// number; driving a control that is missing, disabled or hidden is recorded as a problem.
+class Screen {
+  public:
+    QString name() const;  // the template's name
+    Dialog& dialog();
+    Screen page(int folderId, int page);
+
+    // Focuses the control and types: "\n" is Enter, "\t" is Tab, "\b" is Backspace. Keys go to
+    // whatever control has the focus, so a field that passes the focus on passes the rest to the
+    // next one.
+    void type(int id, const QString& keys);
+    void typeKeys(const QString& keys);  // to the control that has the focus
+    void key(int qtKey);                 // to the control that has the focus
+    void leave(int id);                  // Tab out of the control
+    void press(int id);                  // a button, as a mouse would
+    void click(int id);                  // a label's click
+    void choose(int id, int index);      // combo, 1-based
+    void select(int radioButtonId);      // the radio button with that number
+    void check(int id, bool on);
+    void setDate(int id, const QDate& date);
+    void rightClick();
+    void close();  // Esc
+
+    QString text(int id) const;  // what the control shows
+    QColor textColor(int id) const;
+    bool enabled(int id) const;
+    bool visible(int id) const;
+    bool focused(int id) const;
+    int focusedId() const;  // number of the control with the focus, 0 when none
+    bool isOpen() const;
+    QString title() const;
+
+    BrowseProbe browse(int id);
+    void advance(double seconds);  // the clock (fires due timers)
+
+    Screen(Dialog* dialog, Host* host);
+
+  private:
+    QWidget* need(int id, const char* what) const;
+    Dialog* dialog_;
+    Host* host_;
+    QWidget* folder_ = nullptr;  // for a page: its folder, shown at the page when driven
+    int page_ = 0;
+};
+
+class BrowseProbe {
+  public:
+    int rows() const;
+    int columns() const;
+    QString header(int column) const;
+    QString cell(int row, int column) const;  // the text the row is painted with
+    QColor color(int row, int column) const;  // the text colour it is painted with
+    QColor background(int row, int column) const;
+    bool columnHidden(int column) const;
+    int current() const;
+    void select(int row);
+    void enter();  // Enter on the current row
+    void doubleClick(int row);
+    void escape();
+    // Scrolls sideways so that `column` is the first scrolled column in view.
+    void scrollToColumn(int column);
+    // Where `column` is drawn, in pixels from the browse's left edge (as the user sees it).
+    int columnX(int column) const;
+    int frozenColumns() const;
+    // Paints the browse and gives the colour of the pixel at (x, y) of its viewport.
+    QColor pixel(int x, int y) const;
+    // True when any pixel of the cell's painted rectangle has the given colour.
+    bool cellHasColor(int row, int column, const QColor& c) const;
+    QWidget* widget() const { return w_; }
+
+    explicit BrowseProbe(QWidget* w) : w_(w) {}
+
+  private:
+    QWidget* w_;
+};
+
+class Driver {
+  public:
+    Driver();
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+    static Driver* current();
+
+    // The handler for every opening of a template; once() handlers are used first, in order.
+    void on(const QString& templateName, std::function<void(Screen&)> handler);
+    void once(const QString& templateName, std::function<void(Screen&)> handler);
+
+    // Answers to message boxes asking something (Yes/No, choice), in order.
+    void answerYes();
+    void answerNo();
+    void answer(int button);  // Choice: 1-based, 0 = closed
+    // Answers to file and folder pickers, in order; an empty text cancels.
+    void pick(const QString& path);
+
+    const QList<Message>& messages() const;
+    QStringList dialogs() const;  // names of the dialogs opened, in order
+    QStringList events() const;   // dialogs and messages in order: "dialog NAME",
+                                  // "Alert|Atención|text", "help 4", "open PATH", "beep"
+    QStringList opened() const;   // what was handed to the desktop to open
+    QList<int> helpTopics() const;
+    int beeps() const;
+    QStringList problems() const;  // unanswered questions, dialogs left open, bad drives
+    void clear();
+
+    // Kit side (not for tests).
+    struct Impl;
+    Impl* impl() { return d_; }
+
+  private:
+    Impl* d_;
+};
+
+}  // namespace gui

@@ -1,0 +1,215 @@
+// The edit field: pictures, first-key replace, passing the focus on, leave checks.
+
+#include "platform/gui/internal.h"
+#include "platform/gui/messages.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace gui::detail {
+
+EditWidget::EditWidget(QWidget* parent) : QLineEdit(parent) {}
+
+bool EditWidget::editable(QChar t) {
+    switch (t.unicode()) {
+        case '9':
+        case '#':
+        case 'A':
+        case 'N':
+        case 'X':
+        case '!':
+        case 'L':
+        case 'Y':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EditWidget::accepts(QChar t, QChar c) {
+    switch (t.unicode()) {
+        case '9':
+            return c.isDigit();
+        case '#':
+            return c.isDigit() || c == u' ' || c == u'+' || c == u'-';
+        case 'A':
+            return c.isLetter();
+        case 'N':
+            return c.isLetterOrNumber();
+        case 'L':
+        case 'Y':
+            return QStringLiteral("YNTFSyntfs").contains(c);
+        default:
+            return true;
+    }
+}
+
+void EditWidget::setTemplate(const QString& t) {
+    tmpl = t;
+    if (!tmpl.isEmpty()) setMaxLength(tmpl.size());
+}
+
+QString EditWidget::blankTemplate() const {
+    QString s = tmpl;
+    for (auto& c : s)
+        if (editable(c)) c = u' ';
+    return s;
+}
+
+int EditWidget::nextEditable(int from) const {
+    for (int i = std::max(0, from); i < tmpl.size(); ++i)
+        if (editable(tmpl[i])) return i;
+    return -1;
+}
+
+int EditWidget::prevEditable(int from) const {
+    for (int i = std::min(from, int(tmpl.size()) - 1); i >= 0; --i)
+        if (editable(tmpl[i])) return i;
+    return -1;
+}
+
+void EditWidget::setFixedText(const QString& value) {
+    if (tmpl.isEmpty()) {
+        // Padded texts show without their trailing blanks, so the field has room to type.
+        QString shown = maxChars > 0 ? value.left(maxChars) : value;
+        while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
+        setText(shown);
+        return;
+    }
+    QString shown = blankTemplate();
+    if (value.size() == tmpl.size()) {
+        // Already in the picture's shape ("13-05-2024", " 7.50"): keep the fixed characters.
+        for (int i = 0; i < tmpl.size(); ++i)
+            if (editable(tmpl[i])) shown[i] = value[i];
+    } else {
+        // Fill the editable positions in order (right-aligned for numbers).
+        QString chars = value;
+        int positions = 0;
+        for (QChar c : tmpl) positions += editable(c) ? 1 : 0;
+        if (numeric) chars = chars.trimmed().rightJustified(positions, u' ', true);
+        int k = 0;
+        for (int i = 0; i < tmpl.size() && k < chars.size(); ++i)
+            if (editable(tmpl[i])) shown[i] = chars[k++];
+    }
+    setText(shown);
+}
+
+void EditWidget::passFocus() {
+    focusNextPrevChild(true);
+}
+
+void EditWidget::focusInEvent(QFocusEvent* e) {
+    firstKeyPending = clearFirst || numeric;
+    QLineEdit::focusInEvent(e);
+    if (!tmpl.isEmpty() && e->reason() != Qt::MouseFocusReason) {
+        int first = nextEditable(0);
+        setCursorPosition(first < 0 ? 0 : first);
+    }
+}
+
+void EditWidget::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    if (left) left();
+}
+
+void EditWidget::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        e->accept();
+        passFocus();
+        return;
+    }
+    if (isReadOnly()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    const QString typed = e->text();
+    const bool printable = !typed.isEmpty() && typed[0].isPrint() &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    auto transform = [&](QChar c, QChar t) {
+        if (upper || t == u'!') c = c.toUpper();
+        if (lower) c = c.toLower();
+        return c;
+    };
+
+    if (tmpl.isEmpty()) {
+        if (!printable) {
+            const QString before = text();
+            QLineEdit::keyPressEvent(e);
+            if (text() != before && edited) edited();
+            return;
+        }
+        if (firstKeyPending) {
+            firstKeyPending = false;
+            setText(QString());
+        }
+        QString t;
+        for (QChar c : typed) t += transform(c, QChar());
+        const int limit = maxChars > 0 ? maxChars : 32767;
+        if (!hasSelectedText() && text().size() >= limit) {
+            gui::beep();
+            return;
+        }
+        insert(t);
+        if (edited) edited();
+        if (maxChars > 0 && text().size() >= maxChars && cursorPosition() >= maxChars) passFocus();
+        return;
+    }
+
+    // With a picture: overwrite the editable positions, skip the fixed ones.
+    if (printable) {
+        QString buf = text();
+        if (buf.size() != tmpl.size()) buf = blankTemplate();
+        int pos = cursorPosition();
+        if (firstKeyPending) {
+            firstKeyPending = false;
+            buf = blankTemplate();
+            pos = 0;
+        }
+        firstKeyPending = false;
+        for (QChar c : typed) {
+            pos = nextEditable(pos);
+            if (pos < 0) break;
+            if (!accepts(tmpl[pos], c)) {
+                gui::beep();
+                setText(buf);
+                setCursorPosition(pos);
+                return;
+            }
+            buf[pos] = transform(c, tmpl[pos]);
+            ++pos;
+        }
+        setText(buf);
+        const int next = pos < 0 ? -1 : nextEditable(pos);
+        setCursorPosition(next < 0 ? tmpl.size() : next);
+        if (edited) edited();
+        if (next < 0) passFocus();
+        return;
+    }
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        QString buf = text();
+        if (buf.size() != tmpl.size()) buf = blankTemplate();
+        int pos = key == Qt::Key_Backspace ? prevEditable(cursorPosition() - 1)
+                                           : nextEditable(cursorPosition());
+        firstKeyPending = false;
+        if (pos >= 0) {
+            buf[pos] = u' ';
+            setText(buf);
+            setCursorPosition(pos);
+            if (edited) edited();
+        }
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) ||
+        e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+        e->accept();
+        return;
+    }
+    firstKeyPending = false;
+    QLineEdit::keyPressEvent(e);
+}
+
+}  // namespace gui::detail

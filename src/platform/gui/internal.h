@@ -1,0 +1,164 @@
+#pragma once
+
+// Kit internals: shared by the kit's sources, never included by screens.
+
+#include "platform/gui/browse.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/driver.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <deque>
+#include <map>
+#include <optional>
+
+class QEventLoop;
+
+namespace gui::detail {
+
+void ensureApplication();
+QFont mapFont(const Font& f);
+Qt::Alignment qtAlign(Align a);
+std::optional<Kind> kindOf(const QWidget* w);
+bool kindAccepts(Kind wanted, const QWidget* w);
+QPixmap picture(const QString& name, int size = 0);  // empty when there is none
+QWidget* topWindow();  // the window new dialogs and boxes are modal to
+QString crlfToLf(QString s);
+QString lfToCrlf(QString s);
+void activateForDriver(QWidget* w);
+void prepareWidgets(QWidget* root);
+void focusQuietly(Dialog& d, QWidget* w, Qt::FocusReason reason = Qt::OtherFocusReason);
+void processEvents();
+
+// The edit field widget: pictures, first-key replace, focus passing, leave checks.
+class EditWidget : public QLineEdit {
+  public:
+    explicit EditWidget(QWidget* parent = nullptr);
+    QString tmpl;  // editable positions: 9 # A N X ! ; others are fixed
+    bool upper = false;
+    bool lower = false;
+    bool clearFirst = false;
+    bool numeric = false;  // bound to a number: the first key clears, shown right-aligned
+    int maxChars = 0;
+    bool firstKeyPending = false;
+    std::function<void()> edited;     // after every change by the user
+    std::function<void()> left;       // the focus left for another control of the dialog
+    std::function<bool()> leavingTo;  // true when the leave must be checked
+
+    void setTemplate(const QString& t);
+    void setFixedText(const QString& value);  // fills the template (or the free text)
+    QString blankTemplate() const;
+    static bool editable(QChar t);
+    static bool accepts(QChar t, QChar c);
+    int nextEditable(int from) const;
+    int prevEditable(int from) const;
+    void passFocus();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+class KitDialog : public QDialog {
+  public:
+    explicit KitDialog(QWidget* parent = nullptr) : QDialog(parent) {}
+    Dialog* owner = nullptr;
+
+  protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+};
+
+// Loads a template: a dialog (root QDialog, created as KitDialog) or a page (root QWidget).
+QWidget* loadTemplate(const QString& name, QWidget* parent);
+
+struct ControlData {
+    int id = 0;
+    Kind kind = Kind::Label;
+    QPointer<QWidget> w;
+    std::vector<QPointer<QWidget>> more;  // the other buttons of a radio group
+    // Edit
+    std::function<QString()> getText;
+    std::function<void(const QString&)> setText;
+    Check check;
+    Action lostFocus, change;
+    // Label
+    std::function<QString()> labelText;
+    Action click;
+    // Button
+    bool exempt = false;
+    // Combo / check / radio / date
+    int* boundInt = nullptr;
+    bool* boundBool = nullptr;
+    QDate* boundDate = nullptr;
+    QString* boundText = nullptr;
+    bool updating = false;
+    // Image
+    QPixmap pixmap;
+};
+
+struct HostData {
+    Dialog* dialog = nullptr;
+    QPointer<QWidget> root;
+    QString name;
+    std::map<int, std::unique_ptr<Control>> controls;
+    std::map<int, std::unique_ptr<Radio>> radios;
+};
+
+struct TimerSpec {
+    std::unique_ptr<Timer> timer;
+    double seconds;
+    Action action;
+    bool repeat;
+};
+
+struct DialogData {
+    Dialog* self = nullptr;
+    QPointer<KitDialog> dlg;
+    bool open = false;
+    bool modeless = false;
+    int result = 0;
+    Action onInit;
+    Check canClose;
+    int help = -1;
+    int rightHelp = -1;
+    std::vector<TimerSpec> timers;
+    QEventLoop* loop = nullptr;
+    QPointer<EditWidget> pendingLeave;
+    QPointer<EditWidget> failed;
+    std::map<EditWidget*, ControlData*> edits;
+    bool refocusing = false;
+    std::function<void()> onFinished;
+
+    void start();        // shows, starts timers, runs onInit
+    void finish(int r);  // ends the dialog
+    void scheduleLeave(EditWidget* e);
+    bool flushLeave();          // runs a pending leave; false when a check failed
+    bool exemptTarget() const;  // the focus moved to a cancel button
+};
+
+std::vector<Dialog*>& openDialogs();
+DialogData* dataOf(Dialog& d);
+
+// Driver side.
+struct DriverHooks {
+    static bool active();
+    static int message(MsgKind kind, const QString& title, const QString& text,
+                       const QStringList& buttons);
+    static QString pick(const QString& what);
+    static void opened(const QString& what);
+    static void help(int topic);
+    static void beep();
+    static void wait(const QString& title, const QString& message);
+    static void dialog(const QString& name);
+    static void runHandler(Dialog& d);
+    static void problem(const QString& text);
+};
+
+}  // namespace gui::detail

@@ -1,0 +1,734 @@
+// Screens driven through the kit's test driver, on the offscreen platform.
+
+#include "platform/gui/driver.h"
+#include "platform/gui/gui.h"
+
+#include <gtest/gtest.h>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+using gui::Dialog;
+using gui::Driver;
+using gui::MsgKind;
+using gui::Screen;
+
+const QColor kRed(255, 0, 0);
+const QColor kNavy(0, 0, 128);
+const QColor kBlue(0, 0, 255);
+
+// ---------------------------------------------------------------- edit fields
+
+struct MaskCase {
+    const char* name;
+    const char* picture;  // "" for none
+    int maxLength;
+    const char* initial;
+    const char* keys;
+    const char* shown;  // what the field shows afterwards
+    bool focusPassed;   // the focus went on to the next control
+    int beeps;
+};
+
+class MaskTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskTest, TypingFollowsThePicture) {
+    const MaskCase& c = GetParam();
+    Driver drv;
+    QString value = QString::fromUtf8(c.initial);
+    QString shown;
+    bool passed = false;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.type(10, QString::fromUtf8(c.keys));
+        shown = s.text(10);
+        passed = s.focusedId() != 10;
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    auto& e = dlg.edit(10).bind(value);
+    if (*c.picture) e.picture(QString::fromUtf8(c.picture));
+    if (c.maxLength) e.maxLength(c.maxLength);
+    dlg.edit(11);  // the next control
+    dlg.activate();
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    EXPECT_EQ(value, QString::fromUtf8(c.shown)) << "the bound variable follows the field";
+    EXPECT_EQ(passed, c.focusPassed);
+    EXPECT_EQ(drv.beeps(), c.beeps);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pictures, MaskTest, ::testing::Values(
+    MaskCase{"digits_full", "99999999", 0, "", "12345678", "12345678", true, 0},
+    MaskCase{"digits_refuse_letter", "99999999", 0, "", "12a3", "123     ", false, 1},
+    MaskCase{"digits_enter_passes", "99999999", 0, "", "12\n", "12      ", true, 0},
+    MaskCase{"date", "99-99-9999", 0, "", "13052024", "13-05-2024", true, 0},
+    MaskCase{"decimal", "99.99", 0, "", "0750", "07.50", true, 0},
+    MaskCase{"one_decimal", "9.9", 0, "", "75", "7.5", true, 0},
+    MaskCase{"upper", "@!", 6, "", "abc", "ABC", false, 0},
+    MaskCase{"upper_full_passes", "@!", 3, "", "abc", "ABC", true, 0},
+    MaskCase{"first_key_replaces", "@K 99", 0, "12", "3", "3 ", false, 0},
+    MaskCase{"without_k_overwrites", "99", 0, "12", "3", "32", false, 0},
+    MaskCase{"max_length_refuses_more", "", 4, "", "abcd", "abcd", true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Edit, NumbersDatesAndPasswords) {
+    Driver drv;
+    int legajo = 0;
+    QDate born;
+    QString pass;
+    QString shownNumber, shownDate;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        EXPECT_EQ(s.text(10), "    0");
+        s.type(10, "123\t");  // the first key replaces a number
+        shownNumber = s.text(10);
+        s.type(11, "31022024");  // no such day: the empty date
+        s.type(12, "clave");
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(legajo).picture("99999");
+    dlg.edit(11).bind(born);
+    dlg.edit(12).bind(pass).maxLength(10).password();
+    dlg.edit(13);
+    dlg.activate();
+    EXPECT_EQ(legajo, 123);
+    EXPECT_EQ(shownNumber, "  123");
+    EXPECT_FALSE(born.isValid());
+    EXPECT_EQ(pass, "clave");
+}
+
+TEST(Edit, RefreshShowsTheBoundValueAgain) {
+    Driver drv;
+    QString doc = "12345678";
+    QDate d(2024, 3, 1);
+    drv.on("TEST_FORM", [&](Screen& s) {
+        EXPECT_EQ(s.text(10), "12345678");
+        EXPECT_EQ(s.text(11), "01-03-2024");
+        s.press(30);
+        EXPECT_EQ(s.text(10), "87654321");
+        EXPECT_EQ(s.text(11), "  -  -    ");
+        EXPECT_EQ(s.text(26), "87654321");
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(doc).picture("99999999");
+    dlg.edit(11).bind(d);
+    dlg.label(26).bind(doc);
+    dlg.button(30).onClick([&] {
+        doc = "87654321";
+        d = QDate();
+        dlg.refreshAll();
+    });
+    dlg.activate();
+}
+
+// A failing check keeps the focus in the field; buttons wait for it; cancel is exempt.
+TEST(Edit, FailingCheckKeepsTheFocusAndCancelStillCloses) {
+    Driver drv;
+    QString pass;
+    int saves = 0, leaves = 0;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.type(12, "1234");
+        s.leave(12);
+        EXPECT_EQ(s.focusedId(), 12) << "the check failed: the focus stays";
+        s.press(30);
+        EXPECT_EQ(saves, 0) << "the save waits for the field's check";
+        EXPECT_EQ(s.focusedId(), 12);
+        s.press(31);  // cancel: no check
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).picture("99999999");
+    dlg.edit(12)
+        .bind(pass)
+        .maxLength(10)
+        .valid([&] {
+            if (pass.trimmed() == "1234") {
+                gui::msgStop("La Contraseña no puede ser la misma que el Número de Documento...",
+                             "Atención");
+                return false;
+            }
+            return true;
+        })
+        .onLostFocus([&] { ++leaves; });
+    dlg.edit(13);
+    dlg.button(30).onClick([&] {
+        ++saves;
+        dlg.end();
+    });
+    dlg.button(31).cancel().onClick([&] { dlg.cancel(); });
+    EXPECT_FALSE(dlg.activate());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(leaves, 0) << "the leave handler runs only after a passing check";
+    ASSERT_GE(drv.messages().size(), 1);
+    for (const auto& m : drv.messages()) {
+        EXPECT_EQ(m.kind, MsgKind::Stop);
+        EXPECT_EQ(m.title, "Atención");
+    }
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+TEST(Edit, PassingCheckRunsTheLeaveHandlerThenTheButton) {
+    Driver drv;
+    QString pass;
+    QStringList order;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.type(12, "12");
+        s.leave(12);       // fails
+        s.typeKeys("\b");  // the failed text is selected: one key removes it
+        EXPECT_EQ(s.text(12), "");
+        s.type(12, "5678");
+        s.press(30);  // passes: the leave handler, then the button
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(12)
+        .bind(pass)
+        .maxLength(10)
+        .valid([&] {
+            order << "check";
+            return pass.trimmed() != "12";
+        })
+        .onLostFocus([&] { order << "leave"; });
+    dlg.edit(13);
+    dlg.button(30).onClick([&] {
+        order << "save";
+        dlg.end();
+    });
+    EXPECT_TRUE(dlg.activate());
+    EXPECT_EQ(pass, "5678");
+    EXPECT_EQ(order, QStringList({"check", "check", "leave", "save"}));
+}
+
+// ---------------------------------------------------------------- other controls
+
+TEST(Controls, CombosChecksRadiosDatesImagesMemos) {
+    Driver drv;
+    int choice = 0, radio = 2, changes = 0;
+    bool mark = false;
+    QDate date(2024, 5, 13);
+    QString memo = "uno\r\ndos";
+    drv.on("TEST_FORM", [&](Screen& s) {
+        EXPECT_EQ(s.text(40), "") << "index 0: no choice";
+        s.choose(40, 2);
+        s.check(41, true);
+        s.select(42);
+        EXPECT_EQ(s.text(42), "Primero");
+        EXPECT_EQ(s.text(45), "13-05-2024");
+        s.setDate(45, QDate());
+        EXPECT_EQ(s.text(47), "uno\r\ndos");
+        s.press(30);
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.combo(40).items({"Seleccione una", "Personaje favorito"}).bind(choice).onChange([&] {
+        ++changes;
+    });
+    dlg.check(41).bind(mark);
+    auto& r = dlg.radio({42, 43}).bind(radio).setItemText(1, "Primero");
+    dlg.date(45).bind(date);
+    dlg.memo(47).bind(memo).color(kNavy, QColor(203, 223, 254));
+    auto& img = dlg.image(46);
+    dlg.button(30).onClick([&] {
+        r.setValue(0);  // no item selected
+        QImage pic(8, 8, QImage::Format_RGB32);
+        pic.fill(Qt::green);
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        pic.save(&buf, "JPG");
+        EXPECT_TRUE(img.loadBytes(jpeg));
+        EXPECT_FALSE(img.isEmpty());
+        img.clear();
+        EXPECT_TRUE(img.isEmpty());
+        EXPECT_FALSE(img.loadBytes("not a picture"));
+    });
+    dlg.activate();
+    EXPECT_EQ(choice, 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(mark);
+    EXPECT_EQ(radio, 0);
+    EXPECT_FALSE(date.isValid()) << "the picker holds the empty date";
+    EXPECT_EQ(memo, "uno\r\ndos");
+}
+
+TEST(Controls, LabelsClickAndDisabledControlsCannotBeDriven) {
+    Driver drv;
+    int clicks = 0;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.click(4001);
+        EXPECT_EQ(s.textColor(4001), kNavy);
+        EXPECT_FALSE(s.enabled(30));
+        s.press(30);  // disabled: a problem, nothing runs
+        EXPECT_FALSE(s.visible(31));
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.label(4001).color(kNavy).handCursor().onClick([&] { ++clicks; });
+    dlg.button(30).disable().onClick([&] { ADD_FAILURE() << "a disabled button ran"; });
+    dlg.button(31).hide();
+    dlg.activate();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(drv.problems().size(), 1);
+    EXPECT_TRUE(drv.problems()[0].contains("disabled"));
+}
+
+TEST(Controls, FolderPagesAreAddressedByPageAndNumber) {
+    Driver drv;
+    QString first, second;
+    drv.on("TEST_FOLDER", [&](Screen& s) {
+        s.page(200, 2).type(10, "dos");
+        s.page(200, 1).type(10, "uno");
+        EXPECT_EQ(s.page(200, 2).text(11), "Página 2");
+        s.press(30);
+    });
+    Dialog dlg("TEST_FOLDER");
+    auto& f = dlg.folder(200).pages({{"Primera", "TEST_PAGE1"}, {"Segunda", "TEST_PAGE2"}});
+    f.page(1).edit(10).bind(first);
+    f.page(2).edit(10).bind(second);
+    dlg.button(30).onClick([&] { dlg.end(); });
+    EXPECT_TRUE(dlg.activate());
+    EXPECT_EQ(first, "uno");
+    EXPECT_EQ(second, "dos");
+}
+
+TEST(Controls, PicturesOnButtonsAndModelessDialogs) {
+    Driver drv;
+    int seen = 0;
+    drv.on("TEST_POPUP", [&](Screen& s) {
+        ++seen;
+        EXPECT_EQ(s.text(31), "&Salir") << "a missing picture keeps the caption";
+        EXPECT_EQ(s.text(30), "&Abrir");
+    });
+    gui::openModeless("TEST_POPUP", [](Dialog& d) {
+        d.button(30).picture("SALIDA").tooltip("Cancelar la registración y retornar");
+        d.button(31).picture("NO_SUCH_PICTURE");
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(Dialog::openCount(), 1) << "a modeless dialog stays open after its handler";
+    Dialog::endAll();
+    EXPECT_EQ(Dialog::openCount(), 0);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+
+    drv.on("TEST_FORM", [&](Screen& s) {
+        EXPECT_EQ(s.text(32), "SALIDA_FALTANTE") << "an empty bitmap button shows a text instead";
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.button(32).picture("SALIDA_FALTANTE");
+    dlg.activate();
+}
+
+TEST(Templates, MissingOrMistypedControlsThrow) {
+    Dialog dlg("TEST_FORM");
+    EXPECT_THROW(dlg.edit(999), gui::TemplateError);
+    EXPECT_THROW(dlg.button(10), gui::TemplateError) << "10 is an edit field";
+    EXPECT_THROW(Dialog("NO_SUCH_TEMPLATE"), gui::TemplateError);
+    EXPECT_EQ(&dlg.edit(10), &dlg.edit(10)) << "the same control twice";
+}
+
+// Every template loads, and every control that code declares exists with its kind.
+TEST(Templates, EveryTemplateLoadsWithTheControlsTheCodeBinds) {
+    const QStringList names = gui::templateNames();
+    EXPECT_TRUE(names.contains("MENSAJE"));
+    EXPECT_TRUE(names.contains("ACERCA"));
+    for (const QString& n : names) EXPECT_NO_THROW(gui::templateControls(n)) << n.toStdString();
+    static const gui::DeclareControls form("TEST_FORM", {{10, gui::Kind::Edit},
+                                                         {40, gui::Kind::Combo},
+                                                         {46, gui::Kind::Image},
+                                                         {47, gui::Kind::Memo}});
+    const QStringList problems = gui::checkDeclaredControls();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+
+    static const gui::DeclareControls wrong("TEST_POPUP",
+                                            {{30, gui::Kind::Edit}, {77, gui::Kind::Label}});
+    const QStringList found = gui::checkDeclaredControls();
+    EXPECT_EQ(found.size(), 2) << found.join("\n").toStdString();
+}
+
+// ---------------------------------------------------------------- messages and errors
+
+TEST(Messages, TitlesAnswersAndLineBreaks) {
+    Driver drv;
+    drv.answerNo();
+    drv.answerYes();
+    drv.answer(3);
+    EXPECT_FALSE(gui::msgYesNo("¿Seguro?"));
+    EXPECT_TRUE(gui::msgYesNo("Está seguro?", "Información"));
+    EXPECT_EQ(gui::msgChoice("Elija", "Atención", {"A", "B", "C"}), 3);
+    gui::msgInfo("Hecho.\r\nListo");
+    gui::msgAlert("Cuidado", "Intento 1");
+    EXPECT_FALSE(gui::msgYesNo("Sin respuesta"));
+    const auto& m = drv.messages();
+    ASSERT_EQ(m.size(), 6);
+    EXPECT_EQ(m[0].title, "Select an option");
+    EXPECT_EQ(m[1].title, "Información");
+    EXPECT_EQ(m[3].kind, MsgKind::Info);
+    EXPECT_EQ(m[3].title, "Information");
+    EXPECT_EQ(m[3].text, "Hecho.\r\nListo");
+    EXPECT_EQ(drv.events()[4], "Alert|Intento 1|Cuidado");
+    EXPECT_EQ(drv.problems().size(), 1) << "the unanswered question";
+}
+
+TEST(Messages, AnExceptionInAnActionIsShownAndTheDialogGoesOn) {
+    Driver drv;
+    int after = 0;
+    drv.on("TEST_POPUP", [&](Screen& s) {
+        s.press(30);
+        EXPECT_TRUE(s.isOpen());
+        s.press(31);
+    });
+    Dialog dlg("TEST_POPUP");
+    dlg.button(30).onClick([] { throw std::out_of_range("the query has no column 'curso'"); });
+    dlg.button(31).onClick([&] {
+        ++after;
+        dlg.end();
+    });
+    EXPECT_TRUE(dlg.activate());
+    EXPECT_EQ(after, 1);
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::Error);
+    EXPECT_TRUE(drv.messages()[0].text.contains("curso"));
+}
+
+TEST(Messages, HelpPickersDesktopAndBeep) {
+    Driver drv;
+    drv.pick("/tmp/a.pdf");
+    drv.on("TEST_POPUP", [&](Screen& s) {
+        s.rightClick();
+        s.close();
+    });
+    Dialog dlg("TEST_POPUP");
+    dlg.rightClickHelp(8);
+    dlg.activate();
+    EXPECT_EQ(gui::pickFileToOpen("Abrir", "*.pdf"), "/tmp/a.pdf");
+    EXPECT_EQ(gui::pickFolder("Carpeta"), "");
+    gui::openMail("docente@example.org");
+    gui::beep(500, 3);
+    EXPECT_EQ(drv.helpTopics(), QList<int>({8}));
+    EXPECT_EQ(drv.opened(), QStringList({"mailto:docente@example.org"}));
+    EXPECT_EQ(drv.beeps(), 1);
+    EXPECT_EQ(drv.problems().size(), 1) << "the folder picker had no answer";
+}
+
+// ---------------------------------------------------------------- timers, clock, closing
+
+TEST(Timers, ADialogClosesItselfOnItsTimer) {
+    Driver drv;
+    int ticks = 0;
+    drv.on("TEST_POPUP", [&](Screen& s) {
+        s.advance(2.9);
+        EXPECT_TRUE(s.isOpen());
+        s.advance(0.2);
+        EXPECT_FALSE(s.isOpen());
+    });
+    Dialog dlg("TEST_POPUP");
+    dlg.timer(3, [&] {
+        ++ticks;
+        dlg.end();
+    });
+    const double before = gui::Clock::now();
+    EXPECT_TRUE(dlg.activate());
+    EXPECT_EQ(ticks, 1);
+    EXPECT_NEAR(gui::Clock::now() - before, 3.1, 1e-9);
+}
+
+TEST(Timers, RepeatingTimersAndStop) {
+    Driver drv;
+    int ticks = 0;
+    gui::Timer t;
+    t.start(
+        60, [&] { ++ticks; }, true);
+    gui::Clock::advance(185);
+    EXPECT_EQ(ticks, 3);
+    t.stop();
+    gui::Clock::advance(600);
+    EXPECT_EQ(ticks, 3);
+}
+
+// A program-wide close from inside two nested modal dialogs: both return as cancelled; the
+// outer dialog's timer fires while the inner one is open.
+TEST(Timers, ProgramWideCloseFromNestedDialogs) {
+    Driver drv;
+    bool innerResult = true, outerResult = true;
+    bool wroteAfterInner = false;
+    drv.on("TEST_POPUP", [&](Screen& s) { s.press(30); });
+    drv.on("MENSAJE", [&](Screen& s) {
+        EXPECT_EQ(Dialog::openCount(), 2);
+        s.advance(300);  // the outer dialog's timer: the idle close
+    });
+    Dialog outer("TEST_POPUP");
+    outer.timer(300, [] { Dialog::endAll(); });
+    outer.button(30).onClick([&] {
+        Dialog inner("MENSAJE");
+        innerResult = inner.activate();
+        if (innerResult) wroteAfterInner = true;  // callers stop before writing
+    });
+    outerResult = outer.activate();
+    EXPECT_FALSE(innerResult);
+    EXPECT_FALSE(outerResult);
+    EXPECT_FALSE(wroteAfterInner);
+    EXPECT_EQ(Dialog::openCount(), 0);
+    EXPECT_EQ(drv.dialogs(), QStringList({"TEST_POPUP", "MENSAJE"}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// Without the driver: the real event loop, the steady clock and Qt's timers.
+TEST(Timers, OnScreenTheDialogWaitsForItsTimer) {
+    ASSERT_EQ(Driver::current(), nullptr);
+    Dialog dlg("TEST_POPUP");
+    int inits = 0;
+    dlg.onInit([&] { ++inits; });
+    dlg.timer(0.05, [&] {
+        EXPECT_TRUE(dlg.window()->isVisible());
+        dlg.end(7);
+    });
+    const double before = gui::Clock::now();
+    EXPECT_TRUE(dlg.activate());
+    EXPECT_EQ(dlg.result(), 7);
+    EXPECT_EQ(inits, 1);
+    EXPECT_GE(gui::Clock::now() - before, 0.04);
+    EXPECT_FALSE(dlg.window()->isVisible());
+}
+
+TEST(Timers, UnhandledDialogIsCancelledAndReported) {
+    Driver drv;
+    Dialog dlg("TEST_POPUP");
+    EXPECT_FALSE(dlg.activate());
+    ASSERT_EQ(drv.problems().size(), 1);
+    EXPECT_TRUE(drv.problems()[0].contains("TEST_POPUP"));
+}
+
+// ---------------------------------------------------------------- common dialogs
+
+TEST(Common, MensajeWithAnEmptyTextStillShowsTheTitle) {
+    Driver drv;
+    drv.on("MENSAJE", [&](Screen& s) {
+        EXPECT_EQ(s.title(), "Mensaje al Docente");
+        EXPECT_EQ(s.text(104), "Del Establecimiento: ESC. 85");
+        EXPECT_EQ(s.textColor(104), kRed);
+        EXPECT_EQ(s.text(101), "");
+        EXPECT_EQ(s.textColor(101), kNavy);
+        EXPECT_EQ(s.text(102), "&Continuar");
+        s.press(102);
+    });
+    gui::MENSAJE("Del Establecimiento: ESC. 85", "");
+    EXPECT_EQ(drv.dialogs(), QStringList({"MENSAJE"}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+TEST(Common, WaiteroRunsItsActionOnceWhileTheBoxIsVisible) {
+    Driver drv;
+    const QString message(40, QLatin1Char('x'));
+    int runs = 0;
+    bool visible = false, gradient = false;
+    int columns = 0;
+    gui::WAITERO(message, [&](gui::WaitBox& box) {
+        ++runs;
+        visible = box.isVisible();
+        gradient = gui::gradientOn();
+        columns = box.widthInColumns();
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(gradient);
+    EXPECT_FALSE(gui::gradientOn()) << "switched off after the box";
+    EXPECT_EQ(columns, 41);
+    EXPECT_EQ(drv.events(), QStringList({"wait||" + message}));
+
+    gui::WAITERO(
+        "Enviando Correo Electrónico a 'a@b.c', espere mientras prepara la conexión...",
+        [](gui::WaitBox&) { throw std::runtime_error("smtp"); }, "ESPERE",
+        "Blanqueo de Contraseña");
+    EXPECT_EQ(drv.events()[1].section('|', 1, 1), "Blanqueo de Contraseña");
+    EXPECT_EQ(drv.messages().last().kind, MsgKind::Error) << "the action's failure is shown";
+}
+
+TEST(Common, AcercaLinkHelpAndExit) {
+    Driver drv;
+    bool allow = false;
+    gui::setActivityHook([&] { return allow; });
+    drv.on("ACERCA", [&](Screen& s) {
+        EXPECT_EQ(s.title(), "Acerca de Pradelix...");
+        EXPECT_TRUE(s.text(17).startsWith("Versión: 2.5"));
+        EXPECT_TRUE(s.text(17).endsWith("2024"));
+        EXPECT_EQ(s.text(112), "Enviar e-mail a Zorvex");
+        s.click(112);
+        s.rightClick();
+        s.press(111);
+        EXPECT_TRUE(s.isOpen()) << "the activity hook refused";
+        allow = true;
+        s.press(111);
+    });
+    gui::ACERCA({"2.5", 2024, "contacto@example.org"});
+    gui::setActivityHook(nullptr);
+    EXPECT_EQ(drv.opened(), QStringList({"mailto:contacto@example.org"}));
+    EXPECT_EQ(drv.helpTopics(), QList<int>({12}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// ---------------------------------------------------------------- browses
+
+struct Row {
+    QString name;
+    QString course;
+    QString mark;
+};
+
+// Cell texts and colours come from the live rows when painted.
+TEST(Browse, PaintsLiveRowsAndRepaintsOneRow) {
+    Driver drv;
+    std::vector<Row> rows = {
+        {"ALVAREZ ANA", "1º A", "8"}, {"BENITEZ LUIS", "1º A", "3"}, {"CORIA EVA", "1º B", "7"}};
+    auto markColor = [&](int r) { return rows[r].mark.toInt() < 4 ? kRed : kBlue; };
+    int selected = -1;
+    drv.on("TEST_BROWSE", [&](Screen& s) {
+        auto b = s.browse(101);
+        ASSERT_EQ(b.rows(), 3);
+        EXPECT_EQ(b.header(0), "Apellido y Nombre");
+        EXPECT_EQ(b.cell(1, 0), "BENITEZ LUIS");
+        EXPECT_EQ(b.color(1, 2), kRed);
+        EXPECT_EQ(b.color(2, 2), kBlue);
+        EXPECT_TRUE(b.cellHasColor(1, 2, kRed));
+        EXPECT_FALSE(b.cellHasColor(1, 2, kBlue));
+        EXPECT_TRUE(b.columnHidden(3));
+        EXPECT_EQ(b.background(1, 0), QColor(203, 223, 254)) << "every second row";
+
+        rows[1].mark = "9";
+        s.dialog().browse(101).refreshRow(1);
+        EXPECT_EQ(b.cell(1, 2), "9");
+        EXPECT_TRUE(b.cellHasColor(1, 2, kBlue));
+        EXPECT_FALSE(b.cellHasColor(1, 2, kRed));
+
+        b.select(2);
+        EXPECT_EQ(b.background(2, 0), QColor(0, 162, 232));
+        EXPECT_EQ(b.color(2, 0), kNavy);
+        b.enter();
+        EXPECT_EQ(selected, 2);
+        b.doubleClick(0);
+        EXPECT_EQ(selected, 0);
+        b.escape();
+    });
+    Dialog dlg("TEST_BROWSE");
+    auto& br = dlg.browse(101);
+    br.rowCount([&] { return int(rows.size()); })
+        .column("Apellido y Nombre", 150, [&](int r) { return rows[r].name; })
+        .color([](int) { return kNavy; })
+        .column(
+            "Curso", 60, [&](int r) { return rows[r].course; }, gui::Align::Center)
+        .column(
+            "Nota", 60, [&](int r) { return rows[r].mark; }, gui::Align::Center)
+        .color(markColor)
+        .column("", 10, [](int) { return QString("oculta"); })
+        .setColumnHidden(3, true)
+        .rowHeight(17)
+        .selectionColors(kNavy, QColor(0, 162, 232))
+        .alternateRowColor(QColor(203, 223, 254))
+        .onSelect([&] { selected = br.current(); });
+    EXPECT_FALSE(dlg.activate()) << "Esc closes";
+}
+
+TEST(Browse, FrozenColumnsStayInPlaceWhenScrolling) {
+    Driver drv;
+    std::vector<int> rows(30);
+    for (int i = 0; i < 30; ++i) rows[i] = i;
+    drv.on("TEST_BROWSE", [&](Screen& s) {
+        auto b = s.browse(101);
+        EXPECT_EQ(b.frozenColumns(), 2);
+        const int x1 = b.columnX(1);
+        const int x5 = b.columnX(5);
+        EXPECT_EQ(b.columnX(0), 0);
+        b.scrollToColumn(5);
+        EXPECT_EQ(b.columnX(0), 0) << "frozen";
+        EXPECT_EQ(b.columnX(1), x1) << "frozen";
+        EXPECT_LT(b.columnX(5), x5) << "scrolled";
+        EXPECT_EQ(b.columnX(5), x1 + 100) << "right after the frozen columns";
+        EXPECT_TRUE(b.cellHasColor(1, 0, kRed)) << "the frozen column is still painted";
+        s.close();
+    });
+    Dialog dlg("TEST_BROWSE");
+    auto& br = dlg.browse(101);
+    br.rowCount([&] { return int(rows.size()); });
+    for (int c = 0; c < 8; ++c) {
+        br.column(QString("C%1").arg(c), 100,
+                  [c](int r) { return QString("%1-%2 WWWW").arg(c).arg(r); });
+        if (c == 0) br.color([](int) { return kRed; });  // to find it on screen
+    }
+    br.frozenColumns(2).rowHeight(38);
+    dlg.activate();
+}
+
+class Rows : public gui::RowSource {
+  public:
+    int rowCount() const override { return 2; }
+    int columnCount() const override { return 3; }
+    QString text(int row, int column) const override {
+        static const char* cells[2][3] = {{"ALVAREZ ANA    ", "7.50", "=1+1"},
+                                          {"BENITEZ LUIS   ", "10", "x"}};
+        return cells[row][column];
+    }
+};
+
+QString unzip(const QString& file, const QString& member) {
+    QProcess p;
+    p.start("unzip", {"-p", file, member});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Browse, ExportWritesTheVisibleColumnsAsStringsAndNumbers) {
+    Driver drv;
+    Rows source;
+    QString exported;
+    drv.on("TEST_BROWSE", [&](Screen& s) {
+        s.press(30);
+        s.close();
+    });
+    Dialog dlg("TEST_BROWSE");
+    auto& br = dlg.browse(101);
+    br.source(&source)
+        .field("Nombre", 150, 0)
+        .field("Nota", 50, 1)
+        .numeric()
+        .field("Oculta", 50, 2)
+        .field("Texto", 50, 2)
+        .setColumnHidden(2, true);
+    dlg.button(30).onClick([&] { br.exportToSpreadsheet(); });
+    dlg.activate();
+    ASSERT_EQ(drv.opened().size(), 1);
+    exported = drv.opened()[0];
+    ASSERT_TRUE(QFile::exists(exported));
+    const QString strings = unzip(exported, "xl/sharedStrings.xml");
+    const QString sheet = unzip(exported, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(strings.contains("Nombre"));
+    EXPECT_TRUE(strings.contains("Texto"));
+    EXPECT_FALSE(strings.contains("Oculta")) << "hidden columns are not exported";
+    EXPECT_TRUE(strings.contains(">ALVAREZ ANA<")) << "trailing blanks dropped";
+    EXPECT_TRUE(strings.contains("=1+1")) << "written as text";
+    EXPECT_FALSE(sheet.contains("<f>")) << "never a formula";
+    EXPECT_TRUE(sheet.contains("<v>7.5</v>"));
+    EXPECT_TRUE(sheet.contains("<v>10</v>"));
+    QFile::remove(exported);
+}
+
+TEST(Browse, AFieldTheRowsDoNotHaveIsShownAsAnError) {
+    Driver drv;
+    Rows source;
+    drv.on("TEST_BROWSE", [&](Screen& s) {
+        EXPECT_EQ(s.browse(101).cell(0, 0), "");
+        s.close();
+    });
+    Dialog dlg("TEST_BROWSE");
+    dlg.browse(101).source(&source).field("Nada", 50, 7);
+    dlg.activate();
+    ASSERT_FALSE(drv.messages().isEmpty());
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::Error);
+}
+
+}  // namespace
