@@ -1,0 +1,83 @@
+#include "app/activity.h"
+
+#include "app/app.h"
+#include "base/text.h"
+#include "platform/gui/gui.h"
+
+namespace app {
+namespace {
+
+const QColor kNavy(0, 0, 128);
+bool revalidating = false;
+
+}  // namespace
+
+bool CLICK() {
+    CMain& m = OMAIN();
+    if (revalidating) return false;  // a timer while the password is being asked again
+    const long long now = gui::Clock::seconds();
+    // Before the first login no password is held, so there is nothing to ask.
+    bool goOn = !m.mLOGUEADO || now - m.mESPERADORT < kIdleSeconds;
+    if (!goOn) {
+        revalidating = true;
+        goOn = VALIZERO();
+        revalidating = false;
+    }
+    if (goOn) {
+        m.mESPERADORT = gui::Clock::seconds();
+        return true;
+    }
+    if (m.closeMainWindow) m.closeMainWindow();
+    return false;
+}
+
+bool VALIZERO() {
+    static const gui::DeclareControls controls(QStringLiteral("REVALIDA"),
+                                               {{100, gui::Kind::Image},
+                                                {10, gui::Kind::Label},
+                                                {11, gui::Kind::Label},
+                                                {12, gui::Kind::Edit},
+                                                {30, gui::Kind::Button},
+                                                {31, gui::Kind::Button}});
+    CMain& m = OMAIN();
+    gui::Dialog dlg(QStringLiteral("REVALIDA"));
+    dlg.font({QStringLiteral("Tahoma"), 11}).helpTopic(6).rightClickHelp(6);
+    const gui::Font bold{QStringLiteral("Tahoma"), 12, true};
+    dlg.image(100).picture(QStringLiteral("CLAVEPER"));
+    dlg.label(10).setText(m.mDOCU).color(kNavy).font(bold);
+    dlg.label(11).setText(m.mPROFE).color(kNavy).font(bold);
+    QString typed;
+    int tries = 0;
+    bool accepted = false;
+    gui::Edit& field = dlg.edit(12).bind(typed).maxLength(10).password();
+    dlg.button(30).onClick([&] {
+        if (SIMENSA(typed, accepted, field, tries)) dlg.end();
+    });
+    dlg.button(31).cancel().onClick([&] { dlg.cancel(); });
+    dlg.activate();
+    return accepted;
+}
+
+bool SIMENSA(const QString& typed, bool& accepted, gui::Edit& field, int& tries) {
+    if (base::exactEquals(base::trim(typed), base::trim(OMAIN().mCLAVE))) {
+        accepted = true;
+        return true;
+    }
+    ++tries;
+    const QString title = QStringLiteral("Intento ") + QString::number(tries);
+    if (tries < 3) {
+        gui::msgAlert(QStringLiteral("La Contraseña ingresada es incorrecta - Verifique...\r\n"
+                                     "(al tercer intento, el Sistema será BLOQUEADO!)"),
+                      title);
+        field.setText(QString());
+        field.refresh();
+        field.focus();
+        return false;
+    }
+    gui::msgStop(QStringLiteral("La Contraseña ingresada es incorrecta - Verifique...\r\n"
+                                "El Sistema ha sido BLOQUEADO!)"),
+                 title);
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "shell/shell.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pradelix"));
+    shell::Startup startup;
+    startup.arguments = QApplication::arguments().mid(1);
+    return shell::MAIN(startup);
+}

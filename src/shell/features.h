@@ -1,0 +1,21 @@
+#pragma once
+
+// The entry functions that the toolbar and the menu call (after CLICK). Each opens its
+// feature's dialogs and returns to the main window; a feature that is not in this build yet
+// shows nothing and returns.
+namespace shell {
+
+void ALUMNOS();
+void REGISTRO(int mode);  // 1 grades, 2 attendance and sanctions, 3 planning, 4 programmes
+void CARGANOVEDADES();
+void FORMULARIOS();
+void SUELDOS();
+void BASEDOCENTES();
+void CONSUEMAILS();
+void CONSUHORARIOEXA(bool fromToolbar);
+void ACTAS_EXAMEN();
+void showAbout();
+// The login dialog and the after-login steps; true when a teacher logged in.
+bool LOGIN();
+
+}  // namespace shell

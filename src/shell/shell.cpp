@@ -1,0 +1,242 @@
+#include "shell/shell.h"
+
+#include "app/activity.h"
+#include "app/app.h"
+#include "app/keepalive.h"
+#include "app/messages.h"
+#include "app/server_clock.h"
+#include "app/service_gate.h"
+#include "app/support_files.h"
+#include "base/dates.h"
+#include "base/text.h"
+#include "db/session.h"
+#include "db/settings.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/main_window.h"
+#include "platform/os/network.h"
+#include "platform/os/paths.h"
+#include "platform/os/single_instance.h"
+#include "platform/os/version.h"
+#include "shell/features.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace shell {
+namespace {
+
+const QString kAccount = QStringLiteral("quorvela_profes");
+const QString kDatabase = QStringLiteral("quorvela_colegios");
+
+// Every toolbar button and menu item but the exit runs CLICK first.
+gui::Action guarded(std::function<void()> entry) {
+    return [entry = std::move(entry)] {
+        if (app::CLICK()) entry();
+    };
+}
+
+std::vector<gui::ToolButton> toolbarButtons(gui::MainWindow& w) {
+    using app::helpText;
+    return {
+        {QStringLiteral("A/M de Alumnos"), QStringLiteral("I_ALUMNOS"), helpText(app::kHelpStudents), guarded(ALUMNOS)},
+        {QStringLiteral("Calificaciones"), QStringLiteral("I_COMENZAR"), helpText(app::kHelpGrades),
+         guarded([] { REGISTRO(1); })},
+        {QStringLiteral("Asistencia/Sanciones"), QStringLiteral("I_ASISTENCIA"), helpText(app::kHelpGrades),
+         guarded([] { REGISTRO(2); }), true},
+        {QStringLiteral("Planificaciones"), QStringLiteral("I_PLANIFICA"), helpText(app::kHelpPlanning),
+         guarded([] { REGISTRO(3); })},
+        {QStringLiteral("Programas"), QStringLiteral("I_PROGRAMA"), helpText(app::kHelpProgrammes),
+         guarded([] { REGISTRO(4); }), true},
+        {QStringLiteral("Noticias"), QStringLiteral("I_AVISO"), helpText(app::kHelpNotices), guarded(CARGANOVEDADES)},
+        {QStringLiteral("Formularios"), QStringLiteral("I_FORMULARIO"), helpText(app::kHelpForms), guarded(FORMULARIOS)},
+        {QStringLiteral("Recibos Sueldo"), QStringLiteral("I_SUELDOS"), helpText(app::kHelpSalary), guarded(SUELDOS),
+         true},
+        {QStringLiteral("H.Exámenes"), QStringLiteral("I_HORARIO"), helpText(app::kHelpExamBoards),
+         guarded([] { CONSUHORARIOEXA(true); }), true},
+        {QStringLiteral("Exámenes"), QStringLiteral("D_EXAMENES"), helpText(app::kHelpExamRecords),
+         guarded(ACTAS_EXAMEN), true},
+        {QStringLiteral("Acerca de..."), QStringLiteral("I_ACERCADE"), helpText(app::kHelpAbout), guarded(showAbout),
+         true},
+        {QStringLiteral("Salir del Sistema"), QStringLiteral("I_SALIR"), helpText(app::kHelpExit), [&w] { w.close(); }},
+    };
+}
+
+std::vector<gui::Menu> BUILDMENU(gui::MainWindow& w) {
+    using app::helpText;
+    auto exit = [&w] {
+        if (gui::msgYesNo(QStringLiteral("Realmente desea salir del Sistema?"), QStringLiteral("Atención")))
+            w.close();
+    };
+    return {
+        {QStringLiteral("&Sistema"),
+         {
+             {QStringLiteral("&Alta y modificación de Alumnos..."), QStringLiteral("MALUMNOS"),
+              helpText(app::kHelpStudents), guarded(ALUMNOS)},
+             {QStringLiteral("&Comenzar a registrar calificaciones..."), QStringLiteral("MCOMENZAR"),
+              helpText(app::kHelpGrades), guarded([] { REGISTRO(1); })},
+             {QStringLiteral("&Comenzar a registrar ausentismo y sanciones..."), QStringLiteral("MASISTENCIA"),
+              helpText(app::kHelpGrades), guarded([] { REGISTRO(2); })},
+             gui::menuSeparator(),
+             {QStringLiteral("C&onfeccionar y guardar Planificaciones anual de la Asignatura..."),
+              QStringLiteral("MPLANIFICA"), helpText(app::kHelpPlanning), guarded([] { REGISTRO(3); })},
+             {QStringLiteral("C&onfeccionar y guardar Programa anual de la Asignatura..."), QStringLiteral("MPROGRAMA"),
+              helpText(app::kHelpProgrammes), guarded([] { REGISTRO(4); })},
+             gui::menuSeparator(),
+             {QStringLiteral("Not&icias..."), QStringLiteral("MAVISO"), helpText(app::kHelpNotices),
+              guarded(CARGANOVEDADES)},
+             {QStringLiteral("&Formularios..."), QStringLiteral("MFORMULARIO"), helpText(app::kHelpForms),
+              guarded(FORMULARIOS)},
+             {QStringLiteral("D&escargar e Imprimir los Recibos de Sueldo..."), QStringLiteral("MSUELDOS"),
+              helpText(app::kHelpSalary), guarded(SUELDOS)},
+             {QStringLiteral("Cons&ulta Base general de Docentes..."), QStringLiteral("MBASEDOCENTE"),
+              helpText(app::kHelpStaff), guarded(BASEDOCENTES)},
+             {QStringLiteral("Cons&ulta eMails de Establecimientos..."), QStringLiteral("MMAIL"),
+              helpText(app::kHelpSchoolMails), guarded(CONSUEMAILS)},
+             {QStringLiteral("Cons&ulta los Horarios de Exámenes en los Establecimientos..."),
+              QStringLiteral("MHORARIO"), helpText(app::kHelpExamBoards), guarded([] { CONSUHORARIOEXA(true); })},
+             {QStringLiteral("Registración de Calificaciones de los Exámenes..."), QStringLiteral("MHORARIO"),
+              helpText(app::kHelpExamRecords), guarded(ACTAS_EXAMEN)},
+             gui::menuSeparator(),
+             {QStringLiteral("&Salir..."), QStringLiteral("MSALIDA"), helpText(app::kHelpExit), guarded(exit)},
+         }},
+        {QStringLiteral("&?"),
+         {
+             {QStringLiteral("&Ayuda..."), QStringLiteral("MAYUDA"), helpText(app::kHelpHelp),
+              guarded([] { gui::showHelp(0); })},
+             gui::menuSeparator(),
+             {QStringLiteral("Acerca &de..."), QStringLiteral("MACERCA"), helpText(app::kHelpAbout),
+              guarded(showAbout)},
+         }},
+    };
+}
+
+}  // namespace
+
+QString versionOf(const QDate& date) { return os::versionFromDate(date); }
+
+ShellSettings readShellSettings(const QString& databaseHost) {
+    QSettings ini(db::settingsPath(), QSettings::IniFormat);
+    ShellSettings s;
+    s.internetCheckHost = ini.contains(QStringLiteral("internet/check_host"))
+                              ? ini.value(QStringLiteral("internet/check_host")).toString().trimmed()
+                              : databaseHost;
+    s.contactAddress = ini.value(QStringLiteral("contact/address")).toString().trimmed();
+    return s;
+}
+
+QString contactMailto(const QString& address) {
+    return QStringLiteral("mailto:") + address +
+           QStringLiteral("?cc=&bcc=&subject=Contacto%20con%20ZORVEX&body=Escriba%20sus%20Dudas%20o%20Recomendaciones");
+}
+
+void closeSessionRecord() {
+    app::CMain& m = app::OMAIN();
+    sql::Connection* server = db::server();
+    if (m.mPUNTEROSEMAFORO == 0 || !server || !server->isOpen()) return;
+    QString time(8, u' ');
+    app::CALCULADIAYHORA(&time);
+    server->Update(QStringLiteral("semaforo_pradelix"),
+                   {QStringLiteral("USO_DIA_H"), QStringLiteral("USO_HORA_H"), QStringLiteral("USANDO")},
+                   {base::Value::text(base::dateToText(app::FECHASIS)), base::Value::text(time),
+                    base::Value::text(QStringLiteral(" "))},
+                   QStringLiteral("sql_rowid = ") + db::CLIPVALUE2SQL(int(m.mPUNTEROSEMAFORO)));
+}
+
+int MAIN(const Startup& startup) {
+    // 1-2. The program folder and the process-wide values.
+    const QString programPath =
+        startup.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : startup.programPath;
+    app::resetProcessValues();
+    app::MVERSION = versionOf(startup.programDate ? *startup.programDate : os::fileDate(programPath));
+    app::connectMessagesToKit();
+    gui::setActivityHook(app::CLICK);
+
+    // 4. A second copy brings the first to the front and quits.
+    os::SingleInstance instance(startup.singleInstance ? QString() : QStringLiteral("pradelix-test-%1").arg(QCoreApplication::applicationPid()));
+    if (startup.singleInstance && startup.arguments.isEmpty() && instance.raiseRunningCopy()) return 0;
+
+    // The connection settings (a settings file others can read draws a warning).
+    db::ConnectionSettings settings = db::loadConnectionSettings(QStringLiteral("database"));
+    if (settings.user.isEmpty()) settings.user = kAccount;
+    if (settings.database.isEmpty()) settings.database = kDatabase;
+    const ShellSettings shellSettings = readShellSettings(settings.host);
+    app::OMAIN().mCONTACTO = shellSettings.contactAddress;
+
+    // 7. The Internet check.
+    if (!os::internetReachable(shellSettings.internetCheckHost)) {
+        gui::msgAlert(QStringLiteral("Error de Conexión!\r\nNo funciona correctamente el acceso a Internet... Verifique!"),
+                      QStringLiteral("Atención"));
+        return 1;
+    }
+
+    // 8. The session.
+    std::unique_ptr<sql::Connection> connection = db::CONNECTTO(settings, true);
+    if (!connection) return 1;
+    db::setServer(std::move(connection));
+
+    // 9-10. Support files and the service row.
+    {
+        gui::WaitCursor wait;
+        if (!app::keepSupportFilesInStep(os::dataDir())) {
+            db::endServer();
+            return 1;
+        }
+        if (app::serviceGate(programPath) == app::GateResult::End) {
+            app::OMAIN().slot1().reset();
+            db::endServer();
+            return 0;
+        }
+    }
+
+    // 11. Activity and keep-alive times start now.
+    app::CMain& m = app::OMAIN();
+    m.mESPERADORT = m.mESPERADORP = gui::Clock::seconds();
+
+    // 13. The main window.
+    gui::MainWindow w;
+    m.closeMainWindow = [&w] { w.close(); };
+    instance.onRaise([&w] { w.raise(); });
+    instance.listen();
+    const QString statusDefault = QStringLiteral("Sistema de Registro de Calificaciones (v.") + app::MVERSION + u')';
+    w.title(QStringLiteral("Pradelix... (v.") + app::MVERSION + u')')
+        .icon(QStringLiteral("ZORVEX"))
+        .font({QStringLiteral("Tahoma"), 11})
+        .colors(Qt::white, gui::rgb(6, 63, 96))
+        .background(app::supportFilePath(os::dataDir(), QStringLiteral("ZORVEX.JPG")))
+        .toolbar(toolbarButtons(w))
+        .menus(BUILDMENU(w))
+        .statusBar(statusDefault)
+        .statusLink(m.mCONTACTO, 120, gui::rgb(0, 0, 255), QStringLiteral("Envía Correo Electrónico a Zorvex"),
+                    [&m] {
+                        if (app::CLICK()) gui::openWithDesktop(contactMailto(m.mCONTACTO));
+                    })
+        .onEscape([&w] {
+            if (gui::msgYesNo(QStringLiteral("Está seguro de salir del Sistema?"), QStringLiteral("Atención")))
+                w.close();
+        })
+        .onInit([&] {
+            // 14. Keep-alive, then the login.
+            app::TIRAPING();
+            const bool in = startup.login ? startup.login() : LOGIN();
+            if (!in) {
+                w.close();
+                return;
+            }
+            m.mLOGUEADO = true;
+            m.mESPERADORT = gui::Clock::seconds();
+            if (startup.afterLogin) startup.afterLogin();
+        })
+        .onClose([&] {
+            // The exit path.
+            app::stopKeepAlive();
+            m.slot1().reset();
+            closeSessionRecord();
+            db::endServer();
+            m.closeMainWindow = nullptr;
+        });
+    w.run();
+    return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,155 @@
+// The start-up sequence, the main window and the exit path.
+
+#include "shell/shell.h"
+
+#include "app/app.h"
+#include "app/app_fixture.h"
+#include "platform/gui/main_window.h"
+#include "platform/os/single_instance.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QToolBar>
+
+namespace {
+
+class Shell : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        db.exec(QStringLiteral("INSERT INTO permiso (version_pradelix, habilitado_pradelix, mensaje_pradelix, "
+                               "bloqueado_pradelix) VALUES ('', 'S', '', 'N')"));
+        for (const auto& [name, size] : {std::pair{"ZORVEX.JPG", 49500}, {"Cumple.GIF", 34500}, {"Zorvex_2023.JPG", 75000}})
+            db.exec(QStringLiteral("INSERT INTO archivos (nombre, archivo, tamano, fecha, hora) VALUES ('%1', REPEAT('x', %2), "
+                                   "%2, '2026-03-01', '08:00:00')")
+                        .arg(QLatin1String(name))
+                        .arg(size));
+        startup.singleInstance = false;
+        startup.programDate = QDate(2025, 1, 5);
+    }
+
+    static QMainWindow* mainWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
+        return nullptr;
+    }
+
+    shell::Startup startup;
+};
+
+TEST_F(Shell, AFailingInternetCheckIsTheOnlyThingShown) {
+    writeSettings({}, QStringLiteral("no-such-host.invalid"));
+    bool loginRan = false;
+    startup.login = [&] { return loginRan = true; };
+    EXPECT_EQ(shell::MAIN(startup), 1);
+    EXPECT_FALSE(loginRan);
+    EXPECT_EQ(db::server(), nullptr);
+    EXPECT_EQ(drv.events(), QStringList({QStringLiteral("Alert|Atención|Error de Conexión!\r\n"
+                                                        "No funciona correctamente el acceso a Internet... Verifique!")}));
+}
+
+TEST_F(Shell, ARefusedSessionSettingEndsTheStartUp) {
+    sql::Connection::failStatementOfNextConnection(5);  // SET lc_time_names
+    bool loginRan = false;
+    startup.login = [&] { return loginRan = true; };
+    EXPECT_EQ(shell::MAIN(startup), 1);
+    EXPECT_FALSE(loginRan);
+    // The error routine's own message, then the setting's.
+    ASSERT_EQ(drv.messages().size(), 2);
+    EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Error: 1205"));
+    EXPECT_EQ(drv.messages()[1].title, QStringLiteral("Error"));
+    EXPECT_EQ(drv.messages()[1].text, QStringLiteral("Error al intentar establecer SET lc_time_names = 'es_ES'"));
+    EXPECT_EQ(db::server(), nullptr);
+}
+
+TEST_F(Shell, TheMainWindowAfterLogin) {
+    startup.login = [] { return true; };
+    QString title, status;
+    QStringList captions;
+    startup.afterLogin = [&] {
+        QMainWindow* w = mainWindow();
+        ASSERT_NE(w, nullptr);
+        title = w->windowTitle();
+        EXPECT_TRUE(app::OMAIN().mLOGUEADO);
+        auto* bar = w->findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator()) captions << a->text();
+        EXPECT_EQ(bar->actions().at(2)->toolTip(), bar->actions().at(1)->toolTip());  // button 3 as button 2
+        // Esc asks, and No leaves the window open; the exit button closes it without a question.
+        drv.answerNo();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &esc);
+        EXPECT_TRUE(w->isVisible());
+        bar->actions().last()->trigger();
+    };
+    EXPECT_EQ(shell::MAIN(startup), 0);
+    EXPECT_EQ(title, QStringLiteral("Pradelix... (v.25.01.05.1)"));
+    EXPECT_EQ(captions.size(), 12);
+    EXPECT_EQ(captions.first(), QStringLiteral("A/M de Alumnos"));
+    EXPECT_EQ(captions.last(), QStringLiteral("Salir del Sistema"));
+    // The three support files were fetched (the data folder was empty), each in its wait box.
+    const QString fetch = QStringLiteral("wait||Aguarde... Descargando archivo del Sistema!");
+    EXPECT_EQ(drv.events(), QStringList({fetch, fetch, fetch, QStringLiteral("YesNo|Atención|Está seguro de salir del Sistema?")}));
+    EXPECT_EQ(db::server(), nullptr);  // the exit path ended the connection
+}
+
+TEST_F(Shell, TheExitPathClosesOnlyARecordThatWasWritten) {
+    db.exec(QStringLiteral("INSERT INTO semaforo_pradelix (codigo, uso_dia_d, uso_hora_d, usando, version) "
+                           "VALUES ('20111222', '17-12-2026', '08:00:00', 'S', '25.01.05.1')"));
+    const QString id = db.scalar(QStringLiteral("SELECT MAX(sql_rowid) FROM semaforo_pradelix"));
+    for (bool written : {false, true}) {
+        startup.login = [&] {
+            db::server()->addSessionStatement(
+                testsupport::TestDatabase::clockStatement(QDateTime(QDate(2026, 12, 17), QTime(13, 45, 10))));
+            if (written) app::OMAIN().mPUNTEROSEMAFORO = id.toLongLong();
+            return true;
+        };
+        startup.afterLogin = [] { app::OMAIN().closeMainWindow(); };
+        EXPECT_EQ(shell::MAIN(startup), 0);
+        const QStringList row =
+            db.rows(QStringLiteral("SELECT uso_dia_h, uso_hora_h, usando FROM semaforo_pradelix WHERE sql_rowid = ") + id)
+                .value(0);
+        if (!written) {
+            EXPECT_TRUE(row.value(0).isNull());
+            EXPECT_EQ(row.value(2), QStringLiteral("S"));
+        } else {
+            EXPECT_EQ(row.value(0), QStringLiteral("17-12-2026"));
+            EXPECT_EQ(row.value(1), QStringLiteral("13:45:10"));
+            EXPECT_TRUE(row.value(2).isNull());
+        }
+    }
+}
+
+TEST_F(Shell, AFailedLoginClosesTheWindowWithoutARecord) {
+    startup.login = [] { return false; };
+    bool after = false;
+    startup.afterLogin = [&] { after = true; };
+    EXPECT_EQ(shell::MAIN(startup), 0);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM semaforo_pradelix")), QStringLiteral("0"));
+}
+
+TEST_F(Shell, ASecondCopyRaisesTheFirstAndTouchesNothing) {
+    os::SingleInstance first;
+    int raised = 0;
+    first.onRaise([&] { ++raised; });
+    ASSERT_TRUE(first.listen());
+    writeSettings({}, QStringLiteral("no-such-host.invalid"));  // would show a message if reached
+    startup.singleInstance = true;
+    EXPECT_EQ(shell::MAIN(startup), 0);
+    for (int i = 0; i < 100 && raised == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(drv.events().isEmpty());
+}
+
+TEST(ShellText, VersionAndContactLink) {
+    EXPECT_EQ(shell::versionOf(QDate(2025, 1, 5)), QStringLiteral("25.01.05.1"));
+    EXPECT_EQ(shell::versionOf(QDate(2024, 5, 13)), QStringLiteral("24.05.13.1"));
+    EXPECT_EQ(shell::contactMailto(QStringLiteral("a@b.org")),
+              QStringLiteral("mailto:a@b.org?cc=&bcc=&subject=Contacto%20con%20ZORVEX&body=Escriba%20sus%20Dudas%20o%20Recomendaciones"));
+    EXPECT_EQ(gui::MainWindow::backgroundPosition(QSize(1000, 700), QSize(400, 200)), QPoint(300, 230));
+}
+
+}  // namespace
