@@ -63,11 +63,15 @@ bool RECUPERA_ACTUALIZACION(const QString& programPath) {
     if (program.size() != q->number(u"tamano").toInt() || !os::verifyUpdate(program, q->blob(u"firma"), publicKey))
         return false;
 
+    // The updater stamps the new program with its version's date; without one it would refuse
+    // the hand-over after this process has quit.
+    const QDate date = versionDate(q->text(u"version"));
+    if (!date.isValid()) return false;
+
     const QFileInfo running(programPath);
     const QString folder = running.absolutePath();
     const QString newFile = folder + u'/' + os::updateFileName(running.fileName());
     if (!os::writeFileWhole(newFile, program)) return false;
-    const QDate date = versionDate(q->text(u"version"));
     const QString time = QFileInfo(newFile).lastModified().time().toString(QStringLiteral("hh:mm:ss"));
     q.reset();
     updates->End();
@@ -76,7 +80,7 @@ bool RECUPERA_ACTUALIZACION(const QString& programPath) {
                                            folder, running.fileName(), base::dateToText(date), time},
                                           folder);
     if (!started) return false;  // go on with the running version
-    if (date.isValid()) FECHASIS = date;
+    FECHASIS = date;
     return true;
 }
 
