@@ -2,18 +2,20 @@
 
 #include "app/app.h"
 #include "base/dates.h"
+#include "exams/exam_boards.h"
+#include "services/notices.h"
 #include "platform/gui/gui.h"
 
 namespace shell {
 
 void ALUMNOS() {}
 void REGISTRO(int) {}
-void CARGANOVEDADES() {}
+void CARGANOVEDADES() { services::CARGANOVEDADES(); }
 void FORMULARIOS() {}
 void SUELDOS() {}
 void BASEDOCENTES() {}
 void CONSUEMAILS() {}
-void CONSUHORARIOEXA(bool) {}
+void CONSUHORARIOEXA(bool fromToolbar) { exams::CONSUHORARIOEXA(fromToolbar); }
 void ACTAS_EXAMEN() {}
 
 void showAbout() { gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO}); }

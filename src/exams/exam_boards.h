@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace gui {
+class Browse;
+}
+namespace sql {
+class QueryResult;
+}
+
+namespace exams {
+
+// One line of the board dialog: a board on which the teacher sits.
+struct BoardLine {
+    QString period;      // "MM/YYYY"
+    QString schoolName;  // parametros.colegio
+    QDate date;
+    QString time;
+    QString subject;  // the subject's name; empty when the catalogue has none
+    QString course;   // "1º 'A' M 0001"
+    QString condition;
+    QString role;        // "PRESIDENTE", "1º VOCAL", "2º VOCAL" or "SUPLENTE"
+    int registered = 0;  // students registered for the board
+    // Hidden: the board's school, period, subject, its course key (12) and the course key of
+    // one of its registrations (18).
+    QString school;
+    int periodNumber = 0;
+    QString subjectKey;
+    QString boardCourse;
+    QString registrationCourse;
+};
+
+// The exam boards on which the logged-in teacher sits. true: every published board of the
+// school year (toolbar "H.Exámenes" and its menu item); false: the boards of the next 45 days,
+// offered with a question (after login).
+void CONSUHORARIOEXA(bool fromToolbar);
+
+// The board dialog over the rows of a horario_examen query.
+void C_ACTAS_EXAMENES(sql::QueryResult& boards);
+
+// The students registered for the board of the browse's current line.
+void MUESTRALUMNOS(const std::vector<BoardLine>& lines, gui::Browse& browse);
+
+}  // namespace exams
