@@ -5,6 +5,7 @@
 #include "db/settings.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "program_connection.h"
 #include "test_database.h"
 
 #include <QFile>
@@ -52,17 +53,7 @@ protected:
         return ref;
     }
 
-    db::ConnectionSettings settings() const {
-        const auto& s = db.server();
-        db::ConnectionSettings c;
-        c.host = s.host;
-        c.port = s.port;
-        c.user = s.user;
-        c.password = s.password;
-        c.database = db.name();
-        c.tls = sql::TlsMode::Off;
-        return c;
-    }
+    db::ConnectionSettings settings() const { return testsupport::connectionSettings(db); }
 
     QTemporaryDir home;
     testsupport::TestDatabase db;

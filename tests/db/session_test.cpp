@@ -3,6 +3,7 @@
 #include "db/session.h"
 #include "db/messages.h"
 #include "db/transaction.h"
+#include "program_connection.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ using base::Value;
 using db::MessageKind;
 using testsupport::TestDatabase;
 
-db::ConnectionSettings settingsFor(const TestDatabase& t) {
-    db::ConnectionSettings s;
-    s.host = t.server().host;
-    s.port = t.server().port;
-    s.user = t.server().user;
-    s.password = t.server().password;
-    s.database = t.name();
-    return s;
-}
+db::ConnectionSettings settingsFor(const TestDatabase& t) { return testsupport::connectionSettings(t); }
 
 const QString kSaveFailed =
     QStringLiteral("No pudo completar la grabación, el proceso deberá volverse a realizar...");

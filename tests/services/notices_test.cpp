@@ -7,6 +7,7 @@
 #include "db/session.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "program_connection.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,7 @@ class Notices : public ::testing::Test {
     void SetUp() override {
         app::resetProcessValues();
         app::connectMessagesToKit();
-        db::ConnectionSettings s;
-        s.host = t.server().host;
-        s.port = t.server().port;
-        s.user = t.server().user;
-        s.password = t.server().password;
-        s.database = t.name();
-        auto conn = db::CONNECTTO(s);
+        auto conn = db::CONNECTTO(testsupport::connectionSettings(t));
         ASSERT_TRUE(conn);
         ASSERT_TRUE(conn->addSessionStatement(
             TestDatabase::clockStatement(QDateTime(QDate(2026, 5, 13), QTime(10, 20, 30)))));
