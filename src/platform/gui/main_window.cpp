@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTime>
@@ -166,6 +167,7 @@ MainWindow& MainWindow::toolbar(const std::vector<ToolButton>& buttons) {
     }
     for (const ToolButton& b : buttons) {
         QAction* a = d_->tools->addAction(toolIcon(b.bitmap, b.caption, 32), b.caption);
+        a->setIconText(b.caption);  // as written: the button would drop a trailing "..."
         a->setToolTip(b.tooltip);
         a->setStatusTip(b.tooltip);
         const Action action = b.action;
@@ -267,6 +269,8 @@ void MainWindow::run() {
     d_->started = true;
     QEventLoop loop;
     d_->loop = &loop;
+    // Without a window manager "maximised" means nothing: take the screen's free area first.
+    if (QScreen* screen = d_->frame->screen()) d_->frame->setGeometry(screen->availableGeometry());
     d_->frame->showMaximized();
     if (d_->init) {
         QTimer::singleShot(0, d_->frame, [this] {
