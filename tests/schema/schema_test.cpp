@@ -2,6 +2,8 @@
 // uses is there, and its server type gives the client the value it expects (text padded to
 // a width, logical, number, date or long text); the tables are latin1, and the server
 // accepts the zero date that the shared data uses for "no date".
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
 #include "support/test_database.h"
 
 #include <QHash>
@@ -256,6 +258,50 @@ TEST_F(Schema, ColumnsReadBackAsTheProgramExpects) {
             EXPECT_EQ(col.kind.toStdString(), c.kind) << col.columnType.toStdString();
             if (width > 0) {
                 EXPECT_EQ(col.width, width);
+            }
+        }
+    }
+}
+
+// The same columns read through the program's own connection: a row of defaults (NULLs) in
+// every table comes back typed, texts padded to their width.
+TEST_F(Schema, RowsReadThroughTheConnectionAreTyped) {
+    TestDatabase own;  // the rows it adds would disturb the other cases' counts
+    sql::ConnectionOptions o;
+    o.host = own.server().host;
+    o.port = own.server().port;
+    o.user = own.server().user;
+    o.password = own.server().password;
+    o.database = own.name();
+    o.tls = sql::TlsMode::Off;
+    sql::Connection conn(o);
+    QSet<QString> filled;
+    for (const Case& c : kColumns) {
+        const QString table = QString::fromLatin1(c.table);
+        if (!filled.contains(table)) {
+            ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table))) << c.table;
+            filled.insert(table);
+        }
+        auto q = conn.Query(QStringLiteral("SELECT * FROM %1 ORDER BY 1 DESC LIMIT 1").arg(table));
+        ASSERT_EQ(q->LastRec(), 1) << c.table;
+        for (const QString& entry : QString::fromLatin1(c.columns).split(u' ', Qt::SkipEmptyParts)) {
+            const QString name = entry.section(u':', 0, 0);
+            const int width = entry.section(u':', 1, 1).toInt();
+            SCOPED_TRACE(qPrintable(table + u'.' + name));
+            const base::Value& v = q->value(name);
+            const std::string kind = c.kind;
+            if (kind == "text") {
+                EXPECT_EQ(v.type(), base::ValueType::Text);
+                if (width > 0) EXPECT_EQ(v.toText(), QString(width, u' '));
+            } else if (kind == "logical") {
+                EXPECT_EQ(v.type(), base::ValueType::Logical);
+            } else if (kind == "number") {
+                EXPECT_EQ(v.type(), base::ValueType::Number);
+            } else if (kind == "date") {
+                EXPECT_EQ(v.type(), base::ValueType::Date);
+                EXPECT_FALSE(v.toDate().isValid());
+            } else {
+                EXPECT_TRUE(v.type() == base::ValueType::LongText || v.type() == base::ValueType::Blob);
             }
         }
     }
