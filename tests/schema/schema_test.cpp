@@ -267,6 +267,7 @@ TEST_F(Schema, ColumnsReadBackAsTheProgramExpects) {
 // every table comes back typed, texts padded to their width.
 TEST_F(Schema, RowsReadThroughTheConnectionAreTyped) {
     TestDatabase own;  // the rows it adds would disturb the other cases' counts
+    own.execFile(TestDatabase::schemaDir() + QStringLiteral("/update_server/01_updates.sql"));
     sql::ConnectionOptions o;
     o.host = own.server().host;
     o.port = own.server().port;
