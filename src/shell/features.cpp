@@ -1,5 +1,6 @@
 #include "shell/features.h"
 
+#include "accounts/accounts.h"
 #include "app/app.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
@@ -20,6 +21,6 @@ void ACTAS_EXAMEN() {}
 
 void showAbout() { gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO}); }
 
-bool LOGIN() { return false; }
+bool LOGIN() { return accounts::ACCESO(); }
 
 }  // namespace shell

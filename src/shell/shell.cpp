@@ -1,13 +1,12 @@
 #include "shell/shell.h"
 
+#include "accounts/accounts.h"
 #include "app/activity.h"
 #include "app/app.h"
 #include "app/keepalive.h"
 #include "app/messages.h"
-#include "app/server_clock.h"
 #include "app/service_gate.h"
 #include "app/support_files.h"
-#include "base/dates.h"
 #include "base/text.h"
 #include "db/session.h"
 #include "db/settings.h"
@@ -130,19 +129,6 @@ QString contactMailto(const QString& address) {
            QStringLiteral("?cc=&bcc=&subject=Contacto%20con%20ZORVEX&body=Escriba%20sus%20Dudas%20o%20Recomendaciones");
 }
 
-void closeSessionRecord() {
-    app::CMain& m = app::OMAIN();
-    sql::Connection* server = db::server();
-    if (m.mPUNTEROSEMAFORO == 0 || !server || !server->isOpen()) return;
-    QString time(8, u' ');
-    app::CALCULADIAYHORA(&time);
-    server->Update(QStringLiteral("semaforo_pradelix"),
-                   {QStringLiteral("USO_DIA_H"), QStringLiteral("USO_HORA_H"), QStringLiteral("USANDO")},
-                   {base::Value::text(base::dateToText(app::FECHASIS)), base::Value::text(time),
-                    base::Value::text(QStringLiteral(" "))},
-                   QStringLiteral("sql_rowid = ") + db::CLIPVALUE2SQL(int(m.mPUNTEROSEMAFORO)));
-}
-
 int MAIN(const Startup& startup) {
     // 1-2. The program folder and the process-wide values.
     const QString programPath =
@@ -231,7 +217,7 @@ int MAIN(const Startup& startup) {
             // The exit path.
             app::stopKeepAlive();
             m.slot1().reset();
-            closeSessionRecord();
+            accounts::closeSessionRecord();
             db::endServer();
             m.closeMainWindow = nullptr;
         });

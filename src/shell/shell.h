@@ -41,8 +41,4 @@ ShellSettings readShellSettings(const QString& databaseHost);
 // The mailto link of the status bar's contact item.
 QString contactMailto(const QString& address);
 
-// Closes the session record at exit (when a login wrote one and the connection is open):
-// end date and time from the server, in-use flag blank (written as NULL).
-void closeSessionRecord();
-
 }  // namespace shell

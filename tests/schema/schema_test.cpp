@@ -293,7 +293,9 @@ TEST_F(Schema, RowsReadThroughTheConnectionAreTyped) {
             const std::string kind = c.kind;
             if (kind == "text") {
                 EXPECT_EQ(v.type(), base::ValueType::Text);
-                if (width > 0) EXPECT_EQ(v.toText(), QString(width, u' '));
+                if (width > 0) {
+                    EXPECT_EQ(v.toText(), QString(width, u' '));
+                }
             } else if (kind == "logical") {
                 EXPECT_EQ(v.type(), base::ValueType::Logical);
             } else if (kind == "number") {

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "services/notices.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace gui {
+class Dialog;
+}
+
+// The login of a teacher and the account self-service: the login dialog and its password
+// check, the steps that follow a right password, and the dialogs that create, change and
+// recover a password.
+namespace accounts {
+
+// ---------------------------------------------------------------- login
+
+// The state of one login dialog.
+struct LoginState {
+    QString password;  // typed in the password field
+    int attempts = 0;  // password checks made (the document typed as password is not one)
+    bool loggedIn = false;
+    std::vector<services::NoticeRow> notices;  // unread notices, filled after a right password
+    int wrongAnswers = 0;  // wrong secret answers (change and forgotten-password dialogs)
+};
+
+// The login dialog. Reads the server's clock first; true when a teacher logged in. On a login
+// OMAIN() holds mDOCU, mPROFE, mCLAVE, the staff row in slot 1, mPUNTEROSEMAFORO, mLOGUEADO and
+// mESPERADORT (now), and the steps after the dialog (notices list, the closing-dates notice,
+// the exam boards) have run. False when refused or abandoned: the caller closes the main window.
+bool ACCESO();
+
+// Looks the typed document (OMAIN().mDOCU) up into slot 1 and enables the login dialog's
+// controls by the state of its password.
+void SIEXISTE(gui::Dialog& login);
+
+// Checks the typed password; on a right one runs the after-login steps that belong to the open
+// login dialog. True when the login dialog is to close.
+bool VALIDACLA(gui::Dialog& login, LoginState& state);
+
+// The wrong-password (1) or access-denied (2) pop-up; closes itself after 3 seconds.
+void MENSAERROR(int kind);
+
+// A timer on `dlg` that after `seconds` calls the activity hook and closes the dialog.
+void TIEMPO(gui::Dialog& dlg, double seconds);
+
+// ---------------------------------------------------------------- after login
+
+// Inside the password check, after a right password: the teacher's own message (which may bar
+// the login), the session record, the unread notices, the birthday and year-end cards. Returns
+// whether the login dialog is to close (false when the message barred the login).
+bool afterRightPassword(LoginState& state);
+
+// In ACCESO after its dialog closed: the unread notices list, the closing-dates notice and the
+// exam-board offer.
+void afterLoginDialog(LoginState& state);
+
+// The list of unread notices ("CONSULNOTICIAS").
+void showUnreadNotices(std::vector<services::NoticeRow>& notices);
+
+// The unread notices of a teacher (cells 1 to 4); empty when the query is refused.
+std::vector<services::NoticeRow> unreadNotices(const QString& document);
+
+// Writes the session record and returns its id (0 when the insert was refused).
+long long openSessionRecord(const QString& document);
+
+// The exit path's part: when this session wrote a record (mPUNTEROSEMAFORO not 0) and the
+// connection is open, writes its end date and time and clears its in-use flag.
+void closeSessionRecord();
+
+// Folder of the support files (birthday and year-end pictures); the user's data folder unless
+// set.
+void setSupportFolder(const QString& folder);
+QString supportFolder();
+
+// ---------------------------------------------------------------- account self-service
+
+// The secret questions by index (1 = "Seleccione una").
+const QStringList& secretQuestions();
+// The text of a stored question: question 2 when none is stored.
+QString questionText(int stored);
+
+// The fields of the create and change dialogs.
+struct PasswordForm {
+    QString newPassword;
+    QString confirmation;
+    int question = 1;
+    QString newAnswer;
+    QString email;
+    QString currentAnswer;  // change only
+    QString shownPassword;  // change only: shown after a right answer
+};
+
+// Create-password dialog ("A_CONTRA"); returns 0.
+int ALTACLA(gui::Dialog& login, LoginState& state);
+// Change-password dialog ("M_CONTRA"); 2 when the save locked the password, else 0.
+int MODICLA(gui::Dialog& login, LoginState& state);
+// Checks and saves the form: 0 saved, 1 refused (the dialog stays), 2 locked.
+int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& form,
+            LoginState& state);
+// Checks a secret answer. `change`: the change dialog (the focus stays on the answer); else the
+// forgotten-password dialog (the focus goes to `focusId` on a right answer). Wrong answers count
+// toward the lock in both.
+bool ESONO(bool change, gui::Dialog& dlg, int answerId, int focusId, QString& typedAnswer,
+           QString& shownPassword, int& wrongAnswers);
+// Forgotten-password dialog ("OLVIDO").
+void OLVIDO(LoginState& state);
+// The recovery (1) or reset-request (2) e-mail.
+void SOLIBLANQUEO(int kind, gui::Dialog& login);
+
+}  // namespace accounts

@@ -1,0 +1,496 @@
+#include "accounts/accounts.h"
+#include "accounts/staff_row.h"
+#include "app/activity.h"
+#include "app/app.h"
+#include "base/text.h"
+#include "db/session.h"
+#include "platform/gui/gui.h"
+#include "platform/mail/mail.h"
+
+namespace accounts {
+namespace {
+
+using gui::Kind;
+
+const QColor kNavy(0, 0, 128);
+const QString kAttention = QStringLiteral("Atención");
+const QString kInformation = QStringLiteral("Información");
+
+const gui::DeclareControls kAContra(QStringLiteral("A_CONTRA"), {{10, Kind::Label},
+                                                                 {11, Kind::Label},
+                                                                 {12, Kind::Edit},
+                                                                 {13, Kind::Edit},
+                                                                 {14, Kind::Combo},
+                                                                 {15, Kind::Edit},
+                                                                 {16, Kind::Edit},
+                                                                 {21, Kind::Button},
+                                                                 {22, Kind::Button}});
+const gui::DeclareControls kMContra(QStringLiteral("M_CONTRA"), {{10, Kind::Label},
+                                                                 {11, Kind::Label},
+                                                                 {12, Kind::Label},
+                                                                 {13, Kind::Edit},
+                                                                 {14, Kind::Label},
+                                                                 {15, Kind::Edit},
+                                                                 {16, Kind::Edit},
+                                                                 {17, Kind::Combo},
+                                                                 {18, Kind::Edit},
+                                                                 {19, Kind::Edit},
+                                                                 {21, Kind::Button},
+                                                                 {22, Kind::Button},
+                                                                 {23, Kind::Button}});
+const gui::DeclareControls kOlvido(QStringLiteral("OLVIDO"), {{10, Kind::Label},
+                                                              {11, Kind::Label},
+                                                              {12, Kind::Label},
+                                                              {13, Kind::Edit},
+                                                              {14, Kind::Label},
+                                                              {21, Kind::Button},
+                                                              {22, Kind::Button}});
+const gui::DeclareControls kBlanqueo(QStringLiteral("BLANQUEO"),
+                                     {{16, Kind::Edit}, {21, Kind::Button}, {22, Kind::Button}});
+const gui::DeclareControls kContrasena(QStringLiteral("CONTRASENA"),
+                                       {{100, Kind::Image}, {4003, Kind::Button}});
+
+const QString kWrongAnswer = QStringLiteral(
+    "La Respuesta ingresada, no coincide con la registrada inicialmente - Verifique...");
+const QString kRemember = QStringLiteral(
+    "\r\n\r\nRECUERDE ANOTAR LA CONTRASEÑA Y LA RESPUESTA A LA PREGUNTA SECRETA\r\nPORQUE ESTOS "
+    "DATOS, SON MOTIVO DEL 95% DE LOS PROBLEMAS REGISTRADOS\r\nEN EL PROCESO DE CARGA DE "
+    "CALIFICACIONES!!!");
+
+// The control numbers of the create and change dialogs.
+struct FormIds {
+    int newPassword, confirmation, question, newAnswer, email, currentAnswer;
+};
+constexpr FormIds kCreateIds{12, 13, 14, 15, 16, 0};
+constexpr FormIds kChangeIds{15, 16, 17, 18, 19, 13};
+
+bool same(const QString& a, const QString& b) {
+    return base::exactEquals(base::trim(a), base::trim(b));
+}
+
+// A wrong secret answer counted toward the lock: the message of the count. `doubledWord` is the
+// wording of the change dialog's "&Aceptar".
+void wrongAnswerMessage(int count, bool doubledWord) {
+    const QString title = QStringLiteral("Intento ") + QString::number(count);
+    if (count < 3) {
+        gui::msgAlert(kWrongAnswer +
+                          (doubledWord ? QStringLiteral("\r\n(al tercer intento intento, la "
+                                                        "Contraseña será BLOQUEADA!)")
+                                       : QStringLiteral("\r\n(al tercer intento, la Contraseña "
+                                                        "será BLOQUEADA!)")) +
+                          QStringLiteral("\r\n\r\nPOR FAVOR, SOLICITE EL BLANQUEO DE LA "
+                                         "CONTRASEÑA\r\nANTES QUE SE BLOQUEE!!!!\r\n\r\nTENGA "
+                                         "PRECAUCIÓN DE ANOTAR LA CONTRASEÑA Y LA RESPUESTA A LA "
+                                         "PREGUNTA SECRETA..."),
+                      title);
+    } else {
+        gui::msgStop(kWrongAnswer + QStringLiteral("\r\nLa Contraseña ha sido BLOQUEADA!"), title);
+    }
+}
+
+// From the third wrong answer on, the password is locked: stored once (a row already locked is
+// not written again). True when this call stored the lock.
+bool storeLockWhenDue(int count) {
+    if (count < 3 || staff::locked()) return false;
+    if (!staff::update({QStringLiteral("password")}, {base::Value::text(staff::kLocked)}))
+        return false;
+    staff::reread();
+    return staff::locked();
+}
+
+// The answer is right only for a row that is not locked: a locked password is not shown or
+// replaced by answering.
+bool rightAnswer(const QString& typed) {
+    const QString answer = base::trim(typed);
+    return !answer.isEmpty() && !staff::locked() &&
+           base::exactEquals(answer, staff::text("respuesta"));
+}
+
+// The e-mail field's check: a typed address must hold "@".
+bool emailLooksRight(const QString& email) {
+    if (base::isBlank(email) || email.contains(u'@')) return true;
+    gui::msgStop(QStringLiteral("La dirección de correo ingresada no es correcta (@)"), kAttention);
+    return false;
+}
+
+// The new-password field's check.
+bool notTheDocument(const QString& password) {
+    if (!same(password, app::OMAIN().mDOCU)) return true;
+    gui::msgStop(
+        QStringLiteral("La Contraseña no puede ser la misma que el Número de Documento..."),
+        kAttention);
+    return false;
+}
+
+void reminderDialog() {
+    gui::Dialog dlg(QStringLiteral("CONTRASENA"));
+    dlg.title(QStringLiteral("Recuerde!")).font({QStringLiteral("Tahoma"), 11});
+    dlg.image(100).picture(QStringLiteral("ACERCADE"));
+    dlg.button(4003).onClick([&] {
+        app::CLICK();
+        if (dlg.isOpen()) dlg.end();
+    });
+    dlg.activate();
+}
+
+// Binds the fields shared by the create and change dialogs.
+void bindForm(gui::Dialog& dlg, PasswordForm& form, const FormIds& ids) {
+    dlg.edit(ids.newPassword).bind(form.newPassword).maxLength(10).password().valid([&form] {
+        return notTheDocument(form.newPassword);
+    });
+    dlg.edit(ids.confirmation).bind(form.confirmation).maxLength(10).password();
+    dlg.combo(ids.question).items(secretQuestions()).bind(form.question);
+    dlg.edit(ids.newAnswer).bind(form.newAnswer).maxLength(10);
+    dlg.edit(ids.email).bind(form.email).maxLength(50).lowerCase().valid([&form] {
+        return emailLooksRight(form.email);
+    });
+}
+
+void showOwnerLabels(gui::Dialog& dlg, const gui::Font& font) {
+    app::CMain& m = app::OMAIN();
+    dlg.label(10).setText(m.mDOCU).color(kNavy).font(font);
+    dlg.label(11).setText(m.mPROFE).color(kNavy).font(font);
+}
+
+// The SMTP account of the settings and the body lines of the e-mails.
+const QString kSignature = QStringLiteral("Zorvex");
+
+bool sendMail(const QString& recipient, const QString& subject, const QString& body,
+              const QString& waitTitle) {
+    const mail::SmtpSettings smtp = mail::readSmtpSettings();
+    bool ok = true;
+    gui::WAITERO(
+        QStringLiteral("Enviando Correo Electrónico a '") + recipient +
+            QStringLiteral("', espere mientras prepara la conexión..."),
+        [&](gui::WaitBox&) {
+            mail::FSENDMAIL(ok, smtp.host, smtp.sender, recipient, subject, body, smtp.account,
+                            smtp.password, smtp.port, smtp.tls);
+        },
+        QString(), waitTitle);
+    return ok;
+}
+
+void notSent() {
+    gui::msgAlert(QStringLiteral("No se pudo enviar el mensaje,\r\nhubo un error en la Conexión, o "
+                                 "bien, la Dirección es incorrecta..."),
+                  kAttention);
+}
+
+// "BLANQUEO": asks for an address when none is on file. The address serves only the reset
+// request it is typed for; it is not stored on the staff row. Empty when cancelled.
+QString askAddress() {
+    gui::Dialog dlg(QStringLiteral("BLANQUEO"));
+    dlg.title(QStringLiteral("Blanqueo de Contraseña"))
+        .font({QStringLiteral("Tahoma"), 11})
+        .helpTopic(2)
+        .rightClickHelp(2);
+    QString address;
+    QString typed;
+    dlg.edit(16).bind(typed).maxLength(50).lowerCase().valid([&] {
+        if (base::isBlank(typed)) {
+            gui::msgStop(QStringLiteral("Ingresó una dirección de correo electrónico en blanco, "
+                                        "verifique..."),
+                         kAttention);
+            return false;
+        }
+        if (!typed.contains(u'@')) {
+            gui::msgStop(QStringLiteral("La dirección de correo ingresada no es correcta (@)"),
+                         kAttention);
+            return false;
+        }
+        return true;
+    });
+    dlg.button(21).onClick([&] {
+        if (base::isBlank(typed) || !typed.contains(u'@')) return;
+        address = base::trim(typed);
+        dlg.end();
+    });
+    dlg.button(22).cancel().onClick([&] {
+        app::CLICK();
+        if (dlg.isOpen()) dlg.cancel();
+    });
+    dlg.activate();
+    return address;
+}
+
+}  // namespace
+
+const QStringList& secretQuestions() {
+    static const QStringList questions{
+        QStringLiteral("Seleccione una"),          QStringLiteral("Nombre o apodo de familiar"),
+        QStringLiteral("Personaje favorito"),      QStringLiteral("Libro o cuento favorito"),
+        QStringLiteral("Nombre mascota"),          QStringLiteral("Comida favorita"),
+        QStringLiteral("Primer trabajo"),          QStringLiteral("Mejor amigo/a"),
+        QStringLiteral("Programa de TV favorito"),
+    };
+    return questions;
+}
+
+QString questionText(int stored) {
+    const QStringList& q = secretQuestions();
+    return stored >= 1 && stored <= q.size() ? q.at(stored - 1) : q.at(1);
+}
+
+int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, LoginState& state) {
+    const FormIds& ids = create ? kCreateIds : kChangeIds;
+    auto refuse = [&](const QString& text, int focusId) {
+        gui::msgAlert(text, kAttention);
+        if (focusId == ids.question) {
+            dlg.combo(focusId).focus();
+        } else {
+            dlg.edit(focusId).focus();
+        }
+        return 1;
+    };
+    // 1. The current answer.
+    if (!create && !rightAnswer(f.currentAnswer)) {
+        const int count = ++state.wrongAnswers;
+        wrongAnswerMessage(count, false);
+        state.password.clear();
+        login.edit(20).refresh();
+        if (storeLockWhenDue(count)) return 2;
+        dlg.edit(ids.currentAnswer).focus();
+        return 1;
+    }
+    const QString password = base::trim(f.newPassword);
+    const QString confirmation = base::trim(f.confirmation);
+    const QString answer = base::trim(f.newAnswer);
+    // 2 to 7.
+    if (password.size() < 4 || confirmation.size() < 4) {
+        return refuse(
+            QStringLiteral("La Contraseña debe tener cuatro caracteres como mínimo - Verifique..."),
+            password.size() < 4 ? ids.newPassword : ids.confirmation);
+    }
+    if (!base::exactEquals(password, confirmation)) {
+        return refuse(QStringLiteral("Las Contraseñas ingresadas, NO COINCIDEN - Verifique..."),
+                      ids.newPassword);
+    }
+    if (f.question <= 1) {
+        return refuse(QStringLiteral("Debe seleccionar una pregunta para su Respuesta Secreta - "
+                                     "Verifique..."),
+                      ids.question);
+    }
+    if (answer.size() < 4) {
+        return refuse(
+            QStringLiteral("La Respuesta Secreta debe tener cuatro caracteres como mínimo "
+                           "- Verifique..."),
+            ids.newAnswer);
+    }
+    if (base::exactEquals(password, answer)) {
+        return refuse(QStringLiteral("La Contraseña NO DEBE COINCIDIR con la Respuesta Secreta - "
+                                     "Verifique..."),
+                      ids.newAnswer);
+    }
+    if (!create) {
+        const QString shown = base::trim(f.shownPassword);
+        if (shown.isEmpty() || base::exactEquals(password, shown)) {
+            return refuse(QStringLiteral("La Contraseña debe ser distinta a la registrada "
+                                         "anteriormente - Verifique..."),
+                          ids.newPassword);
+        }
+        if (base::exactEquals(answer, base::trim(f.currentAnswer))) {
+            return refuse(QStringLiteral("La Respuesta Secreta debe ser distinta a la registrada "
+                                         "anteriormente - Verifique..."),
+                          ids.newAnswer);
+        }
+    }
+    // 8.
+    if (base::isBlank(f.email)) {
+        gui::msgStop(QStringLiteral("El Correo Electrónico, es un Dato Obligatorio para la "
+                                    "Recuperación de la Contraseña!\r\nIngrese una dirección "
+                                    "válida..."),
+                     kAttention);
+        dlg.edit(ids.email).focus();
+        return 1;
+    }
+    // 9. A refused write has shown the server's message; the dialog stays open.
+    if (!staff::update(
+            {QStringLiteral("password"), QStringLiteral("pregunta"), QStringLiteral("respuesta"),
+             QStringLiteral("creacion"), QStringLiteral("email")},
+            {base::Value::text(password), base::Value::number(f.question),
+             base::Value::text(answer), base::Value::date(app::FECHASIS),
+             base::Value::text(base::trim(f.email))})) {
+        return 1;
+    }
+    staff::reread();
+    // 10 to 12.
+    gui::msgInfo((create ? QStringLiteral("Ahora es usuario habilitado del Sistema...")
+                         : QStringLiteral("La Contraseña ha sido cambiada exitósamente...")) +
+                     kRemember,
+                 QStringLiteral("Info"));
+    reminderDialog();
+    login.label(4001).enable();
+    login.button(30).enable();
+    login.button(31).disable();
+    login.button(32).enable();
+    login.button(33).enable();
+    login.button(34).enable();
+    return 0;
+}
+
+int ALTACLA(gui::Dialog& login, LoginState& state) {
+    const QString stored = staff::text("password");
+    if (!stored.isEmpty() && !same(stored, app::OMAIN().mDOCU)) {
+        gui::msgAlert(
+            QStringLiteral("El Número de Documento ingresado ya es usuario registrado del "
+                           "Sistema...\r\nNo necesita volver a crear el usuario."),
+            kAttention);
+        return 0;
+    }
+    gui::Dialog dlg(QStringLiteral("A_CONTRA"));
+    dlg.title(QStringLiteral("Crear contraseña de usuario"))
+        .font({QStringLiteral("Tahoma"), 11})
+        .helpTopic(1)
+        .rightClickHelp(1);
+    showOwnerLabels(dlg, {QStringLiteral("Tahoma"), 11, true});
+    PasswordForm form;
+    form.email = staff::text("email");
+    bindForm(dlg, form, kCreateIds);
+    dlg.button(21).onClick([&] {
+        if (GRABCLA(true, dlg, login, form, state) != 1) dlg.end();
+    });
+    dlg.button(22).cancel().onClick([&] { dlg.cancel(); });
+    dlg.activate();
+    return 0;
+}
+
+int MODICLA(gui::Dialog& login, LoginState& state) {
+    gui::Dialog dlg(QStringLiteral("M_CONTRA"));
+    dlg.title(QStringLiteral("Modificar contraseña actual"))
+        .font({QStringLiteral("Tahoma"), 11})
+        .helpTopic(2)
+        .rightClickHelp(2);
+    showOwnerLabels(dlg, {QStringLiteral("Tahoma"), 11, true});
+    dlg.label(12).setText(questionText(staff::number("pregunta")));
+    PasswordForm form;
+    form.email = staff::text("email");
+    dlg.edit(13).bind(form.currentAnswer).maxLength(10);
+    dlg.label(14).bind(form.shownPassword).color(kNavy).font({QStringLiteral("Tahoma"), 14, true});
+    bindForm(dlg, form, kChangeIds);
+    int result = 0;
+    dlg.button(21).onClick([&] {
+        if (!ESONO(true, dlg, 13, 13, form.currentAnswer, form.shownPassword, state.wrongAnswers)) {
+            dlg.refreshAll();
+        }
+    });
+    dlg.button(22).onClick([&] {
+        const int r = GRABCLA(false, dlg, login, form, state);
+        if (r != 1) {
+            result = r;
+            dlg.end();
+        }
+    });
+    dlg.button(23).cancel().onClick([&] { dlg.cancel(); });
+    dlg.activate();
+    return result;
+}
+
+bool ESONO(bool change, gui::Dialog& dlg, int answerId, int focusId, QString& typedAnswer,
+           QString& shownPassword, int& wrongAnswers) {
+    if (rightAnswer(typedAnswer)) {
+        shownPassword = staff::text("password");
+        dlg.label(14).refresh();
+        if (change) {
+            dlg.edit(answerId).focus();
+        } else {
+            dlg.button(focusId).focus();
+        }
+        return true;
+    }
+    // Wrong answers count toward the lock in both dialogs, so that the answer cannot be
+    // guessed without limit.
+    const int count = ++wrongAnswers;
+    wrongAnswerMessage(count, change);
+    shownPassword = base::blanks(10);
+    typedAnswer.clear();
+    dlg.refreshAll();
+    dlg.edit(answerId).focus();
+    storeLockWhenDue(count);
+    return false;
+}
+
+void OLVIDO(LoginState& state) {
+    gui::Dialog dlg(QStringLiteral("OLVIDO"));
+    dlg.title(QStringLiteral("Olvidó su contraseña?"))
+        .font({QStringLiteral("Tahoma"), 11})
+        .helpTopic(2)
+        .rightClickHelp(2);
+    showOwnerLabels(dlg, {QStringLiteral("Tahoma"), 10, true});
+    dlg.label(12).setText(questionText(staff::number("pregunta")));
+    QString answer;
+    QString shown;
+    dlg.edit(13).bind(answer).maxLength(10);
+    dlg.label(14).bind(shown).color(kNavy).font({QStringLiteral("Tahoma"), 14, true});
+    dlg.button(21).onClick([&] {
+        ESONO(false, dlg, 13, 22, answer, shown, state.wrongAnswers);
+        dlg.refreshAll();
+    });
+    dlg.button(22).cancel().onClick([&] {
+        app::CLICK();
+        if (dlg.isOpen()) dlg.end();
+    });
+    dlg.activate();
+}
+
+void SOLIBLANQUEO(int kind, gui::Dialog& login) {
+    (void)login;
+    const bool recovery = kind == 1;
+    if (!gui::msgYesNo(
+            QStringLiteral("Está seguro que desea realizar la ") +
+                (recovery ? QStringLiteral("RECUPERACIÓN") : QStringLiteral("BLANQUEO")) +
+                QStringLiteral(" DE LA CONTRASEÑA?"),
+            kInformation)) {
+        return;
+    }
+    const QString name = staff::text("nombre");
+    QString address = staff::text("email");
+    if (recovery) {
+        // The password goes only to the address on file.
+        if (address.isEmpty()) {
+            gui::msgAlert(QStringLiteral("La Base de Datos no registra su dirección de e-mail, por "
+                                         "lo que no es posible enviarle la Contraseña.\r\nUtilice "
+                                         "\"Solicitar blanqueo de contraseña por e-mail\" para que "
+                                         "los responsables del Sistema verifiquen sus datos y "
+                                         "realicen el Blanqueo."),
+                          kAttention);
+            return;
+        }
+        const QString body = QStringLiteral("Docente: ") + name +
+                             QStringLiteral("\r\nContrase#a: ") + staff::text("password") +
+                             QStringLiteral("\r\n\r\n") + kSignature;
+        if (sendMail(address, QStringLiteral("RECUPERACIÓN DE CONTRASEÑA Pradelix"), body,
+                     QStringLiteral("Recuperación de Contraseña"))) {
+            gui::msgInfo(QStringLiteral("Ha sido enviado un Correo Electrónico a '") + address +
+                             QStringLiteral("' recordando la Contraseña ingresada,\r\npor favor, "
+                                            "verifique su casilla de mensajes..."),
+                         kInformation);
+        } else {
+            notSent();
+        }
+        return;
+    }
+    // The reset request goes to the service's mailbox; an address typed here only travels in it,
+    // for the service to check and answer.
+    QString typedAddress;
+    if (address.isEmpty()) {
+        typedAddress = askAddress();
+        if (typedAddress.isEmpty()) return;
+    }
+    const QString mailbox = base::trim(mail::readSmtpSettings().sender);
+    QString body = QStringLiteral("Docente: ") + name + QStringLiteral("\r\nDocumento: ") +
+                   staff::text("codigo");
+    if (!typedAddress.isEmpty()) body += QStringLiteral("\r\nE-mail: ") + typedAddress;
+    body += QStringLiteral("\r\n\r\n") + kSignature;
+    if (sendMail(mailbox, QStringLiteral("BLANQUEO DE CONTRASEÑA Pradelix"), body,
+                 QStringLiteral("Blanqueo de Contraseña"))) {
+        gui::msgInfo(QStringLiteral("Ha sido enviado un Correo Electrónico a '") + mailbox +
+                         QStringLiteral("' solicitando el Blanqueo de la Contraseña,\r\npor favor, "
+                                        "aguarde a que reciba un mail, avisándole que se ha "
+                                        "efectuado correctamente este proceso..."),
+                     kInformation);
+    } else {
+        notSent();
+    }
+}
+
+}  // namespace accounts

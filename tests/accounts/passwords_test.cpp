@@ -1,0 +1,490 @@
+// Creating, changing and recovering a password, and the password e-mails, driven offscreen
+// against the private MariaDB server and a real SMTP server on loopback.
+#include "accounts/staff_row.h"
+#include "accounts_fixture.h"
+#include "app/server_clock.h"
+#include "base/text.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using gui::MsgKind;
+using gui::Screen;
+
+class Passwords : public AccountsFixture {
+  protected:
+    void SetUp() override {
+        AccountsFixture::SetUp();
+        start();
+        app::CALCULADIAYHORA();  // as the login dialog does before it opens
+    }
+    // The teacher of the login dialog, as SIEXISTE leaves it.
+    void select(const QString& doc) {
+        app::OMAIN().mDOCU = doc;
+        accounts::staff::read(doc);
+        app::OMAIN().mPROFE = base::padRight(accounts::staff::text("nombre"), 30);
+    }
+    QStringList row(const QString& doc) {
+        return db
+            .rows(QStringLiteral("SELECT password, pregunta, respuesta, creacion, email FROM "
+                                 "personal WHERE codigo = '%1'")
+                      .arg(doc))
+            .value(0);
+    }
+    QString lastMessage() const {
+        if (drv.messages().isEmpty()) return {};
+        const gui::Message& m = drv.messages().last();
+        return QLatin1String(gui::kindName(m.kind)) + u'|' + m.title + u'|' + m.text;
+    }
+
+    gui::Dialog login{QStringLiteral("ACCESO")};
+    accounts::LoginState state;
+};
+
+const QString kRuleShort =
+    QStringLiteral("La Contraseña debe tener cuatro caracteres como mínimo - Verifique...");
+const QString kWrong1 = QStringLiteral(
+    "La Respuesta ingresada, no coincide con la registrada inicialmente - Verifique...\r\n(al "
+    "tercer intento, la Contraseña será BLOQUEADA!)\r\n\r\nPOR FAVOR, SOLICITE EL BLANQUEO DE LA "
+    "CONTRASEÑA\r\nANTES QUE SE BLOQUEE!!!!\r\n\r\nTENGA PRECAUCIÓN DE ANOTAR LA CONTRASEÑA Y LA "
+    "RESPUESTA A LA PREGUNTA SECRETA...");
+const QString kLockedNow = QStringLiteral(
+    "La Respuesta ingresada, no coincide con la registrada inicialmente - Verifique...\r\nLa "
+    "Contraseña ha sido BLOQUEADA!");
+
+// ---------------------------------------------------------------- the rules of GRABCLA
+
+struct RuleCase {
+    const char* name;
+    bool create;
+    const char* accept;   // change: the answer given to "&Aceptar" first ("" = not pressed)
+    const char* current;  // change: the current answer typed for the save (when not pressed)
+    const char* password;
+    const char* confirmation;
+    int question;
+    const char* answer;
+    const char* email;    // create: typed into the empty field
+    const char* message;  // kind|title|text
+    int focus;
+};
+
+class Rules : public Passwords, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(Rules, FirstFailingRuleDecidesMessageAndFocus) {
+    const RuleCase& c = GetParam();
+    select(c.create ? QStringLiteral("30000001") : QStringLiteral("20111222"));
+    const QStringList before = row(app::OMAIN().mDOCU);
+    int focus = 0;
+    bool open = false;
+    const char* name = c.create ? "A_CONTRA" : "M_CONTRA";
+    const int first = c.create ? 12 : 15;
+    drv.on(name, [&](Screen& s) {
+        if (!c.create && *c.accept) {
+            s.type(13, QString::fromUtf8(c.accept));
+            s.press(21);
+        }
+        if (!c.create && !*c.accept) s.type(13, QString::fromUtf8(c.current));
+        s.type(first, QString::fromUtf8(c.password));
+        s.type(first + 1, QString::fromUtf8(c.confirmation));
+        s.choose(first + 2, c.question);
+        s.type(first + 3, QString::fromUtf8(c.answer));
+        if (*c.email) s.type(first + 4, QString::fromUtf8(c.email));
+        s.press(c.create ? 21 : 22);
+        focus = s.focusedId();
+        open = s.isOpen();
+        s.close();
+    });
+    if (c.create) {
+        accounts::ALTACLA(login, state);
+    } else {
+        EXPECT_EQ(accounts::MODICLA(login, state), 0);
+    }
+    EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+    EXPECT_EQ(focus, c.focus);
+    EXPECT_TRUE(open) << "a refused form keeps the dialog open";
+    EXPECT_EQ(row(app::OMAIN().mDOCU), before);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join(u'\n').toStdString();
+}
+
+#define ALERT "Alert|Atención|"
+INSTANTIATE_TEST_SUITE_P(
+    Table, Rules,
+    ::testing::Values(
+        RuleCase{"ShortPassword", true, "", "", "abc", "abcd", 3, "gato", "a@b.c",
+                 ALERT "La Contraseña debe tener cuatro caracteres como mínimo - Verifique...", 12},
+        RuleCase{"ShortConfirmation", true, "", "", "abcd", "abc", 3, "gato", "a@b.c",
+                 ALERT "La Contraseña debe tener cuatro caracteres como mínimo - Verifique...", 13},
+        RuleCase{"ConfirmationLonger", true, "", "", "abcd", "abcde", 3, "gato", "a@b.c",
+                 ALERT "Las Contraseñas ingresadas, NO COINCIDEN - Verifique...", 12},
+        RuleCase{"NoQuestion", true, "", "", "abcd", "abcd", 1, "gato", "a@b.c",
+                 ALERT "Debe seleccionar una pregunta para su Respuesta Secreta - Verifique...",
+                 14},
+        RuleCase{"ShortAnswer", true, "", "", "abcd", "abcd", 3, "gat", "a@b.c",
+                 ALERT "La Respuesta Secreta debe tener cuatro caracteres como mínimo - "
+                       "Verifique...",
+                 15},
+        RuleCase{"PasswordIsAnswer", true, "", "", "gato", "gato", 3, "gato", "a@b.c",
+                 ALERT "La Contraseña NO DEBE COINCIDIR con la Respuesta Secreta - Verifique...",
+                 15},
+        RuleCase{"BlankEmail", true, "", "", "abcd", "abcd", 3, "gato", "",
+                 "Stop|Atención|El Correo Electrónico, es un Dato Obligatorio para la "
+                 "Recuperación de la Contraseña!\r\nIngrese una dirección válida...",
+                 16},
+        RuleCase{"WrongCurrentAnswer", false, "", "Tiza", "nueva", "nueva", 3, "gato", "",
+                 "Alert|Intento 1|La Respuesta ingresada, no coincide con la registrada "
+                 "inicialmente - Verifique...\r\n(al tercer intento, la Contraseña será "
+                 "BLOQUEADA!)\r\n\r\nPOR FAVOR, SOLICITE EL BLANQUEO DE LA CONTRASEÑA\r\nANTES QUE "
+                 "SE BLOQUEE!!!!\r\n\r\nTENGA PRECAUCIÓN DE ANOTAR LA CONTRASEÑA Y LA RESPUESTA A "
+                 "LA PREGUNTA SECRETA...",
+                 13},
+        RuleCase{"AcceptNotPressed", false, "", "tiza", "nueva", "nueva", 3, "gato", "",
+                 ALERT "La Contraseña debe ser distinta a la registrada anteriormente - "
+                       "Verifique...",
+                 15},
+        RuleCase{"SamePassword", false, "tiza", "tiza", "pizarra", "pizarra", 3, "gato", "",
+                 ALERT "La Contraseña debe ser distinta a la registrada anteriormente - "
+                       "Verifique...",
+                 15},
+        RuleCase{"SameAnswer", false, "tiza", "tiza", "nueva", "nueva", 3, "tiza", "",
+                 ALERT "La Respuesta Secreta debe ser distinta a la registrada anteriormente - "
+                       "Verifique...",
+                 18}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef ALERT
+
+// ---------------------------------------------------------------- saves
+
+TEST_F(Passwords, CreateStoresTheRowAndEnablesTheLogin) {
+    select(QStringLiteral("30000001"));
+    drv.on("A_CONTRA", [](Screen& s) {
+        EXPECT_EQ(s.title(), QStringLiteral("Crear contraseña de usuario"));
+        s.type(12, QStringLiteral("gatito"));  // begins with the answer: allowed
+        s.type(13, QStringLiteral("gatito"));
+        s.choose(14, 5);
+        s.type(15, QStringLiteral("gato"));
+        s.type(16, QStringLiteral("Ana.Blanco@Example.org"));
+        s.press(21);
+    });
+    drv.on("CONTRASENA", [](Screen& s) { s.press(4003); });
+    EXPECT_EQ(accounts::ALTACLA(login, state), 0);
+    EXPECT_EQ(row(QStringLiteral("30000001")),
+              QStringList({"gatito", "5", "gato", "2026-05-13", "ana.blanco@example.org"}));
+    EXPECT_TRUE(drv.messages().last().text.startsWith(
+        QStringLiteral("Ahora es usuario habilitado del Sistema...\r\n\r\nRECUERDE ANOTAR")));
+    EXPECT_EQ(drv.messages().last().title, QStringLiteral("Info"));
+    EXPECT_EQ(drv.dialogs(), QStringList({"A_CONTRA", "CONTRASENA"}));
+    for (int id : {30, 32, 33, 34}) EXPECT_TRUE(login.button(id).isEnabled()) << id;
+    EXPECT_TRUE(login.label(4001).isEnabled());
+    EXPECT_FALSE(login.button(31).isEnabled());
+    EXPECT_EQ(accounts::staff::text("password"), QStringLiteral("gatito")) << "row read again";
+}
+
+TEST_F(Passwords, CreateIsRefusedToARegisteredTeacher) {
+    select(QStringLiteral("20111222"));
+    EXPECT_EQ(accounts::ALTACLA(login, state), 0);
+    EXPECT_EQ(drv.dialogs(), QStringList());
+    EXPECT_EQ(
+        lastMessage(),
+        QStringLiteral("Alert|Atención|El Número de Documento ingresado ya es usuario "
+                       "registrado del Sistema...\r\nNo necesita volver a crear el usuario."));
+}
+
+TEST_F(Passwords, ChangeShowsThePasswordAfterTheRightAnswerAndStoresTheNewOne) {
+    select(QStringLiteral("20111222"));
+    QString shown;
+    drv.on("M_CONTRA", [&](Screen& s) {
+        EXPECT_EQ(s.text(12), QStringLiteral("Personaje favorito"));
+        s.type(13, QStringLiteral("tiza"));
+        s.press(21);
+        shown = s.text(14).trimmed();
+        s.type(15, QStringLiteral("Borrador"));
+        s.type(16, QStringLiteral("Borrador"));
+        s.choose(17, 9);
+        s.type(18, QStringLiteral("novela"));
+        s.press(22);
+    });
+    drv.on("CONTRASENA", [](Screen& s) { s.press(4003); });
+    EXPECT_EQ(accounts::MODICLA(login, state), 0);
+    EXPECT_EQ(shown, QStringLiteral("pizarra"));
+    EXPECT_EQ(row(QStringLiteral("20111222")),
+              QStringList({"Borrador", "9", "novela", "2026-05-13", "laura@example.org"}));
+    EXPECT_TRUE(drv.messages().last().text.startsWith(
+        QStringLiteral("La Contraseña ha sido cambiada exitósamente...")));
+}
+
+TEST_F(Passwords, RefusedWriteIsReportedWithoutSuccessAndTheDialogStays) {
+    select(QStringLiteral("30000001"));
+    login.button(30).disable();
+    sql::Connection& conn = *db::server();
+    bool open = false;
+    drv.on("A_CONTRA", [&](Screen& s) {
+        s.type(12, QStringLiteral("gatito"));
+        s.type(13, QStringLiteral("gatito"));
+        s.choose(14, 5);
+        s.type(15, QStringLiteral("gato"));
+        s.type(16, QStringLiteral("ana@example.org"));
+        conn.failStatement(1);
+        s.press(21);
+        open = s.isOpen();
+        s.close();
+    });
+    accounts::ALTACLA(login, state);
+    EXPECT_TRUE(open);
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Error: 1205"));
+    EXPECT_EQ(drv.dialogs(), QStringList({"A_CONTRA"})) << "no reminder after a refusal";
+    EXPECT_EQ(row(QStringLiteral("30000001")).value(0), QString());
+    EXPECT_FALSE(login.button(30).isEnabled());
+}
+
+// ---------------------------------------------------------------- the lock
+
+TEST_F(Passwords, ThreeWrongAnswersAcrossDialogsLockOnceAndCloseTheLogin) {
+    db.exec(QStringLiteral(
+        "CREATE TABLE personal_writes (n INT AUTO_INCREMENT PRIMARY KEY, password VARCHAR(10));\n"
+        "CREATE TRIGGER personal_written AFTER UPDATE ON personal FOR EACH ROW "
+        "INSERT INTO personal_writes (password) VALUES (NEW.password)"));
+    // 1: "&Aceptar"; 2: "&Grabar nueva contraseña", then "&Retornar"; 3: in the reopened dialog.
+    drv.once("M_CONTRA", [](Screen& s) {
+        s.type(13, QStringLiteral("yeso"));
+        s.press(21);
+        s.type(13, QStringLiteral("yeso"));
+        s.press(22);
+        EXPECT_TRUE(s.isOpen());
+        s.press(23);
+    });
+    drv.once("M_CONTRA", [](Screen& s) {
+        s.type(13, QStringLiteral("pizarron"));
+        s.press(22);
+        EXPECT_FALSE(s.isOpen()) << "the lock ends the change dialog";
+    });
+    drv.on("ACCESO", [](Screen& s) {
+        typeDocument(s, QStringLiteral("20111222"));
+        s.press(32);
+        EXPECT_TRUE(s.isOpen());
+        s.press(32);
+        EXPECT_FALSE(s.isOpen()) << "a lock ends the login";
+    });
+    EXPECT_FALSE(accounts::ACCESO());
+    QStringList titles;
+    for (const auto& m : drv.messages()) titles << m.title;
+    EXPECT_EQ(titles, QStringList({"Intento 1", "Intento 2", "Intento 3"}));
+    EXPECT_EQ(drv.messages()[2].text, kLockedNow);
+    EXPECT_EQ(drv.messages()[2].kind, MsgKind::Stop);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT password FROM personal_writes")),
+              QList<QStringList>({{"BLOQUEADA"}}));
+    EXPECT_EQ(sessionRecords(), 0);
+
+    // A fourth wrong answer, in a new login dialog: the locked message again, nothing written.
+    select(QStringLiteral("20111222"));
+    state.wrongAnswers = 3;
+    drv.on("M_CONTRA", [](Screen& s) {
+        s.type(13, QStringLiteral("tiza"));  // even the right answer opens nothing when locked
+        s.press(21);
+        EXPECT_EQ(s.text(14).trimmed(), QString());
+        s.press(23);
+    });
+    EXPECT_EQ(accounts::MODICLA(login, state), 0);
+    EXPECT_EQ(drv.messages().last().title, QStringLiteral("Intento 4"));
+    EXPECT_EQ(drv.messages().last().text, kLockedNow);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM personal_writes")),
+              QStringLiteral("1"));
+}
+
+TEST_F(Passwords, ALockThatWasNotStoredIsNotReportedAndIsTriedAgain) {
+    select(QStringLiteral("20111222"));
+    state.wrongAnswers = 2;
+    sql::Connection& conn = *db::server();
+    int result = -1;
+    drv.on("M_CONTRA", [&](Screen& s) {
+        s.type(13, QStringLiteral("yeso"));
+        conn.failStatement(1);
+        s.press(22);
+        EXPECT_TRUE(s.isOpen()) << "nothing was locked";
+        s.type(13, QStringLiteral("yeso"));
+        s.press(22);
+        result = s.isOpen() ? 1 : 2;
+    });
+    EXPECT_EQ(accounts::MODICLA(login, state), 2);
+    EXPECT_EQ(result, 2);
+    QStringList titles;
+    for (const auto& m : drv.messages()) titles << m.title;
+    EXPECT_EQ(titles, QStringList({"Intento 3", "Error: 1205", "Intento 4"}));
+    EXPECT_EQ(row(QStringLiteral("20111222")).value(0), QStringLiteral("BLOQUEADA"));
+}
+
+TEST_F(Passwords, ForgottenPasswordDialogCountsTowardTheLock) {
+    select(QStringLiteral("20111222"));
+    QStringList shown;
+    drv.on("OLVIDO", [&](Screen& s) {
+        EXPECT_EQ(s.title(), QStringLiteral("Olvidó su contraseña?"));
+        EXPECT_EQ(s.text(12), QStringLiteral("Personaje favorito"));
+        for (const char* answer : {"borrador", "tiza", "Tiza", "TIZA"}) {
+            s.type(13, QString::fromUtf8(answer));
+            s.press(21);
+            shown << s.text(14).trimmed();
+        }
+        s.press(22);
+    });
+    accounts::OLVIDO(state);
+    EXPECT_EQ(shown, QStringList({"", "pizarra", "", ""}));
+    EXPECT_EQ(state.wrongAnswers, 3);
+    QStringList titles;
+    for (const auto& m : drv.messages()) titles << m.title;
+    EXPECT_EQ(titles, QStringList({"Intento 1", "Intento 2", "Intento 3"}));
+    EXPECT_EQ(drv.messages()[0].text, kWrong1);
+    EXPECT_EQ(row(QStringLiteral("20111222")).value(0), QStringLiteral("BLOQUEADA"));
+}
+
+// ---------------------------------------------------------------- e-mails
+
+// A loopback port where nothing listens.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+QString crlf(QString s) {
+    return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QStringList strings(const QJsonValue& v) {
+    QStringList out;
+    for (const QJsonValue& x : v.toArray()) out << x.toString();
+    return out;
+}
+
+const QString kMailbox = QStringLiteral("mesa.ayuda@escuelas.example");
+
+struct MailCase {
+    const char* name;
+    const char* doc;
+    int kind;
+    const char* typedAddress;  // into "BLANQUEO", "" when it must not open
+    const char* recipient;     // "" when nothing is sent
+    const char* subject;
+    const char* body;
+    const char* wait;  // wait|title|text
+    const char* last;  // the last message: kind|title|text
+};
+
+class Mails : public Passwords, public ::testing::WithParamInterface<MailCase> {};
+
+TEST_P(Mails, ReachTheServerAsRuled) {
+    ASSERT_STRNE(ACCOUNTS_TEST_PYTHON, "") << "needs python3 with aiosmtpd (python3-aiosmtpd)";
+    const MailCase& c = GetParam();
+    SmtpSink sink(QStringLiteral("mesa"), QStringLiteral("secreto"));
+    ASSERT_NE(sink.port(), 0);
+    useMailServer(sink.port());
+    select(QString::fromUtf8(c.doc));
+    const QStringList before = row(QString::fromUtf8(c.doc));
+    drv.answerYes();
+    if (*c.typedAddress) {
+        drv.on("BLANQUEO", [&](Screen& s) {
+            EXPECT_EQ(s.title(), QStringLiteral("Blanqueo de Contraseña"));
+            s.type(16, QString::fromUtf8(c.typedAddress));
+            s.press(21);
+        });
+    }
+    accounts::SOLIBLANQUEO(c.kind, login);
+    const auto got = sink.messages();
+    if (*c.recipient) {
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(strings(got[0]["rcpt_tos"]), QStringList({QString::fromUtf8(c.recipient)}));
+        EXPECT_EQ(got[0]["mail_from"].toString(), kMailbox);
+        EXPECT_EQ(got[0]["login"].toString(), QStringLiteral("mesa"));
+        EXPECT_EQ(got[0]["subject"].toString(), QString::fromUtf8(c.subject));
+        EXPECT_EQ(crlf(got[0]["body"].toString()).trimmed(), crlf(QString::fromUtf8(c.body)));
+        EXPECT_TRUE(drv.events().contains(QString::fromUtf8(c.wait)))
+            << drv.events().join(u'\n').toStdString();
+    } else {
+        EXPECT_TRUE(got.empty());
+    }
+    EXPECT_EQ(lastMessage(), QString::fromUtf8(c.last));
+    EXPECT_EQ(row(QString::fromUtf8(c.doc)), before) << "a typed address is not stored";
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Mails,
+    ::testing::Values(
+        MailCase{"RecoveryToTheAddressOnFile", "30000004", 1, "", "mara@example.org",
+                 "RECUPERACIÓN DE CONTRASEÑA Pradelix",
+                 "Docente: FESTEJO, MARA\r\nContrase#a: globo\r\n\r\nZorvex",
+                 "wait|Recuperación de Contraseña|Enviando Correo Electrónico a "
+                 "'mara@example.org', espere mientras prepara la conexión...",
+                 "Info|Información|Ha sido enviado un Correo Electrónico a 'mara@example.org' "
+                 "recordando la Contraseña ingresada,\r\npor favor, verifique su casilla de "
+                 "mensajes..."},
+        MailCase{"ResetRequestToTheMailbox", "30000004", 2, "", "mesa.ayuda@escuelas.example",
+                 "BLANQUEO DE CONTRASEÑA Pradelix",
+                 "Docente: FESTEJO, MARA\r\nDocumento: 30000004\r\n\r\nZorvex",
+                 "wait|Blanqueo de Contraseña|Enviando Correo Electrónico a "
+                 "'mesa.ayuda@escuelas.example', espere mientras prepara la conexión...",
+                 "Info|Información|Ha sido enviado un Correo Electrónico a "
+                 "'mesa.ayuda@escuelas.example' solicitando el Blanqueo de la Contraseña,\r\npor "
+                 "favor, aguarde a que reciba un mail, avisándole que se ha efectuado "
+                 "correctamente este proceso..."},
+        MailCase{"ResetRequestCarriesTheTypedAddress", "30000002", 2, "Luis.Cerrado@Example.org",
+                 "mesa.ayuda@escuelas.example", "BLANQUEO DE CONTRASEÑA Pradelix",
+                 "Docente: CERRADO, LUIS\r\nDocumento: 30000002\r\nE-mail: "
+                 "luis.cerrado@example.org\r\n\r\nZorvex",
+                 "wait|Blanqueo de Contraseña|Enviando Correo Electrónico a "
+                 "'mesa.ayuda@escuelas.example', espere mientras prepara la conexión...",
+                 "Info|Información|Ha sido enviado un Correo Electrónico a "
+                 "'mesa.ayuda@escuelas.example' solicitando el Blanqueo de la Contraseña,\r\npor "
+                 "favor, aguarde a que reciba un mail, avisándole que se ha efectuado "
+                 "correctamente este proceso..."},
+        MailCase{"NoRecoveryWithoutAnAddressOnFile", "30000002", 1, "", "", "", "", "",
+                 "Alert|Atención|La Base de Datos no registra su dirección de e-mail, por lo que "
+                 "no es posible enviarle la Contraseña.\r\nUtilice \"Solicitar blanqueo de "
+                 "contraseña por e-mail\" para que los responsables del Sistema verifiquen sus "
+                 "datos y realicen el Blanqueo."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Passwords, NothingIsSentWhenDeclinedOrCancelledOrTheServerIsDown) {
+    SmtpSink sink(QStringLiteral("mesa"), QStringLiteral("secreto"));
+    ASSERT_NE(sink.port(), 0);
+    useMailServer(sink.port());
+    select(QStringLiteral("30000002"));  // no address on file
+    drv.answerNo();
+    accounts::SOLIBLANQUEO(2, login);
+    drv.answerYes();
+    drv.on("BLANQUEO", [](Screen& s) {
+        s.press(21);  // blank: refused, the dialog stays
+        EXPECT_TRUE(s.isOpen());
+        s.type(16, QStringLiteral("sin-arroba"));
+        s.press(21);
+        EXPECT_TRUE(s.isOpen());
+        s.press(22);
+    });
+    accounts::SOLIBLANQUEO(2, login);
+    EXPECT_TRUE(sink.messages().empty());
+    QStringList texts;
+    for (const auto& m : drv.messages()) texts << m.text;
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("La dirección de correo ingresada no es correcta (@)")))
+        << texts.join(u'\n').toStdString();
+
+    drv.clear();
+    useMailServer(closedPort());
+    select(QStringLiteral("30000004"));
+    drv.answerYes();
+    accounts::SOLIBLANQUEO(1, login);
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("Alert|Atención|No se pudo enviar el mensaje,\r\nhubo un error en la "
+                             "Conexión, o bien, la Dirección es incorrecta..."));
+}
+
+}  // namespace
