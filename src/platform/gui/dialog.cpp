@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QMovie>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -892,6 +893,20 @@ Image::Image(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Image, w
 bool Image::loadFile(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    if (reader.supportsAnimation() && reader.imageCount() != 1) {
+        // An animated picture (the birthday card) plays in the control.
+        auto* label = static_cast<QLabel*>(c_->w.data());
+        auto* movie = new QMovie(path, QByteArray(), label);
+        if (movie->isValid() && movie->jumpToFrame(0)) {
+            clear();
+            c_->pixmap = movie->currentPixmap();
+            label->setAlignment(Qt::AlignCenter);
+            label->setMovie(movie);
+            movie->start();
+            return true;
+        }
+        delete movie;
+    }
     QImage img = reader.read();
     if (img.isNull()) {
         clear();
@@ -923,7 +938,14 @@ Image& Image::picture(const QString& bitmapName) {
 }
 void Image::clear() {
     c_->pixmap = QPixmap();
-    static_cast<QLabel*>(c_->w.data())->clear();
+    auto* label = static_cast<QLabel*>(c_->w.data());
+    QMovie* movie = label->movie();
+    label->clear();
+    if (movie) movie->deleteLater();
+}
+bool Image::isAnimated() const {
+    const QMovie* movie = static_cast<QLabel*>(c_->w.data())->movie();
+    return movie && movie->frameCount() != 1;
 }
 bool Image::isEmpty() const {
     return c_->pixmap.isNull();

@@ -302,6 +302,7 @@ class Image : public ControlT<Image> {
     Image& picture(const QString& bitmapName);
     void clear();
     bool isEmpty() const;
+    bool isAnimated() const;  // an animated GIF playing
 
   private:
     friend class Host;
