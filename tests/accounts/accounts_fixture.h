@@ -5,6 +5,7 @@
 #include "app/app_fixture.h"
 #include "app/messages.h"
 #include "platform/gui/driver.h"
+#include "smtp_sink.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -113,49 +114,5 @@ class AccountsFixture : public AppFixture {
     QStringList popups;
 };
 
-// A real SMTP server on a free loopback port (tests/platform/mail/smtp_sink.py) that keeps every
-// message it accepts as JSON in a folder of its own; with a login it demands AUTH.
-class SmtpSink {
-  public:
-    explicit SmtpSink(const QString& login = {}, const QString& password = {}) {
-        if (!login.isEmpty()) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("SMTP_SINK_AUTH"), login + u':' + password);
-            process_.setProcessEnvironment(env);
-        }
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(ACCOUNTS_TEST_PYTHON),
-                       {QStringLiteral(ACCOUNTS_TEST_SINK), folder_.path()});
-        if (!process_.waitForStarted(10000)) return;
-        while (process_.waitForReadyRead(10000)) {
-            if (!process_.canReadLine()) continue;
-            const QByteArray line = process_.readLine().trimmed();
-            if (line.startsWith("PORT ")) port_ = line.mid(5).toInt();
-            break;
-        }
-    }
-    ~SmtpSink() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    int port() const { return port_; }
-    std::vector<QJsonObject> messages() const {
-        std::vector<QJsonObject> out;
-        const QDir dir(folder_.path());
-        for (const QString& name :
-             dir.entryList({QStringLiteral("message-*.json")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                out.push_back(QJsonDocument::fromJson(f.readAll()).object());
-        }
-        return out;
-    }
+using testsupport::SmtpSink;
 
-  private:
-    QTemporaryDir folder_;
-    QProcess process_;
-    int port_ = 0;
-};

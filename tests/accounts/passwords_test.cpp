@@ -382,7 +382,7 @@ struct MailCase {
 class Mails : public Passwords, public ::testing::WithParamInterface<MailCase> {};
 
 TEST_P(Mails, ReachTheServerAsRuled) {
-    ASSERT_STRNE(ACCOUNTS_TEST_PYTHON, "") << "needs python3 with aiosmtpd (python3-aiosmtpd)";
+    ASSERT_STRNE(PRADELIX_TEST_PYTHON, "") << "needs python3 with aiosmtpd (python3-aiosmtpd)";
     const MailCase& c = GetParam();
     SmtpSink sink(QStringLiteral("mesa"), QStringLiteral("secreto"));
     ASSERT_NE(sink.port(), 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "smtp_sink.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -21,56 +23,7 @@
 
 namespace {
 
-// A real SMTP server on a free loopback port that keeps every message it accepts (and, with
-// a login, every AUTH attempt) as JSON files in a folder of its own.
-class SmtpSink {
-  public:
-    explicit SmtpSink(const QString& login = {}, const QString& password = {}) {
-        if (!login.isEmpty()) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("SMTP_SINK_AUTH"), login + u':' + password);
-            process_.setProcessEnvironment(env);
-        }
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(MAIL_TEST_PYTHON),
-                       {QStringLiteral(MAIL_TEST_SINK), folder_.path()});
-        if (!process_.waitForStarted(10000)) return;
-        while (process_.waitForReadyRead(10000)) {
-            if (!process_.canReadLine()) continue;
-            const QByteArray line = process_.readLine().trimmed();
-            if (line.startsWith("PORT ")) port_ = line.mid(5).toInt();
-            break;
-        }
-    }
-    ~SmtpSink() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-    int port() const { return port_; }
-
-    std::vector<QJsonObject> records(const QString& kind) const {
-        std::vector<QJsonObject> out;
-        const QDir dir(folder_.path());
-        for (const QString& name :
-             dir.entryList({kind + QStringLiteral("-*.json")}, QDir::Files, QDir::Name)) {
-            QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                out.push_back(QJsonDocument::fromJson(f.readAll()).object());
-        }
-        return out;
-    }
-    std::vector<QJsonObject> messages() const { return records(QStringLiteral("message")); }
-    std::vector<QJsonObject> authAttempts() const { return records(QStringLiteral("auth")); }
-
-  private:
-    QTemporaryDir folder_;
-    QProcess process_;
-    int port_ = 0;
-};
+using testsupport::SmtpSink;
 
 QStringList strings(const QJsonValue& v) {
     QStringList out;
@@ -102,7 +55,7 @@ mail::SmtpSettings loopback(int port) {
 class MailTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_STRNE(MAIL_TEST_PYTHON, "") << "needs python3 with aiosmtpd (python3-aiosmtpd)";
+        ASSERT_STRNE(PRADELIX_TEST_PYTHON, "") << "needs python3 with aiosmtpd (python3-aiosmtpd)";
     }
 };
 

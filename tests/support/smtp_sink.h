@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace testsupport {
+
+// A real SMTP server on a free loopback port (tests/support/smtp_sink.py, on a python3 with
+// aiosmtpd) that keeps every message it accepts, and with a login every AUTH attempt, as JSON
+// files in a folder of its own. Without a login it accepts mail unauthenticated; with one it
+// demands AUTH.
+class SmtpSink {
+  public:
+    explicit SmtpSink(const QString& login = {}, const QString& password = {}) {
+        if (!login.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("SMTP_SINK_AUTH"), login + u':' + password);
+            process_.setProcessEnvironment(env);
+        }
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(PRADELIX_TEST_PYTHON), {QStringLiteral(PRADELIX_SMTP_SINK), folder_.path()});
+        if (!process_.waitForStarted(10000)) return;
+        while (process_.waitForReadyRead(10000)) {
+            if (!process_.canReadLine()) continue;
+            const QByteArray line = process_.readLine().trimmed();
+            if (line.startsWith("PORT ")) port_ = line.mid(5).toInt();
+            break;
+        }
+    }
+    ~SmtpSink() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    SmtpSink(const SmtpSink&) = delete;
+    SmtpSink& operator=(const SmtpSink&) = delete;
+
+    // 0 when the server did not start.
+    int port() const { return port_; }
+
+    std::vector<QJsonObject> records(const QString& kind) const {
+        std::vector<QJsonObject> out;
+        const QDir dir(folder_.path());
+        for (const QString& name : dir.entryList({kind + QStringLiteral("-*.json")}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly)) out.push_back(QJsonDocument::fromJson(f.readAll()).object());
+        }
+        return out;
+    }
+    std::vector<QJsonObject> messages() const { return records(QStringLiteral("message")); }
+    std::vector<QJsonObject> authAttempts() const { return records(QStringLiteral("auth")); }
+
+  private:
+    QTemporaryDir folder_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+}  // namespace testsupport
