@@ -334,8 +334,8 @@ std::unique_ptr<QueryResult> Connection::Query(const QString& statement) {
     return result;
 }
 
-bool Connection::Insert(const QString& table, const QStringList& columns,
-                        const QList<base::Value>& values) {
+bool Connection::checkWrite(const QString& table, const QStringList& columns,
+                            const QList<base::Value>& values) {
     if (base::isBlank(table)) {
         fail(kNoTableName, QStringLiteral("Falta el nombre de la tabla"));
         return false;
@@ -348,6 +348,12 @@ bool Connection::Insert(const QString& table, const QStringList& columns,
         fail(kCountMismatch, QStringLiteral("Distinta cantidad de columnas y de valores"));
         return false;
     }
+    return true;
+}
+
+bool Connection::Insert(const QString& table, const QStringList& columns,
+                        const QList<base::Value>& values) {
+    if (!checkWrite(table, columns, values)) return false;
     QStringList literals;
     literals.reserve(values.size());
     for (const base::Value& v : values) literals << insertLiteral(v);
@@ -373,18 +379,7 @@ const Connection::TableColumns* Connection::tableColumns(const QString& table) {
 
 bool Connection::Update(const QString& table, const QStringList& columns,
                         const QList<base::Value>& values, const QString& condition) {
-    if (base::isBlank(table)) {
-        fail(kNoTableName, QStringLiteral("Falta el nombre de la tabla"));
-        return false;
-    }
-    if (columns.isEmpty() || values.isEmpty()) {
-        fail(kNoColumnsOrValues, QStringLiteral("Faltan las columnas o los valores"));
-        return false;
-    }
-    if (columns.size() != values.size()) {
-        fail(kCountMismatch, QStringLiteral("Distinta cantidad de columnas y de valores"));
-        return false;
-    }
+    if (!checkWrite(table, columns, values)) return false;
     if (state_ == State::Closed) {
         fail(kNoConnection, QStringLiteral("No hay una conexión abierta"));
         return false;
