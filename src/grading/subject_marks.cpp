@@ -207,7 +207,9 @@ SubjectMarkSummary termForms(const GradingContext& ctx, const SubjectMarkInput& 
         for (int i = 0; i < 2; ++i) {
             const PeriodMarks& m = in.marks[i];
             const int given = int(!m[0].isZero()) + int(!m[1].isZero()) + int(!m[5].isZero());
-            if (isSpecialGrade(in.conduct[i]) || given == 3) {
+            // Marks 1, 2 and 6 decide whether the period is graded at all; only a graded
+            // period shows the special grade of its conduct column.
+            if (given == 3) {
                 ps.p[i] = periodOf(ctx, i + 1, in.conduct[i], m, in.otherSchoolAverage[i]);
             } else if (given > 0) {
                 ps.p[i] = {Decimal(94), QStringLiteral("N/APR")};

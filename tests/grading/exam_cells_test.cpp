@@ -152,6 +152,19 @@ TEST(DecemberCell, EveryBranch) {
              r.bookAndFolio = "00012003";
          },
          kAbsent, "D4.2"},
+        {"plain absent with a last average", true,
+         [](auto& r) {
+             r.absent = true;
+             r.dateText = "10-12-2024";
+         },
+         kAbsent, "D4.2"},
+        {"plain absent, no final", true,
+         [](auto& r) {
+             r.finalText = "--.--";
+             r.absent = true;
+             r.dateText = "10-12-2024";
+         },
+         kDue, "D4.3b"},
         {"plain absent, no last average", true,
          [](auto& r) {
              r.lastPeriodAverage = "--.--";
@@ -286,6 +299,12 @@ TEST(FebruaryMarchCell, EveryBranch) {
          [](auto& r) {
              r.modality = {true, true};
              r.finalText = " 3.00";
+         },
+         kDue, "F3.6"},
+        {"final flag, NA conduct without rounding", false,
+         [](auto& r) {
+             r.modality = {true, true};
+             r.conduct[2] = "NA";
          },
          kDue, "F3.6"},
         {"final flag, due and missed", false,

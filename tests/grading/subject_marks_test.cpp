@@ -204,6 +204,22 @@ TEST(SubjectMarks, FormCAndOtherForms) {
     SubjectMarkInput none = row("S");
     none.marks[0] = periodMarks({"0", "0", "7"});  // marks 1, 2 and 6 all missing
     EXPECT_EQ(FUNPROME(context(), none).period(1), 0);
+
+    // A special grade shows only in a period whose marks 1, 2 and 6 are all given.
+    SubjectMarkInput coded = row("S");
+    coded.conduct = {"SC", "SC", "--"};
+    coded.marks[0] = periodMarks({"7", "8", "0", "0", "0", "6"});
+    coded.marks[1] = periodMarks({"7", "8"});
+    SubjectMarkSummary cs = FUNPROME(context(), coded);
+    EXPECT_EQ(cs.period(1), 99);
+    EXPECT_EQ(cs.periodText(1), u"S/CLF");
+    EXPECT_EQ(cs.period(2), 94);
+    EXPECT_EQ(cs.periodText(2), u"N/APR");
+    coded.marks[1] = PeriodMarks{};
+    cs = FUNPROME(context(), coded);
+    EXPECT_EQ(cs.period(2), 0);
+    EXPECT_EQ(cs.periodText(2), u"--.--");
+    EXPECT_EQ(cs.finalMark(), 0);
 }
 
 TEST(SubjectMarks, FormEWithoutLearningContentsCountsAbsences) {
