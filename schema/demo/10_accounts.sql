@@ -16,8 +16,9 @@ VALUES
 ('30444666', 'ARIAS, TOMÁS', 'campana', 6, 'empanada', '2025-02-20', 'tomas.arias@example.org', '', 'N',
  '1985-01-01', 'M');
 
--- The birthday falls on the day the demo runs.
-UPDATE personal SET fechanaci = CONCAT('1985', DATE_FORMAT(CURDATE(), '-%m-%d')) WHERE codigo = '30444666';
+-- The birthday falls on the day the demo database is loaded (a leap day too: forty years back is
+-- a leap year as well).
+UPDATE personal SET fechanaci = CURDATE() - INTERVAL 40 YEAR WHERE codigo = '30444666';
 
 INSERT INTO personal_aviso (codigo, colegio, nivel, ini, pri, med, ter, observa, leyo_profe, leyo_cole)
 VALUES

@@ -44,13 +44,13 @@ void BLOQUEADO(const QString& dayFrom, const QString& hourFrom, const QString& d
 }
 
 bool RECUPERA_ACTUALIZACION(const QString& programPath) {
-    db::ConnectionSettings settings = db::loadConnectionSettings(QStringLiteral("update"));
+    // Read quietly: the start-up has already warned about a settings file others can read, and
+    // the self-update shows no messages of its own.
+    QSettings ini(db::settingsPath(), QSettings::IniFormat);
+    db::ConnectionSettings settings = db::ConnectionSettings::read(ini, QStringLiteral("update"));
     if (settings.host.isEmpty()) return false;
     if (settings.database.isEmpty()) settings.database = QStringLiteral("zorvex_archivos");
-    const QString publicKey = QSettings(db::settingsPath(), QSettings::IniFormat)
-                                  .value(QStringLiteral("update/public_key"))
-                                  .toString()
-                                  .trimmed();
+    const QString publicKey = ini.value(QStringLiteral("update/public_key")).toString().trimmed();
     std::unique_ptr<sql::Connection> updates = db::CONNECTTO(settings, false);
     if (!updates) return false;
 

@@ -206,7 +206,7 @@ void EDITANOTICIA(int mode, std::vector<NoticeRow>& rows, int index, bool read) 
 
 bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&texts)[2],
                 gui::Memo* (&editors)[2], gui::CheckBox* /*checkbox*/, bool read) {
-    if (!gui::msgYesNo(QStringLiteral("Realmente desea enviar la respuesta al Establecimiento"),
+    if (!gui::msgNoYes(QStringLiteral("Realmente desea enviar la respuesta al Establecimiento"),
                        QStringLiteral("Atención"))) {
         if (editors[1]) editors[1]->focus();
         return false;
@@ -227,7 +227,7 @@ bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&tex
     }
     row.conversation = texts[0];
     if (mode == 1) row.teacherRead = yesNo(read);
-    if (editors[0]) editors[0]->refresh();
+    if (editors[0]) editors[0]->redraw().scrollToEnd();
     if (editors[1]) editors[1]->refresh();
     gui::msgInfo(QStringLiteral("El mensaje fue enviado con éxito"), QStringLiteral("Información"));
     if (editors[1]) editors[1]->focus();

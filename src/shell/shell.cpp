@@ -141,6 +141,9 @@ int MAIN(const Startup& startup) {
     // 4. A second copy brings the first to the front and quits.
     os::SingleInstance instance(startup.singleInstance ? QString() : QStringLiteral("pradelix-test-%1").arg(QCoreApplication::applicationPid()));
     if (startup.singleInstance && startup.arguments.isEmpty() && instance.raiseRunningCopy()) return 0;
+    // This copy is the running one from here on, also while the start-up's own dialogs show;
+    // a later copy is brought to the front by the main window once it is up.
+    instance.listen();
 
     // The connection settings (a settings file others can read draws a warning).
     db::ConnectionSettings settings = db::loadConnectionSettings(QStringLiteral("database"));
@@ -183,7 +186,6 @@ int MAIN(const Startup& startup) {
     gui::MainWindow w;
     m.closeMainWindow = [&w] { w.close(); };
     instance.onRaise([&w] { w.raise(); });
-    instance.listen();
     const QString statusDefault = QStringLiteral("Sistema de Registro de Calificaciones (v.") + app::MVERSION + u')';
     w.title(QStringLiteral("Pradelix... (v.") + app::MVERSION + u')')
         .icon(QStringLiteral("ZORVEX"))

@@ -193,7 +193,11 @@ TEST_F(Login, BarringMessageCountsTheAttemptAndStillShowsTheBirthday) {
     start();
     watchPopups();
     QString greeting;
-    drv.on("MENSAJE", [](Screen& s) { s.press(102); });
+    QStringList notes;  // title|text of each teacher's message
+    drv.on("MENSAJE", [&](Screen& s) {
+        notes << s.text(104) + u'|' + s.text(101);
+        s.press(102);
+    });
     drv.on("CUMPLEANOS", [&](Screen& s) {
         greeting = s.text(101);
         s.press(103);
@@ -209,6 +213,8 @@ TEST_F(Login, BarringMessageCountsTheAttemptAndStillShowsTheBirthday) {
     });
     EXPECT_FALSE(accounts::ACCESO()) << trace();
     EXPECT_TRUE(stayed);
+    const QString note = QStringLiteral("Al Docente: AVISADO, PEDRO|Pase por secretaría");
+    EXPECT_EQ(notes, QStringList({note, note}));
     EXPECT_EQ(greeting, QStringLiteral("Feliz Cumple AVISADO, PEDRO!"));
     EXPECT_EQ(drv.dialogs(), QStringList({"ACCESO", "MENSAJE", "CUMPLEANOS", "MENSAJE",
                                           "CUMPLEANOS", "MEN_ERROR"}));
@@ -324,6 +330,16 @@ TEST_F(Login, YearEndCardShowsOnlyBefore2024) {
         EXPECT_EQ(drv.dialogs().contains(QStringLiteral("TARJETA_NAVIDAD")), shown)
             << date.toString(Qt::ISODate).toStdString();
     }
+}
+
+TEST_F(Login, DemoBirthdayIsTheLoadDayEvenOnALeapDay) {
+    db.exec(testsupport::TestDatabase::clockStatement(QDateTime(QDate(2028, 2, 29), QTime(9, 0))));
+    db.execFile(testsupport::TestDatabase::sourceDir() +
+                QStringLiteral("/schema/demo/10_accounts.sql"));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral(
+            "SELECT DATE_FORMAT(fechanaci, '%m-%d') FROM personal WHERE codigo = '30444666'")),
+        QStringLiteral("02-29"));
 }
 
 TEST(LoginTemplates, EveryBoundControlIsInItsTemplate) {

@@ -273,6 +273,12 @@ TEST_F(Passwords, ThreeWrongAnswersAcrossDialogsLockOnceAndCloseTheLogin) {
     QStringList titles;
     for (const auto& m : drv.messages()) titles << m.title;
     EXPECT_EQ(titles, QStringList({"Intento 1", "Intento 2", "Intento 3"}));
+    // "&Aceptar" words its warning with the doubled word; the save does not.
+    EXPECT_EQ(drv.messages()[0].text,
+              QString(kWrong1).replace(QStringLiteral("(al tercer intento,"),
+                                       QStringLiteral("(al tercer intento intento,")));
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::Alert);
+    EXPECT_EQ(drv.messages()[1].text, kWrong1);
     EXPECT_EQ(drv.messages()[2].text, kLockedNow);
     EXPECT_EQ(drv.messages()[2].kind, MsgKind::Stop);
     EXPECT_EQ(db.rows(QStringLiteral("SELECT password FROM personal_writes")),

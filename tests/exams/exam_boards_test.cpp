@@ -134,6 +134,7 @@ TEST_F(Boards, ToolbarListsTheBoardsOfTheYearWithRolesAndCounts) {
     });
     drv.on("BROW_GENERICO", [&](Screen& s) {
         EXPECT_EQ(s.title(), "Horarios de Mesas de Exámenes");
+        EXPECT_FALSE(gui::gradientOn()) << "the wait box's gradient is switched off";
         EXPECT_FALSE(s.visible(99));
         EXPECT_FALSE(s.visible(103));
         auto b = s.browse(102);

@@ -143,29 +143,37 @@ TEST_F(Notices, NoNoticeShowsTheNoticeAndNoList) {
 }
 
 // A reply from the list: appended with the server's date and time, the read flags written and
-// the list's row updated.
+// the list's row updated. The check box starts from the row's read cell and its state is saved.
 TEST_F(Notices, ReplyFromTheListIsAppendedWithTheServerClock) {
     struct Case {
         QString before;
+        int readBefore;
+        std::optional<bool> tick;  // the check box as the teacher leaves it; unset: untouched
         QString after;
+        QString readAfter;  // leyo_profe stored and the list's cell ("1" -> "SI")
     };
     const Case cases[] = {
-        {"", kStamp + "\r\nGracias, recibido."},
-        {"Escuela: reunión el viernes.",
-         "Escuela: reunión el viernes.\r\n\r\n" + kStamp + "\r\nGracias, recibido."},
+        {"", 0, true, kStamp + "\r\nGracias, recibido.", "1"},
+        {"Escuela: reunión el viernes.", 0, true,
+         "Escuela: reunión el viernes.\r\n\r\n" + kStamp + "\r\nGracias, recibido.", "1"},
+        {"Aviso.", 1, std::nullopt, "Aviso.\r\n\r\n" + kStamp + "\r\nGracias, recibido.", "1"},
+        {"Aviso.", 1, false, "Aviso.\r\n\r\n" + kStamp + "\r\nGracias, recibido.", "0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.before.toStdString());
+        SCOPED_TRACE(c.before.toStdString() + " read " + std::to_string(c.readBefore));
         t.exec("DELETE FROM personal_aviso");
-        const long long id = notice("0150", "0110", c.before, 0, 1);
+        const long long id = notice("0150", "0110", c.before, c.readBefore, 1);
+        const QString cellBefore = c.readBefore ? "SI" : "NO";
+        const QString cellExpected = c.readAfter == "1" ? "SI" : "NO";
         Driver drv;
         QString cellAfter;
         drv.on("EDITANOTICIA", [&](Screen& s) {
             EXPECT_EQ(s.title(), "Novedades de: ESCUELA NORMAL - Nivel: 'Primario','Medio'");
+            EXPECT_EQ(s.textColor(101), gui::rgb(0, 0, 94));
             EXPECT_FALSE(s.enabled(4001)) << "nothing to save yet";
             s.type(102, "  Gracias, recibido.  ");
             EXPECT_TRUE(s.enabled(4001));
-            s.check(103, true);
+            if (c.tick) s.check(103, *c.tick);
             drv.answerYes();
             s.press(4001);
             EXPECT_EQ(s.text(101), c.after);
@@ -176,15 +184,15 @@ TEST_F(Notices, ReplyFromTheListIsAppendedWithTheServerClock) {
         });
         drv.on("CONSULNOTICIAS", [&](Screen& s) {
             auto b = s.browse(100);
-            EXPECT_EQ(b.cell(0, 4), "NO");
+            EXPECT_EQ(b.cell(0, 4), cellBefore);
             b.doubleClick(0);
             cellAfter = b.cell(0, 4);
             EXPECT_EQ(b.cell(0, 2), c.after);
             s.close();
         });
         services::CARGANOVEDADES();
-        EXPECT_EQ(stored(id), (QStringList{c.after, "1", "0"}));
-        EXPECT_EQ(cellAfter, "SI");
+        EXPECT_EQ(stored(id), (QStringList{c.after, c.readAfter, "0"}));
+        EXPECT_EQ(cellAfter, cellExpected);
         EXPECT_EQ(successes(drv), QStringList{"Información"});
         ASSERT_GE(drv.messages().size(), 1);
         EXPECT_EQ(drv.messages()[0].kind, MsgKind::YesNo);
@@ -311,6 +319,42 @@ TEST_F(Notices, RefusedStatementLeavesTheNoticeAndTheDialog) {
         for (const auto& m : drv.messages()) error |= m.kind == MsgKind::Stop;
         EXPECT_TRUE(error) << drv.events().join("\n").toStdString();
     }
+}
+
+// A blank reply writes one statement; refused, it leaves the notice, the row and the dialog.
+TEST_F(Notices, RefusedReadMarkIsNotReportedAsSent) {
+    const long long probe = notice("0150", "0100", "Otro.", 0, 1);
+    const long long id = notice("0150", "0100", "Aviso.", 0, 1);
+    std::vector<NoticeRow> rows{{"E", "'Primario'", "Otro.", probe, "NO", "SI"},
+                                {"ESCUELA NORMAL", "'Primario'", "Aviso.", id, "NO", "SI"}};
+    {
+        Driver drv;  // a first save on another notice reads the table's columns
+        drv.on("EDITANOTICIA", [&](Screen& s) {
+            s.check(103, true);
+            drv.answerYes();
+            s.press(4001);
+            s.press(4002);
+        });
+        services::EDITANOTICIA(1, rows, 1, false);
+        ASSERT_EQ(successes(drv), QStringList{"Información"});
+    }
+    Driver drv;
+    drv.on("EDITANOTICIA", [&](Screen& s) {
+        s.check(103, true);
+        drv.answerYes();
+        db::server()->failStatement(1);
+        s.press(4001);
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_TRUE(s.enabled(4001));
+        s.press(4002);
+    });
+    services::EDITANOTICIA(1, rows, 2, false);
+    EXPECT_EQ(stored(id), (QStringList{"Aviso.", "0", "1"}));
+    EXPECT_EQ(rows[1].teacherRead, "NO");
+    EXPECT_TRUE(successes(drv).isEmpty());
+    bool error = false;
+    for (const auto& m : drv.messages()) error |= m.kind == MsgKind::Stop;
+    EXPECT_TRUE(error) << drv.events().join("\n").toStdString();
 }
 
 }  // namespace

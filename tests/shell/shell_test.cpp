@@ -144,6 +144,21 @@ TEST_F(Shell, ASecondCopyRaisesTheFirstAndTouchesNothing) {
     EXPECT_TRUE(drv.events().isEmpty());
 }
 
+TEST_F(Shell, ACopyStartedDuringTheStartUpDoesNotRunASecondOne) {
+    // The first copy is the running one as soon as it has checked for another: a second start
+    // while its general notice is still shown ends at once.
+    db.exec(QStringLiteral("UPDATE permiso SET mensaje_pradelix = 'Aviso', bloqueado_pradelix = 'S'"));
+    startup.singleInstance = true;
+    bool secondRaised = false;
+    drv.once(QStringLiteral("MENSAJE"), [&](gui::Screen& s) {
+        os::SingleInstance second;
+        secondRaised = second.raiseRunningCopy();
+        s.press(102);
+    });
+    EXPECT_EQ(shell::MAIN(startup), 0);
+    EXPECT_TRUE(secondRaised);
+}
+
 TEST(ShellText, VersionAndContactLink) {
     EXPECT_EQ(shell::versionOf(QDate(2025, 1, 5)), QStringLiteral("25.01.05.1"));
     EXPECT_EQ(shell::versionOf(QDate(2024, 5, 13)), QStringLiteral("24.05.13.1"));

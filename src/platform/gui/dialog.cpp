@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QMovie>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -533,6 +535,17 @@ void Memo::setText(const QString& text) {
     setMemoText(c_->w, crlfToLf(text));
     c_->updating = false;
     if (c_->boundText) *c_->boundText = this->text();
+}
+Memo& Memo::scrollToEnd() {
+    if (auto* p = qobject_cast<QPlainTextEdit*>(c_->w)) p->moveCursor(QTextCursor::End);
+    if (auto* t = qobject_cast<QTextEdit*>(c_->w)) t->moveCursor(QTextCursor::End);
+    if (auto* a = qobject_cast<QAbstractScrollArea*>(c_->w))
+        a->verticalScrollBar()->setValue(a->verticalScrollBar()->maximum());
+    return *this;
+}
+bool Memo::atEnd() const {
+    auto* a = qobject_cast<QAbstractScrollArea*>(c_->w);
+    return !a || a->verticalScrollBar()->value() == a->verticalScrollBar()->maximum();
 }
 void Memo::refresh() {
     if (!c_->boundText) return;

@@ -172,6 +172,9 @@ class Memo : public ControlT<Memo> {
     Memo& color(const QColor& text, const QColor& background = QColor());
     Memo& font(const Font& f);
     Memo& onChange(Action action);
+    // Shows the end of the text (the last lines of a conversation).
+    Memo& scrollToEnd();
+    bool atEnd() const;
     QString text() const;  // "\r\n" line breaks
     void setText(const QString& text);
     void refresh() override;

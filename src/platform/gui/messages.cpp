@@ -28,7 +28,8 @@ const char* kindName(MsgKind kind) {
 
 namespace {
 
-int show(MsgKind kind, const QString& title, const QString& text, const QStringList& buttons = {}) {
+int show(MsgKind kind, const QString& title, const QString& text, const QStringList& buttons = {},
+         bool defaultNo = false) {
     detail::ensureApplication();
     if (detail::DriverHooks::active())
         return detail::DriverHooks::message(kind, title, text, buttons);
@@ -59,7 +60,7 @@ int show(MsgKind kind, const QString& title, const QString& text, const QStringL
     if (kind == MsgKind::YesNo) {
         QPushButton* yes = box.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(defaultNo ? no : yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? 1 : 0;
@@ -90,6 +91,9 @@ void msgStop(const QString& text, const QString& title) {
 }
 bool msgYesNo(const QString& text, const QString& title) {
     return show(MsgKind::YesNo, title.isEmpty() ? kDefaultYesNoTitle : title, text) == 1;
+}
+bool msgNoYes(const QString& text, const QString& title) {
+    return show(MsgKind::YesNo, title.isEmpty() ? kDefaultYesNoTitle : title, text, {}, true) == 1;
 }
 int msgChoice(const QString& text, const QString& title, const QStringList& buttons) {
     return show(MsgKind::Choice, title, text, buttons);

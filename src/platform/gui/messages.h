@@ -25,6 +25,8 @@ void msgInfo(const QString& text, const QString& title = QString());
 void msgAlert(const QString& text, const QString& title);
 void msgStop(const QString& text, const QString& title);
 bool msgYesNo(const QString& text, const QString& title = QString());
+// The same question with "No" as the default button (Enter answers No).
+bool msgNoYes(const QString& text, const QString& title = QString());
 // The number (1-based) of the button pressed, 0 when the box was closed.
 int msgChoice(const QString& text, const QString& title, const QStringList& buttons);
 

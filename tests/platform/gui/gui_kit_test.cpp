@@ -262,6 +262,12 @@ TEST(Controls, CombosChecksRadiosDatesImagesMemos) {
         EXPECT_FALSE(img.isEmpty());
         img.clear();
         EXPECT_FALSE(img.isAnimated());
+        // A long memo shows its end on request.
+        auto& m = dlg.memo(47);
+        m.setText(QString("línea\r\n").repeated(200));
+        m.scrollToEnd();
+        EXPECT_TRUE(m.atEnd());
+        m.setText("uno\r\ndos");
     });
     dlg.activate();
     EXPECT_EQ(choice, 2);
