@@ -32,7 +32,9 @@ std::unique_ptr<CMain>& instance() {
 }
 }  // namespace
 
-CMain& OMAIN() { return *instance(); }
+CMain& OMAIN() {
+    return *instance();
+}
 
 void resetProcessValues() {
     CODI_COLEGIO.reset();
@@ -43,6 +45,8 @@ void resetProcessValues() {
     instance() = std::make_unique<CMain>();
 }
 
-const QString& helpText(Help which) { return OMAIN().mOPCIONES.at(int(which)); }
+const QString& helpText(Help which) {
+    return OMAIN().mOPCIONES.at(int(which));
+}
 
 }  // namespace app

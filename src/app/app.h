@@ -28,7 +28,7 @@ inline QString MVERSION;
 
 // The application object.
 class CMain {
-public:
+  public:
     static constexpr int kQuerySlots = 9;
 
     CMain();
@@ -45,9 +45,9 @@ public:
     long long mESPERADORT = 0;
     long long mESPERADORP = 0;
 
-    QString mDOCU;     // document typed at login (8)
-    QString mPROFE;    // the teacher's name (30)
-    QString mCLAVE;    // the teacher's password once logged in
+    QString mDOCU;                   // document typed at login (8)
+    QString mPROFE;                  // the teacher's name (30)
+    QString mCLAVE;                  // the teacher's password once logged in
     long long mPUNTEROSEMAFORO = 0;  // id of this session's record, 0 until written
 
     // True once a login succeeded: before it the idle lock never asks for the password.
@@ -68,8 +68,20 @@ void resetProcessValues();
 
 // The help texts in their order.
 enum Help {
-    kHelpGrades, kHelpPlanning, kHelpHelp, kHelpAbout, kHelpExit, kHelpNotices, kHelpProgrammes,
-    kHelpForms, kHelpStaff, kHelpSchoolMails, kHelpStudents, kHelpSalary, kHelpExamBoards, kHelpExamRecords,
+    kHelpGrades,
+    kHelpPlanning,
+    kHelpHelp,
+    kHelpAbout,
+    kHelpExit,
+    kHelpNotices,
+    kHelpProgrammes,
+    kHelpForms,
+    kHelpStaff,
+    kHelpSchoolMails,
+    kHelpStudents,
+    kHelpSalary,
+    kHelpExamBoards,
+    kHelpExamRecords,
 };
 const QString& helpText(Help which);
 

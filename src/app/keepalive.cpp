@@ -25,17 +25,21 @@ void waitSeconds(double seconds) {
         gui::Clock::advance(seconds);
         return;
     }
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 }  // namespace
 
 void TIRAPING() {
     timer() = std::make_unique<gui::Timer>();
-    timer()->start(kKeepAliveTick, [] { CHECKPING(false); }, true);
+    timer()->start(
+        kKeepAliveTick, [] { CHECKPING(false); }, true);
 }
 
-void stopKeepAlive() { timer().reset(); }
+void stopKeepAlive() {
+    timer().reset();
+}
 
 bool CHECKPING(bool force) {
     CMain& m = OMAIN();
@@ -48,8 +52,10 @@ bool CHECKPING(bool force) {
         if (server && server->Execute(QStringLiteral("SET @dummy=0"))) return true;
         if (attempt < kPingTries) waitSeconds(kPingRetryWait);
     }
-    gui::msgInfo(QStringLiteral("Falla en la conexión con Internet, el sistema se recuperará y se reiniciará..."),
-                 QStringLiteral("Información"));
+    gui::msgInfo(
+        QStringLiteral(
+            "Falla en la conexión con Internet, el sistema se recuperará y se reiniciará..."),
+        QStringLiteral("Información"));
     m.slot1().reset();
     db::endServer();
     stopKeepAlive();

@@ -7,12 +7,18 @@ namespace app {
 namespace {
 
 class KitMessages : public db::Messages {
-public:
+  public:
     void show(db::MessageKind kind, const QString& title, const QString& text) override {
         switch (kind) {
-            case db::MessageKind::Information: gui::msgInfo(text, title); break;
-            case db::MessageKind::Warning: gui::msgAlert(text, title); break;
-            case db::MessageKind::Error: gui::msgStop(text, title); break;
+            case db::MessageKind::Information:
+                gui::msgInfo(text, title);
+                break;
+            case db::MessageKind::Warning:
+                gui::msgAlert(text, title);
+                break;
+            case db::MessageKind::Error:
+                gui::msgStop(text, title);
+                break;
         }
     }
 };

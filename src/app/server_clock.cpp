@@ -13,8 +13,9 @@ void CALCULADIAYHORA(QString* time) {
     std::unique_ptr<sql::QueryResult> q = server->Query(QStringLiteral("SELECT Now() AS fecha"));
     if (!q || q->LastRec() == 0) return;
     const QString stamp = q->text(u"fecha");  // YYYY-MM-DD hh:mm:ss
-    const QDate date = base::textToDate(base::substr(stamp, 9, 2) + u'-' + base::substr(stamp, 6, 2) + u'-' +
-                                        base::substr(stamp, 1, 4));
+    const QDate date =
+        base::textToDate(base::substr(stamp, 9, 2) + u'-' + base::substr(stamp, 6, 2) + u'-' +
+                         base::substr(stamp, 1, 4));
     if (date.isValid()) FECHASIS = date;
     if (time) *time = base::padRight(base::substr(stamp, 12, 8), 8);
 }

@@ -21,20 +21,24 @@ bool newerVersion(const QString& listed, const QString& running) {
 }
 
 QDate versionDate(const QString& version) {
-    return base::textToDate(base::substr(version, 7, 2) + u'-' + base::substr(version, 4, 2) + QStringLiteral("-20") +
-                            base::substr(version, 1, 2));
+    return base::textToDate(base::substr(version, 7, 2) + u'-' + base::substr(version, 4, 2) +
+                            QStringLiteral("-20") + base::substr(version, 1, 2));
 }
 
-void BLOQUEADO(const QString& dayFrom, const QString& hourFrom, const QString& dayTo, const QString& hourTo) {
-    static const gui::DeclareControls controls(QStringLiteral("BLOQUEADO"), {{100, gui::Kind::Image},
-                                                                             {4001, gui::Kind::Label},
-                                                                             {4002, gui::Kind::Label},
-                                                                             {4003, gui::Kind::Button}});
+void BLOQUEADO(const QString& dayFrom, const QString& hourFrom, const QString& dayTo,
+               const QString& hourTo) {
+    static const gui::DeclareControls controls(QStringLiteral("BLOQUEADO"),
+                                               {{100, gui::Kind::Image},
+                                                {4001, gui::Kind::Label},
+                                                {4002, gui::Kind::Label},
+                                                {4003, gui::Kind::Button}});
     const QColor red(255, 0, 0);
     gui::Dialog dlg(QStringLiteral("BLOQUEADO"));
     dlg.font({QStringLiteral("Tahoma"), 11});
     dlg.image(100).picture(QStringLiteral("ENPROCESO"));
-    dlg.label(4001).setText(QStringLiteral("Día: ") + dayFrom + QStringLiteral(" - Hora: ") + hourFrom).color(red);
+    dlg.label(4001)
+        .setText(QStringLiteral("Día: ") + dayFrom + QStringLiteral(" - Hora: ") + hourFrom)
+        .color(red);
     dlg.label(4002)
         .setText(QStringLiteral("Día: ") + dayTo + QStringLiteral(" - Hora: ") + hourTo +
                  QStringLiteral(" (aproximadamente)"))
@@ -55,12 +59,13 @@ bool RECUPERA_ACTUALIZACION(const QString& programPath) {
     if (!updates) return false;
 
     gui::WaitCursor wait;
-    std::unique_ptr<sql::QueryResult> q =
-        updates->Query(QStringLiteral("SELECT archivo, tamano, version, firma FROM actualizaciones_zorvex WHERE id = 3"));
+    std::unique_ptr<sql::QueryResult> q = updates->Query(QStringLiteral(
+        "SELECT archivo, tamano, version, firma FROM actualizaciones_zorvex WHERE id = 3"));
     if (q->LastRec() == 0) return false;
     const QByteArray program = q->blob(u"archivo");
     // Downloaded code runs only when it is whole and signed by the key of the settings.
-    if (program.size() != q->number(u"tamano").toInt() || !os::verifyUpdate(program, q->blob(u"firma"), publicKey))
+    if (program.size() != q->number(u"tamano").toInt() ||
+        !os::verifyUpdate(program, q->blob(u"firma"), publicKey))
         return false;
 
     // The updater stamps the new program with its version's date; without one it would refuse
@@ -72,13 +77,15 @@ bool RECUPERA_ACTUALIZACION(const QString& programPath) {
     const QString folder = running.absolutePath();
     const QString newFile = folder + u'/' + os::updateFileName(running.fileName());
     if (!os::writeFileWhole(newFile, program)) return false;
-    const QString time = QFileInfo(newFile).lastModified().time().toString(QStringLiteral("hh:mm:ss"));
+    const QString time =
+        QFileInfo(newFile).lastModified().time().toString(QStringLiteral("hh:mm:ss"));
     q.reset();
     updates->End();
 
-    const bool started = os::startUpdater({QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid()),
-                                           folder, running.fileName(), base::dateToText(date), time},
-                                          folder);
+    const bool started = os::startUpdater(
+        {QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid()), folder,
+         running.fileName(), base::dateToText(date), time},
+        folder);
     if (!started) return false;  // go on with the running version
     FECHASIS = date;
     return true;
@@ -88,10 +95,10 @@ GateResult serviceGate(const QString& programPath) {
     CMain& m = OMAIN();
     sql::Connection* server = db::server();
     if (!server) return GateResult::End;
-    m.slot1() = server->Query(
-        QStringLiteral("SELECT version_pradelix, habilitado_pradelix, bloq_dia_d_pradelix, bloq_hora_d_pradelix, "
-                       "bloq_dia_h_pradelix, bloq_hora_h_pradelix, mensaje_pradelix, bloqueado_pradelix "
-                       "FROM permiso LIMIT 1"));
+    m.slot1() = server->Query(QStringLiteral(
+        "SELECT version_pradelix, habilitado_pradelix, bloq_dia_d_pradelix, bloq_hora_d_pradelix, "
+        "bloq_dia_h_pradelix, bloq_hora_h_pradelix, mensaje_pradelix, bloqueado_pradelix "
+        "FROM permiso LIMIT 1"));
     sql::QueryResult& row = *m.slot1();
 
     if (newerVersion(row.text(u"version_pradelix"), MVERSION)) {
@@ -101,8 +108,10 @@ GateResult serviceGate(const QString& programPath) {
         if (updated) return GateResult::End;
     }
     if (keys::isNo(row.text(u"habilitado_pradelix"))) {
-        BLOQUEADO(base::trim(row.text(u"bloq_dia_d_pradelix")), base::trim(row.text(u"bloq_hora_d_pradelix")),
-                  base::trim(row.text(u"bloq_dia_h_pradelix")), base::trim(row.text(u"bloq_hora_h_pradelix")));
+        BLOQUEADO(base::trim(row.text(u"bloq_dia_d_pradelix")),
+                  base::trim(row.text(u"bloq_hora_d_pradelix")),
+                  base::trim(row.text(u"bloq_dia_h_pradelix")),
+                  base::trim(row.text(u"bloq_hora_h_pradelix")));
         return GateResult::End;
     }
     const QString notice = base::trim(row.text(u"mensaje_pradelix"));

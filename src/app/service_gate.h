@@ -19,7 +19,8 @@ GateResult serviceGate(const QString& programPath);
 bool newerVersion(const QString& listed, const QString& running);
 
 // The maintenance notice ("BLOQUEADO").
-void BLOQUEADO(const QString& dayFrom, const QString& hourFrom, const QString& dayTo, const QString& hourTo);
+void BLOQUEADO(const QString& dayFrom, const QString& hourFrom, const QString& dayTo,
+               const QString& hourTo);
 
 // The self-update: fetches the program of row 3 of the update server, checks its size and its
 // signature, writes it beside the program and starts the updater. True when the updater was

@@ -19,7 +19,9 @@ const std::vector<SupportFile>& supportFiles() {
     return files;
 }
 
-QString supportFilePath(const QString& folder, const QString& localName) { return QDir(folder).filePath(localName); }
+QString supportFilePath(const QString& folder, const QString& localName) {
+    return QDir(folder).filePath(localName);
+}
 
 bool needsFetch(const QString& path, const SupportFile& file) {
     const QFileInfo info(path);
@@ -33,14 +35,15 @@ bool ACTUALIZA_ARCHIVO_F(const QString& path, const QString& name) {
     sql::Connection* server = db::server();
     if (!server) return false;
     std::unique_ptr<sql::QueryResult> q = server->Query(
-        QStringLiteral("SELECT archivo, tamano, fecha, hora FROM archivos WHERE nombre = ") + db::CLIPVALUE2SQL(name) +
-        QStringLiteral(" LIMIT 1"));
+        QStringLiteral("SELECT archivo, tamano, fecha, hora FROM archivos WHERE nombre = ") +
+        db::CLIPVALUE2SQL(name) + QStringLiteral(" LIMIT 1"));
     if (q->LastRec() == 0) return false;
     const QByteArray bytes = q->blob(u"archivo");
     if (bytes.size() != q->number(u"tamano").toInt()) return false;
     const QTime time = QTime::fromString(q->text(u"hora").trimmed(), QStringLiteral("hh:mm:ss"));
     const QDate date = q->date(u"fecha");
-    const QDateTime stamp = date.isValid() ? QDateTime(date, time.isValid() ? time : QTime(0, 0)) : QDateTime();
+    const QDateTime stamp =
+        date.isValid() ? QDateTime(date, time.isValid() ? time : QTime(0, 0)) : QDateTime();
     return os::writeFileWhole(path, bytes, stamp);
 }
 

@@ -5,7 +5,9 @@
 namespace base {
 namespace {
 
-QString two(int n) { return QString::number(n).rightJustified(2, u'0'); }
+QString two(int n) {
+    return QString::number(n).rightJustified(2, u'0');
+}
 
 // Reads an unsigned run of digits from `s` at `i`; -1 when there is none.
 int readNumber(QStringView s, qsizetype& i, int maxDigits, int* digitCount = nullptr) {
@@ -25,7 +27,8 @@ int readNumber(QStringView s, qsizetype& i, int maxDigits, int* digitCount = nul
 
 QString dateToText(const QDate& d) {
     if (!d.isValid()) return kEmptyDateText.toString();
-    return two(d.day()) + u'-' + two(d.month()) + u'-' + QString::number(d.year()).rightJustified(4, u'0');
+    return two(d.day()) + u'-' + two(d.month()) + u'-' +
+           QString::number(d.year()).rightJustified(4, u'0');
 }
 
 QString dateToShortText(const QDate& d) {
@@ -56,7 +59,8 @@ QString dateToKey(const QDate& d) {
 
 QString dateToIso(const QDate& d) {
     if (!d.isValid()) return {};
-    return QString::number(d.year()).rightJustified(4, u'0') + u'-' + two(d.month()) + u'-' + two(d.day());
+    return QString::number(d.year()).rightJustified(4, u'0') + u'-' + two(d.month()) + u'-' +
+           two(d.day());
 }
 
 QDate isoToDate(QStringView s) {
@@ -75,7 +79,9 @@ QString timeToText(const QTime& t) {
     return two(t.hour()) + u':' + two(t.minute()) + u':' + two(t.second());
 }
 
-QDate addDays(const QDate& d, qint64 days) { return d.isValid() ? d.addDays(days) : QDate(); }
+QDate addDays(const QDate& d, qint64 days) {
+    return d.isValid() ? d.addDays(days) : QDate();
+}
 
 qint64 daysBetween(const QDate& a, const QDate& b) {
     if (!a.isValid() || !b.isValid()) return 0;
@@ -88,8 +94,14 @@ int compareDates(const QDate& a, const QDate& b) {
     return a < b ? -1 : (a == b ? 0 : 1);
 }
 
-int year(const QDate& d) { return d.isValid() ? d.year() : 0; }
-int month(const QDate& d) { return d.isValid() ? d.month() : 0; }
-int day(const QDate& d) { return d.isValid() ? d.day() : 0; }
+int year(const QDate& d) {
+    return d.isValid() ? d.year() : 0;
+}
+int month(const QDate& d) {
+    return d.isValid() ? d.month() : 0;
+}
+int day(const QDate& d) {
+    return d.isValid() ? d.day() : 0;
+}
 
 }  // namespace base

@@ -8,14 +8,15 @@ namespace {
 
 __extension__ typedef __int128 Wide;  // products of two scaled values
 
-
 constexpr std::int64_t pow10(int n) {
     std::int64_t p = 1;
     for (int i = 0; i < n; ++i) p *= 10;
     return p;
 }
 
-int clampDecimals(int decimals) { return decimals < 0 ? 0 : (decimals > Decimal::kDecimals ? Decimal::kDecimals : decimals); }
+int clampDecimals(int decimals) {
+    return decimals < 0 ? 0 : (decimals > Decimal::kDecimals ? Decimal::kDecimals : decimals);
+}
 
 }  // namespace
 

@@ -12,12 +12,13 @@ namespace base {
 // computed in it so that 6.99 stays 6.99 and (8.20 + 7.10 + 6.30) / 3 is exactly 7.20.
 // Division keeps six decimals (truncated), enough for every average the program takes.
 class Decimal {
-public:
+  public:
     static constexpr int kDecimals = 6;
     static constexpr std::int64_t kScale = 1'000'000;
 
     constexpr Decimal() = default;
-    constexpr Decimal(int whole) : units_(std::int64_t(whole) * kScale) {}  // NOLINT: implicit on purpose
+    constexpr Decimal(int whole)
+        : units_(std::int64_t(whole) * kScale) {}  // NOLINT: implicit on purpose
     static constexpr Decimal fromUnits(std::int64_t units) {
         Decimal d;
         d.units_ = units;
@@ -53,20 +54,30 @@ public:
     // Shortest plain text that keeps the value: 7.5 gives "7.5", 42 gives "42".
     QString toString() const;
 
-    friend constexpr Decimal operator+(Decimal a, Decimal b) { return fromUnits(a.units_ + b.units_); }
-    friend constexpr Decimal operator-(Decimal a, Decimal b) { return fromUnits(a.units_ - b.units_); }
+    friend constexpr Decimal operator+(Decimal a, Decimal b) {
+        return fromUnits(a.units_ + b.units_);
+    }
+    friend constexpr Decimal operator-(Decimal a, Decimal b) {
+        return fromUnits(a.units_ - b.units_);
+    }
     friend constexpr Decimal operator-(Decimal a) { return fromUnits(-a.units_); }
     friend Decimal operator*(Decimal a, Decimal b);
     // Division truncates at six decimals; division by zero gives zero.
     friend Decimal operator/(Decimal a, Decimal b);
-    Decimal& operator+=(Decimal b) { units_ += b.units_; return *this; }
-    Decimal& operator-=(Decimal b) { units_ -= b.units_; return *this; }
+    Decimal& operator+=(Decimal b) {
+        units_ += b.units_;
+        return *this;
+    }
+    Decimal& operator-=(Decimal b) {
+        units_ -= b.units_;
+        return *this;
+    }
     Decimal& operator*=(Decimal b) { return *this = *this * b; }
     Decimal& operator/=(Decimal b) { return *this = *this / b; }
     friend constexpr bool operator==(Decimal a, Decimal b) = default;
     friend constexpr auto operator<=>(Decimal a, Decimal b) = default;
 
-private:
+  private:
     std::int64_t units_ = 0;
 };
 

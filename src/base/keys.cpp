@@ -23,87 +23,134 @@ PlanKey PlanKey::parse(QStringView key) {
 }
 
 QString PlanKey::text() const {
-    return padRight(plan, 4) + padRight(grade, 2) + padRight(modality, 4) + (level.isNull() ? QChar(u' ') : level) +
-           padRight(extra, 4);
+    return padRight(plan, 4) + padRight(grade, 2) + padRight(modality, 4) +
+           (level.isNull() ? QChar(u' ') : level) + padRight(extra, 4);
 }
 
 QString planCourseKey(QStringView planKey, QStringView courseKey) {
     return padRight(planKey, kPlanKeyWidth) + CourseKey::parse(courseKey).divisionAndShift();
 }
 
-QString planOfPlanCourse(QStringView planCourseKey) { return padRight(planCourseKey, kPlanCourseKeyWidth).left(kPlanKeyWidth); }
+QString planOfPlanCourse(QStringView planCourseKey) {
+    return padRight(planCourseKey, kPlanCourseKeyWidth).left(kPlanKeyWidth);
+}
 
 Level levelOf(QChar letter) {
     switch (letter.unicode()) {
-        case 'I': return Level::Inicial;
-        case 'P': return Level::Primario;
-        case 'M': return Level::Medio;
-        default: return Level::Terciario;
+        case 'I':
+            return Level::Inicial;
+        case 'P':
+            return Level::Primario;
+        case 'M':
+            return Level::Medio;
+        default:
+            return Level::Terciario;
     }
 }
 
 QChar levelLetter(Level level) {
     switch (level) {
-        case Level::Inicial: return u'I';
-        case Level::Primario: return u'P';
-        case Level::Medio: return u'M';
-        case Level::Terciario: return u'T';
+        case Level::Inicial:
+            return u'I';
+        case Level::Primario:
+            return u'P';
+        case Level::Medio:
+            return u'M';
+        case Level::Terciario:
+            return u'T';
     }
     return u'T';
 }
 
 QString levelName(QChar letter) {
     switch (letter.unicode()) {
-        case 'I': return QStringLiteral("NIVEL INICIAL");
-        case 'P': return QStringLiteral("NIVEL PRIMARIO");
-        case 'M': return QStringLiteral("NIVEL MEDIO");
-        case 'T': return QStringLiteral("NIVEL TERCIARIO");
-        default: return {};
+        case 'I':
+            return QStringLiteral("NIVEL INICIAL");
+        case 'P':
+            return QStringLiteral("NIVEL PRIMARIO");
+        case 'M':
+            return QStringLiteral("NIVEL MEDIO");
+        case 'T':
+            return QStringLiteral("NIVEL TERCIARIO");
+        default:
+            return {};
     }
 }
 
 QString gradeTable(QChar letter) {
     switch (levelOf(letter)) {
-        case Level::Inicial: return QStringLiteral("inicial");
-        case Level::Primario: return QStringLiteral("primario");
-        case Level::Medio: return QStringLiteral("medio");
-        case Level::Terciario: return QStringLiteral("terciari");
+        case Level::Inicial:
+            return QStringLiteral("inicial");
+        case Level::Primario:
+            return QStringLiteral("primario");
+        case Level::Medio:
+            return QStringLiteral("medio");
+        case Level::Terciario:
+            return QStringLiteral("terciari");
     }
     return QStringLiteral("terciari");
 }
 
-QChar decual(QChar levelLetter) { return levelLetter == u'I' ? u'I' : u'L'; }
+QChar decual(QChar levelLetter) {
+    return levelLetter == u'I' ? u'I' : u'L';
+}
 
-static QChar charAt(QStringView s, int position) { return position <= s.size() ? s[position - 1] : QChar(u' '); }
+static QChar charAt(QStringView s, int position) {
+    return position <= s.size() ? s[position - 1] : QChar(u' ');
+}
 
-QChar levelOfCourse(QStringView courseKey) { return charAt(courseKey, 10); }
-QChar levelOfPost(QStringView postKey) { return charAt(postKey, 17); }
-QChar levelOfPlan(QStringView planKey) { return charAt(planKey, 11); }
+QChar levelOfCourse(QStringView courseKey) {
+    return charAt(courseKey, 10);
+}
+QChar levelOfPost(QStringView postKey) {
+    return charAt(postKey, 17);
+}
+QChar levelOfPlan(QStringView planKey) {
+    return charAt(planKey, 11);
+}
 
 QString subjectKey(QChar levelLetter, QStringView subjectCode) {
     return QString(decual(levelLetter)) + padRight(subjectCode, kSubjectCodeWidth);
 }
 
-QString subjectCodeOf(QStringView subjectKey) { return padRight(substr(subjectKey, 2, 3), kSubjectCodeWidth); }
+QString subjectCodeOf(QStringView subjectKey) {
+    return padRight(substr(subjectKey, 2, 3), kSubjectCodeWidth);
+}
 
-QString courseOfPost(QStringView postKey) { return padRight(substr(postKey, 8, kCourseKeyWidth), kCourseKeyWidth); }
+QString courseOfPost(QStringView postKey) {
+    return padRight(substr(postKey, 8, kCourseKeyWidth), kCourseKeyWidth);
+}
 
-QString subjectOfPost(QStringView postKey) { return padRight(base::left(postKey, kSubjectKeyWidth), kSubjectKeyWidth); }
+QString subjectOfPost(QStringView postKey) {
+    return padRight(base::left(postKey, kSubjectKeyWidth), kSubjectKeyWidth);
+}
 
-bool isListedPost(QStringView postKey) { return postKey.startsWith(u'L'); }
+bool isListedPost(QStringView postKey) {
+    return postKey.startsWith(u'L');
+}
 
 GradingForm gradingForm(QChar letter) {
     switch (letter.unicode()) {
-        case 'E': return GradingForm::E;
-        case 'O': return GradingForm::O;
-        case 'T': return GradingForm::T;
-        case 'C': return GradingForm::C;
-        case 'B': return GradingForm::B;
-        case 'R': return GradingForm::R;
-        case 'D': return GradingForm::D;
-        case 'A': return GradingForm::A;
-        case 'U': return GradingForm::U;
-        default: return GradingForm::Other;
+        case 'E':
+            return GradingForm::E;
+        case 'O':
+            return GradingForm::O;
+        case 'T':
+            return GradingForm::T;
+        case 'C':
+            return GradingForm::C;
+        case 'B':
+            return GradingForm::B;
+        case 'R':
+            return GradingForm::R;
+        case 'D':
+            return GradingForm::D;
+        case 'A':
+            return GradingForm::A;
+        case 'U':
+            return GradingForm::U;
+        default:
+            return GradingForm::Other;
     }
 }
 
@@ -115,10 +162,14 @@ QChar gradingFormLetter(GradingForm form) {
 MarkKind markKind(QStringView numolet) {
     const QChar c = numolet.isEmpty() ? QChar(u' ') : numolet[0];
     switch (c.unicode()) {
-        case 'L': return MarkKind::Letter;
-        case 'A': return MarkKind::Adult;
-        case 'U': return MarkKind::AnnualModule;
-        default: return MarkKind::Numeric;
+        case 'L':
+            return MarkKind::Letter;
+        case 'A':
+            return MarkKind::Adult;
+        case 'U':
+            return MarkKind::AnnualModule;
+        default:
+            return MarkKind::Numeric;
     }
 }
 
@@ -129,77 +180,127 @@ AreaOrModule AreaOrModule::parse(QStringView areaomodu) {
 
 QString registrationText(QChar c, int year) {
     switch (c.unicode()) {
-        case '0': return QStringLiteral("INSCRIPTO");
-        case '1': return QStringLiteral("NO CURSA ") + QString::number(year);
-        case '2': return QStringLiteral("PREINSCRIPTO");
-        default: return {};
+        case '0':
+            return QStringLiteral("INSCRIPTO");
+        case '1':
+            return QStringLiteral("NO CURSA ") + QString::number(year);
+        case '2':
+            return QStringLiteral("PREINSCRIPTO");
+        default:
+            return {};
     }
 }
 
 QString previousYearText(QChar c) {
     switch (c.unicode()) {
-        case ' ': return QStringLiteral("DESCONOCIDO");
-        case '0': return QStringLiteral("PROMOVIDO");
-        case '1': return QStringLiteral("REPITIÓ");
-        case '2': return QStringLiteral("ING.C/PASE");
-        case '3': return QStringLiteral("ING.C/PASE(REP)");
-        case '4': return QStringLiteral("FINAL.C.LECTIVO");
-        case '5': return QStringLiteral("EGRESÓ C/PASE");
-        case '6': return QStringLiteral("LIB.x FALTAS");
-        case '7': return QStringLiteral("LIB.x ABANDONO");
-        case '8': return QStringLiteral("LIB.x SANCIONES");
-        case '9': return QStringLiteral("FALLECIÓ");
-        case 'D': return QStringLiteral("CLAUS.DOCENTE");
-        default: return {};
+        case ' ':
+            return QStringLiteral("DESCONOCIDO");
+        case '0':
+            return QStringLiteral("PROMOVIDO");
+        case '1':
+            return QStringLiteral("REPITIÓ");
+        case '2':
+            return QStringLiteral("ING.C/PASE");
+        case '3':
+            return QStringLiteral("ING.C/PASE(REP)");
+        case '4':
+            return QStringLiteral("FINAL.C.LECTIVO");
+        case '5':
+            return QStringLiteral("EGRESÓ C/PASE");
+        case '6':
+            return QStringLiteral("LIB.x FALTAS");
+        case '7':
+            return QStringLiteral("LIB.x ABANDONO");
+        case '8':
+            return QStringLiteral("LIB.x SANCIONES");
+        case '9':
+            return QStringLiteral("FALLECIÓ");
+        case 'D':
+            return QStringLiteral("CLAUS.DOCENTE");
+        default:
+            return {};
     }
 }
 
 QString exitText(QChar c) {
     switch (c.unicode()) {
-        case ' ': return QStringLiteral("CURSANDO");
-        case '0': return QStringLiteral("EGR.C/PASE");
-        case '1': return QStringLiteral("LIB.xFALT.");
-        case '2': return QStringLiteral("LIB.xABAN.");
-        case '3': return QStringLiteral("LIB.xSANC.");
-        case '4': return QStringLiteral("FALLECIÓ");
-        case 'D': return QStringLiteral("C.DOCENTE");
-        default: return {};
+        case ' ':
+            return QStringLiteral("CURSANDO");
+        case '0':
+            return QStringLiteral("EGR.C/PASE");
+        case '1':
+            return QStringLiteral("LIB.xFALT.");
+        case '2':
+            return QStringLiteral("LIB.xABAN.");
+        case '3':
+            return QStringLiteral("LIB.xSANC.");
+        case '4':
+            return QStringLiteral("FALLECIÓ");
+        case 'D':
+            return QStringLiteral("C.DOCENTE");
+        default:
+            return {};
     }
 }
 
-bool isActive(int borra, QStringView cursado) { return borra == 0 && charAt(cursado, 3) == u' '; }
+bool isActive(int borra, QStringView cursado) {
+    return borra == 0 && charAt(cursado, 3) == u' ';
+}
 
-bool isActiveThisYear(int borra, QStringView cursado) { return isActive(borra, cursado) && charAt(cursado, 1) == u'0'; }
+bool isActiveThisYear(int borra, QStringView cursado) {
+    return isActive(borra, cursado) && charAt(cursado, 1) == u'0';
+}
 
-bool conditionIs(QStringView stored, QStringView condition) { return base::trimRight(stored) == condition; }
+bool conditionIs(QStringView stored, QStringView condition) {
+    return base::trimRight(stored) == condition;
+}
 
-bool conditionIsNone(QStringView stored) { return base::isBlank(stored); }
+bool conditionIsNone(QStringView stored) {
+    return base::isBlank(stored);
+}
 
 QString absenceTypeName(int tipofalta) {
     switch (tipofalta) {
-        case 1: return QStringLiteral("Ausente (TURNO)");
-        case 2: return QStringLiteral("Ausente (CONTRATURNO)");
-        case 3: return QStringLiteral("Llegó tarde (TURNO)");
-        case 4: return QStringLiteral("Llegó tarde (CONTRATURNO)");
-        case 5: return QStringLiteral("Ausente a Educación Física");
-        case 6: return QStringLiteral("Retiros de Clase");
-        case 7: return QStringLiteral("Otras novedades");
-        default: return {};
+        case 1:
+            return QStringLiteral("Ausente (TURNO)");
+        case 2:
+            return QStringLiteral("Ausente (CONTRATURNO)");
+        case 3:
+            return QStringLiteral("Llegó tarde (TURNO)");
+        case 4:
+            return QStringLiteral("Llegó tarde (CONTRATURNO)");
+        case 5:
+            return QStringLiteral("Ausente a Educación Física");
+        case 6:
+            return QStringLiteral("Retiros de Clase");
+        case 7:
+            return QStringLiteral("Otras novedades");
+        default:
+            return {};
     }
 }
 
 QString studentOrderBy(QChar orden, QStringView prefix) {
     const QString p = prefix.toString();
     switch (orden.unicode()) {
-        case 'F': return p + QStringLiteral("sexo, ") + p + QStringLiteral("nombre");
-        case 'M': return p + QStringLiteral("sexo DESC, ") + p + QStringLiteral("nombre");
-        default: return p + QStringLiteral("nombre");
+        case 'F':
+            return p + QStringLiteral("sexo, ") + p + QStringLiteral("nombre");
+        case 'M':
+            return p + QStringLiteral("sexo DESC, ") + p + QStringLiteral("nombre");
+        default:
+            return p + QStringLiteral("nombre");
     }
 }
 
-int examPeriodNumber(int period, int year) { return period * 10000 + year; }
-int examPeriodOf(int number) { return number / 10000; }
-int examYearOf(int number) { return number % 10000; }
+int examPeriodNumber(int period, int year) {
+    return period * 10000 + year;
+}
+int examPeriodOf(int number) {
+    return number / 10000;
+}
+int examYearOf(int number) {
+    return number % 10000;
+}
 
 QString examPeriodText(int number) {
     const QString six = base::padLeft(QString::number(number), 6);
@@ -215,10 +316,13 @@ bool examMatchesCourse(QStringView examCourse, QStringView courseKey) {
 
 QString courseLabel(QStringView courseKey) {
     const CourseKey k = CourseKey::parse(courseKey);
-    return k.grade + QStringLiteral("º '") + k.division + QStringLiteral("' ") + k.shift + u' ' + k.modality;
+    return k.grade + QStringLiteral("º '") + k.division + QStringLiteral("' ") + k.shift + u' ' +
+           k.modality;
 }
 
-QString studentDocument(qint64 number) { return base::strZero(number, kDocumentWidth); }
+QString studentDocument(qint64 number) {
+    return base::strZero(number, kDocumentWidth);
+}
 
 std::optional<qint64> documentNumber(QStringView text) {
     const QString t = base::trim(text);
@@ -230,7 +334,11 @@ std::optional<qint64> documentNumber(QStringView text) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-bool isYes(QStringView flag) { return !flag.isEmpty() && (flag[0] == u'S' || flag[0] == u's'); }
-bool isNo(QStringView flag) { return !flag.isEmpty() && (flag[0] == u'N' || flag[0] == u'n'); }
+bool isYes(QStringView flag) {
+    return !flag.isEmpty() && (flag[0] == u'S' || flag[0] == u's');
+}
+bool isNo(QStringView flag) {
+    return !flag.isEmpty() && (flag[0] == u'N' || flag[0] == u'n');
+}
 
 }  // namespace keys

@@ -14,9 +14,9 @@ inline constexpr int kPlanKeyWidth = 15;        // clave_plan
 inline constexpr int kPlanCourseKeyWidth = 18;  // clave_plan_curso
 inline constexpr int kSubjectKeyWidth = 4;      // clave_materia
 inline constexpr int kSubjectCodeWidth = 3;
-inline constexpr int kPostKeyWidth = 19;        // cargos.clave
-inline constexpr int kSchoolWidth = 4;          // colegio
-inline constexpr int kDocumentWidth = 8;        // student and teacher documents
+inline constexpr int kPostKeyWidth = 19;  // cargos.clave
+inline constexpr int kSchoolWidth = 4;    // colegio
+inline constexpr int kDocumentWidth = 8;  // student and teacher documents
 
 // ---- course key (clave_curso, 12): grade 1-2, division 3-4, shift 5, modality 6-9,
 // level letter 10, further characters 11-12.
@@ -124,7 +124,8 @@ inline constexpr QStringView kTrayecto = u"TRAY.";
 inline constexpr QStringView kColoquio = u"COLOQ.";
 inline constexpr QStringView kTea = u"T.E.A.";
 }  // namespace condicion
-// Whole comparison ignoring the blanks that pad the column: is(" REG.  "?) no; ("REG.  ", "REG.") yes.
+// Whole comparison ignoring the blanks that pad the column: is(" REG.  "?) no; ("REG.  ", "REG.")
+// yes.
 bool conditionIs(QStringView stored, QStringView condition);
 bool conditionIsNone(QStringView stored);  // blank or NULL
 
@@ -132,7 +133,9 @@ bool conditionIsNone(QStringView stored);  // blank or NULL
 // 1 "Ausente (TURNO)" ... 7 "Otras novedades"; "" outside 1-7.
 QString absenceTypeName(int tipofalta);
 // Types 1 to 4 share one accumulation rule.
-inline bool isPooledAbsenceType(int tipofalta) { return tipofalta >= 1 && tipofalta <= 4; }
+inline bool isPooledAbsenceType(int tipofalta) {
+    return tipofalta >= 1 && tipofalta <= 4;
+}
 
 // ---- student order (niveles.orden): the ORDER BY of a student list.
 // "F" girls first, "M" boys first, otherwise by name. `prefix` qualifies the columns ("a.").

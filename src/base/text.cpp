@@ -23,9 +23,13 @@ QString padCenter(QStringView s, int width) {
     return padRight(QString(before, u' ') + s.toString(), width);
 }
 
-QString left(QStringView s, int n) { return n <= 0 ? QString() : s.left(n).toString(); }
+QString left(QStringView s, int n) {
+    return n <= 0 ? QString() : s.left(n).toString();
+}
 
-QString right(QStringView s, int n) { return n <= 0 ? QString() : s.right(n).toString(); }
+QString right(QStringView s, int n) {
+    return n <= 0 ? QString() : s.right(n).toString();
+}
 
 QString substr(QStringView s, int start, int count) {
     if (start < 1) start = 1;
@@ -45,7 +49,9 @@ QString trimLeft(QStringView s) {
     return s.mid(start).toString();
 }
 
-QString trim(QStringView s) { return trimLeft(trimRight(s)); }
+QString trim(QStringView s) {
+    return trimLeft(trimRight(s));
+}
 
 bool isBlank(QStringView s) {
     for (QChar c : s)
@@ -53,17 +59,29 @@ bool isBlank(QStringView s) {
     return true;
 }
 
-QString replicate(QStringView s, int times) { return times <= 0 ? QString() : s.toString().repeated(times); }
+QString replicate(QStringView s, int times) {
+    return times <= 0 ? QString() : s.toString().repeated(times);
+}
 
-QString blanks(int n) { return n <= 0 ? QString() : QString(n, u' '); }
+QString blanks(int n) {
+    return n <= 0 ? QString() : QString(n, u' ');
+}
 
-bool textEquals(QStringView a, QStringView b) { return b.isEmpty() || a.startsWith(b); }
+bool textEquals(QStringView a, QStringView b) {
+    return b.isEmpty() || a.startsWith(b);
+}
 
-bool exactEquals(QStringView a, QStringView b) { return a == b; }
+bool exactEquals(QStringView a, QStringView b) {
+    return a == b;
+}
 
-QString upperEs(QStringView s) { return s.toString().toUpper(); }
+QString upperEs(QStringView s) {
+    return s.toString().toUpper();
+}
 
-QString lowerEs(QStringView s) { return s.toString().toLower(); }
+QString lowerEs(QStringView s) {
+    return s.toString().toLower();
+}
 
 Decimal val(QStringView s) {
     qsizetype i = 0;
@@ -92,7 +110,9 @@ QString str(Decimal n, int width, int decimals) {
     return padLeft(t, width);
 }
 
-QString strTrim(Decimal n) { return n.toString(); }
+QString strTrim(Decimal n) {
+    return n.toString();
+}
 
 QString strZero(qint64 n, int width) {
     const bool negative = n < 0;

@@ -15,7 +15,8 @@ QString Value::toText() const {
 
 QByteArray Value::toBytes() const {
     if (type_ == ValueType::Blob) return std::get<QByteArray>(data_);
-    if (type_ == ValueType::Text || type_ == ValueType::LongText) return std::get<QString>(data_).toUtf8();
+    if (type_ == ValueType::Text || type_ == ValueType::LongText)
+        return std::get<QString>(data_).toUtf8();
     return {};
 }
 
@@ -46,15 +47,23 @@ bool operator==(const Value& a, const Value& b) {
 
 QString Value::debugString() const {
     switch (type_) {
-        case ValueType::None: return QStringLiteral("None");
-        case ValueType::Number: return QStringLiteral("Number(%1)").arg(toNumber().toString());
-        case ValueType::Text: return QStringLiteral("Text('%1')").arg(toText());
-        case ValueType::LongText: return QStringLiteral("LongText('%1')").arg(toText());
-        case ValueType::Blob: return QStringLiteral("Blob(%1 bytes)").arg(toBytes().size());
+        case ValueType::None:
+            return QStringLiteral("None");
+        case ValueType::Number:
+            return QStringLiteral("Number(%1)").arg(toNumber().toString());
+        case ValueType::Text:
+            return QStringLiteral("Text('%1')").arg(toText());
+        case ValueType::LongText:
+            return QStringLiteral("LongText('%1')").arg(toText());
+        case ValueType::Blob:
+            return QStringLiteral("Blob(%1 bytes)").arg(toBytes().size());
         case ValueType::Date:
-            return QStringLiteral("Date(%1)").arg(toDate().isValid() ? toDate().toString(Qt::ISODate) : QStringLiteral("empty"));
-        case ValueType::Logical: return toBool() ? QStringLiteral("Logical(true)") : QStringLiteral("Logical(false)");
-        case ValueType::Timestamp: return QStringLiteral("Timestamp(%1)").arg(toTimestamp());
+            return QStringLiteral("Date(%1)")
+                .arg(toDate().isValid() ? toDate().toString(Qt::ISODate) : QStringLiteral("empty"));
+        case ValueType::Logical:
+            return toBool() ? QStringLiteral("Logical(true)") : QStringLiteral("Logical(false)");
+        case ValueType::Timestamp:
+            return QStringLiteral("Timestamp(%1)").arg(toTimestamp());
     }
     return {};
 }

@@ -24,7 +24,7 @@ enum class ValueType {
 
 // A typed value. Cheap to copy (Qt's implicit sharing for texts and bytes).
 class Value {
-public:
+  public:
     Value() = default;  // no value
     static Value number(Decimal n) { return Value(ValueType::Number, n); }
     static Value number(int n) { return Value(ValueType::Number, Decimal(n)); }
@@ -42,7 +42,7 @@ public:
     // otherwise (0, empty text, empty date, false), so a reader never fails.
     Decimal toNumber() const;
     int toInt() const { return int(toNumber().toInt()); }
-    QString toText() const;  // Text and LongText; Blob as Latin-1 is never implied: empty
+    QString toText() const;      // Text and LongText; Blob as Latin-1 is never implied: empty
     QByteArray toBytes() const;  // Blob; texts as UTF-8
     QDate toDate() const;
     bool toBool() const;
@@ -54,7 +54,7 @@ public:
     // A short description for test failures and error reports: "Number(42)", "Text('ab  ')".
     QString debugString() const;
 
-private:
+  private:
     using Data = std::variant<std::monostate, Decimal, QString, QByteArray, QDate, bool, qint64>;
     template <typename T>
     Value(ValueType t, T v) : type_(t), data_(std::move(v)) {}

@@ -38,33 +38,38 @@ gui::Action guarded(std::function<void()> entry) {
 std::vector<gui::ToolButton> toolbarButtons(gui::MainWindow& w) {
     using app::helpText;
     return {
-        {QStringLiteral("A/M de Alumnos"), QStringLiteral("I_ALUMNOS"), helpText(app::kHelpStudents), guarded(ALUMNOS)},
+        {QStringLiteral("A/M de Alumnos"), QStringLiteral("I_ALUMNOS"),
+         helpText(app::kHelpStudents), guarded(ALUMNOS)},
         {QStringLiteral("Calificaciones"), QStringLiteral("I_COMENZAR"), helpText(app::kHelpGrades),
          guarded([] { REGISTRO(1); })},
-        {QStringLiteral("Asistencia/Sanciones"), QStringLiteral("I_ASISTENCIA"), helpText(app::kHelpGrades),
-         guarded([] { REGISTRO(2); }), true},
-        {QStringLiteral("Planificaciones"), QStringLiteral("I_PLANIFICA"), helpText(app::kHelpPlanning),
-         guarded([] { REGISTRO(3); })},
+        {QStringLiteral("Asistencia/Sanciones"), QStringLiteral("I_ASISTENCIA"),
+         helpText(app::kHelpGrades), guarded([] { REGISTRO(2); }), true},
+        {QStringLiteral("Planificaciones"), QStringLiteral("I_PLANIFICA"),
+         helpText(app::kHelpPlanning), guarded([] { REGISTRO(3); })},
         {QStringLiteral("Programas"), QStringLiteral("I_PROGRAMA"), helpText(app::kHelpProgrammes),
          guarded([] { REGISTRO(4); }), true},
-        {QStringLiteral("Noticias"), QStringLiteral("I_AVISO"), helpText(app::kHelpNotices), guarded(CARGANOVEDADES)},
-        {QStringLiteral("Formularios"), QStringLiteral("I_FORMULARIO"), helpText(app::kHelpForms), guarded(FORMULARIOS)},
-        {QStringLiteral("Recibos Sueldo"), QStringLiteral("I_SUELDOS"), helpText(app::kHelpSalary), guarded(SUELDOS),
-         true},
+        {QStringLiteral("Noticias"), QStringLiteral("I_AVISO"), helpText(app::kHelpNotices),
+         guarded(CARGANOVEDADES)},
+        {QStringLiteral("Formularios"), QStringLiteral("I_FORMULARIO"), helpText(app::kHelpForms),
+         guarded(FORMULARIOS)},
+        {QStringLiteral("Recibos Sueldo"), QStringLiteral("I_SUELDOS"), helpText(app::kHelpSalary),
+         guarded(SUELDOS), true},
         {QStringLiteral("H.Exámenes"), QStringLiteral("I_HORARIO"), helpText(app::kHelpExamBoards),
          guarded([] { CONSUHORARIOEXA(true); }), true},
         {QStringLiteral("Exámenes"), QStringLiteral("D_EXAMENES"), helpText(app::kHelpExamRecords),
          guarded(ACTAS_EXAMEN), true},
-        {QStringLiteral("Acerca de..."), QStringLiteral("I_ACERCADE"), helpText(app::kHelpAbout), guarded(showAbout),
-         true},
-        {QStringLiteral("Salir del Sistema"), QStringLiteral("I_SALIR"), helpText(app::kHelpExit), [&w] { w.close(); }},
+        {QStringLiteral("Acerca de..."), QStringLiteral("I_ACERCADE"), helpText(app::kHelpAbout),
+         guarded(showAbout), true},
+        {QStringLiteral("Salir del Sistema"), QStringLiteral("I_SALIR"), helpText(app::kHelpExit),
+         [&w] { w.close(); }},
     };
 }
 
 std::vector<gui::Menu> BUILDMENU(gui::MainWindow& w) {
     using app::helpText;
     auto exit = [&w] {
-        if (gui::msgYesNo(QStringLiteral("Realmente desea salir del Sistema?"), QStringLiteral("Atención")))
+        if (gui::msgYesNo(QStringLiteral("Realmente desea salir del Sistema?"),
+                          QStringLiteral("Atención")))
             w.close();
     };
     return {
@@ -72,32 +77,38 @@ std::vector<gui::Menu> BUILDMENU(gui::MainWindow& w) {
          {
              {QStringLiteral("&Alta y modificación de Alumnos..."), QStringLiteral("MALUMNOS"),
               helpText(app::kHelpStudents), guarded(ALUMNOS)},
-             {QStringLiteral("&Comenzar a registrar calificaciones..."), QStringLiteral("MCOMENZAR"),
-              helpText(app::kHelpGrades), guarded([] { REGISTRO(1); })},
-             {QStringLiteral("&Comenzar a registrar ausentismo y sanciones..."), QStringLiteral("MASISTENCIA"),
-              helpText(app::kHelpGrades), guarded([] { REGISTRO(2); })},
+             {QStringLiteral("&Comenzar a registrar calificaciones..."),
+              QStringLiteral("MCOMENZAR"), helpText(app::kHelpGrades),
+              guarded([] { REGISTRO(1); })},
+             {QStringLiteral("&Comenzar a registrar ausentismo y sanciones..."),
+              QStringLiteral("MASISTENCIA"), helpText(app::kHelpGrades),
+              guarded([] { REGISTRO(2); })},
              gui::menuSeparator(),
              {QStringLiteral("C&onfeccionar y guardar Planificaciones anual de la Asignatura..."),
-              QStringLiteral("MPLANIFICA"), helpText(app::kHelpPlanning), guarded([] { REGISTRO(3); })},
-             {QStringLiteral("C&onfeccionar y guardar Programa anual de la Asignatura..."), QStringLiteral("MPROGRAMA"),
-              helpText(app::kHelpProgrammes), guarded([] { REGISTRO(4); })},
+              QStringLiteral("MPLANIFICA"), helpText(app::kHelpPlanning),
+              guarded([] { REGISTRO(3); })},
+             {QStringLiteral("C&onfeccionar y guardar Programa anual de la Asignatura..."),
+              QStringLiteral("MPROGRAMA"), helpText(app::kHelpProgrammes),
+              guarded([] { REGISTRO(4); })},
              gui::menuSeparator(),
              {QStringLiteral("Not&icias..."), QStringLiteral("MAVISO"), helpText(app::kHelpNotices),
               guarded(CARGANOVEDADES)},
-             {QStringLiteral("&Formularios..."), QStringLiteral("MFORMULARIO"), helpText(app::kHelpForms),
-              guarded(FORMULARIOS)},
-             {QStringLiteral("D&escargar e Imprimir los Recibos de Sueldo..."), QStringLiteral("MSUELDOS"),
-              helpText(app::kHelpSalary), guarded(SUELDOS)},
-             {QStringLiteral("Cons&ulta Base general de Docentes..."), QStringLiteral("MBASEDOCENTE"),
-              helpText(app::kHelpStaff), guarded(BASEDOCENTES)},
+             {QStringLiteral("&Formularios..."), QStringLiteral("MFORMULARIO"),
+              helpText(app::kHelpForms), guarded(FORMULARIOS)},
+             {QStringLiteral("D&escargar e Imprimir los Recibos de Sueldo..."),
+              QStringLiteral("MSUELDOS"), helpText(app::kHelpSalary), guarded(SUELDOS)},
+             {QStringLiteral("Cons&ulta Base general de Docentes..."),
+              QStringLiteral("MBASEDOCENTE"), helpText(app::kHelpStaff), guarded(BASEDOCENTES)},
              {QStringLiteral("Cons&ulta eMails de Establecimientos..."), QStringLiteral("MMAIL"),
               helpText(app::kHelpSchoolMails), guarded(CONSUEMAILS)},
              {QStringLiteral("Cons&ulta los Horarios de Exámenes en los Establecimientos..."),
-              QStringLiteral("MHORARIO"), helpText(app::kHelpExamBoards), guarded([] { CONSUHORARIOEXA(true); })},
-             {QStringLiteral("Registración de Calificaciones de los Exámenes..."), QStringLiteral("MHORARIO"),
-              helpText(app::kHelpExamRecords), guarded(ACTAS_EXAMEN)},
+              QStringLiteral("MHORARIO"), helpText(app::kHelpExamBoards),
+              guarded([] { CONSUHORARIOEXA(true); })},
+             {QStringLiteral("Registración de Calificaciones de los Exámenes..."),
+              QStringLiteral("MHORARIO"), helpText(app::kHelpExamRecords), guarded(ACTAS_EXAMEN)},
              gui::menuSeparator(),
-             {QStringLiteral("&Salir..."), QStringLiteral("MSALIDA"), helpText(app::kHelpExit), guarded(exit)},
+             {QStringLiteral("&Salir..."), QStringLiteral("MSALIDA"), helpText(app::kHelpExit),
+              guarded(exit)},
          }},
         {QStringLiteral("&?"),
          {
@@ -112,35 +123,46 @@ std::vector<gui::Menu> BUILDMENU(gui::MainWindow& w) {
 
 }  // namespace
 
-QString versionOf(const QDate& date) { return os::versionFromDate(date); }
+QString versionOf(const QDate& date) {
+    return os::versionFromDate(date);
+}
 
 ShellSettings readShellSettings(const QString& databaseHost) {
     QSettings ini(db::settingsPath(), QSettings::IniFormat);
     ShellSettings s;
-    s.internetCheckHost = ini.contains(QStringLiteral("internet/check_host"))
-                              ? ini.value(QStringLiteral("internet/check_host")).toString().trimmed()
-                              : databaseHost;
+    s.internetCheckHost =
+        ini.contains(QStringLiteral("internet/check_host"))
+            ? ini.value(QStringLiteral("internet/check_host")).toString().trimmed()
+            : databaseHost;
     s.contactAddress = ini.value(QStringLiteral("contact/address")).toString().trimmed();
     return s;
 }
 
 QString contactMailto(const QString& address) {
     return QStringLiteral("mailto:") + address +
-           QStringLiteral("?cc=&bcc=&subject=Contacto%20con%20ZORVEX&body=Escriba%20sus%20Dudas%20o%20Recomendaciones");
+           QStringLiteral(
+               "?cc=&bcc=&subject=Contacto%20con%20ZORVEX&body=Escriba%20sus%20Dudas%20o%"
+               "20Recomendaciones");
 }
 
 int MAIN(const Startup& startup) {
     // 1-2. The program folder and the process-wide values.
-    const QString programPath =
-        startup.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : startup.programPath;
+    const QString programPath = startup.programPath.isEmpty()
+                                    ? QCoreApplication::applicationFilePath()
+                                    : startup.programPath;
     app::resetProcessValues();
-    app::MVERSION = versionOf(startup.programDate ? *startup.programDate : os::fileDate(programPath));
+    app::MVERSION =
+        versionOf(startup.programDate ? *startup.programDate : os::fileDate(programPath));
     app::connectMessagesToKit();
     gui::setActivityHook(app::CLICK);
 
     // 4. A second copy brings the first to the front and quits.
-    os::SingleInstance instance(startup.singleInstance ? QString() : QStringLiteral("pradelix-test-%1").arg(QCoreApplication::applicationPid()));
-    if (startup.singleInstance && startup.arguments.isEmpty() && instance.raiseRunningCopy()) return 0;
+    os::SingleInstance instance(
+        startup.singleInstance
+            ? QString()
+            : QStringLiteral("pradelix-test-%1").arg(QCoreApplication::applicationPid()));
+    if (startup.singleInstance && startup.arguments.isEmpty() && instance.raiseRunningCopy())
+        return 0;
     // This copy is the running one from here on, also while the start-up's own dialogs show;
     // a later copy is brought to the front by the main window once it is up.
     instance.listen();
@@ -154,7 +176,8 @@ int MAIN(const Startup& startup) {
 
     // 7. The Internet check.
     if (!os::internetReachable(shellSettings.internetCheckHost)) {
-        gui::msgAlert(QStringLiteral("Error de Conexión!\r\nNo funciona correctamente el acceso a Internet... Verifique!"),
+        gui::msgAlert(QStringLiteral("Error de Conexión!\r\nNo funciona correctamente el acceso a "
+                                     "Internet... Verifique!"),
                       QStringLiteral("Atención"));
         return 1;
     }
@@ -186,7 +209,8 @@ int MAIN(const Startup& startup) {
     gui::MainWindow w;
     m.closeMainWindow = [&w] { w.close(); };
     instance.onRaise([&w] { w.raise(); });
-    const QString statusDefault = QStringLiteral("Sistema de Registro de Calificaciones (v.") + app::MVERSION + u')';
+    const QString statusDefault =
+        QStringLiteral("Sistema de Registro de Calificaciones (v.") + app::MVERSION + u')';
     w.title(QStringLiteral("Pradelix... (v.") + app::MVERSION + u')')
         .icon(QStringLiteral("ZORVEX"))
         .font({QStringLiteral("Tahoma"), 11})
@@ -195,12 +219,14 @@ int MAIN(const Startup& startup) {
         .toolbar(toolbarButtons(w))
         .menus(BUILDMENU(w))
         .statusBar(statusDefault)
-        .statusLink(m.mCONTACTO, 120, gui::rgb(0, 0, 255), QStringLiteral("Envía Correo Electrónico a Zorvex"),
+        .statusLink(m.mCONTACTO, 120, gui::rgb(0, 0, 255),
+                    QStringLiteral("Envía Correo Electrónico a Zorvex"),
                     [&m] {
                         if (app::CLICK()) gui::openWithDesktop(contactMailto(m.mCONTACTO));
                     })
         .onEscape([&w] {
-            if (gui::msgYesNo(QStringLiteral("Está seguro de salir del Sistema?"), QStringLiteral("Atención")))
+            if (gui::msgYesNo(QStringLiteral("Está seguro de salir del Sistema?"),
+                              QStringLiteral("Atención")))
                 w.close();
         })
         .onInit([&] {

@@ -12,9 +12,9 @@ namespace shell {
 // What MAIN is given besides the settings file. Tests replace the program's date (the
 // version comes from it) and the login.
 struct Startup {
-    QStringList arguments;              // without the program name
-    QString programPath;                // the program file; empty: the running one
-    std::optional<QDate> programDate;   // the program file's date, when not read from the file
+    QStringList arguments;             // without the program name
+    QString programPath;               // the program file; empty: the running one
+    std::optional<QDate> programDate;  // the program file's date, when not read from the file
     bool singleInstance = true;
     // The login dialog and the after-login steps; true when a teacher logged in.
     std::function<bool()> login;

@@ -115,4 +115,3 @@ class AccountsFixture : public AppFixture {
 };
 
 using testsupport::SmtpSink;
-

@@ -8,14 +8,14 @@
 #include "program_connection.h"
 #include "test_database.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // A database of its own, a settings file pointing at it (loaded by PRADELIX_CONFIG), a data
 // folder of its own, the program's connection open on it and the kit's driver running.
 class AppFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
@@ -34,8 +34,9 @@ protected:
         QFile f(home.filePath(QStringLiteral("pradelix.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        f.write(QStringLiteral("[database]\nhost=%1\nport=%2\nuser=%3\npassword=\"%4\"\nname=%5\ntls=off\n\n"
-                               "[internet]\ncheck_host=%6\n\n[contact]\naddress=contacto@example.org\n\n")
+        f.write(QStringLiteral(
+                    "[database]\nhost=%1\nport=%2\nuser=%3\npassword=\"%4\"\nname=%5\ntls=off\n\n"
+                    "[internet]\ncheck_host=%6\n\n[contact]\naddress=contacto@example.org\n\n")
                     .arg(s.host)
                     .arg(s.port)
                     .arg(s.user, s.password, db.name(), checkHost)
@@ -47,7 +48,8 @@ protected:
     sql::Connection& connect(const QDateTime& clock = QDateTime()) {
         auto c = db::CONNECTTO(settings(), true);
         EXPECT_TRUE(c);
-        if (clock.isValid()) c->addSessionStatement(testsupport::TestDatabase::clockStatement(clock));
+        if (clock.isValid())
+            c->addSessionStatement(testsupport::TestDatabase::clockStatement(clock));
         sql::Connection& ref = *c;
         db::setServer(std::move(c));
         return ref;

@@ -10,12 +10,20 @@ TEST(Dates, TextBothWays) {
     EXPECT_EQ(dateToText(QDate(2024, 5, 13)), QStringLiteral("13-05-2024"));
     EXPECT_EQ(dateToText(QDate()), QStringLiteral("  -  -    "));
     EXPECT_EQ(dateToShortText(QDate(2024, 5, 13)), QStringLiteral("13-05-24"));
-    struct Case { const char* in; QDate out; } cases[] = {
-        {"13-05-2024", QDate(2024, 5, 13)}, {"13-05-24", QDate(2024, 5, 13)},
-        {"01-01-80", QDate(1980, 1, 1)},    {"31-12-79", QDate(2079, 12, 31)},
-        {"1/5/99", QDate(1999, 5, 1)},      {"  -  -    ", QDate()},
-        {"", QDate()},                      {"31-02-2024", QDate()},
-        {"13-05-2024x", QDate()},           {"29-02-2024", QDate(2024, 2, 29)},
+    struct Case {
+        const char* in;
+        QDate out;
+    } cases[] = {
+        {"13-05-2024", QDate(2024, 5, 13)},
+        {"13-05-24", QDate(2024, 5, 13)},
+        {"01-01-80", QDate(1980, 1, 1)},
+        {"31-12-79", QDate(2079, 12, 31)},
+        {"1/5/99", QDate(1999, 5, 1)},
+        {"  -  -    ", QDate()},
+        {"", QDate()},
+        {"31-02-2024", QDate()},
+        {"13-05-2024x", QDate()},
+        {"29-02-2024", QDate(2024, 2, 29)},
     };
     for (const auto& c : cases) EXPECT_EQ(textToDate(QString::fromLatin1(c.in)), c.out) << c.in;
 }

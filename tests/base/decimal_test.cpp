@@ -6,13 +6,18 @@ using base::Decimal;
 
 namespace {
 
-Decimal D(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal D(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
 
 TEST(Decimal, ParsesExactly) {
-    struct Case { const char* text; std::int64_t units; } cases[] = {
-        {"7", 7'000'000}, {" 7.50", 7'500'000}, {"-3.25", -3'250'000}, {"+2", 2'000'000},
-        {"0.1", 100'000}, {".5", 500'000}, {"6.99", 6'990'000}, {"1.23456789", 1'234'567},
-        {"8.20 ", 8'200'000},
+    struct Case {
+        const char* text;
+        std::int64_t units;
+    } cases[] = {
+        {"7", 7'000'000},    {" 7.50", 7'500'000},      {"-3.25", -3'250'000},
+        {"+2", 2'000'000},   {"0.1", 100'000},          {".5", 500'000},
+        {"6.99", 6'990'000}, {"1.23456789", 1'234'567}, {"8.20 ", 8'200'000},
     };
     for (const auto& c : cases) {
         const auto d = Decimal::parse(QString::fromLatin1(c.text));
@@ -34,16 +39,29 @@ TEST(Decimal, AveragesWithoutBinaryError) {
 }
 
 TEST(Decimal, RoundingAndSteps) {
-    struct Case { const char* in; int decimals; const char* truncated; const char* rounded; } cases[] = {
-        {"7.666666", 2, "7.66", "7.67"}, {"7.125", 2, "7.12", "7.13"}, {"-7.125", 2, "-7.12", "-7.13"},
-        {"6.995", 2, "6.99", "7.00"},   {"5.5", 0, "5", "6"},          {"5.49", 0, "5", "5"},
+    struct Case {
+        const char* in;
+        int decimals;
+        const char* truncated;
+        const char* rounded;
+    } cases[] = {
+        {"7.666666", 2, "7.66", "7.67"},
+        {"7.125", 2, "7.12", "7.13"},
+        {"-7.125", 2, "-7.12", "-7.13"},
+        {"6.995", 2, "6.99", "7.00"},
+        {"5.5", 0, "5", "6"},
+        {"5.49", 0, "5", "5"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(D(c.in).truncated(c.decimals), D(c.truncated)) << c.in;
         EXPECT_EQ(D(c.in).rounded(c.decimals), D(c.rounded)) << c.in;
     }
     const Decimal half = D("0.5");
-    struct Step { const char* in; const char* ceil; const char* floor; } steps[] = {
+    struct Step {
+        const char* in;
+        const char* ceil;
+        const char* floor;
+    } steps[] = {
         {"7.00", "7.00", "7.00"}, {"7.01", "7.50", "7.00"}, {"7.50", "7.50", "7.50"},
         {"7.51", "8.00", "7.50"}, {"0", "0", "0"},
     };

@@ -21,15 +21,24 @@ TEST(Keys, CourseAndPlanKeys) {
     EXPECT_EQ(p.grade, QStringLiteral(" 1"));
     EXPECT_EQ(p.modality, QStringLiteral("0001"));
     EXPECT_EQ(p.level, QChar(u'M'));
-    EXPECT_EQ(planCourseKey(u"PL01 10001MXXXX", u" 1A M0001M  "), QStringLiteral("PL01 10001MXXXXA M"));
+    EXPECT_EQ(planCourseKey(u"PL01 10001MXXXX", u" 1A M0001M  "),
+              QStringLiteral("PL01 10001MXXXXA M"));
     EXPECT_EQ(planOfPlanCourse(u"PL01 10001MXXXXA M"), QStringLiteral("PL01 10001MXXXX"));
 }
 
 TEST(Keys, LevelsAndSubjects) {
-    struct Case { char16_t letter; const char* table; char16_t decual; const char* name; } cases[] = {
-        {u'I', "inicial", u'I', "NIVEL INICIAL"}, {u'P', "primario", u'L', "NIVEL PRIMARIO"},
-        {u'M', "medio", u'L', "NIVEL MEDIO"},     {u'T', "terciari", u'L', "NIVEL TERCIARIO"},
-        {u'X', "terciari", u'L', ""},             {u' ', "terciari", u'L', ""},
+    struct Case {
+        char16_t letter;
+        const char* table;
+        char16_t decual;
+        const char* name;
+    } cases[] = {
+        {u'I', "inicial", u'I', "NIVEL INICIAL"},
+        {u'P', "primario", u'L', "NIVEL PRIMARIO"},
+        {u'M', "medio", u'L', "NIVEL MEDIO"},
+        {u'T', "terciari", u'L', "NIVEL TERCIARIO"},
+        {u'X', "terciari", u'L', ""},
+        {u' ', "terciari", u'L', ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gradeTable(QChar(c.letter)), QString::fromLatin1(c.table));
@@ -52,14 +61,20 @@ TEST(Keys, Posts) {
 }
 
 TEST(Keys, StudentState) {
-    struct Case { int borra; const char* cursado; bool active; bool thisYear; } cases[] = {
-        {0, "00 ", true, true}, {0, "0  ", true, true}, {0, "01 ", true, true},
+    struct Case {
+        int borra;
+        const char* cursado;
+        bool active;
+        bool thisYear;
+    } cases[] = {
+        {0, "00 ", true, true},   {0, "0  ", true, true},   {0, "01 ", true, true},
         {0, "001", false, false}, {1, "00 ", false, false}, {0, "10 ", true, false},
-        {0, "2  ", true, false}, {0, "", true, false},
+        {0, "2  ", true, false},  {0, "", true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isActive(c.borra, QString::fromLatin1(c.cursado)), c.active) << c.cursado;
-        EXPECT_EQ(isActiveThisYear(c.borra, QString::fromLatin1(c.cursado)), c.thisYear) << c.cursado;
+        EXPECT_EQ(isActiveThisYear(c.borra, QString::fromLatin1(c.cursado)), c.thisYear)
+            << c.cursado;
     }
     EXPECT_EQ(registrationText(u'1', 2024), QStringLiteral("NO CURSA 2024"));
     EXPECT_EQ(previousYearText(u' '), QStringLiteral("DESCONOCIDO"));

@@ -6,7 +6,9 @@ using namespace base;
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 TEST(Text, PadCutTrimCountCharacters) {
     EXPECT_EQ(padRight(Q("Muñoz"), 8), Q("Muñoz   "));
@@ -24,9 +26,14 @@ TEST(Text, PadCutTrimCountCharacters) {
 }
 
 TEST(Text, PlainAndExactEquality) {
-    struct Case { const char* a; const char* b; bool plain; bool exact; } cases[] = {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool plain;
+        bool exact;
+    } cases[] = {
         {"ABC", "AB", true, false}, {"AB", "ABC", false, false}, {"ABC", "", true, false},
-        {"", "", true, true},       {"ABC", "ABC", true, true},   {"abc", "ABC", false, false},
+        {"", "", true, true},       {"ABC", "ABC", true, true},  {"abc", "ABC", false, false},
         {"AB ", "AB", true, false}, {"", "A", false, false},
     };
     for (const auto& c : cases) {
@@ -40,17 +47,26 @@ TEST(Text, SpanishUpperCase) {
 }
 
 TEST(Text, NumericReading) {
-    struct Case { const char* in; const char* out; } cases[] = {
-        {"--.--", "0"}, {"", "0"}, {" 7.50", "7.5"}, {"12abc", "12"}, {"-3.5x", "-3.5"},
-        {"+4", "4"},    {"1.2.3", "1.2"}, {" - 5", "0"}, {"10", "10"}, {".5", "0.5"}, {"abc", "0"},
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"--.--", "0"},    {"", "0"},     {" 7.50", "7.5"}, {"12abc", "12"},
+        {"-3.5x", "-3.5"}, {"+4", "4"},   {"1.2.3", "1.2"}, {" - 5", "0"},
+        {"10", "10"},      {".5", "0.5"}, {"abc", "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(val(Q(c.in)).toString(), Q(c.out)) << c.in;
 }
 
 TEST(Text, NumberToText) {
-    struct Case { const char* n; int width; int decimals; const char* out; } cases[] = {
-        {"42", 10, 0, "        42"}, {"7.5", 5, 2, " 7.50"}, {"7.125", 5, 2, " 7.13"},
-        {"123456", 4, 0, "****"},     {"-1.5", 5, 1, " -1.5"}, {"0", 3, 0, "  0"},
+    struct Case {
+        const char* n;
+        int width;
+        int decimals;
+        const char* out;
+    } cases[] = {
+        {"42", 10, 0, "        42"}, {"7.5", 5, 2, " 7.50"},  {"7.125", 5, 2, " 7.13"},
+        {"123456", 4, 0, "****"},    {"-1.5", 5, 1, " -1.5"}, {"0", 3, 0, "  0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(str(*Decimal::parse(Q(c.n)), c.width, c.decimals), Q(c.out)) << c.n;

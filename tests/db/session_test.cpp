@@ -16,7 +16,9 @@ using base::Value;
 using db::MessageKind;
 using testsupport::TestDatabase;
 
-db::ConnectionSettings settingsFor(const TestDatabase& t) { return testsupport::connectionSettings(t); }
+db::ConnectionSettings settingsFor(const TestDatabase& t) {
+    return testsupport::connectionSettings(t);
+}
 
 const QString kSaveFailed =
     QStringLiteral("No pudo completar la grabación, el proceso deberá volverse a realizar...");

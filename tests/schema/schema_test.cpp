@@ -280,12 +280,14 @@ TEST_F(Schema, RowsReadThroughTheConnectionAreTyped) {
     for (const Case& c : kColumns) {
         const QString table = QString::fromLatin1(c.table);
         if (!filled.contains(table)) {
-            ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table))) << c.table;
+            ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table)))
+                << c.table;
             filled.insert(table);
         }
         auto q = conn.Query(QStringLiteral("SELECT * FROM %1 ORDER BY 1 DESC LIMIT 1").arg(table));
         ASSERT_EQ(q->LastRec(), 1) << c.table;
-        for (const QString& entry : QString::fromLatin1(c.columns).split(u' ', Qt::SkipEmptyParts)) {
+        for (const QString& entry :
+             QString::fromLatin1(c.columns).split(u' ', Qt::SkipEmptyParts)) {
             const QString name = entry.section(u':', 0, 0);
             const int width = entry.section(u':', 1, 1).toInt();
             SCOPED_TRACE(qPrintable(table + u'.' + name));
@@ -304,7 +306,8 @@ TEST_F(Schema, RowsReadThroughTheConnectionAreTyped) {
                 EXPECT_EQ(v.type(), base::ValueType::Date);
                 EXPECT_FALSE(v.toDate().isValid());
             } else {
-                EXPECT_TRUE(v.type() == base::ValueType::LongText || v.type() == base::ValueType::Blob);
+                EXPECT_TRUE(v.type() == base::ValueType::LongText ||
+                            v.type() == base::ValueType::Blob);
             }
         }
     }

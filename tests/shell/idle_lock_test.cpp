@@ -2,14 +2,14 @@
 
 #include "app/activity.h"
 #include "app/app.h"
-#include "app/keepalive.h"
 #include "app/app_fixture.h"
+#include "app/keepalive.h"
 #include "db/messages.h"
 
 namespace {
 
 class IdleLock : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
         app::CMain& m = app::OMAIN();
@@ -59,12 +59,9 @@ TEST_F(IdleLock, PasswordsAreComparedExactly) {
         QString typed;
         bool accepted;
     } cases[] = {
-        {QStringLiteral("pizarra   "), true},
-        {QStringLiteral("  pizarra"), true},
-        {QStringLiteral("PIZARRA"), false},
-        {QStringLiteral("pizarra1"), false},
-        {QStringLiteral("pizar"), false},
-        {QString(), false},
+        {QStringLiteral("pizarra   "), true}, {QStringLiteral("  pizarra"), true},
+        {QStringLiteral("PIZARRA"), false},   {QStringLiteral("pizarra1"), false},
+        {QStringLiteral("pizar"), false},     {QString(), false},
     };
     for (const auto& c : cases) {
         drv.clear();
@@ -83,8 +80,9 @@ TEST_F(IdleLock, TwoWrongThenRightLetsTheActionRun) {
     ASSERT_EQ(drv.messages().size(), 2);
     EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Alert);
     EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Intento 1"));
-    EXPECT_EQ(drv.messages()[0].text, QStringLiteral("La Contraseña ingresada es incorrecta - Verifique...\r\n"
-                                                     "(al tercer intento, el Sistema será BLOQUEADO!)"));
+    EXPECT_EQ(drv.messages()[0].text,
+              QStringLiteral("La Contraseña ingresada es incorrecta - Verifique...\r\n"
+                             "(al tercer intento, el Sistema será BLOQUEADO!)"));
     EXPECT_EQ(drv.messages()[1].title, QStringLiteral("Intento 2"));
     EXPECT_EQ(closes, 0);
 }
@@ -105,7 +103,8 @@ TEST_F(IdleLock, ThreeWrongCloseTheProgramFromInsideANestedDialog) {
     EXPECT_EQ(drv.messages()[2].kind, gui::MsgKind::Stop);
     EXPECT_EQ(drv.messages()[2].title, QStringLiteral("Intento 3"));
     EXPECT_EQ(drv.messages()[2].text,
-              QStringLiteral("La Contraseña ingresada es incorrecta - Verifique...\r\nEl Sistema ha sido BLOQUEADO!)"));
+              QStringLiteral("La Contraseña ingresada es incorrecta - Verifique...\r\nEl Sistema "
+                             "ha sido BLOQUEADO!)"));
 }
 
 TEST_F(IdleLock, LeavingTheDialogClosesTheProgram) {
@@ -113,8 +112,10 @@ TEST_F(IdleLock, LeavingTheDialogClosesTheProgram) {
         drv.clear();
         closes = 0;
         drv.on(QStringLiteral("REVALIDA"), [button](gui::Screen& s) {
-            if (button) s.press(button);
-            else s.close();
+            if (button)
+                s.press(button);
+            else
+                s.close();
         });
         gui::Clock::advance(300);
         EXPECT_FALSE(app::CLICK());
@@ -155,15 +156,21 @@ TEST_F(KeepAlive, TenFailedTriesGiveOneMessageAndClose) {
     // Every statement fails: each try's wait re-arms the failure for the next one.
     conn.failStatement(1, 2013, QStringLiteral("Lost connection to server during query"));
     gui::Timer rearm;
-    rearm.start(0.5, [&] {
-        if (db::server()) db::server()->failStatement(1, 2013, QStringLiteral("Lost connection"));
-    }, true);
+    rearm.start(
+        0.5,
+        [&] {
+            if (db::server())
+                db::server()->failStatement(1, 2013, QStringLiteral("Lost connection"));
+        },
+        true);
     EXPECT_FALSE(app::CHECKPING(true));
     rearm.stop();
     ASSERT_EQ(drv.messages().size(), 1);
     EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Información"));
-    EXPECT_EQ(drv.messages()[0].text,
-              QStringLiteral("Falla en la conexión con Internet, el sistema se recuperará y se reiniciará..."));
+    EXPECT_EQ(
+        drv.messages()[0].text,
+        QStringLiteral(
+            "Falla en la conexión con Internet, el sistema se recuperará y se reiniciará..."));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(db::server(), nullptr);
 }

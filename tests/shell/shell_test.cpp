@@ -15,13 +15,16 @@
 namespace {
 
 class Shell : public AppFixture {
-protected:
+  protected:
     void SetUp() override {
         AppFixture::SetUp();
-        db.exec(QStringLiteral("INSERT INTO permiso (version_pradelix, habilitado_pradelix, mensaje_pradelix, "
-                               "bloqueado_pradelix) VALUES ('', 'S', '', 'N')"));
-        for (const auto& [name, size] : {std::pair{"ZORVEX.JPG", 49500}, {"Cumple.GIF", 34500}, {"Zorvex_2023.JPG", 75000}})
-            db.exec(QStringLiteral("INSERT INTO archivos (nombre, archivo, tamano, fecha, hora) VALUES ('%1', REPEAT('x', %2), "
+        db.exec(QStringLiteral(
+            "INSERT INTO permiso (version_pradelix, habilitado_pradelix, mensaje_pradelix, "
+            "bloqueado_pradelix) VALUES ('', 'S', '', 'N')"));
+        for (const auto& [name, size] :
+             {std::pair{"ZORVEX.JPG", 49500}, {"Cumple.GIF", 34500}, {"Zorvex_2023.JPG", 75000}})
+            db.exec(QStringLiteral("INSERT INTO archivos (nombre, archivo, tamano, fecha, hora) "
+                                   "VALUES ('%1', REPEAT('x', %2), "
                                    "%2, '2026-03-01', '08:00:00')")
                         .arg(QLatin1String(name))
                         .arg(size));
@@ -45,8 +48,9 @@ TEST_F(Shell, AFailingInternetCheckIsTheOnlyThingShown) {
     EXPECT_EQ(shell::MAIN(startup), 1);
     EXPECT_FALSE(loginRan);
     EXPECT_EQ(db::server(), nullptr);
-    EXPECT_EQ(drv.events(), QStringList({QStringLiteral("Alert|Atención|Error de Conexión!\r\n"
-                                                        "No funciona correctamente el acceso a Internet... Verifique!")}));
+    EXPECT_EQ(drv.events(), QStringList({QStringLiteral(
+                                "Alert|Atención|Error de Conexión!\r\n"
+                                "No funciona correctamente el acceso a Internet... Verifique!")}));
 }
 
 TEST_F(Shell, ARefusedSessionSettingEndsTheStartUp) {
@@ -59,7 +63,8 @@ TEST_F(Shell, ARefusedSessionSettingEndsTheStartUp) {
     ASSERT_EQ(drv.messages().size(), 2);
     EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Error: 1205"));
     EXPECT_EQ(drv.messages()[1].title, QStringLiteral("Error"));
-    EXPECT_EQ(drv.messages()[1].text, QStringLiteral("Error al intentar establecer SET lc_time_names = 'es_ES'"));
+    EXPECT_EQ(drv.messages()[1].text,
+              QStringLiteral("Error al intentar establecer SET lc_time_names = 'es_ES'"));
     EXPECT_EQ(db::server(), nullptr);
 }
 
@@ -76,7 +81,8 @@ TEST_F(Shell, TheMainWindowAfterLogin) {
         ASSERT_NE(bar, nullptr);
         for (QAction* a : bar->actions())
             if (!a->isSeparator()) captions << a->text();
-        EXPECT_EQ(bar->actions().at(2)->toolTip(), bar->actions().at(1)->toolTip());  // button 3 as button 2
+        EXPECT_EQ(bar->actions().at(2)->toolTip(),
+                  bar->actions().at(1)->toolTip());  // button 3 as button 2
         // Esc asks, and No leaves the window open; the exit button closes it without a question.
         drv.answerNo();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -91,26 +97,30 @@ TEST_F(Shell, TheMainWindowAfterLogin) {
     EXPECT_EQ(captions.last(), QStringLiteral("Salir del Sistema"));
     // The three support files were fetched (the data folder was empty), each in its wait box.
     const QString fetch = QStringLiteral("wait||Aguarde... Descargando archivo del Sistema!");
-    EXPECT_EQ(drv.events(), QStringList({fetch, fetch, fetch, QStringLiteral("YesNo|Atención|Está seguro de salir del Sistema?")}));
+    EXPECT_EQ(drv.events(),
+              QStringList({fetch, fetch, fetch,
+                           QStringLiteral("YesNo|Atención|Está seguro de salir del Sistema?")}));
     EXPECT_EQ(db::server(), nullptr);  // the exit path ended the connection
 }
 
 TEST_F(Shell, TheExitPathClosesOnlyARecordThatWasWritten) {
-    db.exec(QStringLiteral("INSERT INTO semaforo_pradelix (codigo, uso_dia_d, uso_hora_d, usando, version) "
-                           "VALUES ('20111222', '17-12-2026', '08:00:00', 'S', '25.01.05.1')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO semaforo_pradelix (codigo, uso_dia_d, uso_hora_d, usando, version) "
+        "VALUES ('20111222', '17-12-2026', '08:00:00', 'S', '25.01.05.1')"));
     const QString id = db.scalar(QStringLiteral("SELECT MAX(sql_rowid) FROM semaforo_pradelix"));
     for (bool written : {false, true}) {
         startup.login = [&] {
-            db::server()->addSessionStatement(
-                testsupport::TestDatabase::clockStatement(QDateTime(QDate(2026, 12, 17), QTime(13, 45, 10))));
+            db::server()->addSessionStatement(testsupport::TestDatabase::clockStatement(
+                QDateTime(QDate(2026, 12, 17), QTime(13, 45, 10))));
             if (written) app::OMAIN().mPUNTEROSEMAFORO = id.toLongLong();
             return true;
         };
         startup.afterLogin = [] { app::OMAIN().closeMainWindow(); };
         EXPECT_EQ(shell::MAIN(startup), 0);
-        const QStringList row =
-            db.rows(QStringLiteral("SELECT uso_dia_h, uso_hora_h, usando FROM semaforo_pradelix WHERE sql_rowid = ") + id)
-                .value(0);
+        const QStringList row = db.rows(QStringLiteral("SELECT uso_dia_h, uso_hora_h, usando FROM "
+                                                       "semaforo_pradelix WHERE sql_rowid = ") +
+                                        id)
+                                    .value(0);
         if (!written) {
             EXPECT_TRUE(row.value(0).isNull());
             EXPECT_EQ(row.value(2), QStringLiteral("S"));
@@ -128,7 +138,8 @@ TEST_F(Shell, AFailedLoginClosesTheWindowWithoutARecord) {
     startup.afterLogin = [&] { after = true; };
     EXPECT_EQ(shell::MAIN(startup), 0);
     EXPECT_FALSE(after);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM semaforo_pradelix")), QStringLiteral("0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM semaforo_pradelix")),
+              QStringLiteral("0"));
 }
 
 TEST_F(Shell, ASecondCopyRaisesTheFirstAndTouchesNothing) {
@@ -139,7 +150,8 @@ TEST_F(Shell, ASecondCopyRaisesTheFirstAndTouchesNothing) {
     writeSettings({}, QStringLiteral("no-such-host.invalid"));  // would show a message if reached
     startup.singleInstance = true;
     EXPECT_EQ(shell::MAIN(startup), 0);
-    for (int i = 0; i < 100 && raised == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 100 && raised == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(drv.events().isEmpty());
 }
@@ -147,7 +159,8 @@ TEST_F(Shell, ASecondCopyRaisesTheFirstAndTouchesNothing) {
 TEST_F(Shell, ACopyStartedDuringTheStartUpDoesNotRunASecondOne) {
     // The first copy is the running one as soon as it has checked for another: a second start
     // while its general notice is still shown ends at once.
-    db.exec(QStringLiteral("UPDATE permiso SET mensaje_pradelix = 'Aviso', bloqueado_pradelix = 'S'"));
+    db.exec(
+        QStringLiteral("UPDATE permiso SET mensaje_pradelix = 'Aviso', bloqueado_pradelix = 'S'"));
     startup.singleInstance = true;
     bool secondRaised = false;
     drv.once(QStringLiteral("MENSAJE"), [&](gui::Screen& s) {
@@ -163,8 +176,10 @@ TEST(ShellText, VersionAndContactLink) {
     EXPECT_EQ(shell::versionOf(QDate(2025, 1, 5)), QStringLiteral("25.01.05.1"));
     EXPECT_EQ(shell::versionOf(QDate(2024, 5, 13)), QStringLiteral("24.05.13.1"));
     EXPECT_EQ(shell::contactMailto(QStringLiteral("a@b.org")),
-              QStringLiteral("mailto:a@b.org?cc=&bcc=&subject=Contacto%20con%20ZORVEX&body=Escriba%20sus%20Dudas%20o%20Recomendaciones"));
-    EXPECT_EQ(gui::MainWindow::backgroundPosition(QSize(1000, 700), QSize(400, 200)), QPoint(300, 230));
+              QStringLiteral("mailto:a@b.org?cc=&bcc=&subject=Contacto%20con%20ZORVEX&body=Escriba%"
+                             "20sus%20Dudas%20o%20Recomendaciones"));
+    EXPECT_EQ(gui::MainWindow::backgroundPosition(QSize(1000, 700), QSize(400, 200)),
+              QPoint(300, 230));
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class SmtpSink {
             process_.setProcessEnvironment(env);
         }
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(PRADELIX_TEST_PYTHON), {QStringLiteral(PRADELIX_SMTP_SINK), folder_.path()});
+        process_.start(QStringLiteral(PRADELIX_TEST_PYTHON),
+                       {QStringLiteral(PRADELIX_SMTP_SINK), folder_.path()});
         if (!process_.waitForStarted(10000)) return;
         while (process_.waitForReadyRead(10000)) {
             if (!process_.canReadLine()) continue;
@@ -49,9 +50,11 @@ class SmtpSink {
     std::vector<QJsonObject> records(const QString& kind) const {
         std::vector<QJsonObject> out;
         const QDir dir(folder_.path());
-        for (const QString& name : dir.entryList({kind + QStringLiteral("-*.json")}, QDir::Files, QDir::Name)) {
+        for (const QString& name :
+             dir.entryList({kind + QStringLiteral("-*.json")}, QDir::Files, QDir::Name)) {
             QFile f(dir.filePath(name));
-            if (f.open(QIODevice::ReadOnly)) out.push_back(QJsonDocument::fromJson(f.readAll()).object());
+            if (f.open(QIODevice::ReadOnly))
+                out.push_back(QJsonDocument::fromJson(f.readAll()).object());
         }
         return out;
     }

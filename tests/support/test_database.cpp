@@ -10,9 +10,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <unistd.h>
 #include <atomic>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace testsupport {
 namespace {
@@ -52,7 +52,8 @@ ServerSettings ServerSettings::fromEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("PRADELIX_DB_PORT"))) {
         // Not started through scripts/test: read what scripts/db-start wrote.
-        const QString dir = envOr(env, QStringLiteral("PRADELIX_DB_DIR"), TestDatabase::sourceDir() + QStringLiteral("/build/mariadb"));
+        const QString dir = envOr(env, QStringLiteral("PRADELIX_DB_DIR"),
+                                  TestDatabase::sourceDir() + QStringLiteral("/build/mariadb"));
         QFile f(dir + QStringLiteral("/connection.env"));
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream in(&f);
@@ -78,7 +79,10 @@ struct TestDatabase::Impl {
     MYSQL* conn = nullptr;
 
     void check(int rc, const QString& sql) {
-        if (rc != 0) fail(QStringLiteral("statement refused (%1 %2): %3").arg(mysql_errno(conn)).arg(QString::fromUtf8(mysql_error(conn)), sql.left(300)));
+        if (rc != 0)
+            fail(QStringLiteral("statement refused (%1 %2): %3")
+                     .arg(mysql_errno(conn))
+                     .arg(QString::fromUtf8(mysql_error(conn)), sql.left(300)));
     }
     void run(const QString& sql) {
         const QByteArray b = sql.toUtf8();
@@ -93,19 +97,27 @@ struct TestDatabase::Impl {
 TestDatabase::TestDatabase(Schema schema) : d(std::make_unique<Impl>()) {
     static std::atomic<int> counter{0};
     d->server = ServerSettings::fromEnvironment();
-    d->name = QStringLiteral("t_%1_%2_%3").arg(getpid()).arg(++counter).arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    d->name = QStringLiteral("t_%1_%2_%3")
+                  .arg(getpid())
+                  .arg(++counter)
+                  .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
     d->conn = mysql_init(nullptr);
     mysql_options(d->conn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned int timeout = 10;
     mysql_options(d->conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    if (!mysql_real_connect(d->conn, d->server.host.toUtf8().constData(), d->server.user.toUtf8().constData(),
-                            d->server.password.toUtf8().constData(), nullptr, static_cast<unsigned>(d->server.port), nullptr, 0)) {
+    if (!mysql_real_connect(d->conn, d->server.host.toUtf8().constData(),
+                            d->server.user.toUtf8().constData(),
+                            d->server.password.toUtf8().constData(), nullptr,
+                            static_cast<unsigned>(d->server.port), nullptr, 0)) {
         const QString err = QString::fromUtf8(mysql_error(d->conn));
         mysql_close(d->conn);
         d->conn = nullptr;
-        fail(QStringLiteral("the private MariaDB server is not reachable (%1); run scripts/db-start").arg(err));
+        fail(
+            QStringLiteral("the private MariaDB server is not reachable (%1); run scripts/db-start")
+                .arg(err));
     }
-    d->run(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET latin1 COLLATE latin1_spanish_ci").arg(d->name));
+    d->run(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET latin1 COLLATE latin1_spanish_ci")
+               .arg(d->name));
     d->run(QStringLiteral("USE `%1`").arg(d->name));
     if (schema == Schema::Load) {
         const QDir dir(schemaDir());
@@ -116,14 +128,19 @@ TestDatabase::TestDatabase(Schema schema) : d(std::make_unique<Impl>()) {
 
 TestDatabase::~TestDatabase() {
     if (d->conn) {
-        const QByteArray drop = QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(d->name).toUtf8();
+        const QByteArray drop =
+            QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(d->name).toUtf8();
         mysql_real_query(d->conn, drop.constData(), drop.size());
         mysql_close(d->conn);
     }
 }
 
-const QString& TestDatabase::name() const { return d->name; }
-const ServerSettings& TestDatabase::server() const { return d->server; }
+const QString& TestDatabase::name() const {
+    return d->name;
+}
+const ServerSettings& TestDatabase::server() const {
+    return d->server;
+}
 
 void TestDatabase::exec(const QString& sql) {
     for (const QString& statement : splitStatements(sql)) d->run(statement);
@@ -155,21 +172,27 @@ QString TestDatabase::scalar(const QString& sql) {
 
 void TestDatabase::execFile(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) fail(QStringLiteral("cannot read %1").arg(path));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(QStringLiteral("cannot read %1").arg(path));
     exec(QString::fromUtf8(f.readAll()));
 }
 
 QString TestDatabase::clockStatement(const QDateTime& localTime) {
-    return QStringLiteral("SET timestamp=UNIX_TIMESTAMP('%1')").arg(localTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return QStringLiteral("SET timestamp=UNIX_TIMESTAMP('%1')")
+        .arg(localTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void TestDatabase::killConnection(qulonglong connectionId) { d->run(QStringLiteral("KILL %1").arg(connectionId)); }
+void TestDatabase::killConnection(qulonglong connectionId) {
+    d->run(QStringLiteral("KILL %1").arg(connectionId));
+}
 
 QString TestDatabase::sourceDir() {
     const QString fromEnv = qEnvironmentVariable("PRADELIX_SOURCE_DIR");
     return fromEnv.isEmpty() ? QStringLiteral(PRADELIX_SOURCE_DIR_DEFAULT) : fromEnv;
 }
 
-QString TestDatabase::schemaDir() { return sourceDir() + QStringLiteral("/schema"); }
+QString TestDatabase::schemaDir() {
+    return sourceDir() + QStringLiteral("/schema");
+}
 
 }  // namespace testsupport

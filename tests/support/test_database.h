@@ -25,7 +25,7 @@ struct ServerSettings {
 };
 
 class TestDatabase {
-public:
+  public:
     enum class Schema { Load, Empty };
     // Creates a database with a unique name and, unless told otherwise, loads every
     // schema/*.sql file in name order. Fails the test (and throws) when the server is not there.
@@ -57,7 +57,7 @@ public:
     static QString sourceDir();
     static QString schemaDir();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -20,7 +20,8 @@
 
 namespace {
 
-QImage card(int width, int height, const QColor& top, const QColor& bottom, const QString& title, const QString& line) {
+QImage card(int width, int height, const QColor& top, const QColor& bottom, const QString& title,
+            const QString& line) {
     QImage img(width, height, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -78,7 +79,7 @@ QByteArray jpegOfSize(const QImage& img, int size) {
 // A minimal GIF89a writer: 256-colour frames coded with 9-bit LZW literals (a clear code
 // every 250 codes keeps the code width fixed), looping, padded with a comment block.
 class GifWriter {
-public:
+  public:
     GifWriter(int w, int h, const QList<QRgb>& palette) : w_(w), h_(h), palette_(palette) {
         out_ += "GIF89a";
         le16(w);
@@ -157,7 +158,7 @@ public:
         return out_;
     }
 
-private:
+  private:
     void le16(int v) {
         out_ += char(v & 0xFF);
         out_ += char((v >> 8) & 0xFF);
@@ -183,12 +184,15 @@ int main(int argc, char** argv) {
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     dir.mkpath(QStringLiteral("."));
 
-    const QByteArray background = jpegOfSize(
-        card(760, 420, QColor(6, 63, 96), QColor(40, 120, 160), QStringLiteral("Pradelix"),
-             QStringLiteral("Registro de Calificaciones")), 49500);
-    const QByteArray yearEnd = jpegOfSize(
-        card(800, 560, QColor(120, 20, 30), QColor(200, 160, 60), QString::fromUtf8("¡Felices Fiestas!"),
-             QString::fromUtf8("Gracias por acompañarnos todo el año")), 75000);
+    const QByteArray background =
+        jpegOfSize(card(760, 420, QColor(6, 63, 96), QColor(40, 120, 160),
+                        QStringLiteral("Pradelix"), QStringLiteral("Registro de Calificaciones")),
+                   49500);
+    const QByteArray yearEnd =
+        jpegOfSize(card(800, 560, QColor(120, 20, 30), QColor(200, 160, 60),
+                        QString::fromUtf8("¡Felices Fiestas!"),
+                        QString::fromUtf8("Gracias por acompañarnos todo el año")),
+                   75000);
 
     // The birthday card: a few frames of falling confetti over the greeting.
     const int w = 120, h = 80;
@@ -218,11 +222,13 @@ int main(int argc, char** argv) {
     }
     const QByteArray birthday = gif.finish(34500);
 
-    const bool ok = background.size() == 49500 && yearEnd.size() == 75000 && birthday.size() == 34500 &&
+    const bool ok = background.size() == 49500 && yearEnd.size() == 75000 &&
+                    birthday.size() == 34500 &&
                     write(dir.filePath(QStringLiteral("ZORVEX.JPG")), background) &&
                     write(dir.filePath(QStringLiteral("Zorvex_2023.jpg")), yearEnd) &&
                     write(dir.filePath(QStringLiteral("Cumple.gif")), birthday);
-    if (!ok) std::fprintf(stderr, "demo pictures: could not write the pictures (sizes %d %d %d)\n",
-                          int(background.size()), int(yearEnd.size()), int(birthday.size()));
+    if (!ok)
+        std::fprintf(stderr, "demo pictures: could not write the pictures (sizes %d %d %d)\n",
+                     int(background.size()), int(yearEnd.size()), int(birthday.size()));
     return ok ? 0 : 1;
 }

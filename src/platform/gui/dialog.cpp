@@ -15,17 +15,17 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QImageReader>
-#include <QMovie>
-#include <QScrollBar>
-#include <QTextCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 

@@ -17,8 +17,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>

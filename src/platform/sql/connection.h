@@ -133,7 +133,8 @@ class Connection {
 
     bool openHandle();
     // The checks of an insert or update before anything is sent (errors 9008, 9007, 9009).
-    bool checkWrite(const QString& table, const QStringList& columns, const QList<base::Value>& values);
+    bool checkWrite(const QString& table, const QStringList& columns,
+                    const QList<base::Value>& values);
     void closeHandle();
     bool reconnect(QueryResult* exclude);
     // Sends one statement. On success `result` (when given) receives the stored rows.

@@ -249,13 +249,17 @@ TEST(Controls, CombosChecksRadiosDatesImagesMemos) {
         EXPECT_TRUE(img.isEmpty());
         EXPECT_FALSE(img.loadBytes("not a picture"));
         // A two-frame GIF (1 x 1, black then white) plays.
-        const QByteArray frame0 = QByteArray::fromHex("21f904000a0000002c0000000001000100000202440100");
-        const QByteArray frame1 = QByteArray::fromHex("21f904000a0000002c00000000010001000002024c0100");
+        const QByteArray frame0 =
+            QByteArray::fromHex("21f904000a0000002c0000000001000100000202440100");
+        const QByteArray frame1 =
+            QByteArray::fromHex("21f904000a0000002c00000000010001000002024c0100");
         QTemporaryDir dir;
         QFile gif(dir.filePath("two.gif"));
         ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-        gif.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + QByteArray::fromHex("000000ffffff") +
-                  QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19) + frame0 + frame1 + ";");
+        gif.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) +
+                  QByteArray::fromHex("000000ffffff") +
+                  QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19) + frame0 + frame1 +
+                  ";");
         gif.close();
         EXPECT_TRUE(img.loadFile(gif.fileName()));
         EXPECT_TRUE(img.isAnimated());
