@@ -1,5 +1,7 @@
 #include "grading/absences.h"
 
+#include "base/keys.h"
+
 #include "base/dates.h"
 #include "base/text.h"
 
@@ -97,27 +99,6 @@ const AbsenceType* AbsenceTypeTable::find(QStringView code) const {
     return const_cast<AbsenceTypeTable*>(this)->find(code);
 }
 
-QString absenceKindLabel(int kind) {
-    switch (kind) {
-        case 1:
-            return QStringLiteral("Ausente (TURNO)");
-        case 2:
-            return QStringLiteral("Ausente (CONTRATURNO)");
-        case 3:
-            return QStringLiteral("Llegó tarde (TURNO)");
-        case 4:
-            return QStringLiteral("Llegó tarde (CONTRATURNO)");
-        case 5:
-            return QStringLiteral("Ausente a Educación Física");
-        case 6:
-            return QStringLiteral("Retiros de Clase");
-        case 7:
-            return QStringLiteral("Otras novedades");
-        default:
-            return QString();
-    }
-}
-
 void ACU_TFALTA(AbsenceTypeTable& table, QStringView code, Decimal amount, bool justified) {
     const Counted c = countOne(table, code, amount, justified);
     if (!c.type || !table.withTotals) return;
@@ -194,7 +175,10 @@ QString SACATIPOFALTA(QStringView alias) {
     const QString kind = column(alias, u"tipofalta");
     QString expr = QStringLiteral("''");
     for (int k = 7; k >= 1; --k) {
-        expr = QStringLiteral("if(%1=%2,'%3',%4)").arg(kind).arg(k).arg(absenceKindLabel(k), expr);
+        expr = QStringLiteral("if(%1=%2,'%3',%4)")
+                   .arg(kind)
+                   .arg(k)
+                   .arg(keys::absenceTypeName(k), expr);
     }
     return expr;
 }

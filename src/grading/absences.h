@@ -66,9 +66,6 @@ struct SanctionRow {
     bool firm = false;  // firme
 };
 
-// The kind labels: 1 "Ausente (TURNO)" .. 7 "Otras novedades"; "" for any other number.
-QString absenceKindLabel(int kind);
-
 // Counts one absence into the table. An absence whose code matches no type adds nothing.
 void ACU_TFALTA(AbsenceTypeTable& table, QStringView code, Decimal amount, bool justified);
 // Adds every type's justified and unjustified totals to the two totals.
