@@ -107,7 +107,7 @@ TEST(SingleInstance, DefaultNameIsPerProgramAndUser) {
 
 TEST(Internet, NameLookUp) {
     EXPECT_TRUE(os::internetReachable(""));  // check turned off
-    EXPECT_TRUE(os::internetReachable("localhost"));
+    EXPECT_TRUE(os::internetReachable("127.0.0.1"));  // an address needs no name server
     EXPECT_FALSE(os::internetReachable("no-such-host.invalid"));
 }
 
