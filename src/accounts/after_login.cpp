@@ -59,7 +59,8 @@ void birthdayCard(const QString& name) {
 
 void yearEndCard() {
     gui::Dialog dlg(QStringLiteral("TARJETA_NAVIDAD"));
-    dlg.image(101).loadFile(QDir(supportFolder()).filePath(QStringLiteral("Zorvex_2023.jpg")));
+    dlg.image(101).stretch().loadFile(
+        QDir(supportFolder()).filePath(QStringLiteral("Zorvex_2023.jpg")));
     dlg.button(103).onClick([&] { dlg.end(); });
     dlg.activate();
 }

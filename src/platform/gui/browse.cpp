@@ -68,6 +68,26 @@ struct Browse::Impl {
     int frozenCount = 0;
     QColor fg, bg, selFg, selBg, alt;
     Action onSelect, onEscape, onChange;
+    bool failureShown = false;
+
+    // Runs a column's function while the browse paints. A failure leaves the cell empty and is
+    // shown once, after the painting (a box opened from inside a paint would be painted over
+    // and over, one per cell).
+    void guarded(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            report(QString::fromUtf8(e.what()));
+        } catch (...) {
+            report(QStringLiteral("Error inesperado."));
+        }
+    }
+    void report(const QString& text) {
+        if (failureShown || !model) return;
+        failureShown = true;
+        QMetaObject::invokeMethod(
+            model, [text] { showError(text); }, Qt::QueuedConnection);
+    }
 
     int liveCount() const {
         if (count) return std::max(0, count());
@@ -123,6 +143,7 @@ struct Browse::Impl {
         if (!model) return;
         const int keep = view ? view->currentIndex().row() : -1;
         cachedRows = liveCount();
+        failureShown = false;
         model->reset();
         applyColumns();
         if (cachedRows > 0) selectRow(std::clamp(keep, 0, cachedRows - 1));
@@ -162,19 +183,19 @@ QVariant Model::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: {
             if (!col.text) return QString();
             QString text;
-            runAction([&] { text = crlfToLf(col.text(row)); });
+            b_->guarded([&] { text = crlfToLf(col.text(row)); });
             return text;
         }
         case Qt::ForegroundRole: {
             if (!col.color) return {};
             QColor c;
-            runAction([&] { c = col.color(row); });
+            b_->guarded([&] { c = col.color(row); });
             return c.isValid() ? QVariant(QBrush(c)) : QVariant();
         }
         case Qt::BackgroundRole: {
             if (!col.background) return {};
             QColor c;
-            runAction([&] { c = col.background(row); });
+            b_->guarded([&] { c = col.background(row); });
             return c.isValid() ? QVariant(QBrush(c)) : QVariant();
         }
         case Qt::TextAlignmentRole:

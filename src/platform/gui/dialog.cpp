@@ -579,6 +579,8 @@ Label& Label::bind(std::function<QString()> text) {
     return *this;
 }
 Label& Label::setText(const QString& text) {
+    // Shown as written: a "<" in a message from the database is not markup.
+    static_cast<QLabel*>(c_->w.data())->setTextFormat(Qt::PlainText);
     static_cast<QLabel*>(c_->w.data())->setText(crlfToLf(text));
     return *this;
 }
@@ -889,13 +891,27 @@ void DateBox::refresh() {
 }
 
 namespace {
-void showPixmap(QLabel* label, const QPixmap& pm) {
+// Drops an animation the label was playing (QLabel forgets it, but it would keep running).
+void dropMovie(QLabel* label) {
+    if (QMovie* movie = label->movie()) {
+        movie->stop();
+        label->setMovie(nullptr);
+        movie->deleteLater();
+    }
+}
+void showPixmap(QLabel* label, const QPixmap& pm, bool stretch) {
+    dropMovie(label);
+    label->setScaledContents(stretch);
     if (pm.isNull()) {
         label->clear();
         return;
     }
-    const QSize box = label->size().isEmpty() ? pm.size() : label->size();
     label->setAlignment(Qt::AlignCenter);
+    if (stretch) {
+        label->setPixmap(pm);  // scaled by the label to its whole size
+        return;
+    }
+    const QSize box = label->size().isEmpty() ? pm.size() : label->size();
     label->setPixmap(pm.size().width() > box.width() || pm.size().height() > box.height()
                          ? pm.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                          : pm);
@@ -914,6 +930,7 @@ bool Image::loadFile(const QString& path) {
             clear();
             c_->pixmap = movie->currentPixmap();
             label->setAlignment(Qt::AlignCenter);
+            label->setScaledContents(c_->stretch);
             label->setMovie(movie);
             movie->start();
             return true;
@@ -926,7 +943,7 @@ bool Image::loadFile(const QString& path) {
         return false;
     }
     c_->pixmap = QPixmap::fromImage(img);
-    showPixmap(static_cast<QLabel*>(c_->w.data()), c_->pixmap);
+    showPixmap(static_cast<QLabel*>(c_->w.data()), c_->pixmap, c_->stretch);
     return true;
 }
 bool Image::loadBytes(const QByteArray& bytes) {
@@ -940,21 +957,29 @@ bool Image::loadBytes(const QByteArray& bytes) {
         return false;
     }
     c_->pixmap = QPixmap::fromImage(img);
-    showPixmap(static_cast<QLabel*>(c_->w.data()), c_->pixmap);
+    showPixmap(static_cast<QLabel*>(c_->w.data()), c_->pixmap, c_->stretch);
     return true;
 }
 Image& Image::picture(const QString& bitmapName) {
     auto* label = static_cast<QLabel*>(c_->w.data());
     c_->pixmap = detail::picture(bitmapName, std::min(label->width(), label->height()));
-    showPixmap(label, c_->pixmap);
+    showPixmap(label, c_->pixmap, c_->stretch);
+    return *this;
+}
+Image& Image::stretch(bool on) {
+    c_->stretch = on;
+    auto* label = static_cast<QLabel*>(c_->w.data());
+    if (label->movie())
+        label->setScaledContents(on);
+    else if (!c_->pixmap.isNull())
+        showPixmap(label, c_->pixmap, on);
     return *this;
 }
 void Image::clear() {
     c_->pixmap = QPixmap();
     auto* label = static_cast<QLabel*>(c_->w.data());
-    QMovie* movie = label->movie();
+    dropMovie(label);
     label->clear();
-    if (movie) movie->deleteLater();
 }
 bool Image::isAnimated() const {
     const QMovie* movie = static_cast<QLabel*>(c_->w.data())->movie();

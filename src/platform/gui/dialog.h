@@ -303,6 +303,9 @@ class Image : public ControlT<Image> {
     bool loadFile(const QString& path);
     bool loadBytes(const QByteArray& bytes);
     Image& picture(const QString& bitmapName);
+    // Fills the control exactly, whatever the picture's proportions; without it the picture
+    // keeps its aspect ratio and is only ever scaled down.
+    Image& stretch(bool on = true);
     void clear();
     bool isEmpty() const;
     bool isAnimated() const;  // an animated GIF playing

@@ -101,6 +101,7 @@ struct ControlData {
     bool updating = false;
     // Image
     QPixmap pixmap;
+    bool stretch = false;
 };
 
 struct HostData {

@@ -36,6 +36,7 @@ int show(MsgKind kind, const QString& title, const QString& text, const QStringL
 
     QMessageBox box(detail::topWindow());
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);  // shown as written, never as markup
     box.setText(detail::crlfToLf(text));
     box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     switch (kind) {

@@ -4,12 +4,19 @@
 #include "platform/gui/gui.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -208,6 +215,28 @@ TEST(Edit, PassingCheckRunsTheLeaveHandlerThenTheButton) {
 
 // ---------------------------------------------------------------- other controls
 
+// A two-frame GIF (1 x 1, black then white); the path, or empty when it cannot be written.
+QString writeTwoFrameGif(const QString& path) {
+    const QByteArray frame0 = QByteArray::fromHex("21f904000a0000002c0000000001000100000202440100");
+    const QByteArray frame1 = QByteArray::fromHex("21f904000a0000002c00000000010001000002024c0100");
+    QFile gif(path);
+    if (!gif.open(QIODevice::WriteOnly)) return QString();
+    gif.write(
+        QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + QByteArray::fromHex("000000ffffff") +
+        QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19) + frame0 + frame1 + ";");
+    return path;
+}
+
+QByteArray png(int width, int height, const QColor& color) {
+    QImage pic(width, height, QImage::Format_RGB32);
+    pic.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    pic.save(&buf, "PNG");
+    return bytes;
+}
+
 TEST(Controls, CombosChecksRadiosDatesImagesMemos) {
     Driver drv;
     int choice = 0, radio = 2, changes = 0;
@@ -249,19 +278,10 @@ TEST(Controls, CombosChecksRadiosDatesImagesMemos) {
         EXPECT_TRUE(img.isEmpty());
         EXPECT_FALSE(img.loadBytes("not a picture"));
         // A two-frame GIF (1 x 1, black then white) plays.
-        const QByteArray frame0 =
-            QByteArray::fromHex("21f904000a0000002c0000000001000100000202440100");
-        const QByteArray frame1 =
-            QByteArray::fromHex("21f904000a0000002c00000000010001000002024c0100");
         QTemporaryDir dir;
-        QFile gif(dir.filePath("two.gif"));
-        ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-        gif.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) +
-                  QByteArray::fromHex("000000ffffff") +
-                  QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19) + frame0 + frame1 +
-                  ";");
-        gif.close();
-        EXPECT_TRUE(img.loadFile(gif.fileName()));
+        const QString gif = writeTwoFrameGif(dir.filePath("two.gif"));
+        ASSERT_FALSE(gif.isEmpty());
+        EXPECT_TRUE(img.loadFile(gif));
         EXPECT_TRUE(img.isAnimated());
         EXPECT_FALSE(img.isEmpty());
         img.clear();
@@ -280,6 +300,41 @@ TEST(Controls, CombosChecksRadiosDatesImagesMemos) {
     EXPECT_EQ(radio, 0);
     EXPECT_FALSE(date.isValid()) << "the picker holds the empty date";
     EXPECT_EQ(memo, "uno\r\ndos");
+}
+
+// A stretched picture fills its control exactly (the year-end card); otherwise it keeps its
+// shape. A still picture loaded over an animation stops the animation.
+TEST(Controls, ImagesStretchOverTheWholeControlOrKeepTheirShape) {
+    Driver drv;
+    QTemporaryDir dir;
+    const QString gif = writeTwoFrameGif(dir.filePath("two.gif"));
+    drv.on("TEST_FORM", [&](Screen& s) {
+        auto& img = s.dialog().image(46);  // 64 x 64
+        auto* label = static_cast<QLabel*>(img.widget());
+        auto corners = [&] {
+            const QImage shot = label->grab().toImage();
+            return QList<QColor>({shot.pixelColor(0, 0), shot.pixelColor(63, 63)});
+        };
+        ASSERT_TRUE(img.loadBytes(png(32, 8, kRed)));
+        EXPECT_NE(corners(), QList<QColor>({kRed, kRed})) << "kept its shape";
+        img.stretch();
+        EXPECT_EQ(corners(), QList<QColor>({kRed, kRed})) << "stretched over the control";
+        ASSERT_TRUE(img.loadBytes(png(8, 32, kBlue)));
+        EXPECT_EQ(corners(), QList<QColor>({kBlue, kBlue})) << "a later picture too";
+        img.stretch(false);
+        EXPECT_NE(corners(), QList<QColor>({kBlue, kBlue}));
+
+        ASSERT_TRUE(img.loadFile(gif));
+        ASSERT_TRUE(img.isAnimated());
+        ASSERT_TRUE(img.loadBytes(png(8, 8, kRed)));
+        EXPECT_FALSE(img.isAnimated());
+        for (QMovie* m : label->findChildren<QMovie*>())
+            EXPECT_NE(m->state(), QMovie::Running) << "the animation goes on unseen";
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.activate();
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
 
 TEST(Controls, LabelsClickAndDisabledControlsCannotBeDriven) {
@@ -398,6 +453,51 @@ TEST(Messages, TitlesAnswersAndLineBreaks) {
     EXPECT_EQ(m[3].text, "Hecho.\r\nListo");
     EXPECT_EQ(drv.events()[4], "Alert|Intento 1|Cuidado");
     EXPECT_EQ(drv.problems().size(), 1) << "the unanswered question";
+}
+
+// Without the driver: the real boxes, answered with Enter (their default button).
+TEST(Messages, OnScreenBoxesHaveSpanishButtonsAndShowTheTextAsWritten) {
+    ASSERT_EQ(Driver::current(), nullptr);
+    struct Seen {
+        QString title, text, defaultButton;
+        QStringList buttons;
+        Qt::TextFormat format = Qt::AutoText;
+    };
+    auto answerWithEnter = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            QMessageBox* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+            ASSERT_NE(box, nullptr);
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.format = box->textFormat();
+            for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+            seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (box->defaultButton())
+                box->defaultButton()->click();
+            else
+                box->buttons().first()->click();
+        });
+    };
+    Seen yes, no, info;
+    answerWithEnter(yes);
+    EXPECT_TRUE(gui::msgYesNo("Guardar <b>todo</b>?"));
+    EXPECT_EQ(yes.title, "Select an option");
+    EXPECT_EQ(yes.text, "Guardar <b>todo</b>?");
+    EXPECT_EQ(yes.format, Qt::PlainText) << "a \"<\" from the database is not markup";
+    EXPECT_EQ(yes.defaultButton, "&Sí");
+    yes.buttons.sort();
+    EXPECT_EQ(yes.buttons, QStringList({"&No", "&Sí"}));
+    answerWithEnter(no);
+    EXPECT_FALSE(gui::msgNoYes("Borrar?", "Atención"));
+    EXPECT_EQ(no.title, "Atención");
+    EXPECT_EQ(no.defaultButton, "&No");
+    answerWithEnter(info);
+    gui::msgInfo("Uno\r\nDos");
+    EXPECT_EQ(info.title, "Information");
+    EXPECT_EQ(info.text, "Uno\nDos");
+    EXPECT_EQ(info.buttons, QStringList({"&Aceptar"}));
 }
 
 TEST(Messages, AnExceptionInAnActionIsShownAndTheDialogGoesOn) {
@@ -537,6 +637,8 @@ TEST(Common, MensajeWithAnEmptyTextStillShowsTheTitle) {
         EXPECT_EQ(s.title(), "Mensaje al Docente");
         EXPECT_EQ(s.text(104), "Del Establecimiento: ESC. 85");
         EXPECT_EQ(s.textColor(104), kRed);
+        EXPECT_EQ(static_cast<QLabel*>(s.dialog().label(104).widget())->textFormat(), Qt::PlainText)
+            << "texts from the database are shown as written";
         EXPECT_EQ(s.text(101), "");
         EXPECT_EQ(s.textColor(101), kNavy);
         EXPECT_EQ(s.text(102), "&Continuar");
@@ -745,13 +847,18 @@ TEST(Browse, AFieldTheRowsDoNotHaveIsShownAsAnError) {
     Driver drv;
     Rows source;
     drv.on("TEST_BROWSE", [&](Screen& s) {
-        EXPECT_EQ(s.browse(101).cell(0, 0), "");
+        auto b = s.browse(101);
+        EXPECT_EQ(b.cell(0, 0), "");
+        EXPECT_EQ(b.cell(1, 0), "");
+        b.pixel(1, 1);  // paints every row
+        s.advance(0);
+        EXPECT_EQ(drv.messages().size(), 1) << "one box for the browse, not one per cell";
         s.close();
     });
     Dialog dlg("TEST_BROWSE");
     dlg.browse(101).source(&source).field("Nada", 50, 7);
     dlg.activate();
-    ASSERT_FALSE(drv.messages().isEmpty());
+    ASSERT_EQ(drv.messages().size(), 1);
     EXPECT_EQ(drv.messages()[0].kind, MsgKind::Error);
 }
 
