@@ -6,9 +6,6 @@
 #include "base/text.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -348,18 +345,7 @@ TEST_F(Passwords, ForgottenPasswordDialogCountsTowardTheLock) {
 
 // ---------------------------------------------------------------- e-mails
 
-// A loopback port where nothing listens.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using testsupport::closedPort;
 
 QString crlf(QString s) {
     return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 // A real SMTP server on a free loopback port (tests/support/smtp_sink.py, on a python3 with
@@ -66,5 +70,18 @@ class SmtpSink {
     QProcess process_;
     int port_ = 0;
 };
+
+// A loopback port where nothing listens (a mail server that is down).
+inline int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
 
 }  // namespace testsupport
