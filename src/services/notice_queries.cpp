@@ -14,10 +14,6 @@ bool flag(const sql::QueryResult& q, QStringView column) {
     return base::trim(v.toText()) == QLatin1String("1");
 }
 
-QString yesNo(bool on) {
-    return on ? QStringLiteral("SI") : QStringLiteral("NO");
-}
-
 QString rowCondition(long long rowId) {
     return QStringLiteral("sql_rowid = %1").arg(db::CLIPVALUE2SQL(int(rowId)));
 }
@@ -48,8 +44,8 @@ std::vector<NoticeRow> teacherNotices(sql::Connection& conn, const QString& docu
             levelsText(flag(*q, u"ini"), flag(*q, u"pri"), flag(*q, u"med"), flag(*q, u"ter"));
         row.conversation = q->text(u"observa");
         row.rowId = q->toInt(u"sql_rowid");
-        row.teacherRead = yesNo(flag(*q, u"leyo_profe"));
-        row.schoolRead = yesNo(flag(*q, u"leyo_cole"));
+        row.teacherRead = readCell(flag(*q, u"leyo_profe"));
+        row.schoolRead = readCell(flag(*q, u"leyo_cole"));
         rows.push_back(std::move(row));
     }
     return rows;

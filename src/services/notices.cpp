@@ -74,10 +74,6 @@ QString teacherName() {
     return base::trim(q ? q->text(u"nombre") : app::OMAIN().mPROFE);
 }
 
-QString yesNo(bool on) {
-    return on ? QStringLiteral("SI") : QStringLiteral("NO");
-}
-
 // The conversation followed by the reply block of the teacher.
 QString withReply(const QString& conversation, const QString& reply, const QDate& date,
                   const QString& time) {
@@ -112,6 +108,10 @@ bool appendReply(sql::Connection& conn, long long rowId, const QString& reply, b
 }
 
 }  // namespace
+
+QString readCell(bool read) {
+    return read ? QStringLiteral("SI") : QStringLiteral("NO");
+}
 
 QString levelsText(bool ini, bool pri, bool med, bool ter) {
     QStringList names;
@@ -227,7 +227,7 @@ bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&tex
         return false;
     }
     row.conversation = texts[0];
-    if (mode == int(NoticeMode::List)) row.teacherRead = yesNo(read);
+    if (mode == int(NoticeMode::List)) row.teacherRead = readCell(read);
     if (editors[0]) editors[0]->redraw().scrollToEnd();
     if (editors[1]) editors[1]->refresh();
     gui::msgInfo(QStringLiteral("El mensaje fue enviado con éxito"), QStringLiteral("Información"));

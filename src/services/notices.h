@@ -24,6 +24,9 @@ struct NoticeRow {
     std::optional<QString> schoolRead;   // 6: "SI"/"NO" (leyo_cole); unset when not loaded
 };
 
+// The text of a read cell: "SI" or "NO".
+QString readCell(bool read);
+
 // The levels text of a notice from its own four flags, in the order ini, pri, med, ter:
 // 'Inicial','Primario','Medio','Terciario/Superior' of the set flags, separated by commas.
 QString levelsText(bool ini, bool pri, bool med, bool ter);
