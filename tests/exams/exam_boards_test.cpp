@@ -198,6 +198,27 @@ TEST_F(Boards, OpeningTakesTheSameStatementsForAnyNumberOfBoards) {
     for (int boards : {2, 7, 20}) EXPECT_EQ(statementsToOpen(boards), one) << boards;
 }
 
+// A board whose condition or subject is blank counts no registration, not even blank ones: the
+// grouped count agrees with the board's student list.
+TEST_F(Boards, ABlankPartOfTheBoardCountsNoRegistration) {
+    app::C_LECTIVO = 2026;
+    board("0150", 52026, QDate(2026, 5, 20), "08:00", kCourse, "L201", "", {kMe});
+    board("0150", 52026, QDate(2026, 5, 21), "08:00", kCourse, "", "REGULA", {kMe});
+    board("0150", 52026, QDate(2026, 5, 22), "08:00", kCourse, "L201", "REGULA", {kMe});
+    registration("40000001", 52026, kPlanCourse, "L201", "", 11);
+    registration("40000002", 52026, kPlanCourse, "", "REGULA", 12);
+    registration("40000003", 52026, kPlanCourse, "L201", "REGULA", 13);
+    Driver drv;
+    QStringList counts;
+    drv.on("BROW_GENERICO", [&](Screen& s) {
+        auto b = s.browse(102);
+        for (int r = 0; r < b.rows(); ++r) counts << b.cell(r, 8).trimmed();
+        s.press(104);
+    });
+    exams::CONSUHORARIOEXA(true);
+    EXPECT_EQ(counts, (QStringList{"0", "0", "1"}));
+}
+
 TEST_F(Boards, ExportWritesTheSpreadsheet) {
     app::C_LECTIVO = 2026;
     board("0150", 52026, QDate(2026, 5, 20), "08:00", kCourse, "L201", "REGULA", {kMe});
