@@ -198,6 +198,8 @@ std::vector<TPreview*>& registry() {
     return list;
 }
 
+const QColor kAreaColour(192, 192, 192);
+
 std::optional<PreviewKey> keyOf(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Home:
@@ -237,8 +239,7 @@ class PageControl : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        if (page < 1) return;
+        if (page < 1) return p.fillRect(rect(), kAreaColour);
         const Page& pg = owner_->job().pages[size_t(page - 1)];
         const QSizeF size = pg.size();
         const PreviewState& st = owner_->state();
@@ -247,15 +248,19 @@ class PageControl : public QWidget {
             const QSizeF drawn = size * scale;
             const double x = st.origin().x() / 10.0 * std::max(0.0, drawn.width() - width());
             const double y = st.origin().y() / 10.0 * std::max(0.0, drawn.height() - height());
+            p.fillRect(rect(), Qt::white);
             paintPageInto(p, pg, QRectF(QPointF(-x, -y), drawn));
             return;
         }
+        // The whole page in its own proportions, on white, centred in the control.
         const double scale = std::min(width() / size.width(), height() / size.height());
         const QSizeF drawn = size * scale;
         const QRectF target(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2),
                             drawn);
+        p.fillRect(rect(), kAreaColour);
+        p.fillRect(target, Qt::white);
         paintPageInto(p, pg, target);
-        p.setPen(Qt::gray);
+        p.setPen(Qt::black);
         p.drawRect(target.adjusted(0, 0, -1, -1));
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -297,7 +302,7 @@ class PageArea : public QWidget {
     explicit PageArea(QWidget* parent) : QWidget(parent) {
         setAutoFillBackground(true);
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(192, 192, 192));
+        pal.setColor(QPalette::Window, kAreaColour);
         setPalette(pal);
         setMinimumWidth(80);
         vbar = new QScrollBar(Qt::Vertical, this);
@@ -489,7 +494,6 @@ TPreview::TPreview(Job job, QWidget* parent)
     d_->thumbs->setIconSize(QSize(100, 100));
     d_->thumbs->setSpacing(6);
     d_->thumbs->setMinimumWidth(130);
-    d_->thumbs->setFixedWidth(150);
     for (size_t i = 0; i < job_.pages.size(); ++i) {
         const Page& page = job_.pages[i];
         const bool portrait = page.size().width() <= page.size().height();
@@ -497,8 +501,6 @@ TPreview::TPreview(Job job, QWidget* parent)
             portrait ? CREATE_MINIPAGE(page, 80, 100) : CREATE_MINIPAGE(page, 100, 80);
         d_->thumbs->addItem(new QListWidgetItem(QIcon(pic), QString::number(i + 1)));
     }
-    d_->thumbs->setMinimumWidth(130);
-    d_->thumbs->setMaximumWidth(QWIDGETSIZE_MAX);
     connect(d_->thumbs, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (d_->syncing) return;
         GoPage(d_->thumbs->row(item) + 1);
@@ -520,6 +522,10 @@ TPreview::TPreview(Job job, QWidget* parent)
     split->addWidget(d_->thumbs);
     split->addWidget(d_->area);
     split->setStretchFactor(1, 1);
+    // The list is as wide as a thumbnail and 50 pixels.
+    const bool anyWide = std::any_of(job_.pages.begin(), job_.pages.end(),
+                                     [](const Page& p) { return p.landscape(); });
+    split->setSizes({(anyWide ? 100 : 80) + 50, 10000});
     connect(split, &QSplitter::splitterMoved, this, [this] { sync(); });
     setCentralWidget(split);
     resize(1000, 700);
