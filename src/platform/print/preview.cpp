@@ -1,4 +1,4 @@
-#include "platform/print/preview.h"
+#include "platform/print/preview_window.h"
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/internal.h"
@@ -778,15 +778,35 @@ QString TPreview::SendEmail() {
 
 // ---------------------------------------------------------------- RPREVIEW
 
+namespace {
+PreviewRecorder* g_recorder = nullptr;
+}
+
+PreviewRecorder::PreviewRecorder(std::function<void(TPreview&)> onOpen)
+    : onOpen_(std::move(onOpen)), previous_(g_recorder) {
+    g_recorder = this;
+}
+
+PreviewRecorder::~PreviewRecorder() {
+    g_recorder = previous_;
+}
+
 void RPREVIEW(Job job) {
     if (job.pages.empty()) return;
     gui::detail::ensureApplication();
     const bool modal = job.modal;
+    PreviewRecorder* recorder = g_recorder;
+    if (recorder) recorder->jobs_.push_back(job);
     QWidget* opener = modal ? gui::detail::topWindow() : nullptr;
     QPointer<TPreview> preview = new TPreview(std::move(job), opener);
     if (modal && opener) preview->setWindowModality(Qt::WindowModal);
     preview->showMaximized();
     if (!modal) return;
+    if (recorder) {
+        if (recorder->onOpen_) recorder->onOpen_(*preview);
+        if (preview) preview->close();
+        return;
+    }
     QEventLoop loop;
     QObject::connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (preview) loop.exec();

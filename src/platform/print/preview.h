@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/print/page.h"
-#include "platform/print/preview_state.h"
 
-#include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QPrinter;
-
+// The print preview as printouts use it; the window itself is in preview_window.h.
 namespace print {
 
 class TPreview;
@@ -22,63 +20,26 @@ void RPREVIEW(Job job);
 // The previews open now, oldest first.
 std::vector<TPreview*> openPreviews();
 
-// The preview window: a bar of buttons and fields, a menu, a status bar, the thumbnails, and
-// the page area with one or two pages, the zoom view and the magnifier. Every operation below
-// updates the view state first and then derives the whole window from it.
-class TPreview : public QMainWindow {
+// For tests of printouts: while a recorder lives, RPREVIEW keeps a copy of every job it is
+// given, and a modal preview does not wait: it runs `onOpen` (when given) once the window
+// shows, then closes, and RPREVIEW returns.
+//
+//   print::PreviewRecorder rec;
+//   IMPRCALI(...);
+//   EXPECT_TRUE(rec.jobs().at(0).pages.at(0).texts().contains("Calificaciones"));
+class PreviewRecorder {
   public:
-    explicit TPreview(Job job, QWidget* parent = nullptr);
-    ~TPreview() override;
-
-    const Job& job() const { return job_; }
-    const PreviewState& state() const { return state_; }
-
-    void TopPage();
-    void PrevPage();
-    void NextPage();
-    void BottomPage();
-    bool GoPage(int page);
-    void TwoPages();
-    void Zoom();
-    void ZoomIn();
-    void ZoomOut();
-    void SetFactor(int factor);
-    void CheckKey(PreviewKey key);
-    void CheckMouseWheel(bool up, bool middleButton);
-    void SetOrg(int control);  // double-click on page control 1 or 2
-
-    // Output.
-    void PrintPage();  // the print button: at once for one page, else "PRINT"
-    void PrintPrv(const std::vector<int>& pages);
-    void ChangePrinter(const QString& name);
-    QString chosenPrinter() const;
-    QPrinter& printer();  // the chosen printer with its properties
-    QString SaveAs();     // "&Enviar PDF"
-    QString SendEmail();  // "&E-Mail"
-
-    // The magnifier, opened at `pos` of page control `control`; false when it may not open.
-    bool Lupa(int control, QPoint pos);
-    void closeLupa();
-    QWidget* magnifier() const;
-
-    // For the window's own tests: its parts, found by role.
-    QWidget* pageControl(int control) const;
-    QString pageLabelText() const;
-    QString statusText() const;
-
-    struct Parts;
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    explicit PreviewRecorder(std::function<void(TPreview&)> onOpen = {});
+    ~PreviewRecorder();
+    PreviewRecorder(const PreviewRecorder&) = delete;
+    PreviewRecorder& operator=(const PreviewRecorder&) = delete;
+    const std::vector<Job>& jobs() const { return jobs_; }
 
   private:
-    void sync();
-    void refused();
-
-    Job job_;
-    PreviewState state_;
-    std::unique_ptr<Parts> d_;
+    friend void RPREVIEW(Job job);
+    std::function<void(TPreview&)> onOpen_;
+    std::vector<Job> jobs_;
+    PreviewRecorder* previous_;
 };
 
 }  // namespace print

@@ -29,10 +29,14 @@
 // A job built with `modalPreview` false gets a preview that does not block: RPREVIEW returns
 // at once and the window stays open beside the program. A job without pages opens nothing.
 //
-// The preview (preview.h) shows the pages and prints them (all, the current page or a range)
-// on the printer chosen in its list, saves them as a PDF file and hands a PDF to the desktop's
-// mail program (output.h). The renderers (render.h) draw the same page model on the screen,
-// on a printer and into a PDF with text kept as text.
+// The preview (preview.h; its window, for tests, in preview_window.h) shows the pages and prints
+// them (all, the current page or a range) on the printer chosen in its list, saves them as a PDF
+// file and hands a PDF to the desktop's mail program (output.h). The renderers (render.h) draw the
+// same page model on the screen, on a printer and into a PDF with text kept as text.
+//
+// Testing a printout: a print::PreviewRecorder keeps every job handed to RPREVIEW (and lets a
+// modal preview return at once); check the pages' items or texts(), or writePdf() the job and
+// read it back with pdftotext.
 
 #include "platform/print/helpers.h"
 #include "platform/print/output.h"

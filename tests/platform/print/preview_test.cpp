@@ -10,6 +10,7 @@
 
 #include "platform/gui/dialog.h"
 #include "platform/gui/driver.h"
+#include "platform/print/preview_window.h"
 #include "platform/print/print.h"
 #include "print_test_support.h"
 
@@ -309,6 +310,22 @@ TEST_F(PreviewWindow, ModalPreviewReturnsWhenClosed) {
     EXPECT_TRUE(seen);
     settle();
     EXPECT_TRUE(print::openPreviews().empty());
+}
+
+TEST_F(PreviewWindow, RecorderKeepsTheJobsAndDoesNotWait) {
+    int shown = 0;
+    print::PreviewRecorder rec([&](print::TPreview& w) {
+        ++shown;
+        w.NextPage();
+        EXPECT_EQ(w.pageLabelText(), QStringLiteral("Página 2 / 3"));
+    });
+    print::RPREVIEW(threePages(true));
+    settle();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(print::openPreviews().empty());
+    ASSERT_EQ(rec.jobs().size(), 1u);
+    EXPECT_EQ(rec.jobs()[0].pages.at(2).texts(),
+              QStringList{QStringLiteral("Página 3 de la prueba")});
 }
 
 TEST_F(PreviewWindow, NonModalPreviewOutlivesTheDialogThatOpenedIt) {
