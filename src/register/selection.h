@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QChar>
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -102,6 +105,151 @@ struct SelectionListRow {
     bool levelFlag = false;   // 11 entry field 10
 };
 using SelectionList = std::vector<SelectionListRow>;
+
+// ---- the level list: one element per level letter met among the posts, in order of first
+// appearance.
+struct LevelEntry {
+    QChar letter;
+    QString name;  // "NIVEL INICIAL", "NIVEL PRIMARIO", "NIVEL MEDIO", "NIVEL TERCIARIO"
+    bool flag = true;
+};
+using LevelList = std::vector<LevelEntry>;
+
+// A school and level whose notice is shown when the teacher opens grades.
+struct SchoolLevel {
+    QString school;
+    QChar level;
+    bool operator==(const SchoolLevel&) const = default;
+};
+
+// ---- rows read from the database (see selection_queries.h)
+// A row of the teacher's assignments (cargosnd) or active posts (cargos), with the joined
+// subject (empty texts when the subject is not in materias).
+struct AssignmentRow {
+    qint64 rowId = 0;
+    QString school;
+    QString courseKey;   // cargosnd.curso, or characters 8-19 of cargos.clave
+    QString subjectKey;  // decual of the course's level + cargosnd.materia, or 1-4 of cargos.clave
+    QString name;        // materias.nombre
+    QString longName;    // materias.adicional
+};
+// This year's planificaciones row of the teacher.
+struct PlanningRow {
+    qint64 rowId = 0;
+    QString courseKey;
+    QString subjectKey;
+    QString planningFile;   // nom_archivo
+    QString programmeFile;  // nom_programa
+};
+// A course of the teacher at one level (by-student lists).
+struct SchoolCourse {
+    QString school;
+    QString courseKey;
+    bool operator==(const SchoolCourse&) const = default;
+};
+// A niveles row of one school and level.
+struct LevelRow {
+    QString school;
+    QChar level;
+    QString shortName;  // nomabrevia
+    QString notice;     // mensaje
+    QString order;      // orden: "F", "M" or "A"
+};
+// A student of one of the teacher's courses.
+struct StudentRow {
+    QString school;
+    QString document;   // codigo (8)
+    QString name;       // nombre
+    QString courseKey;  // clave
+    QString shortName;  // nomabrevia of the school and level
+};
+// A closing-date line: the school's short name and cierre_fin_1 to cierre_fin_4.
+struct ClosingDateRow {
+    QString shortName;
+    std::array<QDate, 4> closing;
+};
+
+// ---- the rules
+// The posts, their levels and the school-and-level pairs, from query 1 (cargosnd), query 2
+// (planificaciones of the year) and query 3 (active cargos), in their orders.
+struct TeacherPosts {
+    TeacherAssignmentList posts;
+    LevelList levels;
+    std::vector<SchoolLevel> noticePairs;
+};
+TeacherPosts buildPosts(Mode mode, const std::vector<AssignmentRow>& assignments,
+                        const std::vector<PlanningRow>& planning,
+                        const std::vector<AssignmentRow>& positions);
+// The attendance register takes a level-M post only for physical education or at the three
+// schools that keep attendance per subject; every other post of any mode is taken.
+bool takesPost(Mode mode, QChar level, QStringView subjectName, QStringView school);
+
+// The grouping a level starts with (at the dialog's start and after a change of level).
+Grouping defaultGrouping(Mode mode, QChar level);
+// The grouping radio works only in mode 1 at levels I, P and M.
+bool groupingEnabled(Mode mode, QChar level);
+// The IPE/IEF buttons and their label show only in mode 1 at level M.
+bool gradingFormControlsShown(Mode mode, QChar level);
+// The register-kind radio shows in mode 2 except at level M (where the kind is absences).
+bool registerKindShown(Mode mode, QChar level);
+// Whether the rows are laid out by student.
+bool listsStudents(Mode mode, Grouping grouping);
+// The caption of the first grouping item and of the list's first column by subject.
+QString subjectCaption(QChar level);
+
+// The notices of step 7: one per pair, in the pairs' order, when its niveles row has one.
+struct SchoolNotice {
+    QString title;
+    QString text;
+};
+std::vector<SchoolNotice> schoolNotices(const std::vector<SchoolLevel>& pairs,
+                                        const std::vector<LevelRow>& levels);
+
+// The selectable lines by subject: the posts of the level whose school has a niveles row of
+// the level, in the posts' order.
+SelectionRows subjectRows(Mode mode, QChar level, const TeacherAssignmentList& posts,
+                          const std::vector<LevelRow>& levels);
+// The distinct courses (with their school) of the teacher's assignments and posts at a level,
+// in order of first appearance, and their distinct schools.
+std::vector<SchoolCourse> distinctCourses(const std::vector<SchoolCourse>& assignments,
+                                          const std::vector<SchoolCourse>& positions);
+QStringList schoolsOf(const std::vector<SchoolCourse>& courses);
+// The selectable lines by student: the students grouped by school in the schools' order,
+// each school's students in the order they were read.
+SelectionRows studentRows(QChar level, const QStringList& schools,
+                          const std::vector<StudentRow>& students);
+// The list rows of the selection, sorted (stably) by school short name and course text.
+SelectionList listRows(Mode mode, const SelectionRows& rows);
+// Name search: the last entry whose name begins with the typed text in capitals (after
+// trimming), or -1; -1 also for an empty text.
+int findByName(const SelectionRows& rows, QStringView typed);
+// The list row that holds the entry `index`, or -1.
+int listRowOf(const SelectionList& list, int index);
+
+// ---- the list's columns
+enum class ColumnAlign { Left, Center };
+struct ListLayout {
+    std::array<QString, 4> headers;
+    std::array<int, 4> widths{};
+    ColumnAlign othersAlign = ColumnAlign::Center;  // columns 2-4; the first is always left
+    bool fourthHidden = false;
+    int rowHeight = 17;
+};
+// The columns at the dialog's start, for the first level.
+ListLayout startLayout(Mode mode, QChar level, Grouping grouping);
+// The columns after a rebuild from the dialog (a change of level or grouping).
+void relayout(ListLayout& layout, Mode mode, QChar level, Grouping grouping);
+
+// ---- closing dates
+struct ClosingDatesColumn {
+    QString header;
+    int width = 80;
+    ColumnAlign align = ColumnAlign::Center;
+    bool hidden = false;
+};
+std::vector<ClosingDatesColumn> closingDatesColumns(QChar level);
+// dd-mm-yyyy, blank for an empty date.
+QString closingDateText(const QDate& date);
 
 // ---- the hand-offs (see the top of this file)
 struct Handoffs {
