@@ -12,6 +12,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "program_connection.h"
+#include "register/selector.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,6 @@ const QString kTeacher = QStringLiteral("20111222");
 const QString kAna = QStringLiteral("40000001");   // level M, school 0150
 const QString kBeto = QStringLiteral("40000002");  // level M, school 0087
 const QString kCris = QStringLiteral("40000003");  // level P, school 0150
-const QString kCourseM = QStringLiteral(" 3A M0101M  ");
-const QString kCourse87 = QStringLiteral(" 2B T0202M  ");
-const QString kCourseP = QStringLiteral(" 4A M0100P  ");
 const QString kFailed =
     QStringLiteral("No pudo completar la grabación, el proceso deberá volverse a realizar...");
 
@@ -632,16 +630,39 @@ TEST(DemoData, OpensTheRegistersOfTheDemoStudents) {
     const auto open = [&](RegisterKind kind, const char* student) {
         return openModel(*c, {kind, "0150", QString::fromLatin1(student), u'P', {}});
     };
-    const auto julieta = open(RegisterKind::Absences, "50222001");
+    const auto julieta = open(RegisterKind::Absences, "51200002");
     ASSERT_TRUE(julieta);
     EXPECT_EQ(julieta->absences.size(), 8);
     EXPECT_EQ(julieta->justified, base::Decimal::fromUnits(2500000));
     EXPECT_EQ(julieta->unjustified, base::Decimal::fromUnits(2500000));
-    EXPECT_EQ(open(RegisterKind::Sanctions, "50222001")->inForce, 2);
-    EXPECT_EQ(open(RegisterKind::Observations, "50222001")->observations.size(), 2);
-    EXPECT_TRUE(open(RegisterKind::Absences, "50222002")->libre);
-    EXPECT_FALSE(open(RegisterKind::Absences, "50222003")->libre);
+    EXPECT_EQ(open(RegisterKind::Sanctions, "51200002")->inForce, 2);
+    EXPECT_EQ(open(RegisterKind::Observations, "51200002")->observations.size(), 2);
+    EXPECT_TRUE(open(RegisterKind::Absences, "51200003")->libre);
+    EXPECT_FALSE(open(RegisterKind::Absences, "51200001")->libre);
     EXPECT_EQ(drv.messages().size(), 1) << "the notice of the LIBRE student";
+
+    // From the work selector in attendance mode: Enter on a student opens the register.
+    db::setServer(std::move(c));
+    app::FECHASIS = QDate(2026, 9, 15);
+    QStringList opened;
+    drv.on("SELECCION", [&](Screen& s) {
+        auto list = s.browse(101);
+        for (int r = 0; r < list.rows(); ++r) {
+            if (!list.cell(r, 0).startsWith("DOMÍNGUEZ")) continue;
+            list.select(r);
+            list.enter();
+        }
+        s.press(103);
+    });
+    drv.on("INASISTENCIAS", [&](Screen& s) {
+        opened << s.title() + ":" + QString::number(s.browse(105).rows());
+        s.press(106);
+    });
+    reg::Handoffs handoffs;
+    handoffs.attendance = AUSESANCI;
+    reg::REGISTRO(int(reg::Mode::Attendance), handoffs);
+    EXPECT_EQ(opened, QStringList({"Inasistencias de DOMÍNGUEZ, JOAQUÍN:8"}));
+    db::endServer();
     app::resetProcessValues();
 }
 
