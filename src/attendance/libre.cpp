@@ -31,7 +31,7 @@ bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& studen
                    const std::function<bool()>& saveRow) {
     StudentRow changed = student;
     LibreOutcome outcome = LibreOutcome::Failed;
-    StudentEvent blocking;
+    NewsRow blocking;
     const bool saved = db::saveInTransaction(conn, [&] {
         if (!saveRow()) return false;
         changed = student;

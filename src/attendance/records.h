@@ -52,8 +52,8 @@ struct LevelRecord {
     QChar letter() const { return rules.letter; }
 };
 
-// One `novealu` row: an event of the student's school life.
-struct StudentEvent {
+// One `novealu` row: a news row of the student (its letters: keys::StudentEvent).
+struct NewsRow {
     QDate date;          // fecha
     QChar type;          // tipo: one letter
     bool libre = false;  // the event took regular status away

@@ -373,8 +373,8 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
     m.level = *level;
     m.posts = input.posts;
 
-    const QList<StudentEvent> events = readEvents(conn, input.school, student->code);
-    StudentEvent deciding;
+    const QList<NewsRow> events = readEvents(conn, input.school, student->code);
+    NewsRow deciding;
     if (!events.isEmpty() && LIBRES_0(events, level->start, m.libreReason, &deciding)) {
         m.libre = true;
         gui::msgAlert(libreNoticeText(student->name, m.libreReason, deciding.date), kAttention);

@@ -81,15 +81,15 @@ std::optional<LevelRecord> readLevel(sql::Connection& conn, const QString& schoo
     return l;
 }
 
-QList<StudentEvent> readEvents(sql::Connection& conn, const QString& school, const QString& student,
-                               bool* ok) {
+QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
+                          bool* ok) {
     auto q = conn.Query(QStringLiteral("SELECT fecha, tipo, libre, sql_rowid FROM novealu "
                                        "WHERE colegio=%1 AND codigo=%2 ORDER BY sql_rowid")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student)));
     if (ok) *ok = q->ok();
-    return readRows<StudentEvent>(*q, [](const sql::QueryResult& r) {
-        return StudentEvent{r.date(u"fecha"), firstChar(r.text(u"tipo")), r.logical(u"libre"),
-                            r.number(u"sql_rowid").toInt()};
+    return readRows<NewsRow>(*q, [](const sql::QueryResult& r) {
+        return NewsRow{r.date(u"fecha"), firstChar(r.text(u"tipo")), r.logical(u"libre"),
+                       r.number(u"sql_rowid").toInt()};
     });
 }
 

@@ -25,8 +25,8 @@ std::optional<LevelRecord> readLevel(sql::Connection& conn, const QString& schoo
 
 // The student's events at the school, in the order they were recorded. `ok`, when given,
 // becomes false when the server refused the query.
-QList<StudentEvent> readEvents(sql::Connection& conn, const QString& school, const QString& student,
-                               bool* ok = nullptr);
+QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
+                          bool* ok = nullptr);
 
 // The key of the teacher's first active post at the school in the course, empty when none.
 QString teacherPostInCourse(sql::Connection& conn, const QString& school, const QString& teacher,

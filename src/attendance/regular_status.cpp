@@ -11,61 +11,58 @@ const QString kTransfer = QStringLiteral("PASE A OTRO COLEGIO");
 constexpr int kNoRecord = 9999;
 constexpr int kNoRecordState = 99;
 
-bool blocksNewLibre(const StudentEvent& e) {
-    return e.libre || e.type == u'K' || e.type == u'U';
+using keys::StudentEvent;
+
+bool blocksNewLibre(const NewsRow& e) {
+    return e.libre || keys::isCourseChange(keys::studentEvent(e.type));
 }
 
 }  // namespace
 
 QString libreReasonLabel(QChar type) {
-    switch (type.unicode()) {
-        case 'A':
+    switch (keys::studentEvent(type)) {
+        case StudentEvent::LibreByAbandonment:
             return QStringLiteral("LIBRE POR ABANDONO");
-        case 'F':
+        case StudentEvent::LibreByAbsences:
             return QStringLiteral("LIBRE POR FALTAS");
-        case 'S':
+        case StudentEvent::LibreBySanctions:
             return QStringLiteral("LIBRE POR SANCIONES");
-        case 'M':
+        case StudentEvent::Death:
             return QStringLiteral("FALLECIMIENTO");
-        case 'D':
+        case StudentEvent::TeachersBoard:
             return QStringLiteral("LIBRE POR CLAUSTRO DOCENTE");
         default:
             return kTransfer;
     }
 }
 
-QString eventLabel(const StudentEvent& e) {
+QString eventLabel(const NewsRow& e) {
     if (e.libre) return libreReasonLabel(e.type);
-    if (e.type == u'U') return QStringLiteral("CAMBIO DE CURSO");
-    if (e.type == u'K') return QStringLiteral("CAMBIO DE MODALIDAD");
-    return QStringLiteral("NOVEDAD ") + e.type;
+    switch (keys::studentEvent(e.type)) {
+        case StudentEvent::CourseChange:
+            return QStringLiteral("CAMBIO DE CURSO");
+        case StudentEvent::ModalityChange:
+            return QStringLiteral("CAMBIO DE MODALIDAD");
+        default:
+            return QStringLiteral("NOVEDAD ") + e.type;
+    }
 }
 
-QList<StudentEvent> eventsOfThisYear(const QList<StudentEvent>& events, const QDate& start) {
-    QList<StudentEvent> out;
-    for (const StudentEvent& e : events)
+QList<NewsRow> eventsOfThisYear(const QList<NewsRow>& events, const QDate& start) {
+    QList<NewsRow> out;
+    for (const NewsRow& e : events)
         if (base::compareDates(e.date, start) > 0) out << e;
     return out;
 }
 
-const StudentEvent* decidingEvent(const QList<StudentEvent>& events) {
-    const StudentEvent* best = nullptr;
-    for (const StudentEvent& e : events) {
-        if (!best) {
-            best = &e;
-            continue;
-        }
-        const int c = base::compareDates(e.date, best->date);
-        if (c > 0 || (c == 0 && e.rowId > best->rowId)) best = &e;
-    }
-    return best;
-}
-
-bool LIBRES_0(const QList<StudentEvent>& events, const QDate& start, QString& reason,
-              StudentEvent* deciding) {
-    const QList<StudentEvent> counted = eventsOfThisYear(events, start);
-    const StudentEvent* latest = decidingEvent(counted);
-    if (!latest) return false;
+bool LIBRES_0(const QList<NewsRow>& events, const QDate& start, QString& reason,
+              NewsRow* deciding) {
+    const QList<NewsRow> counted = eventsOfThisYear(events, start);
+    QList<keys::StudentEventRow> rows;
+    for (const NewsRow& e : counted) rows << keys::StudentEventRow{e.date, e.type, e.libre};
+    const qsizetype at = keys::decidingEvent(rows);
+    if (at < 0) return false;
+    const NewsRow* latest = &counted[at];
     if (deciding) *deciding = *latest;
     if (!latest->libre) return false;
     reason = libreReasonLabel(latest->type) + QStringLiteral("-Fecha: ") +
@@ -83,8 +80,8 @@ QString libreNoticeText(const QString& name, const QString& reason, const QDate&
            QStringLiteral(", se encuentra en condición LIBRE\r\nMotivo: ") + reason;
 }
 
-qint64 DEVLIBNOV(const QList<StudentEvent>& events, const QDate& start) {
-    for (const StudentEvent& e : events)
+qint64 DEVLIBNOV(const QList<NewsRow>& events, const QDate& start) {
+    for (const NewsRow& e : events)
         if (base::compareDates(e.date, start) > 0 && blocksNewLibre(e)) return e.rowId;
     return 0;
 }
@@ -135,7 +132,7 @@ QString libreQuestionText(const LibrePreview& p) {
     return text;
 }
 
-QString libreSkippedText(const QString& name, const StudentEvent& blocking) {
+QString libreSkippedText(const QString& name, const NewsRow& blocking) {
     return QStringLiteral("El Alumno ") + base::trim(name) +
            QStringLiteral(" ya registra una novedad del ") + base::dateToText(blocking.date) +
            QStringLiteral(" (") + eventLabel(blocking) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/records.h"
+#include "base/keys.h"
 
 #include <QList>
 #include <QString>
@@ -12,11 +13,11 @@
 // that go with it. Pure rules; the queries and the save are in regular_status_queries.h.
 namespace attendance {
 
-// The letter of a LIBRE event written by the register's saves.
+// The LIBRE events written by the register's saves, by their letters.
 enum class LibreBy : char16_t {
-    Absences = u'F',
-    Abandonment = u'A',
-    Sanctions = u'S',
+    Absences = char16_t(keys::StudentEvent::LibreByAbsences),
+    Abandonment = char16_t(keys::StudentEvent::LibreByAbandonment),
+    Sanctions = char16_t(keys::StudentEvent::LibreBySanctions),
 };
 
 // The reason of a LIBRE event by its letter: "LIBRE POR ABANDONO", "LIBRE POR FALTAS",
@@ -26,22 +27,19 @@ QString libreReasonLabel(QChar type);
 
 // How an event is named in the messages: its LIBRE reason when it took regular status away,
 // "CAMBIO DE CURSO" (U), "CAMBIO DE MODALIDAD" (K), else "NOVEDAD " and its letter.
-QString eventLabel(const StudentEvent& e);
+QString eventLabel(const NewsRow& e);
 
 // The events that count this school year: those dated after the level's first day (all of
 // them when the level has no first day).
-QList<StudentEvent> eventsOfThisYear(const QList<StudentEvent>& events, const QDate& start);
+QList<NewsRow> eventsOfThisYear(const QList<NewsRow>& events, const QDate& start);
 
-// The event that decides the student's state: the latest by date; of two on the same date,
-// the one recorded last. Null when there is none.
-const StudentEvent* decidingEvent(const QList<StudentEvent>& events);
-
-// Whether the student is LIBRE by the events of this school year. When the deciding event took
-// regular status away, true, and `reason` becomes its label followed by "-Fecha: " and its
+// Whether the student is LIBRE by the events of this school year (given in the order they were
+// recorded): the latest by date decides, of two on the same date the one recorded last. When it
+// took regular status away, true, and `reason` becomes its label followed by "-Fecha: " and its
 // date (dd-mm-yyyy); otherwise false and `reason` is left as it was. `deciding` receives the
 // deciding event when given.
-bool LIBRES_0(const QList<StudentEvent>& events, const QDate& start, QString& reason,
-              StudentEvent* deciding = nullptr);
+bool LIBRES_0(const QList<NewsRow>& events, const QDate& start, QString& reason,
+              NewsRow* deciding = nullptr);
 
 // The notice of a LIBRE student: the transfer notice for a reason that begins with "PASE A OTRO
 // COLEGIO", the LIBRE notice with the reason otherwise.
@@ -49,7 +47,7 @@ QString libreNoticeText(const QString& name, const QString& reason, const QDate&
 
 // The row id of the first event after `start` that blocks a new LIBRE event (one that took
 // regular status away, or a change of course "K" or "U"), 0 when none.
-qint64 DEVLIBNOV(const QList<StudentEvent>& events, const QDate& start);
+qint64 DEVLIBNOV(const QList<NewsRow>& events, const QDate& start);
 
 // An exam registration of the student as the pending-exam check reads it.
 struct ExamRegistration {
@@ -69,18 +67,18 @@ QString cursadoAfterLibre(QStringView cursado, LibreBy by);
 
 // What setting the student LIBRE will change, for the question asked before it.
 struct LibrePreview {
-    QDate date;                            // the event's date
-    std::optional<StudentEvent> blocking;  // an event that skips the LIBRE steps
-    int gradeRowsThisYear = 0;             // open grade rows of this year: "LIB."
-    int gradeRowsEarlier = 0;              // open grade rows of earlier years: "P.LIB."
-    bool member = false;                   // member of the parents' association
-    int feesCleared = 0;                   // unpaid charges after the event's month
+    QDate date;                       // the event's date
+    std::optional<NewsRow> blocking;  // an event that skips the LIBRE steps
+    int gradeRowsThisYear = 0;        // open grade rows of this year: "LIB."
+    int gradeRowsEarlier = 0;         // open grade rows of earlier years: "P.LIB."
+    bool member = false;              // member of the parents' association
+    int feesCleared = 0;              // unpaid charges after the event's month
 };
 
 // "Está seguro que desea colocar en Condición de Libre al Alumno?" followed by what will change.
 QString libreQuestionText(const LibrePreview& preview);
 
 // The notice after a save whose LIBRE steps were skipped by an existing event.
-QString libreSkippedText(const QString& name, const StudentEvent& blocking);
+QString libreSkippedText(const QString& name, const NewsRow& blocking);
 
 }  // namespace attendance

@@ -70,9 +70,9 @@ LibrePreview previewLibre(sql::Connection& conn, const Context& ctx, const Stude
     LibrePreview p;
     p.date = date;
     p.member = student.member;
-    const QList<StudentEvent> events = readEvents(conn, ctx.school, student.code);
+    const QList<NewsRow> events = readEvents(conn, ctx.school, student.code);
     if (const qint64 id = DEVLIBNOV(events, level.start)) {
-        for (const StudentEvent& e : events)
+        for (const NewsRow& e : events)
             if (e.rowId == id) p.blocking = e;
         return p;
     }
@@ -116,12 +116,12 @@ bool BJASOCDEU(sql::Connection& conn, const Context& ctx, const StudentRow& stud
 
 LibreOutcome applyLibreSteps(sql::Connection& conn, const Context& ctx, StudentRow& student,
                              const LevelRecord& level, const QDate& date, LibreBy by,
-                             StudentEvent* blocking) {
+                             NewsRow* blocking) {
     bool read = false;
-    const QList<StudentEvent> events = readEvents(conn, ctx.school, student.code, &read);
+    const QList<NewsRow> events = readEvents(conn, ctx.school, student.code, &read);
     if (!read) return LibreOutcome::Failed;
     if (const qint64 id = DEVLIBNOV(events, level.start)) {
-        for (const StudentEvent& e : events)
+        for (const NewsRow& e : events)
             if (e.rowId == id && blocking) *blocking = e;
         return LibreOutcome::Skipped;
     }

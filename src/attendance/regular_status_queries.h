@@ -43,6 +43,6 @@ enum class LibreOutcome {
 // receives the blocking event when skipped.
 LibreOutcome applyLibreSteps(sql::Connection& conn, const Context& ctx, StudentRow& student,
                              const LevelRecord& level, const QDate& date, LibreBy by,
-                             StudentEvent* blocking = nullptr);
+                             NewsRow* blocking = nullptr);
 
 }  // namespace attendance

@@ -10,8 +10,8 @@ namespace {
 
 const QDate kStart(2026, 3, 2);
 
-StudentEvent event(const QDate& date, char type, bool libre, qint64 id) {
-    return StudentEvent{date, QChar(type), libre, id};
+NewsRow event(const QDate& date, char type, bool libre, qint64 id) {
+    return NewsRow{date, QChar(type), libre, id};
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ StudentEvent event(const QDate& date, char type, bool libre, qint64 id) {
 TEST(RegularStatus, LatestEventOfThisYearDecides) {
     struct Case {
         const char* name;
-        QList<StudentEvent> events;
+        QList<NewsRow> events;
         bool libre;
         const char* reason;
     } cases[] = {
@@ -70,7 +70,7 @@ TEST(RegularStatus, NoticeForTransferAndForLibre) {
 TEST(RegularStatus, BlockingEventOfThisYear) {
     struct Case {
         const char* name;
-        QList<StudentEvent> events;
+        QList<NewsRow> events;
         qint64 blocking;
     } cases[] = {
         {"none", {}, 0},
