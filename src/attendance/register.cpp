@@ -2,6 +2,7 @@
 
 #include "app/activity.h"
 #include "app/app.h"
+#include "attendance/absence_entry.h"
 #include "attendance/register_queries.h"
 #include "attendance/regular_status.h"
 #include "base/dates.h"
@@ -333,8 +334,15 @@ void Register::close() {
     dlg_.end();
 }
 
+EntryDialogs standardEntryDialogs() {
+    EntryDialogs d;
+    d.absence = MO_AUSEW;
+    d.deleteAbsence = BA_AUSEW;
+    return d;
+}
+
 EntryDialogs& entryDialogs() {
-    static EntryDialogs dialogs;
+    static EntryDialogs dialogs = standardEntryDialogs();
     return dialogs;
 }
 
