@@ -6,10 +6,13 @@
 #include "exams/exam_boards.h"
 #include "platform/gui/gui.h"
 #include "services/notices.h"
+#include "students/students.h"
 
 namespace shell {
 
-void ALUMNOS() {}
+void ALUMNOS() {
+    students::ALUMNOS();
+}
 void REGISTRO(int) {}
 void CARGANOVEDADES() {
     services::CARGANOVEDADES();
