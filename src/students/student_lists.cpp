@@ -91,13 +91,12 @@ bool needsLeavingEvent(QStringView cursado) {
     return charAt(cursado, 1) == u'0' && charAt(cursado, 3) != u' ';
 }
 
-QDate leavingEventDate(const std::vector<StudentEvent>& events, const QDate& levelStart) {
-    QDate latest;
-    for (const StudentEvent& e : events) {
-        if (!e.takesRegularStatus || base::compareDates(e.date, levelStart) <= 0) continue;
-        if (!latest.isValid() || e.date > latest) latest = e.date;
-    }
-    return latest;
+QDate leavingEventDate(const QList<keys::StudentEventRow>& events, const QDate& levelStart) {
+    QList<keys::StudentEventRow> leaving;
+    for (const keys::StudentEventRow& e : events)
+        if (e.libre && base::compareDates(e.fecha, levelStart) > 0) leaving << e;
+    const qsizetype i = keys::decidingEvent(leaving);
+    return i < 0 ? QDate() : leaving[i].fecha;
 }
 
 StudentListRow studentListRow(const StudentRecord& s, int number, const ListContext& ctx) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/keys.h"
+
 #include <QChar>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -102,14 +105,10 @@ QString RETORBORA(QStringView cursado, StateMode mode, int year, const QDate& le
 // this year ("0" first) with an exit state (third character not blank).
 bool needsLeavingEvent(QStringView cursado);
 
-// A student event (novealu) as the state text weighs it.
-struct StudentEvent {
-    QDate date;
-    bool takesRegularStatus = false;  // libre
-};
-// The event whose date follows the state text: the latest one dated after the level's first
-// day (`inicio`) that took regular status away; the empty date when there is none.
-QDate leavingEventDate(const std::vector<StudentEvent>& events, const QDate& levelStart);
+// The date of the event the state text shows: of the events dated after the level's first day
+// (`inicio`) that took regular status away, the latest one decides (keys::decidingEvent); the
+// empty date when there is none.
+QDate leavingEventDate(const QList<keys::StudentEventRow>& events, const QDate& levelStart);
 
 // The CUIL of an eight-digit document and a sex letter: "20" (M) or "27" prefix, the document
 // and the check digit of the weights 5, 4, 3, 2, 7, 6, 5, 4, 3, 2; a remainder of 1 gives the

@@ -14,14 +14,15 @@ namespace {
 
 using db::CLIPVALUE2SQL;
 
-// The condition on a student event that makes it take regular status away this school year.
-QString leavingEventCondition(const LevelRow& level, const QString& alias) {
-    QString cond = alias + QStringLiteral(".libre = 1 AND ") + alias;
-    if (level.start.isValid())
-        cond += QStringLiteral(".fecha > ") + CLIPVALUE2SQL(level.start);
-    else
-        cond += QStringLiteral(".fecha IS NOT NULL");
-    return cond;
+// The events of a query over novealu (codigo, fecha, tipo, libre) by student document.
+QHash<QString, QList<keys::StudentEventRow>> eventsByStudent(sql::QueryResult& q) {
+    QHash<QString, QList<keys::StudentEventRow>> events;
+    for (; !q.Eof(); q.Skip()) {
+        const QString tipo = q.text(u"tipo");
+        events[base::trim(q.text(u"codigo"))] << keys::StudentEventRow{
+            q.date(u"fecha"), tipo.isEmpty() ? QChar(u' ') : tipo[0], q.logical(u"libre")};
+    }
+    return events;
 }
 
 }  // namespace
@@ -71,16 +72,14 @@ std::vector<StudentRecord> courseStudents(sql::Connection& conn, const LevelRow&
                                           const QString& course) {
     const QString school = CLIPVALUE2SQL(level.school);
     const QString key = CLIPVALUE2SQL(course);
-    // The dates of the deciding events of the course's students, in one read.
-    auto events = conn.Query(
-        QStringLiteral("SELECT n.codigo, MAX(n.fecha) AS fecha FROM novealu AS n "
+    // The events of the course's students, in one read.
+    auto read = conn.Query(
+        QStringLiteral("SELECT n.codigo, n.fecha, n.tipo, n.libre FROM novealu AS n "
                        "JOIN alumnos AS a ON a.colegio = n.colegio AND a.codigo = n.codigo "
-                       "WHERE n.colegio = %1 AND a.clave = %2 AND a.cursado LIKE '0%' AND %3 "
-                       "GROUP BY n.codigo")
-            .arg(school, key, leavingEventCondition(level, QStringLiteral("n"))));
-    QHash<QString, QDate> leftOn;
-    for (; !events->Eof(); events->Skip())
-        leftOn.insert(base::trim(events->text(u"codigo")), events->date(u"fecha"));
+                       "WHERE n.colegio = %1 AND a.clave = %2 AND a.cursado LIKE '0%' "
+                       "ORDER BY n.codigo, n.fecha, n.sql_rowid")
+            .arg(school, key));
+    const auto events = eventsByStudent(*read);
 
     auto q = conn.Query(
         QStringLiteral("SELECT codigo, nombre, num_mat, legajo, fechanaci, fecing, clave, "
@@ -101,19 +100,19 @@ std::vector<StudentRecord> courseStudents(sql::Connection& conn, const LevelRow&
         s.cursado = q->text(u"cursado");
         s.borra = q->toInt(u"borra");
         s.rowId = q->number(u"sql_rowid").toInt();
-        if (needsLeavingEvent(s.cursado)) s.leftOn = leftOn.value(base::trim(s.document));
+        if (needsLeavingEvent(s.cursado))
+            s.leftOn = leavingEventDate(events.value(base::trim(s.document)), level.start);
         rows.push_back(std::move(s));
     }
     return rows;
 }
 
 QDate leavingEventDate(sql::Connection& conn, const LevelRow& level, const QString& document) {
-    auto q = conn.Query(QStringLiteral("SELECT n.fecha FROM novealu AS n "
-                                       "WHERE n.colegio = %1 AND n.codigo = %2 AND %3 "
-                                       "ORDER BY n.fecha DESC, n.sql_rowid DESC LIMIT 1")
-                            .arg(CLIPVALUE2SQL(level.school), CLIPVALUE2SQL(document),
-                                 leavingEventCondition(level, QStringLiteral("n"))));
-    return q->LastRec() > 0 ? q->date(u"fecha") : QDate();
+    auto q = conn.Query(QStringLiteral("SELECT codigo, fecha, tipo, libre FROM novealu "
+                                       "WHERE colegio = %1 AND codigo = %2 "
+                                       "ORDER BY fecha, sql_rowid")
+                            .arg(CLIPVALUE2SQL(level.school), CLIPVALUE2SQL(document)));
+    return leavingEventDate(eventsByStudent(*q).value(base::trim(document)), level.start);
 }
 
 QString RETORBORA(sql::Connection& conn, const QString& document, const QString& cursado,

@@ -69,18 +69,21 @@ TEST(Retorbora, PreviousYearTexts) {
 
 TEST(Retorbora, TheLatestEventAfterTheStartThatTookRegularStatusDecides) {
     const QDate start(2026, 3, 2);
-    using E = students::StudentEvent;
+    using E = keys::StudentEventRow;
     struct Case {
-        std::vector<E> events;
+        QList<E> events;
         QDate expected;
     };
     const Case cases[] = {
         {{}, {}},
-        {{{QDate(2026, 5, 4), true}, {QDate(2026, 8, 10), true}, {QDate(2026, 6, 1), true}},
+        {{{QDate(2026, 5, 4), u'A', true},
+          {QDate(2026, 8, 10), u'F', true},
+          {QDate(2026, 6, 1), u'S', true}},
          QDate(2026, 8, 10)},
-        {{{QDate(2026, 9, 1), false}, {QDate(2026, 5, 4), true}}, QDate(2026, 5, 4)},
-        {{{QDate(2026, 3, 2), true}, {QDate(2025, 11, 1), true}}, {}},  // on or before the start
-        {{{QDate(2026, 3, 3), true}}, QDate(2026, 3, 3)},
+        {{{QDate(2026, 9, 1), u'I', false}, {QDate(2026, 5, 4), u'A', true}}, QDate(2026, 5, 4)},
+        {{{QDate(2026, 3, 2), u'A', true}, {QDate(2025, 11, 1), u'A', true}},
+         {}},  // on or before the start
+        {{{QDate(2026, 3, 3), u'F', true}}, QDate(2026, 3, 3)},
     };
     for (const Case& c : cases) EXPECT_EQ(students::leavingEventDate(c.events, start), c.expected);
     EXPECT_TRUE(students::needsLeavingEvent(u"002"));
