@@ -20,9 +20,10 @@ class SessionTest : public ::testing::Test {
         app::connectMessagesToKit();
         auto conn = db::CONNECTTO(testsupport::connectionSettings(t));
         ASSERT_TRUE(conn);
-        if (clock.isValid())
+        if (clock.isValid()) {
             ASSERT_TRUE(
                 conn->addSessionStatement(testsupport::TestDatabase::clockStatement(clock)));
+        }
         db::setServer(std::move(conn));
     }
     void TearDown() override {
