@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace gui {
@@ -49,6 +51,30 @@ class Model : public QAbstractTableModel {
 
   private:
     Browse::Impl* b_;
+};
+
+// Draws a cell's picture centred in the cell when the cell has no text.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!opt.text.isEmpty() || !(opt.features & QStyleOptionViewItem::HasDecoration)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QPixmap pm = opt.icon.pixmap(opt.decorationSize);
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        painter->drawPixmap(QStyle::alignedRect(opt.direction, Qt::AlignCenter,
+                                                pm.deviceIndependentSize().toSize(), opt.rect),
+                            pm);
+    }
 };
 
 class Filter : public QObject {
@@ -246,6 +272,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     b_->view = view;
     b_->model = new Model(b_.get(), view);
     view->setModel(b_->model);
+    view->setItemDelegate(new CellDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -264,6 +291,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     auto* frozen = new QTableView(view);
     b_->frozen = frozen;
     frozen->setModel(b_->model);
+    frozen->setItemDelegate(new CellDelegate(frozen));
     frozen->setSelectionModel(view->selectionModel());
     frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
     frozen->setSelectionMode(QAbstractItemView::SingleSelection);
