@@ -1,17 +1,11 @@
 -- Demo data of the student records. Laura Gómez (20111222) keeps the records of two primary
--- courses of school 0150 and of a secondary course of school 0087 (whose courses of every level
--- are offered to its preceptors); her secondary course of school 0150 is not offered.
+-- courses of school 0150 and of a secondary course of school 0087 (30_register.sql adds the
+-- school; its courses of every level are offered to its preceptors); her secondary course of
+-- school 0150 is not offered.
 --   0150  3º A  primary, plans for years 1 to 3, six students this year (one left in June,
 --               one entered with a transfer, one born on 29 February), one not attending
 --   0150  1º A  primary, no students yet
 --   0087  2º B  secondary, two plans offered for the second year and alternative subjects
-
-INSERT INTO parametros (codigo, colegio, c_lectivo, apruebacon, ini, pri, med, ter, ciudad, mes_i_coop, mes_f_coop)
-VALUES ('0087', 'COLEGIO SECUNDARIO DEL OESTE', 2026, 6, 0, 0, 1, 0, '5500', 3, 12);
-
-INSERT INTO niveles (colegio, codigo, nombre, nomabrevia, nomcolegio, inicio, final, orden, legajo)
-VALUES ('0087', 'M', 'NIVEL MEDIO', 'Secundario del Oeste', 'COLEGIO SECUNDARIO DEL OESTE',
-        '2026-03-02', '2026-12-18', 'M', 50);
 
 INSERT INTO c_prece (codigo, colegio, curso)
 VALUES ('20111222', '0150', ' 3A M0201P'), ('20111222', '0150', ' 1A M0201P'),
@@ -29,17 +23,16 @@ VALUES ('0150', 'P201 10201P', 'PRIMARIA COMÚN - 1º GRADO', 1),
        ('0150', 'P201 30201P', 'PRIMARIA COMÚN - 3º GRADO', 1);
 
 INSERT INTO materias (colegio, decual, codigo, nombre, digito)
-VALUES ('0150', 'L', '903', 'CIENCIAS NATURALES', '3'), ('0150', 'L', '904', 'CIENCIAS SOCIALES', '4'),
-       ('0150', 'L', '905', 'EDUCACIÓN FÍSICA', '5');
+VALUES ('0150', 'L', '903', 'CIENCIAS NATURALES', '3'), ('0150', 'L', '904', 'CIENCIAS SOCIALES', '4');
 
 INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet, referencia, promexa, areacon)
 VALUES ('0150', 'P201 10201P', '901', 1, 'L', '', '', ''), ('0150', 'P201 10201P', '902', 2, 'L', '', '', ''),
-       ('0150', 'P201 10201P', '905', 3, 'L', '', '', ''),
+       ('0150', 'P201 10201P', '950', 3, 'L', '', '', ''),
        ('0150', 'P201 20201P', '901', 1, 'L', '', '', ''), ('0150', 'P201 20201P', '902', 2, 'L', '', '', ''),
-       ('0150', 'P201 20201P', '903', 3, 'L', '', '', ''), ('0150', 'P201 20201P', '905', 4, 'L', '', '', ''),
+       ('0150', 'P201 20201P', '903', 3, 'L', '', '', ''), ('0150', 'P201 20201P', '950', 4, 'L', '', '', ''),
        ('0150', 'P201 30201P', '901', 1, 'L', '', '', ''), ('0150', 'P201 30201P', '902', 2, 'L', '', '', ''),
        ('0150', 'P201 30201P', '903', 3, 'L', '', '', ''), ('0150', 'P201 30201P', '904', 4, 'L', '', '', ''),
-       ('0150', 'P201 30201P', '905', 5, 'L', '', '', '');
+       ('0150', 'P201 30201P', '950', 5, 'L', '', '', '');
 
 INSERT INTO alumnos (colegio, codigo, tido, nombre, sft_apell, sft_nombr, sexo, fechanaci, clave, cursado,
                      borra, legajo, num_mat, fecing, cod_ciu, cod_ciu_na)
@@ -68,7 +61,7 @@ VALUES ('0150', '56100204', '2026-04-06', 'I', 0, '', '20111222'),
 INSERT INTO primario (colegio, codigo, curso, materia, c_lectivo, posicion)
 VALUES ('0150', '56100201', 'P201 30201P    A M', 'L901', 2026, 1), ('0150', '56100201', 'P201 30201P    A M', 'L902', 2026, 2),
        ('0150', '56100201', 'P201 30201P    A M', 'L903', 2026, 3), ('0150', '56100201', 'P201 30201P    A M', 'L904', 2026, 4),
-       ('0150', '56100201', 'P201 30201P    A M', 'L905', 2026, 5);
+       ('0150', '56100201', 'P201 30201P    A M', 'L950', 2026, 5);
 
 -- The secondary school 0087: courses, plans of two modalities, subjects with alternatives.
 INSERT INTO cursos (colegio, codigo, plan, forma_calificacion, actual, contratu)

@@ -2,9 +2,11 @@
 
 #include "accounts/accounts.h"
 #include "app/app.h"
+#include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "platform/gui/gui.h"
+#include "register/selector.h"
 #include "services/notices.h"
 #include "students/students.h"
 
@@ -13,7 +15,13 @@ namespace shell {
 void ALUMNOS() {
     students::ALUMNOS();
 }
-void REGISTRO(int) {}
+void REGISTRO(int mode) {
+    // The grade grid, the absence register, the planning files, the learning contents and
+    // the notifications are joined here as they arrive; an empty slot leaves its control off.
+    reg::Handoffs handoffs;
+    handoffs.attendance = attendance::AUSESANCI;
+    reg::REGISTRO(mode, handoffs);
+}
 void CARGANOVEDADES() {
     services::CARGANOVEDADES();
 }

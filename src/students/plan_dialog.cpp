@@ -11,32 +11,35 @@ namespace students {
 
 namespace {
 
-const QColor kNavy = gui::rgb(0, 0, 128);
-const QColor kRed = gui::rgb(255, 0, 0);
+using gui::palette::kNavy;
+using gui::palette::kRed;
 
-constexpr int kFirstYearCombo = 101;  // 101-107: years 1º to 7º
-constexpr int kSubjects = 108;
-constexpr int kAccept = 109;
-constexpr int kExit = 110;
-constexpr int kHowToSelect = 111;
-constexpr int kGradingNote = 112;
-constexpr int kNote = 119;
+// The controls of SELECCIONAMATERIAS.
+enum Control {
+    kFirstYearCombo = 101,  // 101-107: the plans of years 1º to 7º
+    kSubjects = 108,
+    kAccept = 109,
+    kExit = 110,
+    kHowToSelect = 111,
+    kGradingNote = 112,
+    kNote = 119,
+};
 constexpr int kRowHeight = 17;
 
 const gui::DeclareControls kControls(QStringLiteral("SELECCIONAMATERIAS"),
-                                     {{101, gui::Kind::Combo},
-                                      {102, gui::Kind::Combo},
-                                      {103, gui::Kind::Combo},
-                                      {104, gui::Kind::Combo},
-                                      {105, gui::Kind::Combo},
-                                      {106, gui::Kind::Combo},
-                                      {107, gui::Kind::Combo},
-                                      {108, gui::Kind::Browse},
-                                      {109, gui::Kind::Button},
-                                      {110, gui::Kind::Button},
-                                      {111, gui::Kind::Label},
-                                      {112, gui::Kind::Label},
-                                      {119, gui::Kind::Label}});
+                                     {{kFirstYearCombo, gui::Kind::Combo},
+                                      {kFirstYearCombo + 1, gui::Kind::Combo},
+                                      {kFirstYearCombo + 2, gui::Kind::Combo},
+                                      {kFirstYearCombo + 3, gui::Kind::Combo},
+                                      {kFirstYearCombo + 4, gui::Kind::Combo},
+                                      {kFirstYearCombo + 5, gui::Kind::Combo},
+                                      {kFirstYearCombo + 6, gui::Kind::Combo},
+                                      {kSubjects, gui::Kind::Browse},
+                                      {kAccept, gui::Kind::Button},
+                                      {kExit, gui::Kind::Button},
+                                      {kHowToSelect, gui::Kind::Label},
+                                      {kGradingNote, gui::Kind::Label},
+                                      {kNote, gui::Kind::Label}});
 
 // The columns of the subject browse: level M, then the other levels.
 enum class SubjectCell { Takes, Name, Year, Grading };
@@ -97,7 +100,7 @@ void RECARGAMATERIAS(const PlanContext& ctx, const PlanRequest& request, Student
     GradientWhileOpen gradient;
     gui::Dialog dlg(QStringLiteral("SELECCIONAMATERIAS"));
     dlg.title(QStringLiteral("Plan de Estudio y Asignaturas seleccionadas"))
-        .font({QStringLiteral("Tahoma"), 11});
+        .font(gui::palette::dialogFont());
 
     gui::Browse& brw = dlg.browse(kSubjects);
     gui::Button& accept = dlg.button(kAccept);

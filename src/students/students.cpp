@@ -15,18 +15,28 @@ namespace students {
 
 namespace {
 
-const QColor kNavy = gui::rgb(0, 0, 128);
-const QColor kLightBlue = gui::rgb(0, 162, 232);
-const QColor kWhite = gui::rgb(255, 255, 255);
-const QColor kAttending = gui::rgb(0, 0, 255);
-const QColor kLeft = gui::rgb(255, 0, 0);
+using gui::palette::kNavy;
+using gui::palette::kSelection;
+using gui::palette::kWhite;
+const QColor& kAttending = gui::palette::kBlue;
+const QColor& kLeft = gui::palette::kRed;
 
-const gui::DeclareControls kControls(QStringLiteral("AM_ALUMNOS"), {{101, gui::Kind::Browse},
-                                                                    {102, gui::Kind::Button},
-                                                                    {103, gui::Kind::Button},
-                                                                    {104, gui::Kind::Browse},
-                                                                    {105, gui::Kind::Button},
-                                                                    {106, gui::Kind::Button}});
+// The controls of AM_ALUMNOS.
+enum Control {
+    kCourses = 101,
+    kNew = 102,
+    kChange = 103,
+    kStudents = 104,
+    kExit = 105,
+    kEnrolment = 106,
+};
+const gui::DeclareControls kControls(QStringLiteral("AM_ALUMNOS"),
+                                     {{kCourses, gui::Kind::Browse},
+                                      {kNew, gui::Kind::Button},
+                                      {kChange, gui::Kind::Button},
+                                      {kStudents, gui::Kind::Browse},
+                                      {kExit, gui::Kind::Button},
+                                      {kEnrolment, gui::Kind::Button}});
 
 const QString kNoCourses =
     QStringLiteral("Usted no tiene habilitado el proceso de Alta y Modificación de Alumnos...");
@@ -100,7 +110,7 @@ void bindCourseBrowse(gui::Browse& b, StudentLists& lists) {
             c.align);
     }
     for (int c = 2; c < int(std::size(kCourseColumns)); ++c) b.setColumnHidden(c, true);
-    b.colors(kNavy, kWhite).selectionColors(kNavy, kLightBlue).lines(true);
+    b.colors(kNavy, kWhite).selectionColors(kNavy, kSelection).lines(true);
 }
 
 void bindStudentBrowse(gui::Browse& b, StudentLists& lists) {
@@ -123,7 +133,7 @@ void bindStudentBrowse(gui::Browse& b, StudentLists& lists) {
         if (c.hidden) b.setColumnHidden(i, true);
     }
     b.colors(kNavy, kWhite)
-        .selectionColors(kNavy, kLightBlue)
+        .selectionColors(kNavy, kSelection)
         .lines(true)
         .frozenColumns(kFrozenStudentColumns);
 }
@@ -200,11 +210,10 @@ void ALUMNOS() {
     }
 
     gui::Dialog dlg(QStringLiteral("AM_ALUMNOS"));
-    dlg.title(QStringLiteral("Alta y Matriculación de Alumnos"))
-        .font({QStringLiteral("Tahoma"), 11});
-    gui::Browse& courses = dlg.browse(101);
-    gui::Browse& students = dlg.browse(104);
-    gui::Button& change = dlg.button(103);
+    dlg.title(QStringLiteral("Alta y Matriculación de Alumnos")).font(gui::palette::dialogFont());
+    gui::Browse& courses = dlg.browse(kCourses);
+    gui::Browse& students = dlg.browse(kStudents);
+    gui::Button& change = dlg.button(kChange);
     lists.courseBrowse = &courses;
     lists.studentBrowse = &students;
     lists.changeButton = &change;
@@ -218,7 +227,7 @@ void ALUMNOS() {
     bindStudentBrowse(students, lists);
 
     const StudentListHooks& hooks = studentListHooks();
-    dlg.button(102)
+    dlg.button(kNew)
         .picture(QStringLiteral("B_NUEVO"))
         .tooltip(QStringLiteral("Agrega Alumnos a la Base de Datos"))
         .enable(bool(hooks.recordForm))
@@ -235,7 +244,7 @@ void ALUMNOS() {
             if (!s) return;
             ALUMNOS_AM(lists, 2, s->borra == 0, s->rowId);
         });
-    dlg.button(106)
+    dlg.button(kEnrolment)
         .picture(QStringLiteral("B_MATRICULA"))
         .tooltip(QStringLiteral("Matriculación de Alumnos"))
         .enable(bool(hooks.enrolment))
@@ -243,7 +252,7 @@ void ALUMNOS() {
             if (!app::CLICK()) return;
             if (studentListHooks().enrolment) studentListHooks().enrolment(lists);
         });
-    dlg.button(105).cancel().onClick([&] {
+    dlg.button(kExit).cancel().onClick([&] {
         if (!app::CLICK()) return;
         dlg.end();
     });

@@ -19,17 +19,6 @@
 #include <ostream>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& s : l) *os << '"' << s.toStdString() << "\", ";
-    *os << '}';
-}
-QT_END_NAMESPACE
-
 inline const QString kWrongTitle = QStringLiteral("Clave Errónea!");
 inline const QString kDeniedTitle = QStringLiteral("Acceso Denegado!");
 inline const QString kClosingDates = QStringLiteral(
@@ -96,19 +85,13 @@ class AccountsFixture : public AppFixture {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM semaforo_pradelix")).toInt();
     }
 
-    // What the driver saw, for failure messages.
-    std::string trace() const {
-        return (drv.events() + QStringList{QStringLiteral("-- problems:")} + drv.problems())
-            .join(u'\n')
-            .toStdString();
-    }
-
     // The [smtp] group of the settings file: the loopback server at `port`.
-    void useMailServer(int port) {
+    void useMailServer(int port, const QString& moreLines = {}) {
         writeSettings(QStringLiteral("[smtp]\nhost=127.0.0.1\nport=%1\naccount=mesa\n"
                                      "password=\"secreto\"\nsender=mesa.ayuda@escuelas.example\n"
-                                     "tls=try\n")
-                          .arg(port));
+                                     "tls=off\n")
+                          .arg(port) +
+                      moreLines);
     }
 
     QStringList popups;

@@ -5,12 +5,11 @@
 
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
-#include "students_fixture.h"
+#include "screen_fixture.h"
 
 namespace {
 
 using namespace students;
-using gui::Driver;
 using gui::Screen;
 
 const QString kM1 = "M101 10001M    ";
@@ -21,11 +20,12 @@ const QString kM3old = "M903 30001M    ";
 const QString kSecondary = " 3A M0001M  ";
 const QString kPrimary = " 2A M0001P  ";
 
-class Plans : public studentstest::SessionTest {
+class Plans : public testsupport::ScreenFixture {
   protected:
     void SetUp() override {
-        openSession();
-        t.exec(QStringLiteral(
+        ScreenFixture::SetUp();
+        connect();
+        db.exec(QStringLiteral(
             "INSERT INTO materias (colegio, decual, codigo, nombre, adicional, digito) VALUES "
             "('0150', 'L', '001', 'LENGUA', '', '1'), ('0150', 'L', '002', 'MATEMÁTICA', '', '2'), "
             "('0150', 'L', '003', 'TALLER', '', '3'), ('0150', 'L', '004', 'HISTORIA', '', '4'), "
@@ -106,7 +106,7 @@ TEST_F(Plans, PlansPerYearAndSubjectsOfANewStudent) {
 }
 
 TEST_F(Plans, ChangeModeTicksTheGradeRowsOfThisYear) {
-    t.exec(
+    db.exec(
         "INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo) VALUES "
         "('0150', '40000001', 'M103 30001M    A M', 'L005', 2026), "
         "('0150', '40000001', 'M103 30001M    A M', 'L004', 2025), "
@@ -128,7 +128,7 @@ TEST_F(Plans, AlternativesOfAPlan) {
     EXPECT_TRUE(BUSCALTERN(conn, "0150", kM3, false));
     EXPECT_FALSE(BUSCALTERN(conn, "0150", kM2));
     EXPECT_FALSE(BUSCALTERN(conn, "0151", kM3));
-    t.exec("DELETE FROM a_plan WHERE referencia IS NULL");
+    db.exec("DELETE FROM a_plan WHERE referencia IS NULL");
     EXPECT_FALSE(BUSCALTERN(conn, "0150", kM3));
 }
 
@@ -139,7 +139,6 @@ TEST_F(Plans, SecondaryDialogTicksAndSwitchesTheGrading) {
     r.course = kSecondary;
     StudentPlans p = build(r);
     ASSERT_FALSE(gui::gradientOn());
-    Driver drv;
     drv.on("SELECCIONAMATERIAS", [&](Screen& s) {
         EXPECT_TRUE(gui::gradientOn());
         EXPECT_EQ(s.title(), "Plan de Estudio y Asignaturas seleccionadas");
@@ -184,7 +183,7 @@ TEST_F(Plans, SecondaryDialogTicksAndSwitchesTheGrading) {
     });
     RECARGAMATERIAS(ctx, r, p);
     EXPECT_FALSE(gui::gradientOn());
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     // What was changed stays, though the dialog was left with "Salir".
     EXPECT_TRUE(subjects(p, true).isEmpty());
     EXPECT_EQ(p.subjects[2].grading, "L");
@@ -194,7 +193,6 @@ TEST_F(Plans, ChoosingAnotherPlanRebuildsTheSubjects) {
     PlanRequest r;
     r.course = kSecondary;
     StudentPlans p = build(r);
-    Driver drv;
     drv.on("SELECCIONAMATERIAS", [&](Screen& s) {
         auto b = s.browse(108);
         b.doubleClick(2, 1);  // untick one; the rebuild ticks it again
@@ -206,7 +204,7 @@ TEST_F(Plans, ChoosingAnotherPlanRebuildsTheSubjects) {
         s.press(109);
     });
     RECARGAMATERIAS(ctx, r, p);
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     EXPECT_EQ(p.years.year(2).chosen, 2);
     EXPECT_EQ(p.years.chosenKeys(), (QStringList{kM1, kM2b, kM3}));
     EXPECT_EQ(subjects(p), (QStringList{"001", "003", "004", "005", "006"}));
@@ -218,7 +216,6 @@ TEST_F(Plans, PrimaryDialogOnlyShowsTheList) {
     r.course = kPrimary;
     StudentPlans p = build(r);
     ASSERT_EQ(subjects(p, true), (QStringList{"002", "003"}));
-    Driver drv;
     drv.on("SELECCIONAMATERIAS", [&](Screen& s) {
         EXPECT_FALSE(s.visible(111));
         EXPECT_FALSE(s.visible(112));
@@ -235,7 +232,7 @@ TEST_F(Plans, PrimaryDialogOnlyShowsTheList) {
     });
     RECARGAMATERIAS(ctx, r, p);
     EXPECT_EQ(subjects(p, true), (QStringList{"002", "003"}));
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 // A student who does not attend: nothing ticked, nothing can be ticked, "Aceptar" stays usable.
@@ -245,7 +242,6 @@ TEST_F(Plans, AStudentWhoDoesNotAttendOnlySeesThePlans) {
     r.attending = false;
     StudentPlans p = build(r);
     EXPECT_TRUE(subjects(p, true).isEmpty());
-    Driver drv;
     drv.on("SELECCIONAMATERIAS", [&](Screen& s) {
         EXPECT_TRUE(s.enabled(109));
         EXPECT_FALSE(s.enabled(119));
@@ -255,7 +251,7 @@ TEST_F(Plans, AStudentWhoDoesNotAttendOnlySeesThePlans) {
         s.press(109);
     });
     RECARGAMATERIAS(ctx, r, p);
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
-#include "students_fixture.h"
+#include "screen_fixture.h"
 
 #include <QDir>
 
@@ -14,7 +14,6 @@
 
 namespace {
 
-using gui::Driver;
 using gui::Screen;
 using testsupport::TestDatabase;
 
@@ -27,14 +26,14 @@ const QString kOtherSchoolSecondary = QStringLiteral(" 2A M0001M  ");
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-class StudentLists : public studentstest::SessionTest {
+class StudentLists : public testsupport::ScreenFixture {
   protected:
     void SetUp() override {
-        openSession(QDateTime(QDate(2026, 5, 13), QTime(10, 0)));
-        app::FECHASIS = QDate(2026, 5, 13);
+        ScreenFixture::SetUp();
+        connect();
         app::OMAIN().mDOCU = kTeacher;
         students::studentListHooks() = {};
-        t.exec(QStringLiteral(
+        db.exec(QStringLiteral(
             "INSERT INTO parametros (codigo, colegio, c_lectivo, ciudad, mes_i_coop, mes_f_coop) "
             "VALUES ('0150', 'ESCUELA NORMAL', 2026, '5500', 3, 12), "
             "('0087', 'COLEGIO DEL SUR', 2026, '5501', 4, 11);\n"
@@ -53,18 +52,19 @@ class StudentLists : public studentstest::SessionTest {
     }
     void TearDown() override {
         students::studentListHooks() = {};
-        SessionTest::TearDown();
+        ScreenFixture::TearDown();
     }
 
     // Adds a student and gives its row id.
     qint64 student(const QString& doc, const QString& name, const QString& sex,
                    const QString& cursado, const QString& course = kPrimary,
                    const QString& school = QStringLiteral("0150")) {
-        t.exec(QStringLiteral("INSERT INTO alumnos (colegio, codigo, nombre, sexo, cursado, clave, "
-                              "borra, fechanaci, fecing, legajo, num_mat) VALUES ('%1', '%2', "
-                              "'%3', '%4', '%5', '%6', 0, '2019-04-01', '2026-03-02', 0, '')")
-                   .arg(school, doc, name, sex, cursado, course));
-        return t
+        db.exec(
+            QStringLiteral("INSERT INTO alumnos (colegio, codigo, nombre, sexo, cursado, clave, "
+                           "borra, fechanaci, fecing, legajo, num_mat) VALUES ('%1', '%2', "
+                           "'%3', '%4', '%5', '%6', 0, '2019-04-01', '2026-03-02', 0, '')")
+                .arg(school, doc, name, sex, cursado, course));
+        return db
             .scalar(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE colegio = '%1' AND "
                                    "codigo = '%2'")
                         .arg(school, doc))
@@ -79,11 +79,6 @@ class StudentLists : public studentstest::SessionTest {
         return out;
     }
 };
-
-TEST(Templates, HoldTheControlsTheScreensBind) {
-    const QStringList problems = gui::checkDeclaredControls();
-    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
-}
 
 // The teacher's courses of level I and P, and every course of school 0087; another teacher's
 // row of school 0087 is not the teacher's.
@@ -102,7 +97,7 @@ TEST_F(StudentLists, CoursesOfThePreceptor) {
     EXPECT_EQ(rows[1].lastFeeMonth, 11);
 
     // A school without parameters gives an empty name.
-    t.exec(
+    db.exec(
         "INSERT INTO c_prece (codigo, colegio, curso) VALUES ('20111222', '0999', ' 1A M0001I')");
     const auto more = students::preceptorCourses(*db::server(), kTeacher);
     ASSERT_EQ(more.size(), 4u);
@@ -111,9 +106,8 @@ TEST_F(StudentLists, CoursesOfThePreceptor) {
 }
 
 TEST_F(StudentLists, APreceptorWithSecondaryCoursesOnlyKeepsOut) {
-    t.exec(
+    db.exec(
         "DELETE FROM c_prece WHERE codigo = '20111222' AND (colegio = '0087' OR curso LIKE '%P')");
-    Driver drv;
     students::ALUMNOS();
     EXPECT_TRUE(drv.dialogs().isEmpty());
     ASSERT_EQ(drv.messages().size(), 1);
@@ -134,7 +128,7 @@ TEST_F(StudentLists, StudentListOrderColoursAndCells) {
     student("40000007", "OTRA, DIVISION", "F", "00 ", QStringLiteral(" 1B M0001P"));
     // Events of the student who left: the latest one after the level's start that took regular
     // status away gives the date.
-    t.exec(
+    db.exec(
         "INSERT INTO novealu (colegio, codigo, fecha, tipo, libre) VALUES "
         "('0150', '40000002', '2026-04-10', 'A', 1), ('0150', '40000002', '2026-06-20', 'A', 1), "
         "('0150', '40000002', '2026-02-01', 'A', 1), ('0150', '40000002', '2026-08-01', 'I', 0), "
@@ -150,10 +144,10 @@ TEST_F(StudentLists, StudentListOrderColoursAndCells) {
         {"X", {"ALVAREZ, LUIS", "BENITEZ, SOL", "PEREZ, JUAN", "ZAPATA, ANA"}},
     };
     for (const auto& o : orders) {
-        t.exec(QStringLiteral("UPDATE niveles SET orden = '%1' WHERE colegio = '0150' AND "
-                              "codigo = 'P'")
-                   .arg(o.orden));
-        Driver drv;
+        db.exec(QStringLiteral("UPDATE niveles SET orden = '%1' WHERE colegio = '0150' AND "
+                               "codigo = 'P'")
+                    .arg(o.orden));
+        drv.clear();
         QStringList shown;
         drv.on("AM_ALUMNOS", [&](Screen& s) {
             shown = names(s);
@@ -161,10 +155,9 @@ TEST_F(StudentLists, StudentListOrderColoursAndCells) {
         });
         students::ALUMNOS();
         EXPECT_EQ(shown, o.names) << "orden " << o.orden;
-        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     }
 
-    Driver drv;
     drv.on("AM_ALUMNOS", [&](Screen& s) {
         EXPECT_EQ(s.title(), "Alta y Matriculación de Alumnos");
         auto courses = s.browse(101);
@@ -205,11 +198,11 @@ TEST_F(StudentLists, StudentListOrderColoursAndCells) {
         s.press(105);
     });
     students::ALUMNOS();
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 TEST_F(StudentLists, StateTextOfOneStudentReadsTheLatestEvent) {
-    t.exec(
+    db.exec(
         "INSERT INTO novealu (colegio, codigo, fecha, tipo, libre) VALUES "
         "('0150', '40000002', '2026-06-20', 'A', 1), ('0150', '40000002', '2026-04-10', 'F', 1), "
         "('0150', '40000002', '2026-09-01', 'I', 0)");
@@ -233,7 +226,6 @@ TEST_F(StudentLists, StateTextOfOneStudentReadsTheLatestEvent) {
 TEST_F(StudentLists, ButtonsFollowTheListAndTheScreensThatExist) {
     student("40000001", "PEREZ, JUAN", "M", "00 ");
     {
-        Driver drv;
         drv.on("AM_ALUMNOS", [&](Screen& s) {
             EXPECT_TRUE(s.visible(103));
             EXPECT_FALSE(s.enabled(102));
@@ -249,7 +241,7 @@ TEST_F(StudentLists, ButtonsFollowTheListAndTheScreensThatExist) {
             s.press(105);
         });
         students::ALUMNOS();
-        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     }
 
     int enrolments = 0;
@@ -260,7 +252,6 @@ TEST_F(StudentLists, ButtonsFollowTheListAndTheScreensThatExist) {
         ++enrolments;
         students::RECARGALU(lists, true);
     };
-    Driver drv;
     drv.on("AM_ALUMNOS", [&](Screen& s) {
         EXPECT_TRUE(s.enabled(102));
         EXPECT_TRUE(s.enabled(103));
@@ -276,7 +267,6 @@ TEST_F(StudentLists, ButtonsFollowTheListAndTheScreensThatExist) {
 // the course the browse then stands on.
 TEST_F(StudentLists, HeaderClickSortsTheCourses) {
     student("40000001", "PEREZ, JUAN", "M", "00 ");
-    Driver drv;
     drv.on("AM_ALUMNOS", [&](Screen& s) {
         auto courses = s.browse(101);
         courses.clickHeader(0);
@@ -293,7 +283,7 @@ TEST_F(StudentLists, HeaderClickSortsTheCourses) {
         s.press(105);
     });
     students::ALUMNOS();
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 // After a save the list stands on the saved student, found by the id of its own insert, even
@@ -318,7 +308,6 @@ TEST_F(StudentLists, AfterASaveTheListStandsOnTheSavedStudent) {
         }
         return rowId;
     };
-    Driver drv;
     drv.on("AM_ALUMNOS", [&](Screen& s) {
         auto b = s.browse(104);
         s.press(102);
@@ -338,11 +327,11 @@ TEST_F(StudentLists, AfterASaveTheListStandsOnTheSavedStudent) {
     EXPECT_EQ(calls[1].mode, 2);
     EXPECT_TRUE(calls[1].attending);
     EXPECT_EQ(calls[1].rowId, perez);
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 
     // A saved student who does not attend this year is not in the list: no row is selected.
-    Driver drv2;
-    drv2.on("AM_ALUMNOS", [&](Screen& s) {
+    drv.clear();
+    drv.on("AM_ALUMNOS", [&](Screen& s) {
         s.press(102);
         s.press(105);
     });
@@ -358,16 +347,16 @@ TEST_F(StudentLists, AfterASaveTheListStandsOnTheSavedStudent) {
     };
     students::ALUMNOS();
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(drv2.problems().isEmpty()) << drv2.problems().join("\n").toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 // The demo data loads whole and gives the demo teacher her courses and students.
 TEST(DemoData, TheDemoTeacherKeepsCoursesWithStudents) {
-    TestDatabase t;
+    TestDatabase demoDb;
     const QDir demo(TestDatabase::schemaDir() + QStringLiteral("/demo"));
     for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(f));
-    auto conn = db::CONNECTTO(testsupport::connectionSettings(t));
+        demoDb.execFile(demo.filePath(f));
+    auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
     ASSERT_TRUE(conn);
     const auto courses = students::preceptorCourses(*conn, kTeacher);
     QStringList keys;
