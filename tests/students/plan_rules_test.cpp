@@ -2,6 +2,8 @@
 // the courses, the subject list with alternatives, positions and ticks, and the toggling.
 #include "students/plans.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,6 +2,8 @@
 // student row.
 #include "students/student_lists.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
