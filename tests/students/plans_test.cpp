@@ -210,6 +210,42 @@ TEST_F(Plans, ChoosingAnotherPlanRebuildsTheSubjects) {
     EXPECT_EQ(subjects(p), (QStringList{"001", "003", "004", "005", "006"}));
 }
 
+// Level T: subjects can be ticked; there is no grading column, and a subject whose area code
+// begins with "C" belongs to the tertiary stage.
+TEST_F(Plans, TertiaryDialogTicksWithoutAGradingColumn) {
+    db.exec(
+        "INSERT INTO c_plan (colegio, codigo, plan, actual) VALUES "
+        "('0150', 'T101 10001T', 'Profesorado 1º', 1);\n"
+        "INSERT INTO cursos (colegio, codigo, plan, actual) VALUES "
+        "('0150', ' 1A M0001T', 'T101 10001T', 1);\n"
+        "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet, promexa, areacon) "
+        "VALUES ('0150', 'T101 10001T', '001', 1, 'N', 'A', 'C1'), "
+        "('0150', 'T101 10001T', '002', 2, 'N', 'P', 'B1')");
+    PlanRequest r;
+    r.course = " 1A M0001T  ";
+    StudentPlans p = build(r);
+    ASSERT_EQ(p.subjects.size(), 2u);
+    EXPECT_EQ(p.subjects[0].tertiaryStage, 1);
+    EXPECT_EQ(p.subjects[1].tertiaryStage, 0);
+    EXPECT_EQ(p.subjects[1].promexa, "P");
+    drv.on("SELECCIONAMATERIAS", [&](Screen& s) {
+        EXPECT_TRUE(s.visible(111));
+        EXPECT_FALSE(s.visible(112));
+        EXPECT_FALSE(s.enabled(101));  // the course's grade
+        auto b = s.browse(108);
+        ASSERT_EQ(b.columns(), 3);
+        b.doubleClick(0, 2);
+        EXPECT_EQ(b.picture(0, 0), "OFF");
+        EXPECT_TRUE(s.enabled(109));
+        b.doubleClick(1, 1);
+        EXPECT_FALSE(s.enabled(109));
+        s.close();  // Esc
+    });
+    RECARGAMATERIAS(ctx, r, p);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    EXPECT_FALSE(anyTaken(p.subjects));
+}
+
 // Level P: the dialog only shows the list.
 TEST_F(Plans, PrimaryDialogOnlyShowsTheList) {
     PlanRequest r;
