@@ -1,16 +1,16 @@
 // The keep-alive (CHECKPING) when the server goes away: the tries show nothing, the give-up is
 // the one message.
 
-#include "app/app_fixture.h"
 #include "app/keepalive.h"
+#include "app/app_fixture.h"
 #include "app/messages.h"
 #include "app/tcp_relay.h"
 #include "db/messages.h"
 
 namespace {
 
-const QString kGiveUp =
-    QStringLiteral("Falla en la conexión con Internet, el sistema se recuperará y se reiniciará...");
+const QString kGiveUp = QStringLiteral(
+    "Falla en la conexión con Internet, el sistema se recuperará y se reiniciará...");
 
 class KeepAlive : public AppFixture {
   protected:
