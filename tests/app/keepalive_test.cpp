@@ -65,4 +65,19 @@ TEST_F(KeepAlive, ADroppedSessionIsReopenedByTheNextTryWithoutAWord) {
     EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Error: 2013"));
 }
 
+TEST_F(KeepAlive, ATickWhileAnErrorMessageShowsLeavesTheConnectionAlone) {
+    sql::Connection& conn = connect();
+    // The routine stands for a message box whose event loop lets the keep-alive's timer tick.
+    int pinged = -1;
+    conn.setErrorRoutine([&](sql::Connection&, int, const QString&) {
+        conn.resetRoundTrips();
+        pinged = app::CHECKPING(true) ? 1 : 0;
+    });
+    EXPECT_FALSE(conn.Execute(QStringLiteral("SELEC 1")));
+    EXPECT_EQ(pinged, 0);
+    EXPECT_EQ(conn.roundTrips(), 0u) << "nothing sent from inside the statement";
+    EXPECT_EQ(db::server(), &conn) << "nor was the connection ended";
+    EXPECT_TRUE(app::CHECKPING(true)) << "the next tick pings";
+}
+
 }  // namespace
