@@ -1,16 +1,16 @@
 // The keep-alive (CHECKPING) when the server goes away: the tries show nothing, the give-up is
 // the one message.
 
-#include "app/app_fixture.h"
 #include "app/keepalive.h"
+#include "app/app_fixture.h"
 #include "app/messages.h"
 #include "app/tcp_relay.h"
 #include "db/messages.h"
 
 namespace {
 
-const QString kGiveUp =
-    QStringLiteral("Falla en la conexión con Internet, el sistema se recuperará y se reiniciará...");
+const QString kGiveUp = QStringLiteral(
+    "Falla en la conexión con Internet, el sistema se recuperará y se reiniciará...");
 
 class KeepAlive : public AppFixture {
   protected:
@@ -63,6 +63,21 @@ TEST_F(KeepAlive, ADroppedSessionIsReopenedByTheNextTryWithoutAWord) {
     EXPECT_FALSE(conn.Execute(QStringLiteral("SELECT 1")));
     ASSERT_EQ(drv.messages().size(), 1);
     EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Error: 2013"));
+}
+
+TEST_F(KeepAlive, ATickWhileAnErrorMessageShowsLeavesTheConnectionAlone) {
+    sql::Connection& conn = connect();
+    // The routine stands for a message box whose event loop lets the keep-alive's timer tick.
+    int pinged = -1;
+    conn.setErrorRoutine([&](sql::Connection&, int, const QString&) {
+        conn.resetRoundTrips();
+        pinged = app::CHECKPING(true) ? 1 : 0;
+    });
+    EXPECT_FALSE(conn.Execute(QStringLiteral("SELEC 1")));
+    EXPECT_EQ(pinged, 0);
+    EXPECT_EQ(conn.roundTrips(), 0u) << "nothing sent from inside the statement";
+    EXPECT_EQ(db::server(), &conn) << "nor was the connection ended";
+    EXPECT_TRUE(app::CHECKPING(true)) << "the next tick pings";
 }
 
 }  // namespace
