@@ -76,7 +76,7 @@ QStringList calculatorCommand() {
 }
 
 // "Sala/Grado/Curso: " part of the title: grade, division, modality and shift of the course.
-QString courseText(const QString& courseKey) {
+QString courseLabelText(const QString& courseKey) {
     return base::trim(base::substr(courseKey, 1, 2)) + QStringLiteral("º '") +
            base::trim(base::substr(courseKey, 3, 2)) + QStringLiteral("' ") +
            base::trim(base::substr(courseKey, 6, 4)) + QStringLiteral(" ") +
@@ -90,7 +90,7 @@ QString titleLine(const GridContext& grid) {
             base::trim(grid.subjectName);
     else
         s = QStringLiteral("Apellido y Nombre ") + base::trim(grid.studentName);
-    s += QStringLiteral(" - Sala/Grado/Curso: ") + courseText(grid.courseKey);
+    s += QStringLiteral(" - Sala/Grado/Curso: ") + courseLabelText(grid.courseKey);
     s += grid.level == u'M' ? QStringLiteral(" - (Calificaciones Parciales)")
                             : QStringLiteral(" - Calificaciones");
     return s;
@@ -167,6 +167,31 @@ void EDITORS(const GridRequest& request) {
         return;
     }
     BROWMATE(grid);
+}
+
+GridRequest gridRequest(const SelectionRows& rows, int index, Grouping grouping,
+                        const TeacherAssignmentList& posts, const QString& forcedForm) {
+    GridRequest r;
+    if (index < 0 || index >= int(rows.size())) return r;
+    const SelectionRow& entry = rows[size_t(index)];
+    r.school = entry.school;
+    r.level = entry.level;
+    r.grouping = grouping;
+    r.forcedForm = forcedForm;
+    if (grouping == Grouping::ByStudent) {
+        r.studentDocument = entry.document;
+    } else {
+        r.courseKey = entry.courseKey;
+        r.subjectKey = base::substr(entry.courseSubjectText, 13, 4);
+    }
+    for (const TeacherAssignment& post : posts) r.teacherPosts << post.courseSubject;
+    return r;
+}
+
+void EDITORS(const SelectionRows& rows, int index, Grouping grouping,
+             const TeacherAssignmentList& posts, const QString& forcedForm) {
+    if (index < 0 || index >= int(rows.size())) return;
+    EDITORS(gridRequest(rows, index, grouping, posts, forcedForm));
 }
 
 void BROWMATE(GridContext& grid) {

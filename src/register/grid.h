@@ -38,6 +38,13 @@ void setGridHooks(GridHooks hooks);
 // (they stay switched after the grid closes), builds the rows and shows the dialog. Without a
 // parametros row for the school, or without rows, it shows "Atención" and nothing opens.
 void EDITORS(const GridRequest& request);
+// The same from the work selector's hand-off: the chosen entry rows[index], the grouping, the
+// teacher's posts and the forced grading form ("" or "O").
+void EDITORS(const SelectionRows& rows, int index, Grouping grouping,
+             const TeacherAssignmentList& posts, const QString& forcedForm);
+// The request of a selector's hand-off.
+GridRequest gridRequest(const SelectionRows& rows, int index, Grouping grouping,
+                        const TeacherAssignmentList& posts, const QString& forcedForm);
 
 // The dialog over rows already read (EDITORS calls it after reading).
 void BROWMATE(GridContext& grid);

@@ -3,6 +3,7 @@
 #include "grading/context.h"
 #include "register/register_row.h"
 #include "register/register_rows.h"
+#include "register/selection.h"
 
 #include <QList>
 #include <QString>
@@ -26,8 +27,6 @@
 // Install them with reg::setGridHooks() (see grid.h).
 namespace reg {
 
-enum class Grouping : int { BySubject = 1, ByStudent = 2 };
-
 // What the work selector hands over when a line is chosen (its SelectionRows entry and the
 // teacher's posts, reduced to what the grid reads).
 struct GridRequest {
@@ -37,9 +36,8 @@ struct GridRequest {
     QString subjectKey;       // by subject: characters 13-16 of field 6
     QString studentDocument;  // by student: field 3
     Grouping grouping = Grouping::BySubject;
-    // Field 2 of every post whose field 11 begins with the course key (levels I and P by
-    // student read only these subjects; grade entry by student accepts only these).
-    QStringList teacherSubjects;
+    // Field 11 of every post of the teacher: course key (12) + subject key (4).
+    QStringList teacherPosts;
     QString forcedForm;  // "" or "O"
 };
 
@@ -69,6 +67,11 @@ struct GridContext {
     QStringList planReferences;             // referencia of the m_plan rows
     QStringList alternativePlanReferences;  // referencia of the a_plan rows
 
+    // The subject keys of the teacher's posts in this course (field 11 beginning with the
+    // course key): levels I and P by student read only these subjects, and by student grade
+    // entry accepts only these.
+    QStringList teacherSubjects;
+
     RegisterRowList rows;
     int current = -1;  // index into rows of the grid's current row
 
@@ -78,7 +81,7 @@ struct GridContext {
     std::function<void(int row)> selectRow;
 
     // True when the teacher may grade the row: always by subject (the teacher chose one of
-    // their subjects); by student only the subjects among request.teacherSubjects.
+    // their subjects); by student only the subjects among teacherSubjects.
     bool mayGrade(const RegisterRow& row) const;
     // The materias row of a subject key (decual + codigo); empty when the school has none.
     Record subject(const QString& subjectKey) const;

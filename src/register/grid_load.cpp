@@ -65,7 +65,7 @@ grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& gr
 
 bool GridContext::mayGrade(const RegisterRow& row) const {
     if (grouping == Grouping::BySubject) return true;
-    for (const QString& s : request.teacherSubjects)
+    for (const QString& s : teacherSubjects)
         if (base::trimRight(s) == base::trimRight(row.subjectKey())) return true;
     return false;
 }
@@ -120,6 +120,8 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
         grid.subjectKey = base::padRight(request.subjectKey, 4);
     }
     grid.curso = readCourse(conn, request.school, grid.courseKey);
+    for (const QString& post : request.teacherPosts)
+        if (post.startsWith(grid.courseKey)) grid.teacherSubjects << base::substr(post, 13, 4);
 
     // 4. The grading form in force.
     const QString courseForm = base::trim(grid.curso.text(QStringLiteral("forma_calificacion")));
@@ -148,7 +150,7 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     q.year = grid.grading.year;
     q.subjectKey = grid.subjectKey;
     q.student = grid.studentDocument;
-    q.subjects = request.teacherSubjects;
+    q.subjects = grid.teacherSubjects;
     q.byStudent = byStudent;
     const QList<Record> records = readGradeRecords(conn, q);
     if (records.isEmpty()) return GridLoad::NoRows;
