@@ -102,18 +102,6 @@ QString learningDescription(const GridContext& grid) {
     return s.replace(QStringLiteral("\\r\\n"), QStringLiteral(" "));
 }
 
-LayoutChoice layoutChoice(const GridContext& grid) {
-    LayoutChoice c;
-    c.level = grid.level;
-    c.grouping = grid.grouping;
-    c.form = grid.form;
-    c.courseForm = base::trim(grid.curso.text(QStringLiteral("forma_calificacion")));
-    c.courseYear = int(base::val(base::left(grid.courseKey, 2)).toInt());
-    c.notareal = grid.niveles.logical(QStringLiteral("notareal"));
-    c.learningContents = grid.grading.learningContents;
-    return c;
-}
-
 // A button that calls `action` after CLICK; disabled when there is no action.
 void bindHook(gui::Button& button, std::function<void()> action, bool withClick = true) {
     if (!action) {
@@ -198,7 +186,7 @@ void BROWMATE(GridContext& grid) {
     const bool kindergarten = grid.level == u'I';
     const bool byStudent = grid.grouping == Grouping::ByStudent;
     const GridHooks& hooks = gridHooks();
-    const GradeGridLayout layout = gradeGridLayout(layoutChoice(grid));
+    const GradeGridLayout layout = gradeGridLayout(layoutChoiceOf(grid));
 
     gui::Dialog dlg(kindergarten ? QStringLiteral("BROWMATEI") : QStringLiteral("BROWMATE"));
     dlg.font({QStringLiteral("Tahoma"), 11}).rightClickHelp(8).helpTopic(8);

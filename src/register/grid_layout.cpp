@@ -394,6 +394,18 @@ void CARGACOL_P(GradeGridLayout& grid, QChar tag, int number, Content content, i
     grid.columns.append(c);
 }
 
+LayoutChoice layoutChoiceOf(const GridContext& grid) {
+    LayoutChoice c;
+    c.level = grid.level;
+    c.grouping = grid.grouping;
+    c.form = grid.form;
+    c.courseForm = base::trim(grid.curso.text(QStringLiteral("forma_calificacion")));
+    c.courseYear = int(base::val(base::left(grid.courseKey, 2)).toInt());
+    c.notareal = grid.niveles.logical(QStringLiteral("notareal"));
+    c.learningContents = grid.grading.learningContents;
+    return c;
+}
+
 GradeGridLayout gradeGridLayout(const LayoutChoice& ch) {
     GradeGridLayout grid;
     switch (ch.level.unicode()) {
@@ -469,8 +481,11 @@ QString columnText(const GradeGridColumn& c, const RegisterRow& row, const GridC
             return QStringLiteral("Libro: ") + base::substr(b, 1, 5) + QStringLiteral("-Folio: ") +
                    base::substr(b, 6, 3);
         }
-        case Content::Tenths:
-            return base::str(base::val(row.text(c.cell)) / Decimal(10), 3, 1);
+        case Content::Tenths: {
+            // A bimester of 10.0 (kept as 100) needs four characters: it keeps them.
+            const QString s = (base::val(row.text(c.cell)) / Decimal(10)).toString(1);
+            return s.size() < 3 ? base::padLeft(s, 3) : s;
+        }
         case Content::FiveChars:
             return grading::averageText(row.number(c.cell));
         case Content::Slice:

@@ -75,6 +75,10 @@ struct LayoutChoice {
     bool learningContents = false;  // CPZ: "CFinal"/"CDefin" instead of "PFinal"/"PDefin"
 };
 
+// The choice of an open grid: its level, grouping and forms, the course year, the level's
+// notareal flag and the school's learning-contents flag.
+LayoutChoice layoutChoiceOf(const GridContext& grid);
+
 // The column set for a level, grouping and form.
 GradeGridLayout gradeGridLayout(const LayoutChoice& choice);
 
