@@ -215,9 +215,7 @@ namespace {
 class GridDemoData : public registertest::RegisterDb {};
 
 TEST_F(GridDemoData, EveryFormHasRows) {
-    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(file));
+    registertest::loadDemo(t);
     const struct {
         const char* school;
         const char* course;

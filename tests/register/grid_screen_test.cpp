@@ -17,6 +17,11 @@ using registertest::GridDb;
 using registertest::kCourseI;
 using registertest::kCourseM;
 
+TEST(GridTemplates, HoldTheControlsTheGridBinds) {
+    const QStringList problems = gui::checkDeclaredControls();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
 class GridScreen : public GridDb {
   protected:
     void SetUp() override {
@@ -190,9 +195,7 @@ namespace {
 class GridDemo : public registertest::RegisterDb {};
 
 TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
-    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(file));
+    registertest::loadDemo(t);
     app::FECHASIS = QDate(2026, 12, 17);
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
