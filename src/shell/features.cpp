@@ -2,6 +2,7 @@
 
 #include "accounts/accounts.h"
 #include "app/app.h"
+#include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "platform/gui/gui.h"
@@ -20,6 +21,7 @@ void REGISTRO(int mode) {
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);
     };
+    handoffs.attendance = attendance::AUSESANCI;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {
