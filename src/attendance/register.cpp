@@ -5,6 +5,7 @@
 #include "attendance/absence_entry.h"
 #include "attendance/register_queries.h"
 #include "attendance/regular_status.h"
+#include "attendance/sanctions.h"
 #include "base/dates.h"
 #include "base/text.h"
 #include "db/session.h"
@@ -338,6 +339,9 @@ EntryDialogs standardEntryDialogs() {
     EntryDialogs d;
     d.absence = MO_AUSEW;
     d.deleteAbsence = BA_AUSEW;
+    d.sanction = MO_SANCW;
+    d.observation = MO_OBSEW;
+    d.deleteSanctionOrObservation = BA_SANCW;
     return d;
 }
 
