@@ -1,0 +1,213 @@
+#include "gradeentry/entry_dialog.h"
+
+#include "app/activity.h"
+#include "base/dates.h"
+#include "base/text.h"
+#include "gradeentry/grade_save.h"
+#include "gradeentry/observations.h"
+#include "gradeentry/scales.h"
+#include "grading/absences.h"
+#include "platform/gui/gui.h"
+
+namespace gradeentry {
+
+namespace {
+
+const QColor kBlack = gui::rgb(0, 0, 0);
+const QColor kLightBlue = gui::rgb(203, 223, 254);
+const QColor kBlue = gui::rgb(0, 0, 255);
+const QColor kDarkBlue = gui::rgb(0, 0, 94);
+const QColor kRed = gui::rgb(255, 0, 0);
+
+Consultation& consultation() {
+    static Consultation c;
+    return c;
+}
+
+const ControlSpec* findControl(const DialogSpec& spec, int id) {
+    for (const ControlSpec& c : spec.controls)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+int& boundIndex(GradeEntryValues& v, const Ref& r) {
+    switch (r.source) {
+        case Source::Selection:
+            return v.selectionAt(r.n);
+        case Source::Pair:
+            return v.pair.at(r.n);
+        default:
+            return v.at(r.n).index;
+    }
+}
+
+}  // namespace
+
+void setConsultation(Consultation c) {
+    consultation() = std::move(c);
+}
+
+QStringList scaleFor(const DialogSpec& spec, const EditorSession& s) {
+    switch (spec.scale) {
+        case ScaleKind::Primary:
+            return primaryScale(s.context.school, s.course.key);
+        case ScaleKind::Attendance: {
+            QStringList options = grading::attendanceOptions(s.context.school);
+            while (!options.isEmpty() && options.last().isEmpty()) options.removeLast();
+            return options;
+        }
+        case ScaleKind::None:
+            break;
+    }
+    return {};
+}
+
+DialogRun::DialogRun(const DialogSpec& spec, EditorSession& session, sql::Connection& connection)
+    : spec_(spec), session_(session), connection_(connection) {
+    values_ = loadValues(spec, session.row(), scaleFor(spec, session));
+    stage = session.period;
+}
+
+DialogRun::~DialogRun() = default;
+
+gui::Dialog& DialogRun::dialog() {
+    return *dialog_;
+}
+
+bool DialogRun::run() {
+    dialog_ = std::make_unique<gui::Dialog>(templateName(spec_.kind));
+    gui::Dialog& dlg = *dialog_;
+    dlg.font(spec_.font).title(QStringLiteral("Alumno: ") + base::trim(session_.student.name));
+    dlg.label(spec_.captionId)
+        .setText(spec_.captionPrefix + base::trim(session_.row().text(spec_.captionCell)))
+        .color(kRed)
+        .font(spec_.captionFont);
+    bindControls();
+    applyLocks();
+    bindButtons();
+    if (spec_.setup) spec_.setup(*this);
+    dlg.activate();
+    return saved_;
+}
+
+void DialogRun::bindControls() {
+    gui::Dialog& dlg = *dialog_;
+    for (const ControlSpec& c : spec_.controls) {
+        switch (c.kind) {
+            case gui::Kind::Memo: {
+                gui::Memo& m = dlg.memo(c.id).bind(values_.at(c.value.n).text).readOnly(c.readOnly);
+                if (c.look == Look::Narrative) m.color(kBlack, kLightBlue);
+                if (c.look == Look::Description) m.color(kBlue, kLightBlue);
+                if (c.look == Look::TermText) m.color(kDarkBlue, kLightBlue);
+                break;
+            }
+            case gui::Kind::Edit: {
+                gui::Edit& e = dlg.edit(c.id);
+                if (!c.picture.isEmpty() && c.picture != u"99-99-9999") e.picture(c.picture);
+                if (c.picture == u"99-99-9999")
+                    e.bind(values_.at(c.value.n).date);
+                else
+                    e.bind(values_.at(c.value.n).text);
+                if (c.picture == u"@!") e.maxLength(2);
+                e.readOnly(c.readOnly);
+                if (c.check == FieldCheck::TertiaryMark)
+                    e.valid([&e] { return tertiaryMarkValid(e.text()); });
+                if (c.check == FieldCheck::DateInSchoolYear) {
+                    const int year = session_.context.year;
+                    e.valid([&e, year] {
+                        const QString t = e.text();
+                        if (base::isBlank(QString(t).remove(u'-'))) return true;
+                        const QDate d = base::textToDate(t);
+                        return d.isValid() && d.year() == year;
+                    });
+                }
+                break;
+            }
+            case gui::Kind::Combo:
+                dlg.combo(c.id)
+                    .items(listTexts(c.list, values_))
+                    .bind(boundIndex(values_, c.value));
+                break;
+            case gui::Kind::Check:
+                dlg.check(c.id).bind(values_.at(c.value.n).flag);
+                break;
+            case gui::Kind::Date:
+                dlg.date(c.id).bind(values_.at(c.value.n).date);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DialogRun::applyLocks() {
+    const QChar period = QChar(u'0' + session_.period);
+    for (const PeriodLock& lock : spec_.locks) {
+        const ControlSpec* c = findControl(spec_, lock.id);
+        const bool on = lock.periods.contains(period);
+        switch (c ? c->kind : gui::Kind::Button) {
+            case gui::Kind::Memo:
+                dialog_->memo(lock.id).setEnabled(on);
+                break;
+            case gui::Kind::Edit:
+                dialog_->edit(lock.id).setEnabled(on);
+                break;
+            case gui::Kind::Combo:
+                dialog_->combo(lock.id).setEnabled(on);
+                break;
+            case gui::Kind::Check:
+                dialog_->check(lock.id).setEnabled(on);
+                break;
+            case gui::Kind::Date:
+                dialog_->date(lock.id).setEnabled(on);
+                break;
+            default:
+                dialog_->button(lock.id).setEnabled(on);
+                break;
+        }
+    }
+}
+
+void DialogRun::bindButtons() {
+    gui::Dialog& dlg = *dialog_;
+    for (const ButtonSpec& b : spec_.buttons) {
+        gui::Button& button = dlg.button(b.id);
+        if (b.skipsChecks) button.cancel();
+        const bool click = b.click;
+        const auto go = [click] { return !click || app::CLICK(); };
+        switch (b.role) {
+            case Role::Save:
+                button.onClick([this, go] {
+                    if (!go()) return;
+                    if (GRABATOR(connection_, spec_, session_, values_)) {
+                        saved_ = true;
+                        dialog_->end(1);
+                    }
+                });
+                break;
+            case Role::Exit:
+                button.onClick([this, go] {
+                    if (go()) dialog_->cancel();
+                });
+                break;
+            case Role::Consultation:
+                button.setEnabled(bool(consultation()));
+                button.onClick([this, go] {
+                    if (go() && consultation()) consultation()(session_.student, session_.level);
+                });
+                break;
+            case Role::Observations:
+            case Role::ExtendedDayObservations: {
+                const bool extended = b.role == Role::ExtendedDayObservations;
+                button.onClick([this, go, extended] {
+                    if (go())
+                        MODIOBSINI(connection_, session_.context, session_.student,
+                                   session_.level.letter(), stage, extended, true);
+                });
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace gradeentry
