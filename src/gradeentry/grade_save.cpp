@@ -34,8 +34,9 @@ QString missingGradeRowText() {
 
 QString changedMeanwhileText() {
     return QStringLiteral(
-        "Otro usuario modificó estas calificaciones mientras usted las editaba. Se muestran "
-        "ahora los valores grabados: verifique y vuelva a registrar sus cambios...");
+        "Otro usuario modificó estas calificaciones mientras usted las editaba: sus cambios no "
+        "se grabaron. El registro muestra ahora los valores grabados; si graba nuevamente, se "
+        "registrarán los de esta ventana...");
 }
 
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
