@@ -1,0 +1,229 @@
+// The grade editor driven offscreen: its refusals, the three dialogs with their locks,
+// checks and buttons, the observations, and the move to the next row after a save.
+#include "gradeentry/editor.h"
+#include "entry_fixture.h"
+#include "gradeentry/grade_save.h"
+#include "gradeentry/observations.h"
+
+using namespace gradeentry;
+using namespace entrytest;
+using gui::Screen;
+
+namespace {
+
+class Editor : public EntryFixture {
+  protected:
+    EditorArgs args(QChar letter, reg::RegisterRowList& rows, const QString& course,
+                    QChar form = u'T') {
+        EditorArgs a;
+        a.level = level(letter);
+        a.course = {course, QString(), form};
+        a.form = form;
+        a.grouping = 1;
+        a.rows = &rows;
+        a.current = 0;
+        return a;
+    }
+    // Dates that put 13 May 2026 in period 4 (a form without closing dates stays open).
+    static void periodFour(EditorArgs& a) {
+        a.level.closing.close1 = QDate(2026, 3, 10);
+        a.level.closing.close2 = QDate(2026, 3, 20);
+        a.level.closing.close3 = QDate(2026, 4, 1);
+        a.level.closing.close4 = QDate(2026, 4, 10);
+    }
+    void finish() {
+        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    }
+};
+
+TEST_F(Editor, RefusalsOpenNothing) {
+    reg::RegisterRowList rows{inicialRow("40000001", 7, "", ""),
+                              primarioRow("40000004", 11, "--", "--", "--", "--", "--"),
+                              primarioRow("49999999", 12, "--", "--", "--", "--", "--")};
+    struct Case {
+        const char* what;
+        QChar level;
+        int row;
+        QString course;
+        std::function<void(EditorArgs&)> prepare;
+        QString message;
+    };
+    const Case cases[] = {
+        {"closed", u'I', 0, kCourseI,
+         [](EditorArgs& a) { a.level.closing.close2 = QDate(2026, 5, 12); },
+         "Atención|" + closedText()},
+        {"not the teacher's", u'I', 0, " 5B M0101I  ", [](EditorArgs&) {},
+         "Atención|" + notTeachersSubjectText()},
+        {"left the school", u'P', 1, kCourseP, [](EditorArgs&) {}, "Atención|" + studentLeftText()},
+        {"student gone", u'P', 2, kCourseP, [](EditorArgs&) {}, "Atención|" + studentMissingText()},
+    };
+    for (const Case& c : cases) {
+        drv.clear();
+        EditorArgs a = args(c.level, rows, c.course);
+        a.current = c.row;
+        c.prepare(a);
+        EXPECT_FALSE(MODICALI(a)) << c.what;
+        EXPECT_EQ(a.current, c.row) << c.what;
+        EXPECT_TRUE(drv.dialogs().isEmpty()) << c.what;
+        EXPECT_EQ(messageTexts(), QStringList({c.message})) << c.what;
+    }
+    finish();
+}
+
+TEST_F(Editor, KindergartenLocksTheClosedTermAndSavesTheOpenOne) {
+    reg::RegisterRowList rows{inicialRow("40000001", 7, "Cuenta hasta diez.", ""),
+                              inicialRow("40000009", 8, "", "")};
+    EditorArgs a = args(u'I', rows, kCourseI);
+    a.level.closing.close1 = QDate(2026, 4, 30);  // period 2
+    drv.once("REG_CAL_INICIAL", [&](Screen& s) {
+        EXPECT_EQ(s.title(), "Alumno: ALUMNO ZAPATA");
+        EXPECT_EQ(s.text(101), "Campo del Conocimiento: Matemática");
+        EXPECT_EQ(s.text(102), "Explora su entorno y comunica lo que descubre.");
+        EXPECT_EQ(s.textColor(104), gui::rgb(0, 0, 94));
+        EXPECT_FALSE(s.enabled(103));
+        EXPECT_TRUE(s.enabled(104));
+        EXPECT_FALSE(s.enabled(4020));  // the consultation is not there yet
+        s.type(104, "Suma con objetos.");
+        s.press(106);
+    });
+    db.exec("UPDATE alumnos SET nombre='ALUMNO ZAPATA' WHERE sql_rowid=1");
+    EXPECT_TRUE(MODICALI(a));
+    EXPECT_EQ(a.current, 1);
+    EXPECT_EQ(rows[0].text(reg::inicial::Term2), "Suma con objetos.");
+    EXPECT_EQ(row("SELECT a_1, a_2 FROM inicial WHERE sql_rowid=7"),
+              QStringList({"Cuenta hasta diez.", "Suma con objetos."}));
+    finish();
+}
+
+TEST_F(Editor, PrimaryLocksByPeriodAndTheRecoveryFollowsTheFinalMark) {
+    reg::RegisterRowList rows{primarioRow("40000002", 10, "MB", "--", "M ", "--", "--")};
+    EditorArgs a = args(u'P', rows, kCourseP, u'X');
+    periodFour(a);
+    drv.once("REG_CAL_PRIMARIO", [&](Screen& s) {
+        EXPECT_EQ(s.text(100), "Asignatura: MATEMÁTICA");
+        EXPECT_FALSE(s.enabled(101));
+        EXPECT_FALSE(s.enabled(102));
+        EXPECT_TRUE(s.enabled(103));
+        EXPECT_TRUE(s.enabled(104));
+        EXPECT_FALSE(s.enabled(105));
+        EXPECT_FALSE(s.enabled(107)) << "the level has no extended day";
+        EXPECT_EQ(s.text(101), "MB");
+        EXPECT_EQ(s.text(103), "") << "a code of another scale shows no choice";
+        s.choose(104, 6);  // "NS"
+        EXPECT_TRUE(s.enabled(105));
+        s.choose(105, 3);
+        s.choose(104, 3);  // "MB"
+        EXPECT_FALSE(s.enabled(105));
+        s.press(109);  // Salir
+    });
+    EXPECT_FALSE(MODICALI(a));
+    EXPECT_EQ(a.current, 0);
+    EXPECT_EQ(row("SELECT e_3, definitiva FROM primario WHERE sql_rowid=10"),
+              QStringList({"M", "--"}));
+    finish();
+}
+
+TEST_F(Editor, PrimaryObservationsOpenForTheCurrentStage) {
+    reg::RegisterRowList rows{primarioRow("40000002", 10, "MB", "--", "M ", "--", "--")};
+    EditorArgs a = args(u'P', rows, kCourseP);
+    a.level.extendedDay = true;
+    drv.once("REG_CAL_PRIMARIO", [&](Screen& s) {
+        EXPECT_TRUE(s.enabled(101));
+        EXPECT_FALSE(s.enabled(102));
+        EXPECT_TRUE(s.enabled(107));
+        s.press(107);  // extended day
+        s.press(106);
+        s.press(109);
+    });
+    drv.once("OBSERVACIONESCUATRI", [&](Screen& s) {
+        EXPECT_EQ(s.title(), "Observaciones: ARCE, LUIS");
+        EXPECT_TRUE(s.enabled(101));
+        EXPECT_FALSE(s.enabled(102));
+        s.type(101, "Jornada: participa.");
+        s.press(104);
+    });
+    drv.once("OBSERVACIONESCUATRI", [&](Screen& s) {
+        EXPECT_EQ(s.text(101), "") << "the ordinary texts are apart from the extended day's";
+        s.press(105);
+    });
+    EXPECT_FALSE(MODICALI(a));
+    EXPECT_EQ(row("SELECT IFNULL(obs_1,''), obs_1_j FROM inicobs WHERE codigo='40000002'"),
+              QStringList({"", "Jornada: participa."}));
+    EXPECT_EQ(db.scalar("SELECT etapa_1 FROM alumnos WHERE sql_rowid=2"), "1");
+    finish();
+}
+
+TEST_F(Editor, ObservationsNotEditableShowReadOnly) {
+    db.exec(
+        "INSERT INTO inicobs (colegio, codigo, obs_1, obs_2) VALUES ('0150', '40000001', "
+        "'uno', 'dos')");
+    drv.once("OBSERVACIONESCUATRI", [&](Screen& s) {
+        EXPECT_EQ(s.text(101), "uno");
+        EXPECT_EQ(s.text(102), "dos");
+        EXPECT_TRUE(s.enabled(102)) << "stage 3 edits the second text";
+        EXPECT_FALSE(s.visible(104));
+        s.press(105);
+    });
+    MODIOBSINI(*conn, {"0150", 2026, kTeacher, kToday}, {1, "40000001", "ANA", "0  "}, u'I', 3,
+               false, false);
+    finish();
+}
+
+TEST_F(Editor, TertiaryChecksKeepTheFocusUntilTheFieldIsRight) {
+    TertiaryMarks m;
+    m.p[0] = "A ";
+    m.p[2] = " 7";
+    m.condition = "EGPASE";
+    reg::RegisterRowList rows{terciarioRow("40000003", 36, m)};
+    EditorArgs a = args(u'T', rows, kCourseT);
+    drv.once("REG_CAL_TERCIARIO", [&](Screen& s) {
+        EXPECT_EQ(s.text(100), "Asignatura: DIDÁCTICA GENERAL");
+        EXPECT_EQ(s.text(115), "EGPASE") << "an unknown condition is shown as it is stored";
+        EXPECT_TRUE(s.enabled(111));
+        s.type(102, "a");
+        EXPECT_EQ(s.text(102), "A");
+        s.leave(102);
+        EXPECT_NE(s.focusedId(), 102);
+        s.type(104, "11");
+        s.leave(104);
+        EXPECT_EQ(s.focusedId(), 104) << "11 is refused";
+        s.press(117);  // the exit waits for the field's check
+        EXPECT_TRUE(s.isOpen());
+        s.type(104, "9");
+        s.leave(104);
+        s.type(113, QString());
+        s.key(Qt::Key_Home);
+        s.typeKeys("01012025");
+        s.leave(113);
+        EXPECT_EQ(s.focusedId(), 113) << "a date outside the school year";
+        s.key(Qt::Key_Home);
+        s.typeKeys("12052026");
+        s.leave(113);
+        EXPECT_NE(s.focusedId(), 113);
+        s.press(116);
+    });
+    EXPECT_TRUE(MODICALI(a));
+    EXPECT_EQ(a.current, 0) << "the last row stays selected";
+    EXPECT_EQ(row("SELECT p1, p2, p4, fechaprob, condicion FROM terciari WHERE sql_rowid=36"),
+              QStringList({"99.00", "99.00", "9.00", "2026-05-12", "EGPASE"}));
+    finish();
+}
+
+TEST_F(Editor, TertiaryFinalInstanceIsNotEnteredInSchool0016) {
+    TertiaryMarks m;
+    m.ief = " 8";
+    reg::RegisterRowList rows{terciarioRow("40000003", 36, m)};
+    EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
+    s.context.school = QStringLiteral("0016");
+    drv.once("REG_CAL_TERCIARIO", [&](Screen& sc) {
+        EXPECT_EQ(sc.text(111), " 8");
+        EXPECT_FALSE(sc.enabled(111));
+        EXPECT_EQ(sc.text(114), "Ninguna OPCIÓN") << "attendance 0 opens on the first option";
+        sc.press(117);
+    });
+    DialogRun run(*dialogSpec(DialogKind::Terciario), s, *conn);
+    EXPECT_FALSE(run.run());
+    finish();
+}
+
+}  // namespace
