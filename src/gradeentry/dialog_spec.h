@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A grade-entry dialog as data: its controls, what it loads from the register row, which
@@ -56,6 +57,28 @@ struct ControlSpec {
     FieldCheck check = FieldCheck::None;
     bool readOnly = false;
     Look look = Look::Plain;
+    bool remarkLimit = false;  // warns once when the trimmed text passes kRemarkLimit
+};
+
+// Remark texts warn beyond this many characters (the text is not cut).
+inline constexpr int kRemarkLimit = 160;
+
+// A period's special-grade combo and its conduct combo: the conduct can be chosen only while
+// the special grade is "Ninguna OPCIÓN" and the level grades conduct.
+enum class LinkTrigger { LostFocus, Change };
+struct ConductLink {
+    int specialId;
+    int conductId;
+    LinkTrigger when;
+};
+
+// The "NO" rule: choosing "No optó por esta Asignatura" as the first period's special grade
+// gives it to the later periods too; another choice returns them to what they loaded.
+struct NoRule {
+    int firstId;                // the period-1 special-grade combo
+    Ref first;                  // its selection
+    std::vector<Ref> later;     // the later periods' selections
+    std::vector<int> laterIds;  // their combos, redrawn
 };
 
 // The periods (1-4) in which a control is enabled when the dialog opens, as digits: "1",
@@ -143,7 +166,10 @@ struct DialogSpec {
     std::vector<ButtonSpec> buttons;
     std::vector<SaveStep> save;
     std::vector<StageFlag> stageFlags;
-    // The dialog's own behaviour, run once its controls are bound.
+    std::vector<ConductLink> conductLinks{};
+    std::optional<NoRule> noRule{};
+    // The dialog's own behaviour, run once its controls and the shared behaviours are bound
+    // (a handler it sets on a control replaces a shared one on the same control).
     std::function<void(DialogRun&)> setup{};
 };
 

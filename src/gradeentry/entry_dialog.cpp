@@ -9,6 +9,9 @@
 #include "grading/absences.h"
 #include "platform/gui/gui.h"
 
+#include <map>
+#include <memory>
+
 namespace gradeentry {
 
 namespace {
@@ -43,6 +46,10 @@ int& boundIndex(GradeEntryValues& v, const Ref& r) {
 
 }  // namespace
 
+QString remarkLimitText() {
+    return QStringLiteral("Ha llegado al límite para escribir en el texto...");
+}
+
 void setConsultation(Consultation c) {
     consultation() = std::move(c);
 }
@@ -65,6 +72,8 @@ QStringList scaleFor(const DialogSpec& spec, const EditorSession& s) {
 DialogRun::DialogRun(const DialogSpec& spec, EditorSession& session, sql::Connection& connection)
     : spec_(spec), session_(session), connection_(connection) {
     values_ = loadValues(spec, session.row(), scaleFor(spec, session));
+    if (spec.noRule)
+        for (const Ref& r : spec.noRule->later) loadedLater_.push_back(boundIndex(values_, r));
     stage = session.period;
 }
 
@@ -83,6 +92,7 @@ bool DialogRun::run() {
         .color(kRed)
         .font(spec_.captionFont);
     bindControls();
+    bindShared();
     applyLocks();
     bindButtons();
     if (spec_.setup) spec_.setup(*this);
@@ -138,6 +148,52 @@ void DialogRun::bindControls() {
                 break;
         }
     }
+}
+
+void DialogRun::bindShared() {
+    gui::Dialog& dlg = *dialog_;
+    // Handlers by control, so that two behaviours of one combo both run.
+    std::map<int, std::vector<gui::Action>> onChange, onLeave;
+
+    // The remark warning, once when the text passes the limit.
+    for (const ControlSpec& c : spec_.controls) {
+        if (!c.remarkLimit) continue;
+        auto before = std::make_shared<QString>(values_.at(c.value.n).text);
+        QString& text = values_.at(c.value.n).text;
+        const gui::Action warn = [before, &text] {
+            if (remarkPassesLimit(*before, text))
+                gui::msgStop(remarkLimitText(), QStringLiteral("Atención"));
+            *before = text;
+        };
+        if (c.kind == gui::Kind::Memo) dlg.memo(c.id).onChange(warn);
+        if (c.kind == gui::Kind::Edit) dlg.edit(c.id).onChange(warn);
+    }
+    // Conduct and special grade.
+    const bool conduct = session_.level.withConduct;
+    for (const ConductLink& link : spec_.conductLinks) {
+        if (!conduct) dlg.combo(link.conductId).disable();
+        const gui::Action follow = [&dlg, link, conduct] {
+            dlg.combo(link.conductId)
+                .setEnabled(conductEnabled(dlg.combo(link.specialId).value(), conduct));
+        };
+        (link.when == LinkTrigger::Change ? onChange : onLeave)[link.specialId].push_back(follow);
+    }
+    // The "NO" rule.
+    if (spec_.noRule) {
+        const NoRule& rule = *spec_.noRule;
+        onChange[rule.firstId].push_back([this, &dlg, &rule] {
+            applyNoRule(rule, loadedLater_, values_);
+            for (int id : rule.laterIds) dlg.combo(id).refresh();
+        });
+    }
+    for (auto& [id, actions] : onChange)
+        dlg.combo(id).onChange([actions] {
+            for (const gui::Action& a : actions) a();
+        });
+    for (auto& [id, actions] : onLeave)
+        dlg.combo(id).onLostFocus([actions] {
+            for (const gui::Action& a : actions) a();
+        });
 }
 
 void DialogRun::applyLocks() {

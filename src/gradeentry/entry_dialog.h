@@ -57,15 +57,20 @@ class DialogRun {
 
   private:
     void bindControls();
+    void bindShared();
     void bindButtons();
     void applyLocks();
     const DialogSpec& spec_;
     EditorSession& session_;
     sql::Connection& connection_;
     GradeEntryValues values_;
+    std::vector<int> loadedLater_;  // the later special grades as loaded (the "NO" rule)
     std::unique_ptr<gui::Dialog> dialog_;
     bool saved_ = false;
 };
+
+// "Ha llegado al límite para escribir en el texto..."
+QString remarkLimitText();
 
 // The consultation of the student's whole grade record (button 4020). Until one is set the
 // button is disabled.

@@ -251,6 +251,20 @@ QList<ColumnValue> stageFlagsOf(const DialogSpec& spec, const reg::RegisterRow& 
     return out;
 }
 
+bool remarkPassesLimit(const QString& before, const QString& after) {
+    return base::trim(before).size() <= kRemarkLimit && base::trim(after).size() > kRemarkLimit;
+}
+
+bool conductEnabled(int specialGradeIndex, bool levelGradesConduct) {
+    return specialGradeIndex == 1 && levelGradesConduct;
+}
+
+void applyNoRule(const NoRule& rule, const std::vector<int>& loaded, GradeEntryValues& v) {
+    const bool no = indexAt(v, rule.first) == kNoOptionIndex;
+    for (size_t i = 0; i < rule.later.size(); ++i)
+        indexAt(v, rule.later[i]) = no ? kNoOptionIndex : (i < loaded.size() ? loaded[i] : 0);
+}
+
 bool recoveryEnabled(const QString& school, const QString& courseKey, const QString& finalMark) {
     if (school != u"0091") return finalMark == u"NS" || finalMark == u"AC" || finalMark == u"A ";
     if (base::val(base::left(courseKey, 2)) <= 3) return finalMark == u"IN" || finalMark == u"AC";

@@ -95,6 +95,19 @@ void setCellFromColumn(const SaveStep& step, const base::Value& column, reg::Reg
 // The student's stage flags after the save, from the saved row.
 QList<ColumnValue> stageFlagsOf(const DialogSpec& spec, const reg::RegisterRow& row);
 
+// ---- behaviours shared by the dialogs
+
+// The remark warning shows when the trimmed text goes from within the limit to beyond it;
+// not again while it stays beyond.
+bool remarkPassesLimit(const QString& before, const QString& after);
+// The conduct combo of a period is enabled while its special grade is index 1 and the level
+// grades conduct.
+bool conductEnabled(int specialGradeIndex, bool levelGradesConduct);
+// The "NO" rule applied to the later periods' selections.
+void applyNoRule(const NoRule& rule, const std::vector<int>& loaded, GradeEntryValues& values);
+// Index of "NO" in the code list.
+inline constexpr int kNoOptionIndex = 9;
+
 // ---- the primary dialog's recovery mark
 
 // The recovery combo is enabled for a final mark that fails in the school's scale.

@@ -36,6 +36,30 @@ class Editor : public EntryFixture {
     }
 };
 
+// Every control, button and caption of a dialog table is in its template, of the same kind.
+TEST_F(Editor, EveryDialogTableMatchesItsTemplate) {
+    int dialogs = 0;
+    for (int k = 0; k <= int(DialogKind::Terciario); ++k) {
+        const DialogSpec* spec = dialogSpec(DialogKind(k));
+        if (!spec) continue;
+        ++dialogs;
+        const QString name = templateName(spec->kind);
+        const std::map<int, gui::Kind> controls = gui::templateControls(name);
+        const auto has = [&](int id, gui::Kind kind) {
+            const auto it = controls.find(id);
+            EXPECT_TRUE(it != controls.end() && it->second == kind)
+                << name.toStdString() << " control " << id;
+        };
+        has(spec->captionId, gui::Kind::Label);
+        for (const ControlSpec& c : spec->controls) has(c.id, c.kind);
+        for (const ButtonSpec& b : spec->buttons) has(b.id, gui::Kind::Button);
+    }
+    EXPECT_EQ(dialogs, 3);
+    const std::map<int, gui::Kind> obs = gui::templateControls("OBSERVACIONESCUATRI");
+    EXPECT_EQ(obs.size(), 5u);
+    EXPECT_TRUE(gui::checkDeclaredControls().isEmpty());
+}
+
 TEST_F(Editor, RefusalsOpenNothing) {
     reg::RegisterRowList rows{inicialRow("40000001", 7, "", ""),
                               primarioRow("40000004", 11, "--", "--", "--", "--", "--"),
@@ -223,6 +247,73 @@ TEST_F(Editor, TertiaryFinalInstanceIsNotEnteredInSchool0016) {
     });
     DialogRun run(*dialogSpec(DialogKind::Terciario), s, *conn);
     EXPECT_FALSE(run.run());
+    finish();
+}
+
+// The behaviours the secondary dialogs share, on a dialog table of the test's own over the
+// primary template's five combos and the kindergarten template's memo.
+TEST_F(Editor, SharedBehavioursConductLinkAndNoRule) {
+    DialogSpec spec{DialogKind::Primario,    u'M', "medio", ScaleKind::None,
+                    reg::medio::RowId,       {},   100,     "Asignatura: ",
+                    reg::medio::SubjectName, {}};
+    spec.controls = {{101, gui::Kind::Combo, inSelection(2), ListOf::SpecialGradeTexts},
+                     {102, gui::Kind::Combo, inSelection(1), ListOf::SpecialGradeTexts},
+                     {103, gui::Kind::Combo, inSelection(4), ListOf::SpecialGradeTexts},
+                     {104, gui::Kind::Combo, inSelection(6), ListOf::SpecialGradeTexts}};
+    spec.load = {
+        {inSelection(2), reg::medio::Conduct1, Read::ListIndex, ListOf::SpecialGradeTexts},
+        {inSelection(4), reg::medio::Conduct2, Read::ListIndex, ListOf::SpecialGradeTexts},
+        {inSelection(6), reg::medio::Conduct3, Read::ListIndex, ListOf::SpecialGradeTexts}};
+    spec.conductLinks = {{101, 102, LinkTrigger::Change}};
+    spec.noRule = NoRule{101, inSelection(2), {inSelection(4), inSelection(6)}, {103, 104}};
+    reg::RegisterRow medio(u'M');
+    medio.setText(reg::medio::Conduct1, "--");
+    medio.setText(reg::medio::Conduct2, "SC");
+    medio.setText(reg::medio::Conduct3, "--");
+    reg::RegisterRowList rows{medio};
+    EditorSession s = session(u'M', rows, 2, "40000002", kCourseP);
+    drv.once("REG_CAL_PRIMARIO", [&](Screen& sc) {
+        EXPECT_TRUE(sc.enabled(102));
+        sc.choose(101, 9);  // "NO"
+        EXPECT_FALSE(sc.enabled(102));
+        EXPECT_EQ(sc.text(103), "No optó por esta Asignatura");
+        EXPECT_EQ(sc.text(104), "No optó por esta Asignatura");
+        sc.choose(101, 1);
+        EXPECT_TRUE(sc.enabled(102));
+        EXPECT_EQ(sc.text(103), "No se calificó (se considera Aprobada)") << "back as loaded";
+        EXPECT_EQ(sc.text(104), "Ninguna OPCIÓN");
+        sc.close();
+    });
+    DialogRun run(spec, s, *conn);
+    EXPECT_FALSE(run.run());
+
+    // A level without conduct: the conduct combo stays disabled.
+    s.level.withConduct = false;
+    drv.once("REG_CAL_PRIMARIO", [&](Screen& sc) {
+        EXPECT_FALSE(sc.enabled(102));
+        sc.choose(101, 1);
+        EXPECT_FALSE(sc.enabled(102));
+        sc.close();
+    });
+    DialogRun again(spec, s, *conn);
+    again.run();
+    finish();
+}
+
+TEST_F(Editor, SharedBehavioursRemarkWarnsOnceBeyondTheLimit) {
+    DialogSpec spec = *dialogSpec(DialogKind::Inicial);
+    spec.controls[1].remarkLimit = true;  // the first term's text
+    reg::RegisterRowList rows{inicialRow("40000001", 7, QString(158, u'a'), "")};
+    EditorSession s = session(u'I', rows, 1, "40000001", kCourseI);
+    drv.once("REG_CAL_INICIAL", [&](Screen& sc) {
+        sc.type(103, "bb");
+        EXPECT_TRUE(drv.messages().isEmpty());
+        sc.typeKeys("ccc");
+        EXPECT_EQ(messageTexts(), QStringList({"Atención|" + remarkLimitText()}));
+        sc.close();
+    });
+    DialogRun run(spec, s, *conn);
+    run.run();
     finish();
 }
 

@@ -342,3 +342,25 @@ TEST(Save, AreaGroup) {
     SARERO("401", group, {{tertiary, "401", "CA", "", ""}, {tertiary, "402", "CA", "", ""}}, {});
     EXPECT_TRUE(group.isEmpty());
 }
+
+TEST(Shared, RemarkLimitConductLinkAndNoRule) {
+    const QString limit(kRemarkLimit, u'x');
+    EXPECT_FALSE(remarkPassesLimit("", limit));
+    EXPECT_TRUE(remarkPassesLimit(limit, limit + "y"));
+    EXPECT_FALSE(remarkPassesLimit(limit + "y", limit + "yz")) << "once, not on every key";
+    EXPECT_FALSE(remarkPassesLimit(limit, limit + "   ")) << "trailing blanks do not count";
+    EXPECT_TRUE(conductEnabled(1, true));
+    EXPECT_FALSE(conductEnabled(2, true));
+    EXPECT_FALSE(conductEnabled(1, false));
+
+    const NoRule rule{109, inSelection(2), {inSelection(4), inSelection(6)}, {209, 309}};
+    GradeEntryValues v;
+    v.selectionAt(2) = kNoOptionIndex;
+    applyNoRule(rule, {1, 2}, v);
+    EXPECT_EQ(v.selectionAt(4), kNoOptionIndex);
+    EXPECT_EQ(v.selectionAt(6), kNoOptionIndex);
+    v.selectionAt(2) = 3;
+    applyNoRule(rule, {1, 2}, v);
+    EXPECT_EQ(v.selectionAt(4), 1);
+    EXPECT_EQ(v.selectionAt(6), 2);
+}
