@@ -13,6 +13,17 @@ inline QString recordKey(const QString& student, const QString& subject, const Q
     return student.leftJustified(8) + subject.leftJustified(4) + plan.leftJustified(15);
 }
 
+// A row of the level with the cells every level shares.
+inline reg::RegisterRow baseRow(QChar level, const QString& student, const QString& subject,
+                                const QString& plan) {
+    reg::RegisterRow r(level);
+    r.setText(reg::common::Name, QStringLiteral("AALUMNO ") + student);
+    r.setText(reg::common::Key, student);
+    r.setText(reg::common::RecordKey, recordKey(student, subject, plan));
+    r.setLogical(reg::common::Changed, false);
+    return r;
+}
+
 inline const QString kPlanP = QStringLiteral("2010 30101P    ");
 inline const QString kPlanI = QStringLiteral("2010 05101I    ");
 inline const QString kPlanT = QStringLiteral("2015 10201T    ");
@@ -20,11 +31,7 @@ inline const QString kPlanT = QStringLiteral("2015 10201T    ");
 inline reg::RegisterRow inicialRow(const QString& student, int rowId, const QString& term1,
                                    const QString& term2) {
     namespace I = reg::inicial;
-    reg::RegisterRow r(u'I');
-    r.setText(reg::common::Name, QStringLiteral("AALUMNO ") + student);
-    r.setText(reg::common::Key, student);
-    r.setText(reg::common::RecordKey, recordKey(student, QStringLiteral("I101"), kPlanI));
-    r.setLogical(reg::common::Changed, false);
+    reg::RegisterRow r = baseRow(u'I', student, QStringLiteral("I101"), kPlanI);
     r.setText(I::Term1, term1);
     r.setText(I::Term2, term2);
     r.setText(I::Learning, QStringLiteral("Explora su entorno y comunica lo que descubre."));
@@ -39,11 +46,7 @@ inline reg::RegisterRow primarioRow(const QString& student, int rowId, const QSt
                                     const QString& e2, const QString& e3, const QString& final,
                                     const QString& recovery) {
     namespace P = reg::primario;
-    reg::RegisterRow r(u'P');
-    r.setText(reg::common::Name, QStringLiteral("AALUMNO ") + student);
-    r.setText(reg::common::Key, student);
-    r.setText(reg::common::RecordKey, recordKey(student, QStringLiteral("L201"), kPlanP));
-    r.setLogical(reg::common::Changed, false);
+    reg::RegisterRow r = baseRow(u'P', student, QStringLiteral("L201"), kPlanP);
     r.setText(P::Mark1, e1);
     r.setText(P::Mark2, e2);
     r.setText(P::Mark3, e3);
@@ -64,11 +67,7 @@ struct TertiaryMarks {
 
 inline reg::RegisterRow terciarioRow(const QString& student, int rowId, const TertiaryMarks& m) {
     namespace T = reg::terciari;
-    reg::RegisterRow r(u'T');
-    r.setText(reg::common::Name, QStringLiteral("AALUMNO ") + student);
-    r.setText(reg::common::Key, student);
-    r.setText(reg::common::RecordKey, recordKey(student, QStringLiteral("L301"), kPlanT));
-    r.setLogical(reg::common::Changed, false);
+    reg::RegisterRow r = baseRow(u'T', student, QStringLiteral("L301"), kPlanT);
     const int cells[8] = {T::Eval1, T::Eval2, T::Eval3, T::Eval4,
                           T::Eval5, T::Eval6, T::Eval7, T::Eval8};
     for (int i = 0; i < 8; ++i)
