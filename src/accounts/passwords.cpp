@@ -164,7 +164,7 @@ bool sendMail(const QString& recipient, const QString& subject, const QString& b
             QStringLiteral("', espere mientras prepara la conexión..."),
         [&](gui::WaitBox&) {
             mail::FSENDMAIL(ok, smtp.host, smtp.sender, recipient, subject, body, smtp.account,
-                            smtp.password, smtp.port, smtp.tls);
+                            smtp.password, smtp.port, smtp.tls, nullptr, smtp.timeoutSeconds);
         },
         QString(), waitTitle);
     return ok;

@@ -104,11 +104,12 @@ class AccountsFixture : public AppFixture {
     }
 
     // The [smtp] group of the settings file: the loopback server at `port`.
-    void useMailServer(int port) {
+    void useMailServer(int port, const QString& moreLines = {}) {
         writeSettings(QStringLiteral("[smtp]\nhost=127.0.0.1\nport=%1\naccount=mesa\n"
                                      "password=\"secreto\"\nsender=mesa.ayuda@escuelas.example\n"
-                                     "tls=try\n")
-                          .arg(port));
+                                     "tls=off\n")
+                          .arg(port) +
+                      moreLines);
     }
 
     QStringList popups;

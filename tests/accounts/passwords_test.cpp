@@ -469,14 +469,24 @@ TEST_F(Passwords, NothingIsSentWhenDeclinedOrCancelledOrTheServerIsDown) {
         texts.contains(QStringLiteral("La dirección de correo ingresada no es correcta (@)")))
         << texts.join(u'\n').toStdString();
 
+    const QString notSent = QStringLiteral(
+        "Alert|Atención|No se pudo enviar el mensaje,\r\nhubo un error en la "
+        "Conexión, o bien, la Dirección es incorrecta...");
     drv.clear();
     useMailServer(closedPort());
     select(QStringLiteral("30000004"));
     drv.answerYes();
     accounts::SOLIBLANQUEO(1, login);
-    EXPECT_EQ(lastMessage(),
-              QStringLiteral("Alert|Atención|No se pudo enviar el mensaje,\r\nhubo un error en la "
-                             "Conexión, o bien, la Dirección es incorrecta..."));
+    EXPECT_EQ(lastMessage(), notSent);
+
+    // A server that greets and then stalls: the wait box closes after the settings' time-out.
+    testsupport::StalledSmtpServer stalled;
+    ASSERT_NE(stalled.port(), 0);
+    drv.clear();
+    useMailServer(stalled.port(), QStringLiteral("timeout=2\n"));
+    drv.answerYes();
+    accounts::SOLIBLANQUEO(1, login);
+    EXPECT_EQ(lastMessage(), notSent);
 }
 
 }  // namespace

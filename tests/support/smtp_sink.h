@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
@@ -69,6 +70,51 @@ class SmtpSink {
     QTemporaryDir folder_;
     QProcess process_;
     int port_ = 0;
+};
+
+// A mail server on a free loopback port that greets one client and then never answers: it
+// reads whatever the client sends until the client hangs up.
+class StalledSmtpServer {
+  public:
+    StalledSmtpServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listener_, 1) != 0)
+            return;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([fd = listener_] {
+            const int peer = ::accept(fd, nullptr, nullptr);
+            if (peer < 0) return;
+            const char greeting[] = "220 lento.example ESMTP\r\n";
+            (void)!::write(peer, greeting, sizeof greeting - 1);
+            char buffer[512];
+            while (::read(peer, buffer, sizeof buffer) > 0) {
+            }
+            ::close(peer);
+        });
+    }
+    ~StalledSmtpServer() {
+        if (listener_ >= 0) {
+            ::shutdown(listener_, SHUT_RDWR);
+            ::close(listener_);
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+    StalledSmtpServer(const StalledSmtpServer&) = delete;
+    StalledSmtpServer& operator=(const StalledSmtpServer&) = delete;
+
+    // 0 when the server could not listen.
+    int port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
 };
 
 // A loopback port where nothing listens (a mail server that is down).

@@ -170,6 +170,7 @@ struct SlistDeleter {
 };
 
 long curlTlsLevel(TlsMode mode) {
+    // Off never upgrades; Require refuses to go on without STARTTLS.
     switch (mode) {
         case TlsMode::Require:
             return CURLUSESSL_ALL;
@@ -182,6 +183,12 @@ long curlTlsLevel(TlsMode mode) {
 }
 
 }  // namespace
+
+TlsMode effectiveTls(const SmtpSettings& settings) {
+    if (settings.tls == TlsMode::StartTlsIfOffered && !settings.account.isEmpty())
+        return TlsMode::Require;
+    return settings.tls;
+}
 
 bool send(const SmtpSettings& settings, const Message& message, QString* error) {
     const QString host = urlHost(settings.host);
@@ -242,8 +249,10 @@ bool send(const SmtpSettings& settings, const Message& message, QString* error) 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, curlTlsLevel(settings.tls));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT,
+                     std::min<long>(kConnectTimeoutSeconds, std::max(1, settings.timeoutSeconds)));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, settings.timeoutSeconds)));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, curlTlsLevel(effectiveTls(settings)));
     if (!user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
@@ -274,7 +283,7 @@ bool send(const SmtpSettings& settings, const Message& message, QString* error) 
 
 void FSENDMAIL(bool& ok, const QString& server, const QString& sender, const QString& recipient,
                const QString& subject, const QString& body, const QString& account,
-               const QString& password, int port, TlsMode tls, QString* error) {
+               const QString& password, int port, TlsMode tls, QString* error, int timeoutSeconds) {
     SmtpSettings settings;
     settings.host = base::trimRight(server);
     settings.port = port;
@@ -282,6 +291,7 @@ void FSENDMAIL(bool& ok, const QString& server, const QString& sender, const QSt
     settings.password = base::trimRight(password);
     settings.sender = base::trimRight(sender);
     settings.tls = tls;
+    settings.timeoutSeconds = timeoutSeconds;
 
     Message message;
     message.from = settings.sender;

@@ -9,7 +9,8 @@
 //
 // The message is UTF-8 (Content-Type text/plain; charset=UTF-8, body in base64, subject as
 // RFC 2047 encoded-words), with Date and Message-ID, CRLF line ends. The connection gives up
-// after 30 seconds without reaching the server; STARTTLS is used as the settings say, and the
+// after 30 seconds without reaching the server and the whole exchange after the settings'
+// time-out; STARTTLS is used as the settings say (required when an account logs in), and the
 // account logs in only when one is set. Sending blocks the calling thread; it shares no state,
 // so it may run on a worker thread.
 namespace mail {
@@ -31,9 +32,11 @@ bool send(const SmtpSettings& settings, const Message& message, QString* error =
 // `recipient` through `server`:`port`, logging in as `account` with `password`; every text
 // loses its trailing blanks first. `ok` is left as the caller set it when the message was
 // handed to the server and becomes false when any step failed. `tls` is the setting of the
-// account (SmtpSettings::tls); `error`, when given, receives the reason of a failure.
+// account (SmtpSettings::tls); `error`, when given, receives the reason of a failure;
+// `timeoutSeconds` bounds the whole exchange (SmtpSettings::timeoutSeconds).
 void FSENDMAIL(bool& ok, const QString& server, const QString& sender, const QString& recipient,
                const QString& subject, const QString& body, const QString& account,
-               const QString& password, int port, TlsMode tls, QString* error = nullptr);
+               const QString& password, int port, TlsMode tls, QString* error = nullptr,
+               int timeoutSeconds = SmtpSettings{}.timeoutSeconds);
 
 }  // namespace mail

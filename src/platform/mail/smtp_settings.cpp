@@ -41,6 +41,12 @@ SmtpSettings readSmtpSettings(const QString& iniPath) {
         s.port = ok && port >= 1 && port <= 65535 ? port : 0;
     }
 
+    if (ini.contains(QStringLiteral("timeout"))) {
+        bool ok = false;
+        const int seconds = text(ini, QStringLiteral("timeout")).trimmed().toInt(&ok);
+        if (ok && seconds > 0) s.timeoutSeconds = seconds;
+    }
+
     if (ini.contains(QStringLiteral("tls"))) {
         const QString mode = text(ini, QStringLiteral("tls")).trimmed().toLower();
         if (mode.isEmpty() || mode == QLatin1String("try")) {

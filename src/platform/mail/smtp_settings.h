@@ -12,6 +12,11 @@
 //   password="secret"      ; quote it when it holds commas, semicolons or quotes
 //   sender=mesa@example.org
 //   tls=try                ; try (STARTTLS when the server offers it), require, off
+//   timeout=60             ; seconds for the whole exchange (60 when missing or not valid)
+//
+// With an account set, "try" (and a missing tls) means require: the account's password never
+// crosses the network in the clear, so an attacker who strips the server's STARTTLS offer gets
+// a refusal rather than the password. Only an explicit tls=off sends it without TLS.
 //
 // The password lives only here: it is never built into the program, logged or shown.
 namespace mail {
@@ -29,7 +34,13 @@ struct SmtpSettings {
     QString password;  // never logged or shown
     QString sender;    // address of the service mailbox
     TlsMode tls = TlsMode::StartTlsIfOffered;
+    // The whole exchange, from connecting to the server's last reply: a server that accepts
+    // the connection and then stalls must not hold the caller for ever.
+    int timeoutSeconds = 60;
 };
+
+// The TLS level a send really uses: StartTlsIfOffered becomes Require when an account logs in.
+TlsMode effectiveTls(const SmtpSettings& settings);
 
 // The settings file: $PRADELIX_CONFIG, else ~/.config/pradelix/pradelix.ini.
 QString settingsFilePath();

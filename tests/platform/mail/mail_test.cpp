@@ -122,7 +122,7 @@ TEST_F(MailTest, FsendmailLogsInWithTheAccount) {
                         QStringLiteral("BLANQUEO DE CONTRASEÑA Pradelix"),
                         QStringLiteral("Docente: Núñez\r\nDocumento: 12345678\r\n\r\nZorvex  "),
                         account + QStringLiteral(" "), c.typedPassword, sink.port(),
-                        mail::TlsMode::StartTlsIfOffered, &error);
+                        mail::TlsMode::Off, &error);
         EXPECT_EQ(ok, c.sent) << error.toStdString();
 
         const auto attempts = sink.authAttempts();
@@ -168,6 +168,9 @@ TEST_F(MailTest, FailuresReportFalseAndSendNothing) {
         {"server down", down, mail::TlsMode::StartTlsIfOffered, to, subject, from},
         {"TLS required, server offers no STARTTLS", sink.port(), mail::TlsMode::Require, to,
          subject, from},
+        // With an account, "try" is "require": a stripped STARTTLS offer gets no password.
+        {"account set, tls try, server offers no STARTTLS", sink.port(),
+         mail::TlsMode::StartTlsIfOffered, to, subject, from},
         {"line break in the subject", sink.port(), mail::TlsMode::StartTlsIfOffered, to,
          subject + QStringLiteral("\r\nBcc: intruso@example.org"), from},
         {"line break in the recipient", sink.port(), mail::TlsMode::StartTlsIfOffered,
@@ -190,6 +193,23 @@ TEST_F(MailTest, FailuresReportFalseAndSendNothing) {
     }
     EXPECT_TRUE(sink.messages().empty());
     EXPECT_TRUE(sink.authAttempts().empty());
+}
+
+// A server that greets and then never answers: the send gives up after the settings' time-out
+// with a reason, instead of holding the caller (and its wait box) for ever.
+TEST_F(MailTest, StalledServerEndsInFailureAfterTheTimeout) {
+    testsupport::StalledSmtpServer server;
+
+    mail::SmtpSettings settings = loopback(server.port());
+    settings.timeoutSeconds = 2;
+    mail::Message m;
+    m.from = settings.sender;
+    m.to = {QStringLiteral("docente@example.org")};
+    m.subject = QStringLiteral("asunto");
+    m.body = QStringLiteral("cuerpo");
+    QString error;
+    EXPECT_FALSE(mail::send(settings, m, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(MailSettings, ReadsTheSmtpSectionOfTheSettingsFile) {

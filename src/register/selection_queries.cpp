@@ -1,0 +1,200 @@
+#include "register/selection_queries.h"
+
+#include "base/keys.h"
+#include "base/text.h"
+#include "db/session.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+
+namespace reg {
+namespace {
+
+template <typename Row, typename Read>
+std::vector<Row> readRows(sql::Connection& conn, const QString& statement, Read read) {
+    std::vector<Row> out;
+    auto q = conn.Query(statement);
+    if (!q || !q->ok()) return out;
+    for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip()) out.push_back(read(*q));
+    return out;
+}
+
+QString letter(QChar level) {
+    return db::CLIPVALUE2SQL(QString(level));
+}
+
+AssignmentRow assignmentOf(const sql::QueryResult& q) {
+    AssignmentRow r;
+    r.rowId = q.toInt(u"sql_rowid");
+    r.school = q.text(u"colegio");
+    r.name = q.text(u"nombre");
+    r.longName = q.text(u"adicional");
+    return r;
+}
+
+}  // namespace
+
+std::vector<AssignmentRow> assignmentRows(sql::Connection& conn, const QString& teacher) {
+    return readRows<AssignmentRow>(
+        conn,
+        QStringLiteral(
+            "SELECT c.sql_rowid, c.colegio, c.codigo, c.curso, c.materia, m.nombre, m.adicional, "
+            "m.decual FROM cargosnd AS c LEFT JOIN materias AS m ON m.colegio = c.colegio AND "
+            "m.decual = IF(SUBSTRING(c.curso, 10, 1) = 'I', 'I', 'L') AND m.codigo = c.materia "
+            "WHERE c.codigo = %1 ORDER BY c.colegio, c.curso, m.nombre, c.sql_rowid")
+            .arg(db::CLIPVALUE2SQL(teacher)),
+        [](const sql::QueryResult& q) {
+            AssignmentRow r = assignmentOf(q);
+            r.courseKey = base::padRight(q.text(u"curso"), keys::kCourseKeyWidth);
+            // The subject family follows the course's level, as the join does (a subject
+            // missing from materias keeps its key).
+            r.subjectKey =
+                keys::subjectKey(keys::levelOfCourse(r.courseKey), base::trim(q.text(u"materia")));
+            return r;
+        });
+}
+
+std::vector<PlanningRow> planningRows(sql::Connection& conn, const QString& teacher, int year) {
+    return readRows<PlanningRow>(
+        conn,
+        QStringLiteral("SELECT sql_rowid, curso, materia, nom_archivo, nom_programa FROM "
+                       "planificaciones WHERE codigo = %1 AND c_lectivo = %2 "
+                       "ORDER BY curso, materia, sql_rowid")
+            .arg(db::CLIPVALUE2SQL(teacher), db::CLIPVALUE2SQL(year)),
+        [](const sql::QueryResult& q) {
+            PlanningRow r;
+            r.rowId = q.toInt(u"sql_rowid");
+            r.courseKey = q.text(u"curso");
+            r.subjectKey = q.text(u"materia");
+            r.planningFile = q.text(u"nom_archivo");
+            r.programmeFile = q.text(u"nom_programa");
+            return r;
+        });
+}
+
+std::vector<AssignmentRow> positionRows(sql::Connection& conn, const QString& teacher) {
+    return readRows<AssignmentRow>(
+        conn,
+        QStringLiteral(
+            "SELECT c.sql_rowid, c.colegio, c.codigo, c.clave, m.nombre, m.adicional FROM cargos "
+            "AS c LEFT JOIN materias AS m ON m.colegio = c.colegio AND m.decual = "
+            "IF(SUBSTRING(c.clave, 17, 1) = 'I', 'I', 'L') AND m.codigo = SUBSTRING(c.clave, 2, 3) "
+            "WHERE c.codigo = %1 AND (c.fechabaja IS NULL OR c.fechabaja = '0000-00-00') AND "
+            "LEFT(c.clave, 1) = 'L' ORDER BY c.colegio, SUBSTRING(c.clave, 8, 12), m.nombre, "
+            "c.sql_rowid")
+            .arg(db::CLIPVALUE2SQL(teacher)),
+        [](const sql::QueryResult& q) {
+            AssignmentRow r = assignmentOf(q);
+            const QString key = base::padRight(q.text(u"clave"), keys::kPostKeyWidth);
+            r.courseKey = keys::courseOfPost(key);
+            r.subjectKey = keys::subjectOfPost(key);
+            return r;
+        });
+}
+
+namespace {
+
+LevelRow levelOf(const sql::QueryResult& q) {
+    LevelRow r;
+    r.school = q.text(u"colegio");
+    const QString code = q.text(u"codigo");
+    r.level = code.isEmpty() ? QChar(u' ') : code.at(0);
+    r.shortName = q.text(u"nomabrevia");
+    if (q.hasColumn(u"mensaje")) r.notice = q.text(u"mensaje");
+    if (q.hasColumn(u"orden")) r.order = q.text(u"orden");
+    return r;
+}
+
+}  // namespace
+
+std::vector<LevelRow> levelRows(sql::Connection& conn, const std::vector<SchoolLevel>& pairs) {
+    if (pairs.empty()) return {};
+    QStringList in;
+    for (const SchoolLevel& p : pairs)
+        in << QStringLiteral("(%1, %2)").arg(db::CLIPVALUE2SQL(p.school), letter(p.level));
+    return readRows<LevelRow>(
+        conn,
+        QStringLiteral("SELECT colegio, codigo, nomabrevia, mensaje, bloqueado FROM niveles "
+                       "WHERE (colegio, codigo) IN (%1) ORDER BY colegio, codigo, sql_rowid")
+            .arg(in.join(QStringLiteral(", "))),
+        levelOf);
+}
+
+std::vector<LevelRow> levelRowsOf(sql::Connection& conn, QChar level) {
+    return readRows<LevelRow>(
+        conn,
+        QStringLiteral("SELECT colegio, nomabrevia, codigo FROM niveles WHERE codigo = %1 "
+                       "ORDER BY colegio, sql_rowid")
+            .arg(letter(level)),
+        levelOf);
+}
+
+LevelCourses levelCourses(sql::Connection& conn, const QString& teacher, QChar level) {
+    LevelCourses out;
+    out.assignments = readRows<SchoolCourse>(
+        conn,
+        QStringLiteral("SELECT colegio, curso, materia FROM cargosnd WHERE codigo = %1 AND "
+                       "SUBSTRING(curso, 10, 1) = %2 ORDER BY colegio, curso, materia, sql_rowid")
+            .arg(db::CLIPVALUE2SQL(teacher), letter(level)),
+        [](const sql::QueryResult& q) {
+            return SchoolCourse{q.text(u"colegio"), q.text(u"curso")};
+        });
+    out.positions = readRows<SchoolCourse>(
+        conn,
+        QStringLiteral("SELECT colegio, clave FROM cargos WHERE codigo = %1 AND "
+                       "SUBSTRING(clave, 17, 1) = %2 AND (fechabaja IS NULL OR fechabaja = "
+                       "'0000-00-00') ORDER BY colegio, SUBSTRING(clave, 8, 12), sql_rowid")
+            .arg(db::CLIPVALUE2SQL(teacher), letter(level)),
+        [](const sql::QueryResult& q) {
+            return SchoolCourse{q.text(u"colegio"),
+                                keys::courseOfPost(base::padRight(q.text(u"clave"), 19))};
+        });
+    return out;
+}
+
+std::vector<StudentRow> studentRowsOf(sql::Connection& conn, QChar level,
+                                      const std::vector<SchoolCourse>& courses) {
+    if (courses.empty()) return {};
+    QStringList in;
+    for (const SchoolCourse& c : courses)
+        in << QStringLiteral("(%1, %2)")
+                  .arg(db::CLIPVALUE2SQL(c.school), db::CLIPVALUE2SQL(c.courseKey));
+    // Each school's order comes from its niveles row of the level: "F" girls first, "M" boys
+    // first, otherwise by name, always within the course.
+    return readRows<StudentRow>(
+        conn,
+        QStringLiteral(
+            "SELECT a.colegio, a.codigo, a.nombre, a.clave, n.nomabrevia FROM alumnos AS a "
+            "LEFT JOIN niveles AS n ON n.colegio = a.colegio AND n.codigo = %1 "
+            "WHERE (a.colegio, a.clave) IN (%2) AND a.borra = 0 AND "
+            "SUBSTRING(a.cursado, 1, 1) = '0' AND SUBSTRING(a.cursado, 3, 1) = ' ' "
+            "ORDER BY a.colegio, a.clave, "
+            "IF(n.orden = 'F', a.sexo, ''), IF(n.orden = 'M', a.sexo, '') DESC, a.nombre, "
+            "a.sql_rowid")
+            .arg(letter(level), in.join(QStringLiteral(", "))),
+        [](const sql::QueryResult& q) {
+            StudentRow r;
+            r.school = q.text(u"colegio");
+            r.document = q.text(u"codigo");
+            r.name = q.text(u"nombre");
+            r.courseKey = q.text(u"clave");
+            r.shortName = q.text(u"nomabrevia");
+            return r;
+        });
+}
+
+std::vector<ClosingDateRow> closingDates(sql::Connection& conn, QChar level) {
+    return readRows<ClosingDateRow>(
+        conn,
+        QStringLiteral("SELECT nomabrevia, cierre_fin_1, cierre_fin_2, cierre_fin_3, "
+                       "cierre_fin_4 FROM niveles WHERE codigo = %1 ORDER BY nomabrevia, colegio")
+            .arg(letter(level)),
+        [](const sql::QueryResult& q) {
+            ClosingDateRow r;
+            r.shortName = q.text(u"nomabrevia");
+            r.closing = {q.date(u"cierre_fin_1"), q.date(u"cierre_fin_2"), q.date(u"cierre_fin_3"),
+                         q.date(u"cierre_fin_4")};
+            return r;
+        });
+}
+
+}  // namespace reg
