@@ -72,7 +72,7 @@ bool MODICALI(EditorArgs& a) {
         teacherHasPost(*conn, s.context.teacher, s.context.school, a.course.key, row.subjectKey());
     if (!post) return false;
     if (!*post) {
-        gui::msgStop(notTeachersSubjectText(), kAttention);
+        gui::msgAlert(notTeachersSubjectText(), kAttention);
         return false;
     }
     // 3. The student.

@@ -131,14 +131,6 @@ Decimal tertiaryMarkNumber(const QString& text) {
     return base::val(t);
 }
 
-QString tertiaryMarkText(Decimal n) {
-    if (n == Decimal(99)) return QStringLiteral("A ");
-    if (n == Decimal(98)) return QStringLiteral("P ");
-    if (n == Decimal(97)) return QStringLiteral("N ");
-    if (n == Decimal(0)) return QStringLiteral("  ");
-    return base::str(n, 2);
-}
-
 bool tertiaryMarkValid(const QString& text) {
     const QString t = base::trim(text).toUpper();
     if (t.isEmpty() || t == u"A" || t == u"P" || t == u"N") return true;
@@ -162,7 +154,8 @@ reg::RegisterRow savedRow(const DialogSpec& spec, const GradeEntryValues& values
                 break;
             }
             case Write::TertiaryMark:
-                out.setText(step.cell, tertiaryMarkText(tertiaryMarkNumber(values.at(r.n).text)));
+                out.setText(step.cell,
+                            reg::tertiaryMarkText(tertiaryMarkNumber(values.at(r.n).text)));
                 break;
             case Write::DateText:
                 out.setText(step.cell, base::dateToText(values.at(r.n).date));
@@ -224,7 +217,7 @@ bool sameColumnValue(const Value& a, const Value& b) {
 void setCellFromColumn(const SaveStep& step, const Value& column, reg::RegisterRow& row) {
     switch (step.how) {
         case Write::TertiaryMark:
-            row.setText(step.cell, tertiaryMarkText(column.toNumber()));
+            row.setText(step.cell, reg::tertiaryMarkText(column.toNumber()));
             break;
         case Write::DateText:
             row.setText(step.cell, base::dateToText(column.toDate()));

@@ -5,6 +5,7 @@
 #include "gradeentry/closing.h"
 #include "gradeentry/dialog_spec.h"
 #include "register/register_row.h"
+#include "register/register_rows.h"
 
 #include <QDate>
 #include <QList>
@@ -71,8 +72,7 @@ GradeEntryValues loadValues(const DialogSpec& spec, const reg::RegisterRow& row,
 
 // The tertiary mark of a typed text: "A" 99, "P" 98, "N" 97, blank 0, else the number.
 base::Decimal tertiaryMarkNumber(const QString& text);
-// The two-character form of a tertiary mark number ("A ", "P ", "N ", "  ", " 7", "10").
-QString tertiaryMarkText(base::Decimal number);
+// The two-character form of a tertiary mark number: reg::tertiaryMarkText.
 // The check of a tertiary mark field.
 bool tertiaryMarkValid(const QString& text);
 

@@ -21,9 +21,10 @@ QString closedText() {
 }
 
 QString notTeachersSubjectText() {
+    // The grade grid refuses the same rows with the same words.
     return QStringLiteral(
-        "La Asignatura seleccionada no corresponde a los cargos del Docente en este Curso, "
-        "no puede registrar sus calificaciones - Verifique...");
+        "La Asignatura seleccionada no es una de las que Ud. tiene a cargo en este curso: no "
+        "puede registrar sus calificaciones.");
 }
 
 QString missingGradeRowText() {
@@ -49,7 +50,7 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     const std::optional<bool> post =
         teacherHasPost(conn, ctx.teacher, ctx.school, s.course.key, row.subjectKey());
     if (post && !*post) {
-        gui::msgStop(notTeachersSubjectText(), kAttention);
+        gui::msgAlert(notTeachersSubjectText(), kAttention);
         return false;
     }
     const std::optional<QDate> today = post ? serverToday(conn) : std::nullopt;

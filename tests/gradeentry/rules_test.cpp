@@ -276,10 +276,6 @@ TEST(Save, TertiaryMarkCheckAndForms) {
         EXPECT_TRUE(tertiaryMarkValid(QString::fromLatin1(ok))) << ok;
     for (const char* bad : {"11", "B", "5.", "-1", "1A"})
         EXPECT_FALSE(tertiaryMarkValid(QString::fromLatin1(bad))) << bad;
-    EXPECT_EQ(tertiaryMarkText(99), "A ");
-    EXPECT_EQ(tertiaryMarkText(0), "  ");
-    EXPECT_EQ(tertiaryMarkText(7), " 7");
-    EXPECT_EQ(tertiaryMarkText(10), "10");
 }
 
 TEST(Save, StageFlagsOfTertiaryAndKindergartenRows) {
