@@ -3,7 +3,11 @@
 #include "gradeentry/editor.h"
 #include "entry_fixture.h"
 #include "gradeentry/grade_save.h"
+#include "gradeentry/grid_hook.h"
 #include "gradeentry/observations.h"
+#include "register/grid.h"
+
+#include <QDir>
 
 using namespace gradeentry;
 using namespace entrytest;
@@ -30,9 +34,6 @@ class Editor : public EntryFixture {
         a.level.closing.close2 = QDate(2026, 3, 20);
         a.level.closing.close3 = QDate(2026, 4, 1);
         a.level.closing.close4 = QDate(2026, 4, 10);
-    }
-    void finish() {
-        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
     }
 };
 
@@ -314,6 +315,78 @@ TEST_F(Editor, SharedBehavioursRemarkWarnsOnceBeyondTheLimit) {
     });
     DialogRun run(spec, s, *conn);
     run.run();
+    finish();
+}
+
+// The demo's road: the grade grid of a course, Enter on a student, a grade saved, and the grid
+// showing it on the row, which moves on.
+class DemoRoad : public EntryFixture {
+  protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
+        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            db.execFile(demo.filePath(f));
+        reg::GridHooks hooks;
+        hooks.gradeEntry = editGridRow;
+        reg::setGridHooks(hooks);
+    }
+    void TearDown() override {
+        reg::setGridHooks({});
+        EntryFixture::TearDown();
+    }
+    static reg::GridRequest request(QChar level, const QString& course, const QString& subject) {
+        reg::GridRequest r;
+        r.school = QStringLiteral("0150");
+        r.level = level;
+        r.courseKey = course;
+        r.subjectKey = subject;
+        r.grouping = reg::Grouping::BySubject;
+        return r;
+    }
+    static bool rowShows(gui::BrowseProbe& b, int row, const QString& text) {
+        for (int c = 0; c < b.columns(); ++c)
+            if (b.cell(row, c) == text) return true;
+        return false;
+    }
+};
+
+TEST_F(DemoRoad, APrimaryAndATertiaryGradeSavedFromTheGrid) {
+    bool primary = false, tertiary = false;
+    drv.once("BROWMATE", [&](Screen& s) {
+        gui::BrowseProbe b = s.browse(999);
+        ASSERT_GE(b.rows(), 2);
+        b.select(0);
+        b.enter();
+        EXPECT_TRUE(rowShows(b, 0, "SB") || rowShows(b, 0, "ML")) << "the grid follows the save";
+        EXPECT_EQ(b.current(), 1) << "and moves to the next student";
+        s.press(120);
+    });
+    drv.once("REG_CAL_PRIMARIO", [&](Screen& s) {
+        primary = true;
+        s.choose(101, 9);  // "ML"
+        s.press(108);
+    });
+    reg::EDITORS(request(u'P', " 1A M0001P  ", "L901"));
+    EXPECT_TRUE(primary);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM primario WHERE e_1='ML' AND usuario_q='20111222'"),
+              "1");
+
+    drv.once("BROWMATE", [&](Screen& s) {
+        gui::BrowseProbe b = s.browse(999);
+        b.select(0);
+        b.enter();
+        EXPECT_TRUE(rowShows(b, 0, "P ") || rowShows(b, 0, "P")) << "the grid follows the save";
+        s.press(120);
+    });
+    drv.once("REG_CAL_TERCIARIO", [&](Screen& s) {
+        tertiary = true;
+        s.type(104, "p");
+        s.press(116);
+    });
+    reg::EDITORS(request(u'T', " 1A N0301T  ", "L960"));
+    EXPECT_TRUE(tertiary);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM terciari WHERE p4=98"), "1");
     finish();
 }
 

@@ -91,6 +91,11 @@ class EntryFixture : public AppFixture {
         return out;
     }
 
+    // Every dialog closed, nothing left unanswered.
+    void finish() {
+        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    }
+
     QStringList row(const QString& sql) {
         const QList<QStringList> r = db.rows(sql);
         return r.isEmpty() ? QStringList() : r.first();
