@@ -49,7 +49,15 @@ bool CHECKPING(bool force) {
     m.mESPERADORP = now;  // before the first try: a tick during a wait starts no second ping
     for (int attempt = 1; attempt <= kPingTries; ++attempt) {
         server = db::server();
-        if (server && server->Execute(QStringLiteral("SET @dummy=0"))) return true;
+        bool pinged = false;
+        {
+            // A failed try (a dropped session, a reopening the server refuses) shows nothing:
+            // the give-up below is the one message. Not around the wait, in which the user may
+            // act.
+            db::QuietErrors quiet;
+            pinged = server && server->Execute(QStringLiteral("SET @dummy=0"));
+        }
+        if (pinged) return true;
         if (attempt < kPingTries) waitSeconds(kPingRetryWait);
     }
     gui::msgInfo(

@@ -148,10 +148,10 @@ QString subjectCaption(QChar level) {
 }
 
 std::vector<SchoolNotice> schoolNotices(const std::vector<SchoolLevel>& pairs,
-                                        const std::vector<LevelRow>& levels) {
+                                        const std::vector<SelectorLevelRow>& levels) {
     std::vector<SchoolNotice> out;
     for (const SchoolLevel& p : pairs) {
-        for (const LevelRow& l : levels) {
+        for (const SelectorLevelRow& l : levels) {
             if (base::trim(l.school) != p.school || l.level != p.level) continue;
             const QString text = base::trim(l.notice);
             if (!text.isEmpty())
@@ -164,11 +164,11 @@ std::vector<SchoolNotice> schoolNotices(const std::vector<SchoolLevel>& pairs,
 }
 
 SelectionRows subjectRows(Mode mode, QChar level, const TeacherAssignmentList& posts,
-                          const std::vector<LevelRow>& levels) {
+                          const std::vector<SelectorLevelRow>& levels) {
     SelectionRows out;
     for (const TeacherAssignment& p : posts) {
         if (p.level != level) continue;
-        const auto l = std::find_if(levels.begin(), levels.end(), [&](const LevelRow& r) {
+        const auto l = std::find_if(levels.begin(), levels.end(), [&](const SelectorLevelRow& r) {
             return base::trim(r.school) == base::trim(p.school) && r.level == level;
         });
         if (l == levels.end()) continue;
@@ -189,30 +189,30 @@ SelectionRows subjectRows(Mode mode, QChar level, const TeacherAssignmentList& p
     return out;
 }
 
-std::vector<SchoolCourse> distinctCourses(const std::vector<SchoolCourse>& assignments,
-                                          const std::vector<SchoolCourse>& positions) {
-    std::vector<SchoolCourse> out;
+std::vector<TeacherCourse> distinctCourses(const std::vector<TeacherCourse>& assignments,
+                                           const std::vector<TeacherCourse>& positions) {
+    std::vector<TeacherCourse> out;
     for (const auto* list : {&assignments, &positions}) {
-        for (const SchoolCourse& c : *list) {
-            const SchoolCourse k{base::trim(c.school), pad(c.courseKey, keys::kCourseKeyWidth)};
+        for (const TeacherCourse& c : *list) {
+            const TeacherCourse k{base::trim(c.school), pad(c.courseKey, keys::kCourseKeyWidth)};
             if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
         }
     }
     return out;
 }
 
-QStringList schoolsOf(const std::vector<SchoolCourse>& courses) {
+QStringList schoolsOf(const std::vector<TeacherCourse>& courses) {
     QStringList out;
-    for (const SchoolCourse& c : courses)
+    for (const TeacherCourse& c : courses)
         if (!out.contains(c.school)) out << c.school;
     return out;
 }
 
 SelectionRows studentRows(QChar level, const QStringList& schools,
-                          const std::vector<StudentRow>& students) {
+                          const std::vector<SelectorStudentRow>& students) {
     SelectionRows out;
     for (const QString& school : schools) {
-        for (const StudentRow& s : students) {
+        for (const SelectorStudentRow& s : students) {
             if (base::trim(s.school) != school) continue;
             SelectionRow r;
             r.courseText = courseText(s.courseKey);

@@ -142,13 +142,13 @@ struct PlanningRow {
     QString programmeFile;  // nom_programa
 };
 // A course of the teacher at one level (by-student lists).
-struct SchoolCourse {
+struct TeacherCourse {
     QString school;
     QString courseKey;
-    bool operator==(const SchoolCourse&) const = default;
+    bool operator==(const TeacherCourse&) const = default;
 };
 // A niveles row of one school and level.
-struct LevelRow {
+struct SelectorLevelRow {
     QString school;
     QChar level;
     QString shortName;  // nomabrevia
@@ -156,7 +156,7 @@ struct LevelRow {
     QString order;      // orden: "F", "M" or "A"
 };
 // A student of one of the teacher's courses.
-struct StudentRow {
+struct SelectorStudentRow {
     QString school;
     QString document;   // codigo (8)
     QString name;       // nombre
@@ -164,7 +164,7 @@ struct StudentRow {
     QString shortName;  // nomabrevia of the school and level
 };
 // A closing-date line: the school's short name and cierre_fin_1 to cierre_fin_4.
-struct ClosingDateRow {
+struct ClosingDatesLine {
     QString shortName;
     std::array<QDate, 4> closing;
 };
@@ -203,21 +203,21 @@ struct SchoolNotice {
     QString text;
 };
 std::vector<SchoolNotice> schoolNotices(const std::vector<SchoolLevel>& pairs,
-                                        const std::vector<LevelRow>& levels);
+                                        const std::vector<SelectorLevelRow>& levels);
 
 // The selectable lines by subject: the posts of the level whose school has a niveles row of
 // the level, in the posts' order.
 SelectionRows subjectRows(Mode mode, QChar level, const TeacherAssignmentList& posts,
-                          const std::vector<LevelRow>& levels);
+                          const std::vector<SelectorLevelRow>& levels);
 // The distinct courses (with their school) of the teacher's assignments and posts at a level,
 // in order of first appearance, and their distinct schools.
-std::vector<SchoolCourse> distinctCourses(const std::vector<SchoolCourse>& assignments,
-                                          const std::vector<SchoolCourse>& positions);
-QStringList schoolsOf(const std::vector<SchoolCourse>& courses);
+std::vector<TeacherCourse> distinctCourses(const std::vector<TeacherCourse>& assignments,
+                                           const std::vector<TeacherCourse>& positions);
+QStringList schoolsOf(const std::vector<TeacherCourse>& courses);
 // The selectable lines by student: the students grouped by school in the schools' order,
 // each school's students in the order they were read.
 SelectionRows studentRows(QChar level, const QStringList& schools,
-                          const std::vector<StudentRow>& students);
+                          const std::vector<SelectorStudentRow>& students);
 // The list rows of the selection, sorted (stably) by school short name and course text.
 SelectionList listRows(Mode mode, const SelectionRows& rows);
 // Name search: the last entry whose name begins with the typed text in capitals (after

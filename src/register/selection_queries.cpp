@@ -93,8 +93,8 @@ std::vector<AssignmentRow> positionRows(sql::Connection& conn, const QString& te
 
 namespace {
 
-LevelRow levelOf(const sql::QueryResult& q) {
-    LevelRow r;
+SelectorLevelRow levelOf(const sql::QueryResult& q) {
+    SelectorLevelRow r;
     r.school = q.text(u"colegio");
     const QString code = q.text(u"codigo");
     r.level = code.isEmpty() ? QChar(u' ') : code.at(0);
@@ -106,12 +106,13 @@ LevelRow levelOf(const sql::QueryResult& q) {
 
 }  // namespace
 
-std::vector<LevelRow> levelRows(sql::Connection& conn, const std::vector<SchoolLevel>& pairs) {
+std::vector<SelectorLevelRow> levelRows(sql::Connection& conn,
+                                        const std::vector<SchoolLevel>& pairs) {
     if (pairs.empty()) return {};
     QStringList in;
     for (const SchoolLevel& p : pairs)
         in << QStringLiteral("(%1, %2)").arg(db::CLIPVALUE2SQL(p.school), letter(p.level));
-    return readRows<LevelRow>(
+    return readRows<SelectorLevelRow>(
         conn,
         QStringLiteral("SELECT colegio, codigo, nomabrevia, mensaje, bloqueado FROM niveles "
                        "WHERE (colegio, codigo) IN (%1) ORDER BY colegio, codigo, sql_rowid")
@@ -119,8 +120,8 @@ std::vector<LevelRow> levelRows(sql::Connection& conn, const std::vector<SchoolL
         levelOf);
 }
 
-std::vector<LevelRow> levelRowsOf(sql::Connection& conn, QChar level) {
-    return readRows<LevelRow>(
+std::vector<SelectorLevelRow> levelRowsOf(sql::Connection& conn, QChar level) {
+    return readRows<SelectorLevelRow>(
         conn,
         QStringLiteral("SELECT colegio, nomabrevia, codigo FROM niveles WHERE codigo = %1 "
                        "ORDER BY colegio, sql_rowid")
@@ -130,37 +131,37 @@ std::vector<LevelRow> levelRowsOf(sql::Connection& conn, QChar level) {
 
 LevelCourses levelCourses(sql::Connection& conn, const QString& teacher, QChar level) {
     LevelCourses out;
-    out.assignments = readRows<SchoolCourse>(
+    out.assignments = readRows<TeacherCourse>(
         conn,
         QStringLiteral("SELECT colegio, curso, materia FROM cargosnd WHERE codigo = %1 AND "
                        "SUBSTRING(curso, 10, 1) = %2 ORDER BY colegio, curso, materia, sql_rowid")
             .arg(db::CLIPVALUE2SQL(teacher), letter(level)),
         [](const sql::QueryResult& q) {
-            return SchoolCourse{q.text(u"colegio"), q.text(u"curso")};
+            return TeacherCourse{q.text(u"colegio"), q.text(u"curso")};
         });
-    out.positions = readRows<SchoolCourse>(
+    out.positions = readRows<TeacherCourse>(
         conn,
         QStringLiteral("SELECT colegio, clave FROM cargos WHERE codigo = %1 AND "
                        "SUBSTRING(clave, 17, 1) = %2 AND (fechabaja IS NULL OR fechabaja = "
                        "'0000-00-00') ORDER BY colegio, SUBSTRING(clave, 8, 12), sql_rowid")
             .arg(db::CLIPVALUE2SQL(teacher), letter(level)),
         [](const sql::QueryResult& q) {
-            return SchoolCourse{q.text(u"colegio"),
-                                keys::courseOfPost(base::padRight(q.text(u"clave"), 19))};
+            return TeacherCourse{q.text(u"colegio"),
+                                 keys::courseOfPost(base::padRight(q.text(u"clave"), 19))};
         });
     return out;
 }
 
-std::vector<StudentRow> studentRowsOf(sql::Connection& conn, QChar level,
-                                      const std::vector<SchoolCourse>& courses) {
+std::vector<SelectorStudentRow> studentRowsOf(sql::Connection& conn, QChar level,
+                                              const std::vector<TeacherCourse>& courses) {
     if (courses.empty()) return {};
     QStringList in;
-    for (const SchoolCourse& c : courses)
+    for (const TeacherCourse& c : courses)
         in << QStringLiteral("(%1, %2)")
                   .arg(db::CLIPVALUE2SQL(c.school), db::CLIPVALUE2SQL(c.courseKey));
     // Each school's order comes from its niveles row of the level: "F" girls first, "M" boys
     // first, otherwise by name, always within the course.
-    return readRows<StudentRow>(
+    return readRows<SelectorStudentRow>(
         conn,
         QStringLiteral(
             "SELECT a.colegio, a.codigo, a.nombre, a.clave, n.nomabrevia FROM alumnos AS a "
@@ -172,7 +173,7 @@ std::vector<StudentRow> studentRowsOf(sql::Connection& conn, QChar level,
             "a.sql_rowid")
             .arg(letter(level), in.join(QStringLiteral(", "))),
         [](const sql::QueryResult& q) {
-            StudentRow r;
+            SelectorStudentRow r;
             r.school = q.text(u"colegio");
             r.document = q.text(u"codigo");
             r.name = q.text(u"nombre");
@@ -182,14 +183,14 @@ std::vector<StudentRow> studentRowsOf(sql::Connection& conn, QChar level,
         });
 }
 
-std::vector<ClosingDateRow> closingDates(sql::Connection& conn, QChar level) {
-    return readRows<ClosingDateRow>(
+std::vector<ClosingDatesLine> closingDates(sql::Connection& conn, QChar level) {
+    return readRows<ClosingDatesLine>(
         conn,
         QStringLiteral("SELECT nomabrevia, cierre_fin_1, cierre_fin_2, cierre_fin_3, "
                        "cierre_fin_4 FROM niveles WHERE codigo = %1 ORDER BY nomabrevia, colegio")
             .arg(letter(level)),
         [](const sql::QueryResult& q) {
-            ClosingDateRow r;
+            ClosingDatesLine r;
             r.shortName = q.text(u"nomabrevia");
             r.closing = {q.date(u"cierre_fin_1"), q.date(u"cierre_fin_2"), q.date(u"cierre_fin_3"),
                          q.date(u"cierre_fin_4")};

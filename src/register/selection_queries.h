@@ -19,22 +19,23 @@ std::vector<PlanningRow> planningRows(sql::Connection& conn, const QString& teac
 // subjects, by school, course and subject name.
 std::vector<AssignmentRow> positionRows(sql::Connection& conn, const QString& teacher);
 // The niveles rows of the given schools and levels.
-std::vector<LevelRow> levelRows(sql::Connection& conn, const std::vector<SchoolLevel>& pairs);
+std::vector<SelectorLevelRow> levelRows(sql::Connection& conn,
+                                        const std::vector<SchoolLevel>& pairs);
 // The niveles rows of a level at every school, by school.
-std::vector<LevelRow> levelRowsOf(sql::Connection& conn, QChar level);
+std::vector<SelectorLevelRow> levelRowsOf(sql::Connection& conn, QChar level);
 // The courses of the teacher's assignments at a level (by school, course, subject) and of the
 // teacher's active posts at a level, whatever their first character (by school and course).
 struct LevelCourses {
-    std::vector<SchoolCourse> assignments;
-    std::vector<SchoolCourse> positions;
+    std::vector<TeacherCourse> assignments;
+    std::vector<TeacherCourse> positions;
 };
 LevelCourses levelCourses(sql::Connection& conn, const QString& teacher, QChar level);
 // The enrolled, attending students on the roll of the given courses, each school's students
 // in its order (niveles.orden of the level: by course, then girls first, boys first or by
 // name), with the school's short name for the level.
-std::vector<StudentRow> studentRowsOf(sql::Connection& conn, QChar level,
-                                      const std::vector<SchoolCourse>& courses);
+std::vector<SelectorStudentRow> studentRowsOf(sql::Connection& conn, QChar level,
+                                              const std::vector<TeacherCourse>& courses);
 // The closing dates of a level at every school, by short name.
-std::vector<ClosingDateRow> closingDates(sql::Connection& conn, QChar level);
+std::vector<ClosingDatesLine> closingDates(sql::Connection& conn, QChar level);
 
 }  // namespace reg

@@ -100,7 +100,7 @@ void CARNIVCUE(sql::Connection& conn, Selector& s, CallKind kind) {
         gui::WaitCursor wait;
         if (listsStudents(s.mode, s.grouping)) {
             const LevelCourses found = levelCourses(conn, s.teacher, level);
-            const std::vector<SchoolCourse> courses =
+            const std::vector<TeacherCourse> courses =
                 distinctCourses(found.assignments, found.positions);
             s.rows = studentRows(level, schoolsOf(courses), studentRowsOf(conn, level, courses));
         } else {
@@ -115,7 +115,7 @@ void CARNIVCUE(sql::Connection& conn, Selector& s, CallKind kind) {
 void MUESTRAFECHAS(QChar level, const QString& levelName) {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    std::vector<ClosingDateRow> rows = closingDates(*conn, level);
+    std::vector<ClosingDatesLine> rows = closingDates(*conn, level);
     gui::Dialog dlg(QStringLiteral("VISUFECHAS"));
     dlg.title(levelName).rightClickHelp(kHelpTopic);
     gui::Browse& list = dlg.browse(100);

@@ -2,6 +2,7 @@
 
 #include "accounts/accounts.h"
 #include "app/app.h"
+#include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "gradeentry/grid_hook.h"
@@ -22,6 +23,7 @@ void REGISTRO(int mode) {
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);
     };
+    handoffs.attendance = attendance::AUSESANCI;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {
