@@ -14,9 +14,14 @@
 // periods leave which controls enabled, its buttons, and what its save writes. The engine
 // (entry_dialog.h) walks these tables; the little behaviour a dialog has of its own goes in
 // its `setup` function. Every dialog of the editor is one DialogSpec in dialogs.cpp.
+namespace sql {
+class Connection;
+}
+
 namespace gradeentry {
 
 class DialogRun;
+struct EditorSession;
 
 // The scale list of a dialog (the save's argument 13).
 enum class ScaleKind {
@@ -168,6 +173,10 @@ struct DialogSpec {
     std::vector<StageFlag> stageFlags;
     std::vector<ConductLink> conductLinks{};
     std::optional<NoRule> noRule{};
+    // A save of its own (form O, the secondary recomputation) instead of the save table: run
+    // by GRABATOR after the checks every save makes (the teacher's post, the closing rule).
+    std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
+        saver{};
     // The dialog's own behaviour, run once its controls and the shared behaviours are bound
     // (a handler it sets on a control replaces a shared one on the same control).
     std::function<void(DialogRun&)> setup{};

@@ -19,6 +19,50 @@ namespace I = reg::inicial;
 namespace P = reg::primario;
 namespace T = reg::terciari;
 
+// The controls each template holds for its table (the tables below bind them; the test of the
+// tables checks each against its template as well).
+const gui::DeclareControls kInicialControls(QStringLiteral("REG_CAL_INICIAL"),
+                                            {{101, Kind::Label},
+                                             {102, Kind::Memo},
+                                             {103, Kind::Memo},
+                                             {104, Kind::Memo},
+                                             {105, Kind::Button},
+                                             {106, Kind::Button},
+                                             {107, Kind::Button},
+                                             {4020, Kind::Button}});
+const gui::DeclareControls kPrimarioControls(QStringLiteral("REG_CAL_PRIMARIO"),
+                                             {{100, Kind::Label},
+                                              {101, Kind::Combo},
+                                              {102, Kind::Combo},
+                                              {103, Kind::Combo},
+                                              {104, Kind::Combo},
+                                              {105, Kind::Combo},
+                                              {106, Kind::Button},
+                                              {107, Kind::Button},
+                                              {108, Kind::Button},
+                                              {109, Kind::Button},
+                                              {4020, Kind::Button}});
+const gui::DeclareControls kTerciarioControls(QStringLiteral("REG_CAL_TERCIARIO"),
+                                              {{100, Kind::Label},
+                                               {101, Kind::Edit},
+                                               {102, Kind::Edit},
+                                               {103, Kind::Edit},
+                                               {104, Kind::Edit},
+                                               {105, Kind::Edit},
+                                               {106, Kind::Edit},
+                                               {107, Kind::Edit},
+                                               {108, Kind::Edit},
+                                               {109, Kind::Edit},
+                                               {110, Kind::Edit},
+                                               {111, Kind::Edit},
+                                               {112, Kind::Edit},
+                                               {113, Kind::Edit},
+                                               {114, Kind::Combo},
+                                               {115, Kind::Combo},
+                                               {116, Kind::Button},
+                                               {117, Kind::Button},
+                                               {4020, Kind::Button}});
+
 const gui::Font kTahoma11{QStringLiteral("Tahoma"), 11};
 const gui::Font kTahoma13{QStringLiteral("Tahoma"), 13};
 const gui::Font kCaption14{QStringLiteral("Tahoma"), 14, true};

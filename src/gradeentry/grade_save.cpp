@@ -63,6 +63,8 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
         return false;
     }
 
+    if (spec.saver) return spec.saver(conn, spec, s, values);
+
     const reg::RegisterRow edited = savedRow(spec, values, row);
     const QList<ColumnValue> written = columnsOf(spec, edited);
     const QList<ColumnValue> loaded = columnsOf(spec, row);

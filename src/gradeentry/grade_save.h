@@ -23,8 +23,9 @@ QString notTeachersSubjectText();
 QString missingGradeRowText();
 QString changedMeanwhileText();
 
-// Saves the dialog's values for the edited row in one transaction: the teacher's post and the
-// closing rule are checked again with the server's date; the grade row is re-read and locked,
+// Saves the dialog's values for the edited row. The teacher's post and the closing rule are
+// checked again with the server's date; a dialog with a save of its own (DialogSpec::saver)
+// then runs it. Otherwise, in one transaction, the grade row is re-read and locked,
 // and when another user changed what this save writes, or the row is gone, nothing is
 // written and the row in memory takes what the table holds; otherwise the grade row and the
 // student's stage flags are written. The register row changes only after the commit. True

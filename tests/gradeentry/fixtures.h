@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/decimal.h"
+#include "printers.h"
 #include "register/register_row.h"
 
 #include <QString>
@@ -86,9 +87,3 @@ inline reg::RegisterRow terciarioRow(const QString& student, int rowId, const Te
 }
 
 }  // namespace entrytest
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
