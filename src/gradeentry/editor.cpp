@@ -10,7 +10,6 @@
 #include "gradeentry/grade_save_queries.h"
 #include "platform/gui/messages.h"
 #include "platform/sql/connection.h"
-#include "platform/sql/query_result.h"
 
 namespace gradeentry {
 
@@ -107,46 +106,6 @@ bool MODICALI(EditorArgs& a) {
     const bool saved = run.run();
     if (saved && a.current < a.rows->size() - 1) ++a.current;
     return saved;
-}
-
-LevelInfo levelInfoFrom(const sql::QueryResult& n) {
-    LevelInfo l;
-    const QString letter = n.text(u"codigo");
-    l.closing.level = letter.isEmpty() ? QChar() : letter[0];
-    l.closing.close1 = n.date(u"cierre_fin_1");
-    l.closing.close2 = n.date(u"cierre_fin_2");
-    l.closing.close3 = n.date(u"cierre_fin_3");
-    l.closing.close4 = n.date(u"cierre_fin_4");
-    l.closing.yearEnd = n.date(u"final");
-    l.start = n.date(u"inicio");
-    l.realMarks = n.logical(u"notareal");
-    l.withConduct = n.logical(u"si_conduct");
-    l.extendedDay = n.logical(u"jornada");
-    l.firstReadmission = n.number(u"p_reinc");
-    return l;
-}
-
-CourseInfo courseInfoFrom(const sql::QueryResult& c) {
-    CourseInfo info;
-    info.key = c.text(u"codigo");
-    info.plan = c.text(u"plan");
-    const QString form = c.text(u"forma_calificacion");
-    info.form = form.isEmpty() ? QChar(u' ') : form[0];
-    return info;
-}
-
-QList<PlanRow> planRowsFrom(sql::QueryResult& q) {
-    QList<PlanRow> rows;
-    const int at = q.RecNo();
-    for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) {
-        const auto col = [&](QStringView name) {
-            return q.hasColumn(name) ? q.text(name) : QString();
-        };
-        rows << PlanRow{col(u"codigo"), col(u"materia"), col(u"areacon"), col(u"referencia"),
-                        col(u"promexa")};
-    }
-    if (at > 0) q.GoTo(at);
-    return rows;
 }
 
 }  // namespace gradeentry

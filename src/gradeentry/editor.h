@@ -7,10 +7,6 @@
 
 #include <QList>
 
-namespace sql {
-class QueryResult;
-}
-
 // The grade editor of one register row: the checks, the choice of dialog and its run.
 namespace gradeentry {
 
@@ -33,11 +29,6 @@ struct EditorArgs {
 // to the next one (not past the last). True when a save took place; the grid repaints in
 // every case.
 bool MODICALI(EditorArgs& args);
-
-// The shapes above from query results positioned on the `niveles`, `cursos` and plan rows.
-LevelInfo levelInfoFrom(const sql::QueryResult& niveles);
-CourseInfo courseInfoFrom(const sql::QueryResult& cursos);
-QList<PlanRow> planRowsFrom(sql::QueryResult& plan);
 
 // The refusal texts of the editor.
 QString studentLeftText();
