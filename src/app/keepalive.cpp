@@ -46,6 +46,9 @@ bool CHECKPING(bool force) {
     sql::Connection* server = db::server();
     const long long now = gui::Clock::seconds();
     if (!force && !(server && now - m.mESPERADORP > kPingAfterSeconds)) return false;
+    // A tick while a statement's error message is showing: that statement has not returned
+    // yet, so the connection is neither pinged nor ended under it.
+    if (server && server->inErrorRoutine()) return false;
     m.mESPERADORP = now;  // before the first try: a tick during a wait starts no second ping
     for (int attempt = 1; attempt <= kPingTries; ++attempt) {
         server = db::server();

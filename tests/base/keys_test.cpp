@@ -128,11 +128,16 @@ TEST(Keys, StudentEventCodes) {
         char16_t letter;
         StudentEvent event;
     } cases[] = {
-        {u'I', StudentEvent::EntryWithTransfer},  {u'E', StudentEvent::EntryWithTransferRepeater},
-        {u'U', StudentEvent::CourseChange},       {u'K', StudentEvent::ModalityChange},
-        {u'R', StudentEvent::Repeater},           {u'F', StudentEvent::LibreByAbsences},
-        {u'A', StudentEvent::LibreByAbandonment}, {u'S', StudentEvent::LibreBySanctions},
-        {u'M', StudentEvent::Death},              {u'D', StudentEvent::TeachersBoard},
+        {u'I', StudentEvent::EntryWithTransfer},
+        {u'E', StudentEvent::EntryWithTransferRepeater},
+        {u'U', StudentEvent::CourseChange},
+        {u'K', StudentEvent::ModalityChange},
+        {u'R', StudentEvent::Repeater},
+        {u'F', StudentEvent::LibreByAbsences},
+        {u'A', StudentEvent::LibreByAbandonment},
+        {u'S', StudentEvent::LibreBySanctions},
+        {u'M', StudentEvent::Death},
+        {u'D', StudentEvent::TeachersBoard},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(studentEvent(QChar(c.letter)), c.event) << char(c.letter);
@@ -158,8 +163,10 @@ TEST(Keys, TheLatestEventByDateDecides) {
         {"read in any order: the date decides", {{d3, u'S', true}, {d1, u'I', false}}, 0, true},
         {"the empty date is the earliest", {{QDate(), u'R', false}, {d1, u'F', true}}, 1, true},
         {"same date: the later recorded", {{d2, u'F', true}, {d2, u'U', false}}, 1, false},
-        {"same date, LIBRE recorded later", {{d2, u'U', false}, {d2, u'F', true}, {d1, u'I', false}},
-         1, true},
+        {"same date, LIBRE recorded later",
+         {{d2, u'U', false}, {d2, u'F', true}, {d1, u'I', false}},
+         1,
+         true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decidingEvent(c.events), c.deciding) << c.name;

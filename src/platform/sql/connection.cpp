@@ -218,7 +218,9 @@ void Connection::fail(int number, const QString& text) {
     if (routine_) {
         // A copy: the routine may replace itself.
         ErrorRoutine routine = routine_;
+        ++inRoutine_;
         routine(*this, number, text);
+        --inRoutine_;
     }
 }
 

@@ -115,6 +115,10 @@ class Connection {
     qulonglong connectionId() const;
     bool encrypted() const;
     int reconnections() const { return reconnections_; }
+    // True while the error routine runs: the operation that called it has not returned yet
+    // (a message box may be showing), so the connection must be neither used nor ended from a
+    // timer meanwhile.
+    bool inErrorRoutine() const { return inRoutine_ > 0; }
     int openResults() const { return int(results_.size()); }
 
     // Statements sent to the server since the connection was made or the counter was reset,
@@ -173,6 +177,7 @@ class Connection {
     bool inTransaction_ = false;
     bool transactionLost_ = false;
     int reconnections_ = 0;
+    int inRoutine_ = 0;
     quint64 roundTrips_ = 0;
     quint64 statements_ = 0;  // statements of the operations, for failStatement
     quint64 failAt_ = 0;

@@ -32,8 +32,8 @@ inline bool isGoneBeforeStatement(int number) {
 // ones above, and a connection lost while a statement ran (killed, cut, or past the read
 // time-out), which is reported as 2013.
 inline bool isConnectionGone(int number) {
-    return isGoneBeforeStatement(number) || number == kServerLost ||
-           number == kConnectionKilled || number == kLostExtended;
+    return isGoneBeforeStatement(number) || number == kServerLost || number == kConnectionKilled ||
+           number == kLostExtended;
 }
 
 // A column asked of a query result that does not have it: a programming error, raised as an

@@ -191,8 +191,7 @@ TEST_F(SqlTest, InsertReadsTheColumnsOnlyForADateTypedAsText) {
     c->failStatement(2);
     ASSERT_TRUE(c->Insert("t", {"id", "fec"}, {Value::number(2), Value::text(u"13-05-2024"_qs)}));
     EXPECT_EQ(c->roundTrips(), 3u) << "the columns, then the insert";
-    EXPECT_FALSE(
-        c->Insert("t", {"id", "fec"}, {Value::number(3), Value::text(u"14-05-2024"_qs)}));
+    EXPECT_FALSE(c->Insert("t", {"id", "fec"}, {Value::number(3), Value::text(u"14-05-2024"_qs)}));
     EXPECT_EQ(c->roundTrips(), 3u) << "the columns are kept; the failed insert is not sent";
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(db.rows("SELECT id, fec FROM t ORDER BY id"),
@@ -222,7 +221,8 @@ TEST_F(SqlTest, UpdateWritesEachValueByTheColumnsType) {
         {"text column, blank is NULL", "txt", Value::text(u" "_qs), QString()},
         {"text column, leading blanks kept", "clave", Value::text(u" 1A "_qs), u" 1A"_qs},
         {"text column, number written as text", "txt", Value::number(12), u"12"_qs},
-        // Each case changes the value the case before left, so that a write that does nothing fails.
+        // Each case changes the value the case before left, so that a write that does nothing
+        // fails.
         {"long text column, trailing blanks only go", "memo", Value::text(u" a\r\n  "_qs),
          u" a\r\n"_qs},
         {"long text column, empty is NULL", "memo", Value::longText(QString()), QString()},
@@ -238,8 +238,7 @@ TEST_F(SqlTest, UpdateWritesEachValueByTheColumnsType) {
         {"date column, server form", "fec", Value::text(u"2024-05-13"_qs), u"2024-05-13"_qs},
         {"date column, blank is NULL", "fec", Value::text(u"   "_qs), QString()},
         {"date column, short date text", "fec", Value::text(u" 1/5/24"_qs), u"2024-05-01"_qs},
-        {"date column, impossible date is NULL", "fec", Value::text(u"31-02-2024"_qs),
-         QString()},
+        {"date column, impossible date is NULL", "fec", Value::text(u"31-02-2024"_qs), QString()},
         {"date column, date text", "fec", Value::text(u"13-05-2024"_qs), u"2024-05-13"_qs},
         {"date column, no value is NULL", "fec", Value(), QString()},
         {"logical column, false", "logi", Value::logical(false), u"0"_qs},
