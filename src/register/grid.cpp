@@ -189,7 +189,7 @@ void BROWMATE(GridContext& grid) {
     const GradeGridLayout layout = gradeGridLayout(layoutChoiceOf(grid));
 
     gui::Dialog dlg(kindergarten ? QStringLiteral("BROWMATEI") : QStringLiteral("BROWMATE"));
-    dlg.font({QStringLiteral("Tahoma"), 11}).rightClickHelp(8).helpTopic(8);
+    dlg.font(gui::palette::dialogFont()).rightClickHelp(8).helpTopic(8);
 
     dlg.label(100)
         .setText(QStringLiteral("Docente ") + base::trim(app::OMAIN().mPROFE))

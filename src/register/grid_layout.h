@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/palette.h"
 #include "register/grid_context.h"
 #include "register/register_row.h"
 
@@ -13,14 +14,14 @@
 // at paint time. The grade consultation shows rows with the same definitions.
 namespace reg {
 
-// Colours of the grid.
+// Colours of the grid (from the program's palette).
 namespace gridcolor {
-inline const QColor kNavy{0, 0, 128};
-inline const QColor kRed{255, 0, 0};
-inline const QColor kGreen{0, 128, 64};
-inline const QColor kBlue{0, 0, 255};
-inline const QColor kGrey{128, 128, 128};
-inline const QColor kWhite{255, 255, 255};
+inline const QColor& kNavy = gui::palette::kNavy;
+inline const QColor& kRed = gui::palette::kRed;
+inline const QColor& kGreen = gui::palette::kGreen;
+inline const QColor& kBlue = gui::palette::kLink;
+inline const QColor& kGrey = gui::palette::kGrey;
+inline const QColor& kWhite = gui::palette::kWhite;
 }  // namespace gridcolor
 
 // What a column shows of its row.

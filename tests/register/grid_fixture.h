@@ -2,6 +2,7 @@
 
 // A school with a course per level for the grade grid's tests, on top of the register's
 // database fixture.
+#include <QDir>
 #include "base/keys.h"
 #include "register/grid_load.h"
 #include "register_fixture.h"
@@ -35,6 +36,13 @@ inline const GridCourse& courseOf(QChar level) {
         default:
             return kCourseT;
     }
+}
+
+// Loads every file of schema/demo into the test database, in name order.
+inline void loadDemo(testsupport::TestDatabase& t) {
+    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
+    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        t.execFile(demo.filePath(file));
 }
 
 class GridDb : public RegisterDb {

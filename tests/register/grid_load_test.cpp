@@ -1,6 +1,8 @@
 // Opening a grade grid against the private MariaDB server: which records become rows, in which
 // order, with which form, and how many statements it takes.
 #include "base/text.h"
+
+#include <QDir>
 #include "grid_fixture.h"
 #include "platform/sql/connection.h"
 #include "register/grid_layout.h"
@@ -203,6 +205,60 @@ TEST_F(GridDb, StatementsDoNotGrowWithRows) {
             EXPECT_EQ(twelve, absences ? 11u : 9u);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every secondary form of the demo school opens with rows.
+class GridDemoData : public registertest::RegisterDb {};
+
+TEST_F(GridDemoData, EveryFormHasRows) {
+    registertest::loadDemo(t);
+    const struct {
+        const char* school;
+        const char* course;
+        const char* form;
+        int rows;
+        int columns;
+    } cases[] = {
+        {"0150", " 3A M0101M  ", "T", 4, 36}, {"0150", " 3A M0101M  ", "O", 4, 19},
+        {"0150", " 2B T0101M  ", "E", 3, 25}, {"0150", " 4A M0101M  ", "B", 2, 11},
+        {"0150", " 5A M0101M  ", "R", 2, 31}, {"0150", " 6A M0101M  ", "D", 2, 23},
+        {"0150", " 4C N0102M  ", "A", 2, 25}, {"0150", " 1D N0103M  ", "U", 2, 15},
+        {"0087", " 1A M0201M  ", "C", 3, 27},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.course);
+        reg::GridRequest r;
+        r.school = c.school;
+        r.level = u'M';
+        r.courseKey = c.course;
+        r.subjectKey = QString(c.course) == " 2B T0101M  " ? "L902" : "L901";
+        if (QString(c.form) == "O") r.forcedForm = "O";
+        reg::GridContext grid;
+        ASSERT_EQ(reg::loadGrid(*db::server(), r, QDate(2026, 12, 17), grid), GridLoad::Opened);
+        EXPECT_EQ(grid.form, QString(c.form));
+        EXPECT_EQ(grid.rows.size(), c.rows);
+        EXPECT_EQ(reg::gradeGridLayout(reg::layoutChoiceOf(grid)).columns.size(), c.columns);
+    }
+    // Herrera by student: his mathematics, the letter row, the area and the modules.
+    reg::GridRequest r;
+    r.school = "0150";
+    r.level = u'M';
+    r.studentDocument = "51300001";
+    r.grouping = reg::Grouping::ByStudent;
+    r.teacherPosts << " 3A M0101M  L901"
+                   << " 3A M0101M  L950";
+    reg::GridContext grid;
+    ASSERT_EQ(reg::loadGrid(*db::server(), r, QDate(2026, 12, 17), grid), GridLoad::Opened);
+    ASSERT_EQ(grid.rows.size(), 8);
+    EXPECT_TRUE(grid.rows[1].isLetterRow());
+    // The area head averages its members and its own marks; the module parent its modules.
+    EXPECT_NE(grid.rows[2].text(reg::medio::Definitive), QStringLiteral("--.--"));
+    EXPECT_EQ(grid.rows[5].text(reg::medio::Definitive), QStringLiteral(" 7.50"));
+    EXPECT_FALSE(grid.mayGrade(grid.rows[2]));
 }
 
 }  // namespace

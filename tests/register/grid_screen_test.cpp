@@ -4,7 +4,9 @@
 #include "platform/gui/gui.h"
 #include "register/grid.h"
 #include "register/grid_layout.h"
+#include "register/selector.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -14,6 +16,11 @@ using gui::Screen;
 using registertest::GridDb;
 using registertest::kCourseI;
 using registertest::kCourseM;
+
+TEST(GridTemplates, HoldTheControlsTheGridBinds) {
+    const QStringList problems = gui::checkDeclaredControls();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
 
 class GridScreen : public GridDb {
   protected:
@@ -178,6 +185,49 @@ TEST_F(GridScreen, CalculatorExportAndKindergarten) {
     ASSERT_EQ(drv.opened().size(), 2);
     EXPECT_EQ(drv.opened()[0], QStringLiteral("run galculator --rpn"));
     EXPECT_TRUE(drv.opened()[1].endsWith(QStringLiteral(".xlsx")));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo data: the demo teacher opens a grid of every level from the work selector.
+class GridDemo : public registertest::RegisterDb {};
+
+TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
+    registertest::loadDemo(t);
+    app::FECHASIS = QDate(2026, 12, 17);
+    reg::Handoffs handoffs;
+    handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
+                         const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
+        reg::EDITORS(rows, index, grouping, posts, forcedForm);
+    };
+    Driver drv;
+    drv.on("MENSAJE", [](Screen& s) { s.press(102); });
+    QStringList grids;
+    const auto record = [&](Screen& s) {
+        auto b = s.browse(999);
+        grids << QStringLiteral("%1 %2x%3").arg(s.name()).arg(b.rows()).arg(b.columns());
+        s.close();
+    };
+    drv.on("BROWMATE", record);
+    drv.on("BROWMATEI", record);
+    drv.on("SELECCION", [&](Screen& s) {
+        auto list = s.browse(101);
+        for (int level = 1; level <= 4; ++level) {
+            s.choose(100, level);
+            list.select(0);
+            list.enter();
+        }
+        s.press(103);
+    });
+    reg::REGISTRO(1, handoffs);
+    // Primary by student (a 1º A student's mathematics), tertiary by subject, secondary by
+    // subject (the first line: form C at Colegio Alberdi), kindergarten by student.
+    EXPECT_EQ(grids,
+              QStringList({"BROWMATE 1x7", "BROWMATE 3x16", "BROWMATE 3x27", "BROWMATEI 1x4"}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_EQ(drv.messages().size(), 0) << drv.events().join("\n").toStdString();
 }
 
 }  // namespace
