@@ -63,10 +63,10 @@ const gui::DeclareControls kTerciarioControls(QStringLiteral("REG_CAL_TERCIARIO"
                                                {117, Kind::Button},
                                                {4020, Kind::Button}});
 
-const gui::Font kTahoma11{QStringLiteral("Tahoma"), 11};
-const gui::Font kTahoma13{QStringLiteral("Tahoma"), 13};
-const gui::Font kCaption14{QStringLiteral("Tahoma"), 14, true};
-const gui::Font kCaption15{QStringLiteral("Tahoma"), 15, true};
+const gui::Font kTahoma11 = gui::palette::dialogFont(11);
+const gui::Font kTahoma13 = gui::palette::dialogFont(13);
+const gui::Font kCaption14 = gui::palette::dialogFont(14, true);
+const gui::Font kCaption15 = gui::palette::dialogFont(15, true);
 
 // ---------------------------------------------------------------- REG_CAL_INICIAL
 

@@ -16,11 +16,7 @@ namespace gradeentry {
 
 namespace {
 
-const QColor kBlack = gui::rgb(0, 0, 0);
-const QColor kLightBlue = gui::rgb(203, 223, 254);
-const QColor kBlue = gui::rgb(0, 0, 255);
-const QColor kDarkBlue = gui::rgb(0, 0, 94);
-const QColor kRed = gui::rgb(255, 0, 0);
+using namespace gui::palette;
 
 Consultation& consultation() {
     static Consultation c;
@@ -106,9 +102,9 @@ void DialogRun::bindControls() {
         switch (c.kind) {
             case gui::Kind::Memo: {
                 gui::Memo& m = dlg.memo(c.id).bind(values_.at(c.value.n).text).readOnly(c.readOnly);
-                if (c.look == Look::Narrative) m.color(kBlack, kLightBlue);
-                if (c.look == Look::Description) m.color(kBlue, kLightBlue);
-                if (c.look == Look::TermText) m.color(kDarkBlue, kLightBlue);
+                if (c.look == Look::Narrative) m.color(kBlack, kPaleBlue);
+                if (c.look == Look::Description) m.color(kBlue, kPaleBlue);
+                if (c.look == Look::TermText) m.color(kDarkBlue, kPaleBlue);
                 break;
             }
             case gui::Kind::Edit: {

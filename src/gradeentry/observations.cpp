@@ -18,8 +18,8 @@ const gui::DeclareControls kControls(QStringLiteral("OBSERVACIONESCUATRI"),
                                       {104, gui::Kind::Button},
                                       {105, gui::Kind::Button}});
 
-const QColor kRed = gui::rgb(255, 0, 0);
-const QColor kDarkBlue = gui::rgb(0, 0, 94);
+using gui::palette::kDarkBlue;
+using gui::palette::kRed;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void MODIOBSINI(sql::Connection& conn, const EntryContext& ctx, const StudentRow
 bool MODIMEMOBS(sql::Connection& conn, const EntryContext& ctx, const StudentRow& student,
                 QChar level, ObservationTexts& texts, bool extendedDay, int stage, bool editable) {
     gui::Dialog dlg(QStringLiteral("OBSERVACIONESCUATRI"));
-    dlg.font({QStringLiteral("Tahoma"), 13})
+    dlg.font(gui::palette::dialogFont(13))
         .title(QStringLiteral("Observaciones: ") + base::trim(student.name));
     dlg.label(100).color(kRed);
     gui::Memo& first = dlg.memo(101).bind(texts[0]).color(kDarkBlue);
