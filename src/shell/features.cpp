@@ -7,6 +7,8 @@
 #include "platform/gui/gui.h"
 #include "register/selector.h"
 #include "services/notices.h"
+#include "services/notifications.h"
+#include "services/planning.h"
 
 namespace shell {
 
@@ -15,6 +17,8 @@ void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::Handoffs handoffs;
+    handoffs.planning = services::PLANIFICACIONES;
+    handoffs.notifications = services::NOTIFICA;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {
