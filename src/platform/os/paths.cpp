@@ -10,8 +10,11 @@
 namespace os {
 
 QString privateTempDir() {
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                             .filePath(QStringLiteral("pradelix-%1").arg(::getuid()));
+    return privateFolder(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                             .filePath(QStringLiteral("pradelix-%1").arg(::getuid())));
+}
+
+QString privateFolder(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
     // It may have been there before us: it must be our own real folder, not a link.

@@ -9,6 +9,10 @@ namespace os {
 // belongs to another user, or is not a folder, is never used.
 QString privateTempDir();
 
+// Makes `path` (its parent must exist) a folder of the user's own with mode 0700 and gives it
+// back; empty when that cannot be made safe (it belongs to another user, or is not a folder).
+QString privateFolder(const QString& path);
+
 // The user's data folder (~/.local/share/pradelix), created on demand; empty on failure.
 QString dataDir();
 
