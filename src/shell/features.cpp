@@ -10,10 +10,13 @@
 #include "services/notices.h"
 #include "services/notifications.h"
 #include "services/planning.h"
+#include "students/students.h"
 
 namespace shell {
 
-void ALUMNOS() {}
+void ALUMNOS() {
+    students::ALUMNOS();
+}
 void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.

@@ -14,6 +14,7 @@ inline const QColor kSelection = rgb(0, 162, 232);  // background of a browse's 
 inline const QColor kWhite = rgb(255, 255, 255);    // browse background
 inline const QColor kRed = rgb(255, 0, 0);          // warnings and greetings
 inline const QColor kLink = rgb(0, 0, 255);         // clickable links
+inline const QColor kBlue = rgb(0, 0, 255);         // browse rows of students who attend
 inline const QColor kShell = rgb(6, 63, 96);        // the main window's background
 
 // The font of the dialogs (Tahoma 11) and its variants.
