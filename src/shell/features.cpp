@@ -6,6 +6,7 @@
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "platform/gui/gui.h"
+#include "register/grid.h"
 #include "register/selector.h"
 #include "services/notices.h"
 #include "services/notifications.h"
@@ -21,6 +22,10 @@ void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::Handoffs handoffs;
+    handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
+                         const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
+        reg::EDITORS(rows, index, grouping, posts, forcedForm);
+    };
     handoffs.attendance = attendance::AUSESANCI;
     handoffs.planning = services::PLANIFICACIONES;
     handoffs.notifications = services::NOTIFICA;
