@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
+#include "exams/exam_records_screen.h"
 #include "platform/gui/gui.h"
 #include "register/selector.h"
 #include "services/notices.h"
@@ -27,7 +28,9 @@ void CONSUEMAILS() {}
 void CONSUHORARIOEXA(bool fromToolbar) {
     exams::CONSUHORARIOEXA(fromToolbar);
 }
-void ACTAS_EXAMEN() {}
+void ACTAS_EXAMEN() {
+    exams::ACTAS_EXAMEN();
+}
 
 void showAbout() {
     gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO});
