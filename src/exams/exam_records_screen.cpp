@@ -111,6 +111,11 @@ struct ColumnSpec {
 const gui::Align kLeft = gui::Align::Left;
 const gui::Align kCenter = gui::Align::Center;
 
+// A date as the browses show it: blank when there is none.
+QString dateCell(const QDate& date) {
+    return date.isValid() ? base::dateToText(date) : QString();
+}
+
 QString yesNo(bool on) {
     return on ? QStringLiteral("S") : QStringLiteral("N");
 }
@@ -127,7 +132,7 @@ const std::vector<ColumnSpec<RecordLine>>& recordColumns() {
         {u"Forma de Agrupación", 160, kCenter, false,
          [](const RecordLine& l) { return l.groupingText; }},
         {u"Fec.Examen", 80, kCenter, false,
-         [](const RecordLine& l) { return base::dateToText(l.record.date); }},
+         [](const RecordLine& l) { return dateCell(l.record.date); }},
         {u"Libro Nº", 80, kCenter, false, [](const RecordLine& l) { return l.record.book; }},
         {u"Folio Nº", 80, kCenter, false,
          [](const RecordLine& l) { return QString::number(l.record.folio); }},
@@ -151,7 +156,7 @@ const std::vector<ColumnSpec<GradingLine>>& gradingColumns() {
         {u"Calificación", 120, kCenter, false, [](const GradingLine& l) { return l.markText; }},
         {u"Nº Documento", 100, kCenter, false, [](const GradingLine& l) { return l.student; }},
         {u"Fecha Examen", 100, kCenter, false,
-         [](const GradingLine& l) { return base::dateToText(l.date); }},
+         [](const GradingLine& l) { return dateCell(l.date); }},
         {u"", 0, kLeft, true, [](const GradingLine& l) { return QString::number(l.rowId); }},
         {u"", 0, kLeft, true, [](const GradingLine& l) { return yesNo(l.changed); }},
     };
@@ -207,7 +212,7 @@ bool LLENA_TURNEXA(sql::Connection& conn, const SchoolLevel& level, int year,
     current = currentExamTurn(turns, today);
     if (list) {
         QStringList names;
-        for (const ExamTurn& t : turns) names << t.name;
+        for (const ExamTurn& t : turns) names << base::trim(t.name);
         list->items(names);
         list->setValue(current + 1);
     }
@@ -345,7 +350,7 @@ bool MODICALIEXA(sql::Connection& conn, const Records& s, RecordLine& record) {
     const std::pair<int, QString> heading[] = {
         {kTurnName, base::trim(turn->name)},
         {kRecordNumber, base::strZero(r.number, 4)},
-        {kCondition, r.condition},
+        {kCondition, base::trim(r.condition)},
         {kSubject, r.subjectName},
         {kModality, modality},
         {kCourse, base::trim(record.courseText)},
@@ -444,7 +449,7 @@ void ACTAS_EXAMEN() {
 
     gui::Combo& turnList = dlg.combo(kTurnList);
     QStringList turnNames;
-    for (const ExamTurn& t : s.turns) turnNames << t.name;
+    for (const ExamTurn& t : s.turns) turnNames << base::trim(t.name);
     turnList.items(turnNames);
     turnList.setValue(s.turn + 1);
 

@@ -226,8 +226,9 @@ TEST_F(ExamRecords, ListsTheRecordsOfTheChosenLevelTurnAndFilter) {
                         "Por Cursos y por Divisiones", "", "12", "34"},
                        {"0002", "MATEMÁTICA", "3º A  M-0101", "LIB.", "Impresa/Procesada",
                         "Por Cursos y por Divisiones", "", "12", "34"}}));
-        EXPECT_EQ(b.color(0, 0), gui::rgb(255, 0, 0));
         EXPECT_EQ(b.color(1, 0), gui::rgb(0, 0, 255));
+        b.select(1);
+        EXPECT_EQ(b.color(0, 0), gui::rgb(255, 0, 0));
 
         s.select(kProcessedOnly);
         EXPECT_EQ(cells(s, kRecords, 1), QList<QStringList>({{"0002"}}));
