@@ -36,11 +36,20 @@ bool ACCESO();
 // controls by the state of its password.
 void SIEXISTE(gui::Dialog& login);
 
+// The login dialog's account controls as for a password on file (after one was saved).
+void enableLoginForPassword(gui::Dialog& login);
+// Clears the login dialog's typed password.
+void clearLoginPassword(gui::Dialog& login, LoginState& state);
+
 // Checks the typed password; on a right one runs the after-login steps that belong to the open
 // login dialog. True when the login dialog is to close.
 bool VALIDACLA(gui::Dialog& login, LoginState& state);
 
-// The wrong-password (1) or access-denied (2) pop-up; closes itself after 3 seconds.
+// The kinds of the login's error pop-up (MENSAERROR).
+enum class LoginError { WrongPassword = 1, AccessDenied = 2 };
+
+// The wrong-password (1) or access-denied (2) pop-up (LoginError); closes itself after 3
+// seconds.
 void MENSAERROR(int kind);
 
 // A timer on `dlg` that after `seconds` calls the activity hook and closes the dialog.
@@ -56,12 +65,6 @@ bool afterRightPassword(LoginState& state);
 // In ACCESO after its dialog closed: the unread notices list, the closing-dates notice and the
 // exam-board offer.
 void afterLoginDialog(LoginState& state);
-
-// The list of unread notices ("CONSULNOTICIAS").
-void showUnreadNotices(std::vector<services::NoticeRow>& notices);
-
-// The unread notices of a teacher (cells 1 to 4); empty when the query is refused.
-std::vector<services::NoticeRow> unreadNotices(const QString& document);
 
 // Writes the session record and returns its id (0 when the insert was refused).
 long long openSessionRecord(const QString& document);
@@ -107,7 +110,10 @@ bool ESONO(bool change, gui::Dialog& dlg, int answerId, int focusId, QString& ty
            QString& shownPassword, int& wrongAnswers);
 // Forgotten-password dialog ("OLVIDO").
 void OLVIDO(LoginState& state);
-// The recovery (1) or reset-request (2) e-mail.
+// The kinds of e-mail SOLIBLANQUEO sends.
+enum class MailKind { Recovery = 1, ResetRequest = 2 };
+
+// The recovery (1) or reset-request (2) e-mail (MailKind).
 void SOLIBLANQUEO(int kind, gui::Dialog& login);
 
 }  // namespace accounts

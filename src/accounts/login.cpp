@@ -6,43 +6,64 @@
 #include "base/text.h"
 #include "platform/gui/gui.h"
 
+#include <algorithm>
+
 namespace accounts {
 namespace {
 
 using gui::Kind;
 
-const QColor kNavy(0, 0, 128);
+using gui::palette::kNavy;
 
-const gui::DeclareControls kAcceso(QStringLiteral("ACCESO"), {{10, Kind::Edit},
-                                                              {20, Kind::Edit},
-                                                              {4001, Kind::Label},
-                                                              {4002, Kind::Label},
-                                                              {26, Kind::Label},
-                                                              {30, Kind::Button},
-                                                              {31, Kind::Button},
-                                                              {32, Kind::Button},
-                                                              {33, Kind::Button},
-                                                              {34, Kind::Button}});
+// The login dialog's controls.
+enum LoginControl {
+    kDocument = 10,
+    kPassword = 20,
+    kTeacherName = 26,
+    kEnter = 30,
+    kCreate = 31,
+    kChange = 32,
+    kRecover = 33,
+    kReset = 34,
+    kForgot = 4001,
+    kHelp = 4002,
+};
+
+const gui::DeclareControls kAcceso(QStringLiteral("ACCESO"), {{kDocument, Kind::Edit},
+                                                              {kPassword, Kind::Edit},
+                                                              {kForgot, Kind::Label},
+                                                              {kHelp, Kind::Label},
+                                                              {kTeacherName, Kind::Label},
+                                                              {kEnter, Kind::Button},
+                                                              {kCreate, Kind::Button},
+                                                              {kChange, Kind::Button},
+                                                              {kRecover, Kind::Button},
+                                                              {kReset, Kind::Button}});
 const gui::DeclareControls kMenError(QStringLiteral("MEN_ERROR"), {{101, Kind::Image},
                                                                    {102, Kind::Label},
                                                                    {103, Kind::Label},
                                                                    {104, Kind::Label}});
+const gui::DeclareControls kErrorClave(QStringLiteral("ERRORCLAVE"), {});
 
-// Enables the account buttons 30 to 34 and the forgotten-password label as given.
-void enableAccountControls(gui::Dialog& login, bool forgot, bool enter, bool create, bool change,
-                           bool recover, bool reset) {
-    login.label(4001).enable(forgot);
-    login.button(30).enable(enter);
-    login.button(31).enable(create);
-    login.button(32).enable(change);
-    login.button(33).enable(recover);
-    login.button(34).enable(reset);
+// The account controls, enabled as a set by the state of the typed document's password.
+constexpr int kAccountControls[] = {kForgot, kEnter, kCreate, kChange, kRecover, kReset};
+
+// Enables the account controls listed in `on` and disables the other ones.
+void enableAccountControls(gui::Dialog& login, std::initializer_list<int> on) {
+    for (int id : kAccountControls) {
+        const bool enabled = std::find(on.begin(), on.end(), id) != on.end();
+        if (id == kForgot) {
+            login.label(id).enable(enabled);
+        } else {
+            login.button(id).enable(enabled);
+        }
+    }
 }
 
 // The locked-password notice: closes itself after 10 seconds.
 void lockedNotice() {
     gui::Dialog dlg(QStringLiteral("ERRORCLAVE"));
-    dlg.font({QStringLiteral("Tahoma"), 11});
+    dlg.font(gui::palette::dialogFont());
     TIEMPO(dlg, 10);
     dlg.activate();
 }
@@ -58,8 +79,8 @@ void TIEMPO(gui::Dialog& dlg, double seconds) {
 
 void MENSAERROR(int kind) {
     gui::Dialog dlg(QStringLiteral("MEN_ERROR"));
-    dlg.font({QStringLiteral("Tahoma"), 11});
-    const bool wrong = kind == 1;
+    dlg.font(gui::palette::dialogFont());
+    const bool wrong = kind == int(LoginError::WrongPassword);
     dlg.image(101).picture(wrong ? QStringLiteral("INFO") : QStringLiteral("ALERTA"));
     dlg.label(102).setText(wrong ? QStringLiteral("Atención:") : QStringLiteral("Error:"));
     dlg.label(103).setText(wrong ? QStringLiteral("Clave Errónea!")
@@ -75,36 +96,45 @@ void SIEXISTE(gui::Dialog& login) {
     staff::read(m.mDOCU);
     if (!staff::found()) {
         m.mPROFE = base::blanks(30);
-        login.edit(20).disable();
-        login.label(26).disable();
-        enableAccountControls(login, false, false, false, false, false, false);
+        login.edit(kPassword).disable();
+        login.label(kTeacherName).disable();
+        enableAccountControls(login, {});
     } else {
         m.mPROFE = base::padRight(staff::row()->text(u"nombre"), 30);
-        login.edit(20).enable();
-        login.label(26).enable();
-        login.edit(20).focus();
+        login.edit(kPassword).enable();
+        login.label(kTeacherName).enable();
+        login.edit(kPassword).focus();
         const QString password = staff::text("password");
         if (password.isEmpty()) {
             gui::msgInfo(QStringLiteral("Su Contraseña aún no ha sido creada en el Ciclo Lectivo "
                                         "actual o está en Blanco,\r\ntenga a bien de proceder a la "
                                         "Creación de la misma..."),
                          QStringLiteral("Información"));
-            enableAccountControls(login, false, false, true, false, false, false);
+            enableAccountControls(login, {kCreate});
         } else if (staff::locked()) {
             lockedNotice();
-            enableAccountControls(login, false, false, false, false, false, true);
+            enableAccountControls(login, {kReset});
         } else {
-            enableAccountControls(login, true, true, false, true, true, true);
+            enableAccountControls(login, {kForgot, kEnter, kChange, kRecover, kReset});
         }
     }
-    login.label(4001).refresh();
-    login.label(26).refresh();
+    login.label(kForgot).refresh();
+    login.label(kTeacherName).refresh();
+}
+
+void enableLoginForPassword(gui::Dialog& login) {
+    enableAccountControls(login, {kForgot, kEnter, kChange, kRecover, kReset});
+}
+
+void clearLoginPassword(gui::Dialog& login, LoginState& state) {
+    state.password.clear();
+    login.edit(kPassword).refresh();
 }
 
 bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     app::CMain& m = app::OMAIN();
     const QString typed = base::trim(state.password);
-    gui::Edit& field = login.edit(20);
+    gui::Edit& field = login.edit(kPassword);
     if (base::exactEquals(typed, base::trim(m.mDOCU))) {
         gui::msgInfo(
             QStringLiteral("Su Contraseña coincide con el Número de Documento,\r\na partir "
@@ -115,8 +145,8 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
         state.password.clear();
         field.refresh();
         field.focus();  // before button 30 is disabled under it
-        login.label(26).disable();
-        enableAccountControls(login, false, false, true, false, false, false);
+        login.label(kTeacherName).disable();
+        enableAccountControls(login, {kCreate});
         return false;
     }
     ++state.attempts;
@@ -126,13 +156,13 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
         !staff::found() || stored.isEmpty() || staff::locked() || !base::exactEquals(typed, stored);
     if (wrong) {
         if (state.attempts < 3) {
-            MENSAERROR(1);
+            MENSAERROR(int(LoginError::WrongPassword));
             state.password.clear();
             field.refresh();
             field.focus();
             return false;
         }
-        MENSAERROR(2);
+        MENSAERROR(int(LoginError::AccessDenied));
         state.loggedIn = false;
         return true;
     }
@@ -153,47 +183,52 @@ bool ACCESO() {
     m.mDOCU = base::padRight(m.mDOCU, 8);
     gui::Dialog dlg(QStringLiteral("ACCESO"));
     dlg.title(QStringLiteral("Acceso al Sistema"))
-        .font({QStringLiteral("Tahoma"), 11})
+        .font(gui::palette::dialogFont())
         .helpTopic(4)
         .rightClickHelp(0);
-    dlg.edit(10)
+    dlg.edit(kDocument)
         .bind(m.mDOCU)
         .picture(QStringLiteral("99999999"))
         .align(gui::Align::Center)
         .onLostFocus([&] { SIEXISTE(dlg); });
-    dlg.edit(20).bind(state.password).maxLength(10).password().align(gui::Align::Center).disable();
-    dlg.label(4001)
+    dlg.edit(kPassword)
+        .bind(state.password)
+        .maxLength(10)
+        .password()
+        .align(gui::Align::Center)
+        .disable();
+    dlg.label(kForgot)
         .setText(QStringLiteral("Ha olvidado su contraseña?"))
         .color(kNavy)
         .handCursor()
         .onClick([&] { OLVIDO(state); })
         .disable();
-    dlg.label(4002).setText(QStringLiteral("Ayuda...")).color(kNavy).handCursor().onClick([] {
+    dlg.label(kHelp).setText(QStringLiteral("Ayuda...")).color(kNavy).handCursor().onClick([] {
         gui::showHelp(0);
     });
-    dlg.label(26).bind(m.mPROFE).color(kNavy);
-    dlg.button(30).onClick([&] {
+    dlg.label(kTeacherName).bind(m.mPROFE).color(kNavy);
+    dlg.button(kEnter).onClick([&] {
         if (VALIDACLA(dlg, state)) {
             dlg.end();
         } else {
             dlg.refreshAll();
         }
     });
-    dlg.button(31).onClick([&] {
+    dlg.button(kCreate).onClick([&] {
         ALTACLA(dlg, state);
-        dlg.edit(20).focus();
+        dlg.edit(kPassword).focus();
     });
-    dlg.button(32).onClick([&] {
+    dlg.button(kChange).onClick([&] {
         if (MODICLA(dlg, state) == 2) {
             dlg.cancel();
         } else {
-            dlg.edit(20).focus();
+            dlg.edit(kPassword).focus();
         }
     });
-    dlg.button(33).onClick([&] { SOLIBLANQUEO(1, dlg); });
-    dlg.button(34).onClick([&] { SOLIBLANQUEO(2, dlg); });
-    for (int id = 30; id <= 34; ++id) dlg.button(id).disable();
-    dlg.onInit([&] { dlg.edit(10).focus(); });
+    dlg.button(kRecover).onClick([&] { SOLIBLANQUEO(int(MailKind::Recovery), dlg); });
+    dlg.button(kReset).onClick([&] { SOLIBLANQUEO(int(MailKind::ResetRequest), dlg); });
+    for (int id : {kEnter, kCreate, kChange, kRecover, kReset}) dlg.button(id).disable();
+    dlg.onInit([&] { dlg.edit(kDocument).focus(); });
     dlg.activate();
     afterLoginDialog(state);
     return state.loggedIn;

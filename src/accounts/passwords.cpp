@@ -1,4 +1,5 @@
 #include "accounts/accounts.h"
+#include "accounts/password_rules.h"
 #include "accounts/staff_row.h"
 #include "app/activity.h"
 #include "app/app.h"
@@ -12,7 +13,7 @@ namespace {
 
 using gui::Kind;
 
-const QColor kNavy(0, 0, 128);
+using gui::palette::kNavy;
 const QString kAttention = QStringLiteral("Atención");
 const QString kInformation = QStringLiteral("Información");
 
@@ -56,13 +57,6 @@ const QString kRemember = QStringLiteral(
     "\r\n\r\nRECUERDE ANOTAR LA CONTRASEÑA Y LA RESPUESTA A LA PREGUNTA SECRETA\r\nPORQUE ESTOS "
     "DATOS, SON MOTIVO DEL 95% DE LOS PROBLEMAS REGISTRADOS\r\nEN EL PROCESO DE CARGA DE "
     "CALIFICACIONES!!!");
-
-// The control numbers of the create and change dialogs.
-struct FormIds {
-    int newPassword, confirmation, question, newAnswer, email, currentAnswer;
-};
-constexpr FormIds kCreateIds{12, 13, 14, 15, 16, 0};
-constexpr FormIds kChangeIds{15, 16, 17, 18, 19, 13};
 
 bool same(const QString& a, const QString& b) {
     return base::exactEquals(base::trim(a), base::trim(b));
@@ -124,7 +118,7 @@ bool notTheDocument(const QString& password) {
 
 void reminderDialog() {
     gui::Dialog dlg(QStringLiteral("CONTRASENA"));
-    dlg.title(QStringLiteral("Recuerde!")).font({QStringLiteral("Tahoma"), 11});
+    dlg.title(QStringLiteral("Recuerde!")).font(gui::palette::dialogFont());
     dlg.image(100).picture(QStringLiteral("ACERCADE"));
     dlg.button(4003).onClick([&] {
         app::CLICK();
@@ -181,7 +175,7 @@ void notSent() {
 QString askAddress() {
     gui::Dialog dlg(QStringLiteral("BLANQUEO"));
     dlg.title(QStringLiteral("Blanqueo de Contraseña"))
-        .font({QStringLiteral("Tahoma"), 11})
+        .font(gui::palette::dialogFont())
         .helpTopic(2)
         .rightClickHelp(2);
     QString address;
@@ -233,76 +227,31 @@ QString questionText(int stored) {
 
 int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, LoginState& state) {
     const FormIds& ids = create ? kCreateIds : kChangeIds;
-    auto refuse = [&](const QString& text, int focusId) {
-        gui::msgAlert(text, kAttention);
-        if (focusId == ids.question) {
-            dlg.combo(focusId).focus();
-        } else {
-            dlg.edit(focusId).focus();
-        }
-        return 1;
-    };
     // 1. The current answer.
     if (!create && !rightAnswer(f.currentAnswer)) {
         const int count = ++state.wrongAnswers;
         wrongAnswerMessage(count, false);
-        state.password.clear();
-        login.edit(20).refresh();
+        clearLoginPassword(login, state);
         if (storeLockWhenDue(count)) return 2;
         dlg.edit(ids.currentAnswer).focus();
         return 1;
     }
-    const QString password = base::trim(f.newPassword);
-    const QString confirmation = base::trim(f.confirmation);
-    const QString answer = base::trim(f.newAnswer);
-    // 2 to 7.
-    if (password.size() < 4 || confirmation.size() < 4) {
-        return refuse(
-            QStringLiteral("La Contraseña debe tener cuatro caracteres como mínimo - Verifique..."),
-            password.size() < 4 ? ids.newPassword : ids.confirmation);
-    }
-    if (!base::exactEquals(password, confirmation)) {
-        return refuse(QStringLiteral("Las Contraseñas ingresadas, NO COINCIDEN - Verifique..."),
-                      ids.newPassword);
-    }
-    if (f.question <= 1) {
-        return refuse(QStringLiteral("Debe seleccionar una pregunta para su Respuesta Secreta - "
-                                     "Verifique..."),
-                      ids.question);
-    }
-    if (answer.size() < 4) {
-        return refuse(
-            QStringLiteral("La Respuesta Secreta debe tener cuatro caracteres como mínimo "
-                           "- Verifique..."),
-            ids.newAnswer);
-    }
-    if (base::exactEquals(password, answer)) {
-        return refuse(QStringLiteral("La Contraseña NO DEBE COINCIDIR con la Respuesta Secreta - "
-                                     "Verifique..."),
-                      ids.newAnswer);
-    }
-    if (!create) {
-        const QString shown = base::trim(f.shownPassword);
-        if (shown.isEmpty() || base::exactEquals(password, shown)) {
-            return refuse(QStringLiteral("La Contraseña debe ser distinta a la registrada "
-                                         "anteriormente - Verifique..."),
-                          ids.newPassword);
+    // 2 to 8.
+    if (const auto problem = checkPasswordForm(f, create)) {
+        if (problem->stop) {
+            gui::msgStop(problem->message, kAttention);
+        } else {
+            gui::msgAlert(problem->message, kAttention);
         }
-        if (base::exactEquals(answer, base::trim(f.currentAnswer))) {
-            return refuse(QStringLiteral("La Respuesta Secreta debe ser distinta a la registrada "
-                                         "anteriormente - Verifique..."),
-                          ids.newAnswer);
+        if (problem->control == ids.question) {
+            dlg.combo(problem->control).focus();
+        } else {
+            dlg.edit(problem->control).focus();
         }
-    }
-    // 8.
-    if (base::isBlank(f.email)) {
-        gui::msgStop(QStringLiteral("El Correo Electrónico, es un Dato Obligatorio para la "
-                                    "Recuperación de la Contraseña!\r\nIngrese una dirección "
-                                    "válida..."),
-                     kAttention);
-        dlg.edit(ids.email).focus();
         return 1;
     }
+    const QString password = base::trim(f.newPassword);
+    const QString answer = base::trim(f.newAnswer);
     // 9. A refused write has shown the server's message; the dialog stays open.
     if (!staff::update(
             {QStringLiteral("password"), QStringLiteral("pregunta"), QStringLiteral("respuesta"),
@@ -319,12 +268,7 @@ int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, 
                      kRemember,
                  QStringLiteral("Info"));
     reminderDialog();
-    login.label(4001).enable();
-    login.button(30).enable();
-    login.button(31).disable();
-    login.button(32).enable();
-    login.button(33).enable();
-    login.button(34).enable();
+    enableLoginForPassword(login);
     return 0;
 }
 
@@ -339,10 +283,10 @@ int ALTACLA(gui::Dialog& login, LoginState& state) {
     }
     gui::Dialog dlg(QStringLiteral("A_CONTRA"));
     dlg.title(QStringLiteral("Crear contraseña de usuario"))
-        .font({QStringLiteral("Tahoma"), 11})
+        .font(gui::palette::dialogFont())
         .helpTopic(1)
         .rightClickHelp(1);
-    showOwnerLabels(dlg, {QStringLiteral("Tahoma"), 11, true});
+    showOwnerLabels(dlg, gui::palette::dialogFont(11, true));
     PasswordForm form;
     form.email = staff::text("email");
     bindForm(dlg, form, kCreateIds);
@@ -357,15 +301,15 @@ int ALTACLA(gui::Dialog& login, LoginState& state) {
 int MODICLA(gui::Dialog& login, LoginState& state) {
     gui::Dialog dlg(QStringLiteral("M_CONTRA"));
     dlg.title(QStringLiteral("Modificar contraseña actual"))
-        .font({QStringLiteral("Tahoma"), 11})
+        .font(gui::palette::dialogFont())
         .helpTopic(2)
         .rightClickHelp(2);
-    showOwnerLabels(dlg, {QStringLiteral("Tahoma"), 11, true});
+    showOwnerLabels(dlg, gui::palette::dialogFont(11, true));
     dlg.label(12).setText(questionText(staff::number("pregunta")));
     PasswordForm form;
     form.email = staff::text("email");
     dlg.edit(13).bind(form.currentAnswer).maxLength(10);
-    dlg.label(14).bind(form.shownPassword).color(kNavy).font({QStringLiteral("Tahoma"), 14, true});
+    dlg.label(14).bind(form.shownPassword).color(kNavy).font(gui::palette::dialogFont(14, true));
     bindForm(dlg, form, kChangeIds);
     int result = 0;
     dlg.button(21).onClick([&] {
@@ -412,15 +356,15 @@ bool ESONO(bool change, gui::Dialog& dlg, int answerId, int focusId, QString& ty
 void OLVIDO(LoginState& state) {
     gui::Dialog dlg(QStringLiteral("OLVIDO"));
     dlg.title(QStringLiteral("Olvidó su contraseña?"))
-        .font({QStringLiteral("Tahoma"), 11})
+        .font(gui::palette::dialogFont())
         .helpTopic(2)
         .rightClickHelp(2);
-    showOwnerLabels(dlg, {QStringLiteral("Tahoma"), 10, true});
+    showOwnerLabels(dlg, gui::palette::dialogFont(10, true));
     dlg.label(12).setText(questionText(staff::number("pregunta")));
     QString answer;
     QString shown;
     dlg.edit(13).bind(answer).maxLength(10);
-    dlg.label(14).bind(shown).color(kNavy).font({QStringLiteral("Tahoma"), 14, true});
+    dlg.label(14).bind(shown).color(kNavy).font(gui::palette::dialogFont(14, true));
     dlg.button(21).onClick([&] {
         ESONO(false, dlg, 13, 22, answer, shown, state.wrongAnswers);
         dlg.refreshAll();

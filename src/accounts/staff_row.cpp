@@ -62,7 +62,7 @@ bool update(const QStringList& columns, const QList<base::Value>& values) {
     sql::Connection* server = db::server();
     if (!server || !found()) return false;
     return server->Update(QStringLiteral("personal"), columns, values,
-                          QStringLiteral("sql_rowid = ") + QString::number(rowId()));
+                          QStringLiteral("sql_rowid = %1").arg(db::CLIPVALUE2SQL(int(rowId()))));
 }
 
 }  // namespace accounts::staff

@@ -7,8 +7,15 @@
 namespace app {
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using gui::palette::kNavy;
 bool revalidating = false;
+
+const gui::DeclareControls kRevalida(QStringLiteral("REVALIDA"), {{100, gui::Kind::Image},
+                                                                  {10, gui::Kind::Label},
+                                                                  {11, gui::Kind::Label},
+                                                                  {12, gui::Kind::Edit},
+                                                                  {30, gui::Kind::Button},
+                                                                  {31, gui::Kind::Button}});
 
 }  // namespace
 
@@ -32,17 +39,10 @@ bool CLICK() {
 }
 
 bool VALIZERO() {
-    static const gui::DeclareControls controls(QStringLiteral("REVALIDA"),
-                                               {{100, gui::Kind::Image},
-                                                {10, gui::Kind::Label},
-                                                {11, gui::Kind::Label},
-                                                {12, gui::Kind::Edit},
-                                                {30, gui::Kind::Button},
-                                                {31, gui::Kind::Button}});
     CMain& m = OMAIN();
     gui::Dialog dlg(QStringLiteral("REVALIDA"));
-    dlg.font({QStringLiteral("Tahoma"), 11}).helpTopic(6).rightClickHelp(6);
-    const gui::Font bold{QStringLiteral("Tahoma"), 12, true};
+    dlg.font(gui::palette::dialogFont()).helpTopic(6).rightClickHelp(6);
+    const gui::Font bold = gui::palette::dialogFont(12, true);
     dlg.image(100).picture(QStringLiteral("CLAVEPER"));
     dlg.label(10).setText(m.mDOCU).color(kNavy).font(bold);
     dlg.label(11).setText(m.mPROFE).color(kNavy).font(bold);

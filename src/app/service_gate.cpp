@@ -15,6 +15,14 @@
 #include <QSettings>
 
 namespace app {
+namespace {
+
+const gui::DeclareControls kBloqueado(QStringLiteral("BLOQUEADO"), {{100, gui::Kind::Image},
+                                                                    {4001, gui::Kind::Label},
+                                                                    {4002, gui::Kind::Label},
+                                                                    {4003, gui::Kind::Button}});
+
+}  // namespace
 
 bool newerVersion(const QString& listed, const QString& running) {
     return base::trimRight(listed).compare(base::trimRight(running)) > 0;
@@ -27,14 +35,9 @@ QDate versionDate(const QString& version) {
 
 void BLOQUEADO(const QString& dayFrom, const QString& hourFrom, const QString& dayTo,
                const QString& hourTo) {
-    static const gui::DeclareControls controls(QStringLiteral("BLOQUEADO"),
-                                               {{100, gui::Kind::Image},
-                                                {4001, gui::Kind::Label},
-                                                {4002, gui::Kind::Label},
-                                                {4003, gui::Kind::Button}});
-    const QColor red(255, 0, 0);
+    const QColor& red = gui::palette::kRed;
     gui::Dialog dlg(QStringLiteral("BLOQUEADO"));
-    dlg.font({QStringLiteral("Tahoma"), 11});
+    dlg.font(gui::palette::dialogFont());
     dlg.image(100).picture(QStringLiteral("ENPROCESO"));
     dlg.label(4001)
         .setText(QStringLiteral("Día: ") + dayFrom + QStringLiteral(" - Hora: ") + hourFrom)

@@ -9,10 +9,12 @@ QString saveFailedText() {
         "No pudo completar la grabación, el proceso deberá volverse a realizar...");
 }
 
-bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps) {
+bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
+                       OnFailure onFailure) {
     auto giveUp = [&] {
         connection.RollBack();
-        showMessage(MessageKind::Warning, QStringLiteral("Atención"), saveFailedText());
+        if (onFailure == OnFailure::SaveFailedNotice)
+            showMessage(MessageKind::Warning, QStringLiteral("Atención"), saveFailedText());
         return false;
     };
     if (!connection.BeginTransaction()) return giveUp();

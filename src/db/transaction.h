@@ -23,6 +23,11 @@ QString saveFailedText();
 //           && conn.Insert("historial", {"alumno", "fecha"}, {base::Value::number(id),
 //           base::Value::date(today)});
 //   });
-bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps);
+//
+// `Quiet` is for the saves whose failure shows only the error routine's own message (the
+// notice reply): the same rollback and result, without the "No pudo completar" notice.
+enum class OnFailure { SaveFailedNotice, Quiet };
+bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
+                       OnFailure onFailure = OnFailure::SaveFailedNotice);
 
 }  // namespace db

@@ -31,6 +31,7 @@ struct BoardLine {
     QString subjectKey;
     QString boardCourse;
     QString registrationCourse;
+    int boardId = 0;  // horario_examen.sql_rowid
 };
 
 // The exam boards on which the logged-in teacher sits. true: every published board of the

@@ -1,7 +1,7 @@
 #include "grading/absence_queries.h"
 
+#include "db/session.h"
 #include "platform/sql/connection.h"
-#include "platform/sql/literal.h"
 #include "platform/sql/query_result.h"
 
 namespace grading {
@@ -39,7 +39,7 @@ bool CAR_TFALTA(sql::Connection& conn, const QString& school, AbsenceTypeTable& 
     auto q = conn.Query(
         QStringLiteral("SELECT codigo, nombre, tipofalta, acumula, hastacu, incide, tardjusti, "
                        "tardacumu FROM t_faltas WHERE colegio=%1 ORDER BY codigo")
-            .arg(sql::literal(base::Value::text(school))));
+            .arg(db::CLIPVALUE2SQL(school)));
     if (!q->ok()) return false;
     while (q->LastRec() > 0 && !q->Eof()) {
         AbsenceType t;
@@ -62,16 +62,14 @@ Decimal SUMATODO(sql::Connection& conn, const GradingContext& ctx, const LevelRo
     // `ausentes` has no school-year column: the year's rows are those from 1 January of it.
     QString from;
     if (ctx.year > 0) {
-        from = QStringLiteral(" AND fecha>=%1")
-                   .arg(sql::literal(base::Value::date(QDate(ctx.year, 1, 1))));
+        from = QStringLiteral(" AND fecha>=%1").arg(db::CLIPVALUE2SQL(QDate(ctx.year, 1, 1)));
     }
     auto q = conn.Query(
         QStringLiteral("SELECT fecha, codi_falta, cantidad, justifica, tipofalta, sql_rowid "
                        "FROM ausentes WHERE colegio=%1 AND codigo=%2%3 AND fecha<=%4 "
                        "ORDER BY fecha, sql_rowid")
-            .arg(sql::literal(base::Value::text(ctx.school)),
-                 sql::literal(base::Value::text(student)), from,
-                 sql::literal(base::Value::date(date))));
+            .arg(db::CLIPVALUE2SQL(ctx.school), db::CLIPVALUE2SQL(student), from,
+                 db::CLIPVALUE2SQL(date)));
     return countUpToLimit(level, table, absenceRows(*q));
 }
 

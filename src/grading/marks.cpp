@@ -73,7 +73,7 @@ bool isMark(Decimal v) {
     return v > Decimal(0) && v < Decimal(86);
 }
 bool isCode(Decimal v) {
-    return v >= Decimal(86) && v <= Decimal(99);
+    return v >= value(FinalCode::Approved311) && v <= value(FinalCode::Approved);
 }
 
 QString markText(Decimal n) {
@@ -99,23 +99,23 @@ QString finalText(Decimal n) {
     if (n < Decimal(86)) return averageText(n);
     if (!n.isWhole()) return QStringLiteral("R 311");
     switch (n.toInt()) {
-        case 99:
+        case int(FinalCode::Approved):
             return QStringLiteral("APROB");
-        case 98:
+        case int(FinalCode::NotApproved):
             return QStringLiteral("NOAPR");
-        case 93:
+        case int(FinalCode::Exempt):
             return QStringLiteral("EXIMI");
-        case 92:
+        case int(FinalCode::NotChosen):
             return QStringLiteral("NOOPT");
-        case 91:
+        case int(FinalCode::Fat):
             return QStringLiteral("F.A.T");
-        case 90:
+        case int(FinalCode::Cycled):
             return QStringLiteral("CICLA");
-        case 89:
+        case int(FinalCode::Excluded):
             return QStringLiteral("EXCLU");
-        case 88:
+        case int(FinalCode::Assisted):
             return QStringLiteral("T.E.A.");
-        case 87:
+        case int(FinalCode::Approved1825):
             return QStringLiteral("R1825");
         default:
             return QStringLiteral("R 311");
@@ -123,7 +123,7 @@ QString finalText(Decimal n) {
 }
 
 QString definitiveText(Decimal n, Decimal passMark, bool showFailingMarks) {
-    if (n == Decimal(98)) return QStringLiteral("--.--");
+    if (n == value(FinalCode::NotApproved)) return QStringLiteral("--.--");
     if (!showFailingMarks && n > Decimal(0) && n < Decimal(86) && n < passMark) {
         return QStringLiteral("--.--");
     }

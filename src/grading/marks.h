@@ -17,6 +17,26 @@ namespace grading {
 
 using base::Decimal;
 
+// ---- codes of final and definitive marks
+
+// The numbers a final or definitive mark takes beside the marks 1 to 85 (finalText gives
+// their texts).
+enum class FinalCode {
+    Approved = 99,      // "APROB"
+    NotApproved = 98,   // "NOAPR"
+    Exempt = 93,        // "EXIMI"
+    NotChosen = 92,     // "NOOPT"
+    Fat = 91,           // "F.A.T"
+    Cycled = 90,        // "CICLA"
+    Excluded = 89,      // "EXCLU"
+    Assisted = 88,      // "T.E.A."
+    Approved1825 = 87,  // "R1825"
+    Approved311 = 86,   // "R 311", and the lowest code
+};
+inline Decimal value(FinalCode code) {
+    return Decimal(int(code));
+}
+
 // ---- special grades (calificacion_especial)
 
 enum class SpecialGroup { Approved, NotApproved, Own };

@@ -61,13 +61,13 @@ Decimal examChoice(Decimal nap, Decimal december, Decimal february, Decimal own)
 }
 
 bool threePeriodRule(Decimal nap, Decimal f, Decimal p1, Decimal p2, Decimal p3) {
-    return f == Decimal(99) ||
+    return f == value(FinalCode::Approved) ||
            (f >= nap && !p1.isZero() && !p2.isZero() && !p3.isZero() && p3 >= nap);
 }
 
 bool twoPeriodRule(Decimal nap, Decimal f, Decimal p1, Decimal p2) {
-    return f == Decimal(99) ||
-           (f >= nap && !p1.isZero() && !p2.isZero() && (p2 >= nap || p1 == Decimal(99)));
+    return f == value(FinalCode::Approved) || (f >= nap && !p1.isZero() && !p2.isZero() &&
+                                               (p2 >= nap || p1 == value(FinalCode::Approved)));
 }
 
 SubjectMarkSummary summaryOf(const Periods& ps, Decimal f, Decimal def, QString defText, int kind) {
@@ -112,10 +112,10 @@ SubjectMarkSummary moduleRow(const GradingContext& ctx, const SubjectMarkInput& 
         ps.p[0] = {code->number, code->label.toString()};
         switch (code->group) {
             case SpecialGroup::Approved:
-                f = 99;
+                f = value(FinalCode::Approved);
                 break;
             case SpecialGroup::NotApproved:
-                f = 98;
+                f = value(FinalCode::NotApproved);
                 break;
             case SpecialGroup::Own:
                 f = code->number;
@@ -125,7 +125,7 @@ SubjectMarkSummary moduleRow(const GradingContext& ctx, const SubjectMarkInput& 
         ps.p[0] = {in.moduleMark, averageText(in.moduleMark)};
         f = isMark(in.moduleMark) ? in.moduleMark : Decimal();
     }
-    const Decimal own = (f == Decimal(99) || f >= nap) ? f : Decimal();
+    const Decimal own = (f == value(FinalCode::Approved) || f >= nap) ? f : Decimal();
     const Decimal def = examChoice(nap, in.decemberExam, in.februaryExam, own);
     return summaryOf(ps, f, def, definitiveText(def, nap), SubjectMarkSummary::Module);
 }
@@ -150,7 +150,8 @@ SubjectMarkSummary stageValuation(const GradingContext& ctx, const SubjectMarkIn
         ps.p[1] = periodOf(ctx, 2, in.conduct[1], in.marks[1]);
         f = in.storedDefinitive;
     }
-    const Decimal own = (!ps.p[0].value.isZero() || f == Decimal(99)) ? f : Decimal();
+    const Decimal own =
+        (!ps.p[0].value.isZero() || f == value(FinalCode::Approved)) ? f : Decimal();
     const Decimal def = examChoice(nap, in.decemberExam, in.februaryExam, own);
     return summaryOf(ps, f, def, definitiveText(def, nap, true), SubjectMarkSummary::Plain);
 }
@@ -170,7 +171,8 @@ SubjectMarkSummary stagesWithAbsences(const GradingContext& ctx, const SubjectMa
         const Decimal total = absences(ctx.school, in.student, ctx.today);
         if (total > in.level.firstReadmission) f = Decimal();
     }
-    const Decimal own = ((!p1.isZero() && f >= nap) || f == Decimal(99)) ? f : Decimal();
+    const Decimal own =
+        ((!p1.isZero() && f >= nap) || f == value(FinalCode::Approved)) ? f : Decimal();
     const Decimal def = examChoice(nap, in.decemberExam, in.februaryExam, own);
     return summaryOf(ps, f, def, definitiveText(def, nap), SubjectMarkSummary::Plain);
 }
@@ -332,18 +334,20 @@ SubjectMarkSummary aggregate(const GradingContext& ctx, const SubjectMarkInput& 
         int areaCount = 0;
         bool zero = false;
         for (const Decimal r : results) {
-            if (r == Decimal(98) || r.isZero()) {
+            if (r == value(FinalCode::NotApproved) || r.isZero()) {
                 zero = true;
                 break;
             }
-            if (r == Decimal(99) || (r >= Decimal(89) && r <= Decimal(93) && r.isWhole())) continue;
+            if (r == value(FinalCode::Approved) ||
+                (r >= value(FinalCode::Excluded) && r <= value(FinalCode::Exempt) && r.isWhole()))
+                continue;
             areaSum += r;
             ++areaCount;
         }
         Decimal def;
         if (!zero) {
             if (areaCount == 0) {
-                def = 99;
+                def = value(FinalCode::Approved);
             } else if (!areaSum.isZero()) {
                 def = raised(in.modality, truncateTwo(areaSum / Decimal(areaCount)));
             }
@@ -379,11 +383,11 @@ Decimal RETUCF(QStringView form, Decimal p1, Decimal p2, Decimal p3, const Speci
 
     if (f == u'E' || f == u'O' || f == u'R' || f == u'D') {
         if (isMark(p1)) return p1;
-        if (approved(p1)) return 99;
+        if (approved(p1)) return value(FinalCode::Approved);
         for (const QList<int>* own : {&g.own93, &g.own92, &g.own91, &g.own90, &g.own89}) {
             if (inGroup(*own, p1)) return p1;
         }
-        if (notApproved(p1)) return 98;
+        if (notApproved(p1)) return value(FinalCode::NotApproved);
         return 0;
     }
 
@@ -402,7 +406,7 @@ Decimal RETUCF(QStringView form, Decimal p1, Decimal p2, Decimal p3, const Speci
         if (mark[0] && mark[1] && appr[2]) return truncateTwo((p1 + p2) / Decimal(2));
         if (mark[1] && mark[2] && appr[0]) return truncateTwo((p2 + p3) / Decimal(2));
         if (mark[0] && mark[2] && appr[1]) return truncateTwo((p1 + p3) / Decimal(2));
-        if (appr[0] && appr[1] && appr[2]) return 99;
+        if (appr[0] && appr[1] && appr[2]) return value(FinalCode::Approved);
         if (any(g.own93)) return 93;
         if (any(g.own92)) return 92;
         if (inGroup(g.own91, p1) || (inGroup(g.own91, p2) && mark[2])) return p3;
@@ -410,7 +414,8 @@ Decimal RETUCF(QStringView form, Decimal p1, Decimal p2, Decimal p3, const Speci
         if (inGroup(g.own90, p1) || (inGroup(g.own90, p2) && mark[2])) return p3;
         if (any(g.own90)) return 90;
         if (any(g.own89)) return 89;
-        if (notApproved(p1) || notApproved(p2) || notApproved(p3)) return 98;
+        if (notApproved(p1) || notApproved(p2) || notApproved(p3))
+            return value(FinalCode::NotApproved);
         return 0;
     }
 
@@ -421,7 +426,7 @@ Decimal RETUCF(QStringView form, Decimal p1, Decimal p2, Decimal p3, const Speci
     if (isMark(p1) && isMark(p2)) return truncateTwo((p1 + p2) / Decimal(2));
     if (isMark(p1) && approved(p2)) return p1;
     if (approved(p1) && isMark(p2)) return p2;
-    if (approved(p1) && approved(p2)) return 99;
+    if (approved(p1) && approved(p2)) return value(FinalCode::Approved);
     if (any(g.own93)) return 93;
     if (any(g.own92)) return 92;
     if (inGroup(g.own91, p1) && isMark(p2)) return p2;
@@ -429,7 +434,7 @@ Decimal RETUCF(QStringView form, Decimal p1, Decimal p2, Decimal p3, const Speci
     if (inGroup(g.own90, p1) && isMark(p2)) return p2;
     if (any(g.own90)) return 90;
     if (any(g.own89)) return 89;
-    if (notApproved(p1) || notApproved(p2)) return 98;
+    if (notApproved(p1) || notApproved(p2)) return value(FinalCode::NotApproved);
     return 0;
 }
 

@@ -5,26 +5,58 @@
 #include "app/server_clock.h"
 #include "base/dates.h"
 #include "base/text.h"
-#include "base/value.h"
 #include "db/session.h"
+#include "db/transaction.h"
 #include "platform/gui/gui.h"
+#include "services/notice_queries.h"
 
 namespace services {
 namespace {
 
-const QColor kNavy = gui::rgb(0, 0, 128);
-const QColor kSelected = gui::rgb(0, 162, 232);
-const QColor kDarkBlue = gui::rgb(0, 0, 94);
+using gui::Kind;
+namespace palette = gui::palette;
+
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The list window's controls and the notice dialog's.
+enum ListControl { kNoticeBrowse = 100, kListExit = 101 };
+enum NoticeControl {
+    kConversation = 101,
+    kReply = 102,
+    kReadMark = 103,
+    kSaveReply = 4001,
+    kNoticeExit = 4002,
+};
+
 const gui::DeclareControls kListControls(QStringLiteral("CONSULNOTICIAS"),
-                                         {{100, gui::Kind::Browse}, {101, gui::Kind::Button}});
+                                         {{kNoticeBrowse, Kind::Browse},
+                                          {kListExit, Kind::Button}});
 const gui::DeclareControls kNoticeControls(QStringLiteral("EDITANOTICIA"),
-                                           {{101, gui::Kind::Memo},
-                                            {102, gui::Kind::Memo},
-                                            {103, gui::Kind::Check},
-                                            {4001, gui::Kind::Button},
-                                            {4002, gui::Kind::Button}});
+                                           {{kConversation, Kind::Memo},
+                                            {kReply, Kind::Memo},
+                                            {kReadMark, Kind::Check},
+                                            {kSaveReply, Kind::Button},
+                                            {kNoticeExit, Kind::Button}});
+
+// How the list window differs between the notices list and the login's unread list.
+struct ListLayout {
+    NoticeMode mode;
+    int schoolWidth;
+    int levelsWidth;
+    bool readCells;    // the two "Leído" columns (cells 5 and 6)
+    bool exitCancels;  // the exit button skips the leave checks
+    bool selectFirst;  // the first row is selected when the list opens
+};
+constexpr ListLayout kListLayouts[] = {
+    {NoticeMode::List, 200, 120, true, true, true},
+    {NoticeMode::Unread, 350, 140, false, false, false},
+};
+
+const ListLayout& layoutOf(NoticeMode mode) {
+    for (const ListLayout& l : kListLayouts)
+        if (l.mode == mode) return l;
+    return kListLayouts[0];
+}
 
 // The logged-in teacher's staff row (slot 1 of the application object), when there is one.
 const sql::QueryResult* staffRow() {
@@ -40,15 +72,6 @@ QString teacherDocument() {
 QString teacherName() {
     const sql::QueryResult* q = staffRow();
     return base::trim(q ? q->text(u"nombre") : app::OMAIN().mPROFE);
-}
-
-QString yesNo(bool on) {
-    return on ? QStringLiteral("SI") : QStringLiteral("NO");
-}
-
-QString rowCondition(long long rowId) {
-    return QStringLiteral("sql_rowid = ") +
-           db::CLIPVALUE2SQL(base::Value::number(base::Decimal(int(rowId))));
 }
 
 // The conversation followed by the reply block of the teacher.
@@ -71,31 +94,24 @@ bool appendReply(sql::Connection& conn, long long rowId, const QString& reply, b
     QString time;
     app::CALCULADIAYHORA(&time);
     if (time.isNull()) return false;  // the clock query was refused
-    if (!conn.BeginTransaction()) return false;
-    auto stored = conn.Query(QStringLiteral("SELECT observa FROM personal_aviso WHERE ") +
-                             rowCondition(rowId) + QStringLiteral(" FOR UPDATE"));
-    bool ok = stored->ok();
-    QString text;
-    if (ok) {
-        const QString current = stored->LastRec() > 0 ? stored->text(u"observa") : conversation;
-        text = withReply(current, reply, app::FECHASIS, time);
-        ok = conn.Update(
-            QStringLiteral("personal_aviso"),
-            {QStringLiteral("observa"), QStringLiteral("leyo_profe"), QStringLiteral("leyo_cole")},
-            {base::Value::longText(text), base::Value::logical(read), base::Value::logical(false)},
-            rowCondition(rowId));
-    }
-    stored.reset();
-    if (ok) ok = conn.CommitTransaction();
-    if (!ok) {
-        conn.RollBack();
-        return false;
-    }
-    conversation = text;
-    return true;
+    QString text = conversation;
+    const bool saved = db::saveInTransaction(
+        conn,
+        [&] {
+            if (!lockedConversation(conn, rowId, text)) return false;
+            text = withReply(text, reply, app::FECHASIS, time);
+            return writeNotice(conn, rowId, read, &text);
+        },
+        db::OnFailure::Quiet);
+    if (saved) conversation = text;
+    return saved;
 }
 
 }  // namespace
+
+QString readCell(bool read) {
+    return read ? QStringLiteral("SI") : QStringLiteral("NO");
+}
 
 QString levelsText(bool ini, bool pri, bool med, bool ter) {
     QStringList names;
@@ -109,29 +125,7 @@ QString levelsText(bool ini, bool pri, bool med, bool ter) {
 void CARGANOVEDADES() {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    auto q = conn->Query(
-        QStringLiteral("SELECT parametros.colegio, personal_aviso.nivel, personal_aviso.observa, "
-                       "personal_aviso.leyo_profe, personal_aviso.leyo_cole, "
-                       "personal_aviso.sql_rowid, personal_aviso.ini, personal_aviso.pri, "
-                       "personal_aviso.med, personal_aviso.ter FROM personal_aviso "
-                       "LEFT JOIN parametros ON parametros.codigo = personal_aviso.colegio "
-                       "WHERE personal_aviso.codigo = ") +
-        db::CLIPVALUE2SQL(teacherDocument()) +
-        QStringLiteral(" AND (personal_aviso.ini = '1' OR personal_aviso.pri = '1' OR "
-                       "personal_aviso.med = '1' OR personal_aviso.ter = '1')"));
-    std::vector<NoticeRow> rows;
-    for (q->GoTop(); !q->Eof(); q->Skip()) {
-        NoticeRow row;
-        row.school = q->text(u"colegio");
-        row.levels = levelsText(q->logical(u"ini"), q->logical(u"pri"), q->logical(u"med"),
-                                q->logical(u"ter"));
-        row.conversation = q->text(u"observa");
-        row.rowId = q->toInt(u"sql_rowid");
-        row.teacherRead = yesNo(q->logical(u"leyo_profe"));
-        row.schoolRead = yesNo(q->logical(u"leyo_cole"));
-        rows.push_back(std::move(row));
-    }
-    q.reset();
+    std::vector<NoticeRow> rows = teacherNotices(*conn, teacherDocument(), NoticeSet::All);
     if (rows.empty()) {
         gui::msgAlert(QStringLiteral("Los Datos ingresados, no tienen cargos definidos o cargos "
                                      "activos - Verifique...") +
@@ -141,42 +135,51 @@ void CARGANOVEDADES() {
                       QStringLiteral("Atención"));
         return;
     }
+    showNoticeList(rows, NoticeMode::List);
+}
 
+void showNoticeList(std::vector<NoticeRow>& rows, NoticeMode mode) {
+    const ListLayout& layout = layoutOf(mode);
     gui::Dialog dlg(QStringLiteral("CONSULNOTICIAS"));
     dlg.title(QStringLiteral("Avisos de Novedades de los Establecimientos a su cargo"))
-        .font({QStringLiteral("Tahoma"), 11});
-    gui::Browse& brw = dlg.browse(100);
+        .font(palette::dialogFont());
+    gui::Browse& brw = dlg.browse(kNoticeBrowse);
     const auto at = [&rows](int r) -> const NoticeRow& { return rows[size_t(r)]; };
     brw.rowCount([&rows] { return int(rows.size()); })
+        .column(QStringLiteral("Colegio/Escuela"), layout.schoolWidth,
+                [&](int r) { return at(r).school; })
         .column(
-            QStringLiteral("Colegio/Escuela"), 200, [&](int r) { return at(r).school; },
-            gui::Align::Left)
-        .column(
-            QStringLiteral("Nivel"), 120, [&](int r) { return at(r).levels; }, gui::Align::Center)
+            QStringLiteral("Nivel"), layout.levelsWidth, [&](int r) { return at(r).levels; },
+            gui::Align::Center)
         .column(QString(), 0, [&](int r) { return at(r).conversation; })
-        .column(QString(), 0, [&](int r) { return QString::number(at(r).rowId); })
-        .column(
-            QStringLiteral("Leído?"), 70,
-            [&](int r) { return at(r).teacherRead.value_or(QString()); }, gui::Align::Center)
-        .column(
-            QStringLiteral("Leído Establec.?"), 70,
-            [&](int r) { return at(r).schoolRead.value_or(QString()); }, gui::Align::Center)
-        .setColumnHidden(2, true)
+        .column(QString(), 0, [&](int r) { return QString::number(at(r).rowId); });
+    if (layout.readCells) {
+        brw.column(
+               QStringLiteral("Leído?"), 70,
+               [&](int r) { return at(r).teacherRead.value_or(QString()); }, gui::Align::Center)
+            .column(
+                QStringLiteral("Leído Establec.?"), 70,
+                [&](int r) { return at(r).schoolRead.value_or(QString()); }, gui::Align::Center);
+    }
+    brw.setColumnHidden(2, true)
         .setColumnHidden(3, true)
         .frozenColumns(1)
-        .selectionColors(kNavy, kSelected)
+        .selectionColors(palette::kNavy, palette::kSelection)
         .onSelect([&] {
             if (!app::CLICK()) return;
             const int r = brw.current();
             if (r < 0) return;
-            EDITANOTICIA(1, rows, r + 1, rows[size_t(r)].teacherRead == QStringLiteral("SI"));
+            const bool read = mode == NoticeMode::List && at(r).teacherRead == QStringLiteral("SI");
+            EDITANOTICIA(int(mode), rows, r + 1, read);
             brw.refresh();
         });
-    dlg.button(101).picture(QStringLiteral("SALIDA")).cancel().onClick([&] {
+    gui::Button& exit = dlg.button(kListExit).picture(QStringLiteral("SALIDA"));
+    if (layout.exitCancels) exit.cancel();
+    exit.onClick([&] {
         if (!app::CLICK()) return;
         dlg.end();
     });
-    brw.select(0);
+    if (layout.selectFirst) brw.select(0);
     dlg.activate();
 }
 
@@ -186,18 +189,19 @@ void EDITANOTICIA(int mode, std::vector<NoticeRow>& rows, int index, bool read) 
     gui::Dialog dlg(QStringLiteral("EDITANOTICIA"));
     dlg.title(QStringLiteral("Novedades de: ") + base::trim(row.school) +
               QStringLiteral(" - Nivel: ") + row.levels)
-        .font({QStringLiteral("Tahoma"), 11});
+        .font(palette::dialogFont());
     QString texts[2] = {row.conversation, QString()};
-    gui::Button& save = dlg.button(4001);
-    gui::Memo& conversation = dlg.memo(101).bind(texts[0]).readOnly().color(kDarkBlue);
-    gui::Memo& reply = dlg.memo(102).bind(texts[1]).onChange([&] { save.enable(); });
-    gui::CheckBox& mark = dlg.check(103).bind(read).onChange([&] { save.enable(); });
+    gui::Button& save = dlg.button(kSaveReply);
+    gui::Memo& conversation =
+        dlg.memo(kConversation).bind(texts[0]).readOnly().color(palette::kDarkBlue);
+    gui::Memo& reply = dlg.memo(kReply).bind(texts[1]).onChange([&] { save.enable(); });
+    gui::CheckBox& mark = dlg.check(kReadMark).bind(read).onChange([&] { save.enable(); });
     gui::Memo* editors[2] = {&conversation, &reply};
     save.disable().onClick([&] {
         if (!app::CLICK()) return;
         if (GRABAMEMO1(mode, rows, index, texts, editors, &mark, read)) save.disable();
     });
-    dlg.button(4002).cancel().onClick([&] {
+    dlg.button(kNoticeExit).cancel().onClick([&] {
         if (!app::CLICK()) return;
         dlg.end();
     });
@@ -219,14 +223,11 @@ bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&tex
         if (!appendReply(*conn, row.rowId, texts[1], read, conversation)) return false;
         texts[0] = conversation;
         texts[1].clear();
-    } else if (!conn->Update(QStringLiteral("personal_aviso"),
-                             {QStringLiteral("leyo_profe"), QStringLiteral("leyo_cole")},
-                             {base::Value::logical(read), base::Value::logical(false)},
-                             rowCondition(row.rowId))) {
+    } else if (!writeNotice(*conn, row.rowId, read)) {
         return false;
     }
     row.conversation = texts[0];
-    if (mode == 1) row.teacherRead = yesNo(read);
+    if (mode == int(NoticeMode::List)) row.teacherRead = readCell(read);
     if (editors[0]) editors[0]->redraw().scrollToEnd();
     if (editors[1]) editors[1]->refresh();
     gui::msgInfo(QStringLiteral("El mensaje fue enviado con éxito"), QStringLiteral("Información"));

@@ -2,6 +2,7 @@
 
 #include "accounts/accounts.h"
 #include "app/app.h"
+#include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "exams/exam_records_screen.h"
@@ -16,6 +17,7 @@ void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::Handoffs handoffs;
+    handoffs.attendance = attendance::AUSESANCI;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {

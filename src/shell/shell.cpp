@@ -213,13 +213,13 @@ int MAIN(const Startup& startup) {
         QStringLiteral("Sistema de Registro de Calificaciones (v.") + app::MVERSION + u')';
     w.title(QStringLiteral("Pradelix... (v.") + app::MVERSION + u')')
         .icon(QStringLiteral("ZORVEX"))
-        .font({QStringLiteral("Tahoma"), 11})
-        .colors(Qt::white, gui::rgb(6, 63, 96))
+        .font(gui::palette::dialogFont())
+        .colors(gui::palette::kWhite, gui::palette::kShell)
         .background(app::supportFilePath(os::dataDir(), QStringLiteral("ZORVEX.JPG")))
         .toolbar(toolbarButtons(w))
         .menus(BUILDMENU(w))
         .statusBar(statusDefault)
-        .statusLink(m.mCONTACTO, 120, gui::rgb(0, 0, 255),
+        .statusLink(m.mCONTACTO, 120, gui::palette::kLink,
                     QStringLiteral("Envía Correo Electrónico a Zorvex"),
                     [&m] {
                         if (app::CLICK()) gui::openWithDesktop(contactMailto(m.mCONTACTO));

@@ -19,17 +19,6 @@
 #include <ostream>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '{';
-    for (const QString& s : l) *os << '"' << s.toStdString() << "\", ";
-    *os << '}';
-}
-QT_END_NAMESPACE
-
 inline const QString kWrongTitle = QStringLiteral("Clave Errónea!");
 inline const QString kDeniedTitle = QStringLiteral("Acceso Denegado!");
 inline const QString kClosingDates = QStringLiteral(
@@ -94,13 +83,6 @@ class AccountsFixture : public AppFixture {
 
     int sessionRecords() {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM semaforo_pradelix")).toInt();
-    }
-
-    // What the driver saw, for failure messages.
-    std::string trace() const {
-        return (drv.events() + QStringList{QStringLiteral("-- problems:")} + drv.problems())
-            .join(u'\n')
-            .toStdString();
     }
 
     // The [smtp] group of the settings file: the loopback server at `port`.

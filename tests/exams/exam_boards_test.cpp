@@ -6,8 +6,7 @@
 #include "db/session.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
-#include "program_connection.h"
-#include "test_database.h"
+#include "screen_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
@@ -27,16 +26,12 @@ const QString kNone = QStringLiteral(
     "No existen Mesas conformadas del Docente o Alumnos Inscriptos en las Asignaturas del "
     "mismo...");
 
-class Boards : public ::testing::Test {
+class Boards : public testsupport::ScreenFixture {
   protected:
     void SetUp() override {
-        app::resetProcessValues();
-        app::connectMessagesToKit();
-        auto conn = db::CONNECTTO(testsupport::connectionSettings(t));
-        ASSERT_TRUE(conn);
-        db::setServer(std::move(conn));
+        ScreenFixture::SetUp();
+        connect(QDateTime(kToday, QTime(10, 0)));
         app::OMAIN().mDOCU = QStringLiteral("20111222");
-        app::FECHASIS = kToday;
         t.exec(QStringLiteral(
             "INSERT INTO parametros (codigo, colegio) VALUES ('0150', 'ESCUELA NORMAL'), "
             "('0240', 'INSTITUTO TÉCNICO');\n"
@@ -47,11 +42,6 @@ class Boards : public ::testing::Test {
             "ANA'), "
             "('0150', '40000002', 'ARCE, LUIS'), ('0150', '40000003', 'MOLINA, EVA')"));
     }
-    void TearDown() override {
-        app::resetProcessValues();
-        db::endServer();
-    }
-
     // A published board of school year 2026 on the given date.
     void board(const QString& school, int period, const QDate& date, const QString& hour,
                const QString& course, const QString& subject, const QString& condition,
@@ -81,7 +71,7 @@ class Boards : public ::testing::Test {
                    .arg(recordState));
     }
 
-    TestDatabase t;
+    TestDatabase& t = db;
 };
 
 const QString kMe = QStringLiteral("20111222");
@@ -175,6 +165,58 @@ TEST_F(Boards, ToolbarListsTheBoardsOfTheYearWithRolesAndCounts) {
               "wait||Aguarde...consultando las Mesas de Exámenes relacionadas!");
     EXPECT_TRUE(drv.messages().isEmpty());
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// The board dialog opens after the same number of statements whatever the number of boards:
+// the registrations of every board come in one grouped statement.
+TEST_F(Boards, OpeningTakesTheSameStatementsForAnyNumberOfBoards) {
+    app::C_LECTIVO = 2026;
+    registration("40000001", 52026, kPlanCourse, "L201", "REGULA", 11);
+    registration("40000002", 52026, kPlanCourse, "L202", "PREVIA", 12);
+    const auto statementsToOpen = [&](int boards) {
+        t.exec("DELETE FROM horario_examen");
+        for (int n = 0; n < boards; ++n)
+            board("0150", 52026, QDate(2026, 5, 1 + n), "08:00", kCourse, n % 2 ? "L202" : "L201",
+                  n % 2 ? "PREVIA" : "REGULA", {kMe});
+        Driver drv;
+        const quint64 before = db::server()->roundTrips();
+        quint64 atOpen = 0;
+        QStringList counts;
+        drv.on("BROW_GENERICO", [&](Screen& s) {
+            atOpen = db::server()->roundTrips();
+            auto b = s.browse(102);
+            for (int r = 0; r < b.rows(); ++r) counts << b.cell(r, 8).trimmed();
+            s.press(104);
+        });
+        exams::CONSUHORARIOEXA(true);
+        EXPECT_EQ(counts.size(), boards);
+        for (int r = 0; r < counts.size(); ++r) EXPECT_EQ(counts[r], "1") << r;
+        return atOpen - before;
+    };
+    const quint64 one = statementsToOpen(1);
+    EXPECT_GT(one, 0u);
+    for (int boards : {2, 7, 20}) EXPECT_EQ(statementsToOpen(boards), one) << boards;
+}
+
+// A board whose condition or subject is blank counts no registration, not even blank ones: the
+// grouped count agrees with the board's student list.
+TEST_F(Boards, ABlankPartOfTheBoardCountsNoRegistration) {
+    app::C_LECTIVO = 2026;
+    board("0150", 52026, QDate(2026, 5, 20), "08:00", kCourse, "L201", "", {kMe});
+    board("0150", 52026, QDate(2026, 5, 21), "08:00", kCourse, "", "REGULA", {kMe});
+    board("0150", 52026, QDate(2026, 5, 22), "08:00", kCourse, "L201", "REGULA", {kMe});
+    registration("40000001", 52026, kPlanCourse, "L201", "", 11);
+    registration("40000002", 52026, kPlanCourse, "", "REGULA", 12);
+    registration("40000003", 52026, kPlanCourse, "L201", "REGULA", 13);
+    Driver drv;
+    QStringList counts;
+    drv.on("BROW_GENERICO", [&](Screen& s) {
+        auto b = s.browse(102);
+        for (int r = 0; r < b.rows(); ++r) counts << b.cell(r, 8).trimmed();
+        s.press(104);
+    });
+    exams::CONSUHORARIOEXA(true);
+    EXPECT_EQ(counts, (QStringList{"0", "0", "1"}));
 }
 
 TEST_F(Boards, ExportWritesTheSpreadsheet) {

@@ -2,6 +2,7 @@
 
 #include "base/decimal.h"
 #include "grading/context.h"
+#include "printers.h"
 
 #include <QString>
 #include <ostream>
@@ -19,12 +20,6 @@ inline grading::GradingContext context(const char* school = "0087", int year = 2
     ctx.today = QDate(year, 11, 20);
     return ctx;
 }
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace base {
 inline void PrintTo(const Decimal& d, std::ostream* os) {

@@ -1,33 +1,19 @@
 #pragma once
 
 // A database of its own with the program's session on it, for the work selector's tests.
-#include "app/app.h"
-#include "app/messages.h"
-#include "db/session.h"
-#include "program_connection.h"
-#include "test_database.h"
-
-#include <gtest/gtest.h>
+#include "screen_fixture.h"
 
 namespace registertest {
 
 inline const QString kTeacher = QStringLiteral("20111222");
 
-class RegisterDb : public ::testing::Test {
+class RegisterDb : public testsupport::ScreenFixture {
   protected:
     void SetUp() override {
-        app::resetProcessValues();
-        app::connectMessagesToKit();
-        auto conn = db::CONNECTTO(testsupport::connectionSettings(t));
-        ASSERT_TRUE(conn);
-        db::setServer(std::move(conn));
+        ScreenFixture::SetUp();
+        connect();  // FECHASIS 13-05-2026
         app::OMAIN().mDOCU = kTeacher;
         app::OMAIN().mPROFE = QStringLiteral("GÓMEZ, LAURA BEATRIZ          ");
-        app::FECHASIS = QDate(2026, 5, 13);
-    }
-    void TearDown() override {
-        app::resetProcessValues();
-        db::endServer();
     }
 
     // Subjects of a school: {decual, code, name, long name}.
@@ -68,7 +54,7 @@ class RegisterDb : public ::testing::Test {
                    .arg(borra));
     }
 
-    testsupport::TestDatabase t;
+    testsupport::TestDatabase& t = db;
 };
 
 }  // namespace registertest

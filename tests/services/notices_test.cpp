@@ -7,8 +7,7 @@
 #include "db/session.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
-#include "program_connection.h"
-#include "test_database.h"
+#include "screen_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +26,11 @@ const QString kStamp =
     QStringLiteral("GÓMEZ, LAURA BEATRIZ (el día: 13-05-2026, a las: 10:20:30) dijo:");
 const QString kSent = QStringLiteral("El mensaje fue enviado con éxito");
 
-class Notices : public ::testing::Test {
+class Notices : public testsupport::ScreenFixture {
   protected:
     void SetUp() override {
-        app::resetProcessValues();
-        app::connectMessagesToKit();
-        auto conn = db::CONNECTTO(testsupport::connectionSettings(t));
-        ASSERT_TRUE(conn);
-        ASSERT_TRUE(conn->addSessionStatement(
-            TestDatabase::clockStatement(QDateTime(QDate(2026, 5, 13), QTime(10, 20, 30)))));
-        db::setServer(std::move(conn));
+        ScreenFixture::SetUp();
+        connect();  // 13-05-2026 10:20:30
         t.exec(QStringLiteral(
             "INSERT INTO personal (codigo, nombre) VALUES ('20111222', ' GÓMEZ, LAURA BEATRIZ'), "
             "('23456789', 'PEÑA, JOSÉ MARÍA');\n"
@@ -45,11 +39,6 @@ class Notices : public ::testing::Test {
         app::OMAIN().slot1() =
             db::server()->Query(QStringLiteral("SELECT * FROM personal WHERE codigo = '20111222'"));
     }
-    void TearDown() override {
-        app::resetProcessValues();
-        db::endServer();
-    }
-
     // Adds a notice of the teacher and gives its row id.
     long long notice(const QString& school, const QString& flags, const QString& text,
                      int teacherRead = 0, int schoolRead = 1, const QString& teacher = kTeacher) {
@@ -77,7 +66,7 @@ class Notices : public ::testing::Test {
         return out;
     }
 
-    TestDatabase t;
+    TestDatabase& t = db;
 };
 
 TEST(Templates, HoldTheControlsTheScreensBind) {

@@ -40,3 +40,4 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
+#include "platform/gui/palette.h"

@@ -1,0 +1,18 @@
+#pragma once
+
+// How GoogleTest prints Qt values in failure messages: texts as text, not as bytes.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : l) *os << '"' << s.toStdString() << "\", ";
+    *os << '}';
+}
+QT_END_NAMESPACE
