@@ -10,8 +10,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "platform/sql/connection.h"
-#include "program_connection.h"
-#include "test_database.h"
+#include "screen_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -57,20 +56,12 @@ QList<QStringList> cells(Screen& s, int id, int columns) {
     return out;
 }
 
-class ExamRecords : public ::testing::Test {
+class ExamRecords : public testsupport::ScreenFixture {
   protected:
     void SetUp() override {
-        app::resetProcessValues();
-        app::connectMessagesToKit();
-        auto conn = db::CONNECTTO(testsupport::connectionSettings(t));
-        ASSERT_TRUE(conn);
-        db::setServer(std::move(conn));
+        ScreenFixture::SetUp();
+        connect(QDateTime(kToday, QTime(10, 0)));
         app::OMAIN().mDOCU = kMe;
-        app::FECHASIS = kToday;
-    }
-    void TearDown() override {
-        app::resetProcessValues();
-        db::endServer();
     }
 
     void school(const QString& code, const QString& name, bool med, bool ter, bool examsClosed,
@@ -174,7 +165,7 @@ class ExamRecords : public ::testing::Test {
         drv.on("REGISTRACTA", std::move(grade));
     }
 
-    TestDatabase t;
+    TestDatabase& t = db;
 };
 
 TEST(ExamRecordTemplates, HoldTheControlsTheScreensBind) {
