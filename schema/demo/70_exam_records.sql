@@ -5,11 +5,11 @@
 -- the February turn.
 
 INSERT INTO c_plan (colegio, codigo, plan, actual)
-SELECT '0150', '2010 30101M    ', 'BACHILLER EN CIENCIAS NATURALES', 1 FROM DUAL
-WHERE NOT EXISTS (SELECT 1 FROM c_plan WHERE colegio = '0150' AND codigo = '2010 30101M    ');
+SELECT '0150', 'M001 30101M    ', 'BACHILLER - 3º AÑO', 1 FROM DUAL
+WHERE NOT EXISTS (SELECT 1 FROM c_plan WHERE colegio = '0150' AND codigo = 'M001 30101M    ');
 
 INSERT INTO modali (colegio, codigo, nombre)
-SELECT '0150', '0101', 'CIENCIAS NATURALES' FROM DUAL
+SELECT '0150', '0101', 'BACHILLER' FROM DUAL
 WHERE NOT EXISTS (SELECT 1 FROM modali WHERE colegio = '0150' AND codigo = '0101');
 
 INSERT INTO turnexa (colegio, nivel, clectivo, nombre, orden, turno, c_lectivo, fecha_de, fecha_ha)
@@ -21,29 +21,25 @@ VALUES
 INSERT INTO actas (colegio, c_lectivo, nroacta, curso, materia, condicion, turnoexa, fecreg, libro,
                    folio, imprimio, registro)
 VALUES
-('0150', 2026, 1, '2010 30101M    A M', 'L901', 'REG.', 122026, NULL, '12', 34, 1, 0),
-('0150', 2026, 2, '2010 30101M    A M', 'L950', 'LIB.', 122026, CURDATE() - INTERVAL 2 DAY, '12', 35,
+('0150', 2026, 1, 'M001 30101M    A M', 'L901', 'REG.', 122026, NULL, '12', 34, 1, 0),
+('0150', 2026, 2, 'M001 30101M    A M', 'L950', 'LIB.', 122026, CURDATE() - INTERVAL 2 DAY, '12', 35,
  1, 1),
-('0150', 2026, 3, '2010 30101M    A M', 'L901', 'P.LIB.', 22026, '2026-02-20', '11', 120, 1, 1);
+('0150', 2026, 3, 'M001 30101M    A M', 'L901', 'P.LIB.', 22026, '2026-02-20', '11', 120, 1, 1);
 
 INSERT INTO examenes (colegio, codigo, turnoex, curso, materia, condicion, nropermiso, nroacta,
                       denacta, nota, fecharindi)
 VALUES
-('0150', '50111001', 122026, '2010 30101M    A M', 'L901', 'REG.', 201, 1, 1, NULL, NULL),
-('0150', '50111002', 122026, '2010 30101M    A M', 'L901', 'REG.', 202, 1, 2, NULL, NULL),
-('0150', '50111003', 122026, '2010 30101M    A M', 'L901', 'REG.', 203, 1, 3, NULL, NULL),
-('0150', '50111001', 122026, '2010 30101M    A M', 'L950', 'LIB.', 204, 2, 1, 8, CURDATE() - INTERVAL 2 DAY),
-('0150', '50111003', 122026, '2010 30101M    A M', 'L950', 'LIB.', 205, 2, 2, 0, CURDATE() - INTERVAL 2 DAY),
-('0150', '50111002', 22026, '2010 30101M    A M', 'L901', 'P.LIB.', 101, 3, 1, 6.5, '2026-02-20');
+('0150', '50111001', 122026, 'M001 30101M    A M', 'L901', 'REG.', 201, 1, 1, NULL, NULL),
+('0150', '50111002', 122026, 'M001 30101M    A M', 'L901', 'REG.', 202, 1, 2, NULL, NULL),
+('0150', '50111003', 122026, 'M001 30101M    A M', 'L901', 'REG.', 203, 1, 3, NULL, NULL),
+('0150', '50111001', 122026, 'M001 30101M    A M', 'L950', 'LIB.', 204, 2, 1, 8, CURDATE() - INTERVAL 2 DAY),
+('0150', '50111003', 122026, 'M001 30101M    A M', 'L950', 'LIB.', 205, 2, 2, 0, CURDATE() - INTERVAL 2 DAY),
+('0150', '50111002', 22026, 'M001 30101M    A M', 'L901', 'P.LIB.', 101, 3, 1, 6.5, '2026-02-20');
 
--- The students' grade rows of the subjects examined (the save checks them).
+-- The grade rows of record 1's students (40_grades.sql holds them; the save checks them).
 INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, condicion)
-SELECT g.colegio, g.codigo, g.curso, g.materia, 2026, g.condicion
-FROM (SELECT '0150' AS colegio, '50111001' AS codigo, '2010 30101M    A M' AS curso, 'L901' AS materia,
-             'REG.' AS condicion
-      UNION ALL SELECT '0150', '50111002', '2010 30101M    A M', 'L901', 'REG.'
-      UNION ALL SELECT '0150', '50111003', '2010 30101M    A M', 'L901', 'REG.'
-      UNION ALL SELECT '0150', '50111001', '2010 30101M    A M', 'L950', 'LIB.'
-      UNION ALL SELECT '0150', '50111003', '2010 30101M    A M', 'L950', 'LIB.') AS g
-WHERE NOT EXISTS (SELECT 1 FROM medio AS m WHERE m.colegio = g.colegio AND m.codigo = g.codigo
-                  AND m.materia = g.materia AND m.curso = g.curso);
+SELECT '0150', a.codigo, 'M001 30101M    A M', 'L901', 2026, 'REG.'
+FROM alumnos AS a
+WHERE a.colegio = '0150' AND a.codigo IN ('50111001', '50111002', '50111003')
+  AND NOT EXISTS (SELECT 1 FROM medio AS m WHERE m.colegio = '0150' AND m.codigo = a.codigo
+                  AND m.materia = 'L901' AND m.curso = 'M001 30101M    A M');
