@@ -36,11 +36,10 @@ ConnectionSettings ConnectionSettings::read(QSettings& settings, const QString& 
     s.password = text("password");
     s.database = text("name");
     const QString tls = settings.value(QStringLiteral("tls")).toString().trimmed().toLower();
-    if (tls == u"required" || tls == u"require") {
-        s.tls = sql::TlsMode::Required;
-    } else if (tls == u"off" || tls == u"disabled" || tls == u"no") {
-        s.tls = sql::TlsMode::Off;
-    }
+    // Only an explicit "off" turns encryption off; a missing, misspelt or older value
+    // ("preferred") keeps it required.
+    s.tls = tls == u"off" || tls == u"disabled" || tls == u"no" ? sql::TlsMode::Off
+                                                                : sql::TlsMode::Required;
     s.tlsCa = text("tls_ca");
     auto seconds = [&](const char* key, int fallback) {
         const int v = settings.value(QLatin1String(key), fallback).toInt();

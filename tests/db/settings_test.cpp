@@ -56,7 +56,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfAGroup) {
     const auto u = db::loadConnectionSettings(QStringLiteral("update"));
     EXPECT_EQ(u.host, QStringLiteral("upd.example.org"));
     EXPECT_EQ(u.port, 3306);
-    EXPECT_EQ(u.tls, sql::TlsMode::Preferred);
+    EXPECT_EQ(u.tls, sql::TlsMode::Required) << "encryption is required unless tls=off";
     EXPECT_TRUE(u.password.isEmpty()) << "no built-in password";
     EXPECT_EQ(u.connectTimeout, 10);
     EXPECT_EQ(u.readTimeout, 300) << "minutes: long enough for the largest reports";
