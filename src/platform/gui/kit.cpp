@@ -189,6 +189,16 @@ static QPixmap drawBuiltin(const QString& name, int size) {
         p.drawLine(QPointF(s * 0.45, s * 0.5), QPointF(s * 0.9, s * 0.5));  // the arrow
         p.drawLine(QPointF(s * 0.75, s * 0.35), QPointF(s * 0.9, s * 0.5));
         p.drawLine(QPointF(s * 0.75, s * 0.65), QPointF(s * 0.9, s * 0.5));
+    } else if (n == u"ON" || n == u"OFF") {
+        // A tick box: ticked for ON, empty for OFF.
+        p.setPen(QPen(QColor(40, 40, 40), std::max(1.0, s / 16.0)));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.15, s * 0.15, s * 0.7, s * 0.7));
+        if (n == u"ON") {
+            p.setPen(QPen(QColor(0, 128, 0), std::max(1.5, s / 8.0), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(s * 0.27, s * 0.5), QPointF(s * 0.44, s * 0.68));
+            p.drawLine(QPointF(s * 0.44, s * 0.68), QPointF(s * 0.74, s * 0.3));
+        }
     } else if (n == u"ESPERE") {
         p.setPen(QPen(QColor(40, 40, 40), s / 20.0));
         p.setBrush(QColor(240, 240, 240));
