@@ -47,8 +47,10 @@ struct ConnectionSettings {
     sql::ConnectionOptions options() const;
 };
 
-// Reads a group of the settings file at settingsPath(). When the file is readable by others a
-// warning is shown (titled "Atención") and `exposed`, when given, is set.
+// Reads a group of the settings file at settingsPath(). When the file is readable by others the
+// program makes it the owner's only (mode 0600) and says so (titled "Atención"); when that
+// fails a warning says the passwords will not be used, and `exposed`, when given, is set.
+// (Any reading of a file others can read leaves the password empty.)
 ConnectionSettings loadConnectionSettings(const QString& group = QStringLiteral("database"),
                                           bool* exposed = nullptr);
 

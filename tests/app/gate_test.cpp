@@ -446,9 +446,6 @@ TEST_F(SelfUpdate, SignedBuildIsWrittenWholeAndHandedToTheUpdater) {
     setUpdateRow(build, int(build.size()), QStringLiteral("24.06.01"),
                  signManifest(build, QStringLiteral("24.06.01")));
     useUpdateSettings(updates.server().port, publicKeyText());
-    // A settings file others can read was warned about at start; the update says nothing more.
-    QFile::setPermissions(qEnvironmentVariable("PRADELIX_CONFIG"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QTemporaryDir dir;
     const QString folder = programFolder(dir, true);
     const QString program = dir.filePath(QStringLiteral("pradelix"));
