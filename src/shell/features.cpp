@@ -8,6 +8,7 @@
 #include "platform/gui/gui.h"
 #include "register/grid.h"
 #include "register/selector.h"
+#include "reports/grid_hooks.h"
 #include "services/notices.h"
 #include "students/students.h"
 
@@ -25,6 +26,7 @@ void REGISTRO(int mode) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);
     };
     handoffs.attendance = attendance::AUSESANCI;
+    reports::installGridHooks(reg::gridHooks());
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {
