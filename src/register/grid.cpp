@@ -116,6 +116,10 @@ void bindHook(gui::Button& button, std::function<void()> action, bool withClick 
 
 }  // namespace
 
+QString courseText(const QString& courseKey) {
+    return courseLabelText(courseKey);
+}
+
 GridHooks& gridHooks() {
     static GridHooks hooks;
     return hooks;

@@ -46,6 +46,10 @@ void EDITORS(const SelectionRows& rows, int index, Grouping grouping,
 GridRequest gridRequest(const SelectionRows& rows, int index, Grouping grouping,
                         const TeacherAssignmentList& posts, const QString& forcedForm);
 
+// The course text of a course key as the grid's title shows it: grade, "º '", division, "' ",
+// modality, a blank and the shift (" 3A M0101M  " gives "3º 'A' 0101 M").
+QString courseText(const QString& courseKey);
+
 // The dialog over rows already read (EDITORS calls it after reading).
 void BROWMATE(GridContext& grid);
 

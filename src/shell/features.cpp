@@ -10,6 +10,7 @@
 #include "platform/gui/gui.h"
 #include "register/grid.h"
 #include "register/selector.h"
+#include "reports/grid_hooks.h"
 #include "services/notices.h"
 #include "services/notifications.h"
 #include "services/planning.h"
@@ -32,6 +33,7 @@ void REGISTRO(int mode) {
     handoffs.attendance = attendance::AUSESANCI;
     handoffs.planning = services::PLANIFICACIONES;
     handoffs.notifications = services::NOTIFICA;
+    reports::installGridHooks(reg::gridHooks());
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {

@@ -1,0 +1,72 @@
+#include "reports/class_sheets_queries.h"
+
+#include "base/text.h"
+#include "reports/report_queries.h"
+
+namespace reports {
+
+using namespace Qt::Literals::StringLiterals;
+
+using detail::records;
+
+namespace {
+
+QString text(const QString& s) {
+    return detail::textLiteral(s);
+}
+
+QString number(int n) {
+    return db::CLIPVALUE2SQL(base::Value::number(n));
+}
+
+}  // namespace
+
+QList<ClassStudent> readCourseStudents(sql::Connection& conn, const QString& school,
+                                       const QString& courseCode) {
+    QList<ClassStudent> out;
+    for (const reg::Record& r :
+         records(conn,
+                 u"SELECT codigo, nombre, sexo FROM alumnos WHERE colegio = %1 AND "
+                 u"clave = %2 AND borra = 0 AND substr(cursado, 3, 1) = ' ' "
+                 u"ORDER BY codigo"_s.arg(text(school), text(courseCode))))
+        out << ClassStudent{r.text(u"codigo"_s), r.text(u"nombre"_s), r.text(u"sexo"_s)};
+    return out;
+}
+
+QList<SubjectGradeRow> readSubjectGradeRows(sql::Connection& conn, const QString& school, int year,
+                                            QChar level, const QString& courseCode,
+                                            const QString& subjectKey) {
+    // The table and its columns are fixed by the level, never taken from data.
+    const QString columns = level == u'M' ? u"codigo, areaomodu"_s : u"codigo"_s;
+    const QString table = level == u'P'   ? u"primario"_s
+                          : level == u'M' ? u"medio"_s
+                                          : u"terciari"_s;
+    QList<SubjectGradeRow> out;
+    for (const reg::Record& r :
+         records(conn,
+                 u"SELECT %1 FROM %2 WHERE colegio = %3 AND substring(curso, 5, 2) = %4 AND "
+                 u"substring(curso, 16, 3) = %5 AND substring(curso, 7, 4) = %6 AND "
+                 u"materia = %7 AND c_lectivo = %8"_s.arg(
+                     columns, table, text(school), text(base::substr(courseCode, 1, 2)),
+                     text(base::substr(courseCode, 3, 3)), text(base::substr(courseCode, 6, 4)),
+                     text(subjectKey), number(year))))
+        out << SubjectGradeRow{r.text(u"codigo"_s),
+                               level == u'M' ? r.text(u"areaomodu"_s) : QString()};
+    return out;
+}
+
+QList<TimetableRow> readTimetable(sql::Connection& conn, const QString& school, int year,
+                                  const QString& courseCode, const QString& subjectKey,
+                                  const QString& teacher) {
+    QList<TimetableRow> out;
+    for (const reg::Record& r :
+         records(conn,
+                 u"SELECT dia, hora, hora_h FROM hs_profe WHERE colegio = %1 AND "
+                 u"c_lectivo = %2 AND curso = %3 AND materia = %4 AND codigo = %5 "
+                 u"ORDER BY dia, hora, hora_h"_s.arg(text(school), number(year), text(courseCode),
+                                                     text(subjectKey), text(teacher))))
+        out << TimetableRow{r.toInt(u"dia"_s), r.text(u"hora"_s), r.text(u"hora_h"_s)};
+    return out;
+}
+
+}  // namespace reports
