@@ -2,8 +2,17 @@
 
 #include "accounts/accounts.h"
 #include "base/text.h"
+#include "platform/mail/mail.h"
 
 namespace accounts {
+
+const QString kAddressNotSendable = QStringLiteral(
+    "La dirección de correo ingresada no es correcta: no puede contener espacios, saltos de "
+    "línea ni los caracteres < > , ;");
+
+bool isSendableAddress(const QString& typed) {
+    return mail::isValidAddress(base::trim(typed));
+}
 
 std::optional<FormProblem> checkPasswordForm(const PasswordForm& f, bool create) {
     const FormIds& ids = create ? kCreateIds : kChangeIds;
@@ -54,6 +63,7 @@ std::optional<FormProblem> checkPasswordForm(const PasswordForm& f, bool create)
                                           "dirección válida..."),
                            ids.email, true};
     }
+    if (!isSendableAddress(f.email)) return FormProblem{kAddressNotSendable, ids.email, true};
     return std::nullopt;
 }
 
