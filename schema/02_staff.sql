@@ -61,6 +61,16 @@ CREATE TABLE IF NOT EXISTS cargosnd (
     KEY cargosnd_colegio (colegio, curso)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
 
+-- The courses whose student records a preceptor keeps.
+CREATE TABLE IF NOT EXISTS c_prece (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    codigo CHAR(8) NULL,
+    colegio CHAR(4) NULL,
+    curso CHAR(12) NULL,
+    KEY c_prece_codigo (codigo),
+    KEY c_prece_colegio (colegio, curso)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
 CREATE TABLE IF NOT EXISTS hs_profe (
     sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
     colegio CHAR(4) NULL,

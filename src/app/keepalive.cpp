@@ -46,10 +46,21 @@ bool CHECKPING(bool force) {
     sql::Connection* server = db::server();
     const long long now = gui::Clock::seconds();
     if (!force && !(server && now - m.mESPERADORP > kPingAfterSeconds)) return false;
+    // A tick while a statement's error message is showing: that statement has not returned
+    // yet, so the connection is neither pinged nor ended under it.
+    if (server && server->inErrorRoutine()) return false;
     m.mESPERADORP = now;  // before the first try: a tick during a wait starts no second ping
     for (int attempt = 1; attempt <= kPingTries; ++attempt) {
         server = db::server();
-        if (server && server->Execute(QStringLiteral("SET @dummy=0"))) return true;
+        bool pinged = false;
+        {
+            // A failed try (a dropped session, a reopening the server refuses) shows nothing:
+            // the give-up below is the one message. Not around the wait, in which the user may
+            // act.
+            db::QuietErrors quiet;
+            pinged = server && server->Execute(QStringLiteral("SET @dummy=0"));
+        }
+        if (pinged) return true;
         if (attempt < kPingTries) waitSeconds(kPingRetryWait);
     }
     gui::msgInfo(

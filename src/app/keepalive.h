@@ -1,7 +1,8 @@
 #pragma once
 
 // The keep-alive: a 15-second timer that pings the server when more than 120 seconds have
-// passed since the last ping, and closes the program when ten tries fail.
+// passed since the last ping, and closes the program when ten tries fail. A failed try shows
+// nothing (a dropped session is reopened by the next one); the give-up is the one message.
 namespace app {
 
 inline constexpr double kKeepAliveTick = 15.0;

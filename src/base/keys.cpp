@@ -1,5 +1,6 @@
 #include "base/keys.h"
 
+#include "base/dates.h"
 #include "base/text.h"
 
 namespace keys {
@@ -332,6 +333,46 @@ std::optional<qint64> documentNumber(QStringView text) {
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+StudentEvent studentEvent(QChar tipo) {
+    switch (tipo.unicode()) {
+        case u'I':
+        case u'E':
+        case u'U':
+        case u'K':
+        case u'R':
+        case u'F':
+        case u'A':
+        case u'S':
+        case u'M':
+        case u'D':
+            return StudentEvent(tipo.unicode());
+        default:
+            return StudentEvent::TransferOut;
+    }
+}
+
+QChar studentEventLetter(StudentEvent event) {
+    return event == StudentEvent::TransferOut ? QChar(u' ') : QChar(char16_t(event));
+}
+
+bool isCourseChange(StudentEvent event) {
+    return event == StudentEvent::CourseChange || event == StudentEvent::ModalityChange;
+}
+
+qsizetype decidingEvent(const QList<StudentEventRow>& events) {
+    qsizetype latest = -1;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        if (latest < 0 || base::compareDates(events[i].fecha, events[latest].fecha) >= 0)
+            latest = i;
+    }
+    return latest;
+}
+
+bool isLibre(const QList<StudentEventRow>& events) {
+    const qsizetype i = decidingEvent(events);
+    return i >= 0 && events[i].libre;
 }
 
 bool isYes(QStringView flag) {

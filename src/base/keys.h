@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -136,6 +138,40 @@ QString absenceTypeName(int tipofalta);
 inline bool isPooledAbsenceType(int tipofalta) {
     return tipofalta >= 1 && tipofalta <= 4;
 }
+
+// ---- student events (novealu.tipo, one letter)
+enum class StudentEvent : char16_t {
+    EntryWithTransfer = u'I',
+    EntryWithTransferRepeater = u'E',
+    CourseChange = u'U',    // to another course within the modality
+    ModalityChange = u'K',  // to a course of another modality
+    Repeater = u'R',
+    LibreByAbsences = u'F',     // lost regular status by absences
+    LibreByAbandonment = u'A',  // by abandonment
+    LibreBySanctions = u'S',    // by sanctions
+    Death = u'M',
+    TeachersBoard = u'D',  // a teachers' board decision
+    TransferOut = 0,       // any other letter: a transfer to another school
+};
+// The event of a stored letter (compared exactly); any letter not above is TransferOut.
+StudentEvent studentEvent(QChar tipo);
+// The letter written for an event; TransferOut has none of its own (a blank).
+QChar studentEventLetter(StudentEvent event);
+// "U" and "K": a change of course.
+bool isCourseChange(StudentEvent event);
+
+// One novealu row as the rule below reads it.
+struct StudentEventRow {
+    QDate fecha;  // the empty date counts as earlier than any date
+    QChar tipo;
+    bool libre = false;  // the event took regular status away
+};
+// The latest event by date decides the student's state: the index of that event in `events`
+// (of several on the latest date, the one that comes last, i.e. the later recorded when rows
+// are read in the order they were written); -1 when there is none.
+qsizetype decidingEvent(const QList<StudentEventRow>& events);
+// True when the deciding event took regular status away (the student is LIBRE).
+bool isLibre(const QList<StudentEventRow>& events);
 
 // ---- student order (niveles.orden): the ORDER BY of a student list.
 // "F" girls first, "M" boys first, otherwise by name. `prefix` qualifies the columns ("a.").

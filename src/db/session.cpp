@@ -1,5 +1,6 @@
 #include "db/session.h"
 
+#include "base/dates.h"
 #include "db/messages.h"
 #include "platform/sql/literal.h"
 
@@ -37,8 +38,22 @@ QString errorMessage(int number) {
     }
 }
 
+namespace {
+int quietDepth = 0;
+}  // namespace
+
+QuietErrors::QuietErrors() {
+    ++quietDepth;
+}
+QuietErrors::~QuietErrors() {
+    --quietDepth;
+}
+bool QuietErrors::active() {
+    return quietDepth > 0;
+}
+
 void MIERROR(sql::Connection*, int number, bool, bool& connected, bool show) {
-    if (show) {
+    if (show && !QuietErrors::active()) {
         showMessage(MessageKind::Error, QStringLiteral("Error: ") + QString::number(number),
                     errorMessage(number));
     }
@@ -82,6 +97,13 @@ std::unique_ptr<sql::Connection> CONNECTTO(const QString& host, const QString& a
 QString CLIPVALUE2SQL(const base::Value& value, std::optional<base::ValueType> type, bool quote,
                       bool force) {
     return sql::literal(value, type, quote, force);
+}
+
+QString emptyDateCondition(const QString& column) {
+    return u'(' + column + QStringLiteral(" IS NULL OR ") + column + QStringLiteral(" = ") +
+           sql::literal(base::Value::text(base::kEmptyDateText.toString()), std::nullopt, true,
+                        true) +
+           u')';
 }
 
 QString CLIPVALUE2SQL(const QString& text) {

@@ -30,10 +30,24 @@ inline constexpr SessionStatement kSessionStatements[] = {
 // The message of an error number, as the error routine shows it.
 QString errorMessage(int number);
 
-// The error routine: when `show`, shows the message of the error number titled "Error: " and
-// the number; in every case clears `connected`. (`connection` and `internal` are the routine's
-// arguments as the connection gives them; they do not change what is shown.)
+// The error routine: when `show` (and no QuietErrors lives), shows the message of the error
+// number titled "Error: " and the number; in every case clears `connected`. (`connection` and
+// `internal` are the routine's arguments as the connection gives them; they do not change what
+// is shown.) A connection lost while a statement ran, a read time-out among them, arrives here
+// as 2013 and shows "Se ha perdido la conexión ...".
 void MIERROR(sql::Connection* connection, int number, bool internal, bool& connected, bool show);
+
+// While one lives, the error routine shows nothing (for the keep-alive's tries, which report
+// only their give-up). Keep it around the statements alone, never around a wait that lets
+// the user act.
+class QuietErrors {
+  public:
+    QuietErrors();
+    ~QuietErrors();
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+    static bool active();
+};
 
 // Opens a connection with the error routine attached (MIERROR with `show`) and configures the
 // session with kSessionStatements. Nothing when the connection fails or a session statement
@@ -48,6 +62,10 @@ std::unique_ptr<sql::Connection> CONNECTTO(const QString& host, const QString& a
 // CLIPVALUE2SQL(date, std::nullopt, false) is "2024-05-13" (the form the searches use).
 QString CLIPVALUE2SQL(const base::Value& value, std::optional<base::ValueType> type = std::nullopt,
                       bool quote = true, bool force = false);
+// The condition "the date column is empty" for statements built as text: the empty date is
+// stored as NULL, and older rows may hold the zero date that the empty date text compares
+// equal to: "(column IS NULL OR column = '  -  -    ')".
+QString emptyDateCondition(const QString& column);
 // Shortcuts for the common literals.
 QString CLIPVALUE2SQL(const QString& text);
 QString CLIPVALUE2SQL(const QDate& date);

@@ -16,7 +16,8 @@
 //   tls=preferred         preferred (default), required or off
 //   tls_ca=/path/ca.pem   optional; when set the server's certificate is verified
 //   connect_timeout=10    seconds
-//   read_timeout=60
+//   read_timeout=300     the longest a statement may run before it is reported as a lost
+//                        connection (default 300)
 //   write_timeout=60
 namespace db {
 
@@ -35,7 +36,7 @@ struct ConnectionSettings {
     sql::TlsMode tls = sql::TlsMode::Preferred;
     QString tlsCa;
     int connectTimeout = 10;
-    int readTimeout = 60;
+    int readTimeout = sql::kDefaultReadTimeout;
     int writeTimeout = 60;
 
     // Reads one group of an INI file; missing keys keep their defaults.

@@ -2,19 +2,29 @@
 
 #include "accounts/accounts.h"
 #include "app/app.h"
+#include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "platform/gui/gui.h"
+#include "register/grid.h"
 #include "register/selector.h"
 #include "services/notices.h"
+#include "students/students.h"
 
 namespace shell {
 
-void ALUMNOS() {}
+void ALUMNOS() {
+    students::ALUMNOS();
+}
 void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::Handoffs handoffs;
+    handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
+                         const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
+        reg::EDITORS(rows, index, grouping, posts, forcedForm);
+    };
+    handoffs.attendance = attendance::AUSESANCI;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {

@@ -123,4 +123,55 @@ TEST(Keys, ExamPeriodsCoursesAndDocuments) {
     EXPECT_EQ(studentOrderBy(u'A'), QStringLiteral("nombre"));
 }
 
+TEST(Keys, StudentEventCodes) {
+    struct Case {
+        char16_t letter;
+        StudentEvent event;
+    } cases[] = {
+        {u'I', StudentEvent::EntryWithTransfer},
+        {u'E', StudentEvent::EntryWithTransferRepeater},
+        {u'U', StudentEvent::CourseChange},
+        {u'K', StudentEvent::ModalityChange},
+        {u'R', StudentEvent::Repeater},
+        {u'F', StudentEvent::LibreByAbsences},
+        {u'A', StudentEvent::LibreByAbandonment},
+        {u'S', StudentEvent::LibreBySanctions},
+        {u'M', StudentEvent::Death},
+        {u'D', StudentEvent::TeachersBoard},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(studentEvent(QChar(c.letter)), c.event) << char(c.letter);
+        EXPECT_EQ(studentEventLetter(c.event), QChar(c.letter));
+        EXPECT_EQ(isCourseChange(c.event), c.letter == u'U' || c.letter == u'K') << char(c.letter);
+    }
+    // Any other letter is a transfer to another school; the letters are compared exactly.
+    for (char16_t other : {u'P', u'X', u'f', u' ', u'1'})
+        EXPECT_EQ(studentEvent(QChar(other)), StudentEvent::TransferOut) << char(other);
+}
+
+TEST(Keys, TheLatestEventByDateDecides) {
+    const QDate d1(2024, 3, 1), d2(2024, 6, 10), d3(2024, 9, 20);
+    struct Case {
+        const char* name;
+        QList<StudentEventRow> events;
+        qsizetype deciding;
+        bool libre;
+    } cases[] = {
+        {"no events", {}, -1, false},
+        {"one LIBRE event", {{d2, u'F', true}}, 0, true},
+        {"a later re-entry undoes LIBRE", {{d2, u'A', true}, {d3, u'I', false}}, 1, false},
+        {"read in any order: the date decides", {{d3, u'S', true}, {d1, u'I', false}}, 0, true},
+        {"the empty date is the earliest", {{QDate(), u'R', false}, {d1, u'F', true}}, 1, true},
+        {"same date: the later recorded", {{d2, u'F', true}, {d2, u'U', false}}, 1, false},
+        {"same date, LIBRE recorded later",
+         {{d2, u'U', false}, {d2, u'F', true}, {d1, u'I', false}},
+         1,
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decidingEvent(c.events), c.deciding) << c.name;
+        EXPECT_EQ(isLibre(c.events), c.libre) << c.name;
+    }
+}
+
 }  // namespace

@@ -22,6 +22,9 @@ db::ConnectionSettings settingsFor(const TestDatabase& t) {
 
 const QString kSaveFailed =
     QStringLiteral("No pudo completar la grabación, el proceso deberá volverse a realizar...");
+const QString kLost = QStringLiteral(
+    "Se ha perdido la conexión con la Base de Datos, verifique la conexión a Internet y reinicie "
+    "el sistema!");
 
 TEST(MIERROR, ShowsTheMessageOfTheNumberTitledWithIt) {
     struct Case {
@@ -125,6 +128,58 @@ TEST_F(SessionTest, ARefusedSessionStatementEndsTheConnection) {
     }
 }
 
+TEST(MIERROR, QuietErrorsShowNothingWhileTheyLive) {
+    db::RecordingMessages shown;
+    bool connected = true;
+    {
+        db::QuietErrors quiet;
+        db::MIERROR(nullptr, 2003, false, connected, true);
+        EXPECT_FALSE(connected) << "the flag is still cleared";
+    }
+    EXPECT_TRUE(shown.shown.isEmpty());
+    db::MIERROR(nullptr, 2003, false, connected, true);
+    EXPECT_EQ(shown.shown.size(), 1);
+}
+
+TEST_F(SessionTest, AKilledSessionShowsTheLostConnectionMessageOnce) {
+    auto c = db::CONNECTTO(settingsFor(t));
+    ASSERT_TRUE(c);
+    t.killConnection(c->connectionId());
+    EXPECT_FALSE(c->Execute("SELECT 1"));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 2013"));
+    EXPECT_EQ(shown.shown[0].text, kLost);
+    // The session was reopened and configured again: the next statement works, silently.
+    EXPECT_EQ(c->Query("SELECT @@session.wait_timeout AS w")->toInt(u"w"), 86400);
+    EXPECT_EQ(shown.shown.size(), 1);
+}
+
+TEST_F(SessionTest, AStatementPastTheReadTimeoutShowsTheLostConnectionMessage) {
+    EXPECT_GE(db::ConnectionSettings().readTimeout, 120) << "minutes by default";
+    auto s = settingsFor(t);
+    s.readTimeout = 1;  // the settings may shorten it
+    auto c = db::CONNECTTO(s);
+    ASSERT_TRUE(c);
+    auto q = c->Query("SELECT SLEEP(3) AS s");
+    EXPECT_TRUE(q->Eof());
+    ASSERT_EQ(shown.shown.size(), 1) << "a slow query never passes for one without rows";
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 2013"));
+    EXPECT_EQ(shown.shown[0].text, kLost);
+    EXPECT_EQ(c->Query("SELECT 7 AS n")->toInt(u"n"), 7);
+}
+
+TEST_F(SessionTest, TheEmptyDateConditionFindsNullAndZeroDates) {
+    t.exec("CREATE TABLE examenes (id INT PRIMARY KEY, fecharindi DATE)");
+    t.exec("INSERT INTO examenes VALUES (1, NULL), (2, '0000-00-00'), (3, '2024-05-13')");
+    EXPECT_EQ(db::emptyDateCondition(QStringLiteral("e.fecharindi")),
+              QStringLiteral("(e.fecharindi IS NULL OR e.fecharindi = '  -  -    ')"));
+    EXPECT_EQ(t.rows(QStringLiteral("SELECT id FROM examenes WHERE ") +
+                     db::emptyDateCondition(QStringLiteral("fecharindi")) +
+                     QStringLiteral(" ORDER BY id")),
+              (QList<QStringList>{{"1"}, {"2"}}));
+}
+
 class SaveTest : public SessionTest {
   protected:
     void SetUp() override {
@@ -189,8 +244,10 @@ TEST_F(SaveTest, AKilledSessionBetweenTwoStatementsEndsInRollback) {
     });
     EXPECT_FALSE(ok);
     EXPECT_EQ(count(), QStringLiteral("0"));
-    ASSERT_EQ(shown.shown.size(), 1) << "the loss itself is silent";
-    EXPECT_EQ(shown.shown[0].text, kSaveFailed);
+    ASSERT_EQ(shown.shown.size(), 2) << "the loss, then the save's own message";
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 2013"));
+    EXPECT_EQ(shown.shown[0].text, kLost);
+    EXPECT_EQ(shown.shown[1].text, kSaveFailed);
 
     // A save that ignores a failed statement still cannot commit.
     shown.shown.clear();
@@ -202,8 +259,9 @@ TEST_F(SaveTest, AKilledSessionBetweenTwoStatementsEndsInRollback) {
     });
     EXPECT_FALSE(careless);
     EXPECT_EQ(count(), QStringLiteral("0"));
-    ASSERT_EQ(shown.shown.size(), 1);
-    EXPECT_EQ(shown.shown[0].text, kSaveFailed);
+    ASSERT_EQ(shown.shown.size(), 2);
+    EXPECT_EQ(shown.shown[0].text, kLost);
+    EXPECT_EQ(shown.shown[1].text, kSaveFailed);
 
     // The session came back configured.
     EXPECT_TRUE(save(1, 2));

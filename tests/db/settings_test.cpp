@@ -59,7 +59,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfAGroup) {
     EXPECT_EQ(u.tls, sql::TlsMode::Preferred);
     EXPECT_TRUE(u.password.isEmpty()) << "no built-in password";
     EXPECT_EQ(u.connectTimeout, 10);
-    EXPECT_EQ(u.readTimeout, 60);
+    EXPECT_EQ(u.readTimeout, 300) << "minutes: long enough for the largest reports";
     const auto o = u.options();
     EXPECT_EQ(o.host, u.host);
     EXPECT_EQ(o.port, 3306);

@@ -95,6 +95,7 @@ const Case kColumns[] = {
     {"cargos", "number", "horas"},
     {"cargos", "date", "fechabaja"},
     {"cargosnd", "text", "codigo:8 colegio:4 curso:12 materia:3"},
+    {"c_prece", "text", "codigo:8 colegio:4 curso:12"},
     {"hs_profe", "text", "colegio:4 codigo:8 curso:12 materia:4 hora hora_h"},
     {"hs_profe", "number", "c_lectivo dia"},
     {"planificaciones", "text",

@@ -156,6 +156,33 @@ TEST_F(Shell, TheWaitCursorLastsUntilAfterTheLogin) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The toolbar's first button opens the student records of the preceptor who logged in.
+TEST_F(Shell, TheStudentRecordsButtonOpensThePreceptorsLists) {
+    db.exec(QStringLiteral(
+        "INSERT INTO parametros (codigo, colegio, c_lectivo) VALUES ('0150', 'ESCUELA', 2026);\n"
+        "INSERT INTO c_prece (codigo, colegio, curso) VALUES ('20111222', '0150', ' 1A M0001P')"));
+    startup.login = [] {
+        app::OMAIN().mDOCU = QStringLiteral("20111222");
+        return true;
+    };
+    int courses = -1;
+    drv.on(QStringLiteral("AM_ALUMNOS"), [&](gui::Screen& s) {
+        courses = s.browse(101).rows();
+        s.press(105);
+    });
+    startup.afterLogin = [&] {
+        QMainWindow* w = mainWindow();
+        ASSERT_NE(w, nullptr);
+        auto* bar = w->findChild<QToolBar*>();
+        ASSERT_NE(bar, nullptr);
+        bar->actions().first()->trigger();
+        app::OMAIN().closeMainWindow();
+    };
+    EXPECT_EQ(shell::MAIN(startup), 0);
+    EXPECT_EQ(courses, 1);
+    EXPECT_TRUE(drv.dialogs().contains(QStringLiteral("AM_ALUMNOS")));
+}
+
 TEST_F(Shell, TheExitPathClosesOnlyARecordThatWasWritten) {
     db.exec(QStringLiteral(
         "INSERT INTO semaforo_pradelix (codigo, uso_dia_d, uso_hora_d, usando, version) "

@@ -14,12 +14,20 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace gui {
 
 using namespace detail;
+
+namespace {
+// The role under which a cell gives the name of its bitmap (read by the test probe).
+constexpr int kPictureNameRole = Qt::UserRole + 1;
+constexpr int kCellPictureSide = 16;
+}  // namespace
 
 namespace {
 
@@ -45,6 +53,30 @@ class Model : public QAbstractTableModel {
     Browse::Impl* b_;
 };
 
+// Draws a cell's picture centred in the cell when the cell has no text.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!opt.text.isEmpty() || !(opt.features & QStyleOptionViewItem::HasDecoration)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QPixmap pm = opt.icon.pixmap(opt.decorationSize);
+        opt.icon = QIcon();
+        opt.features &= ~QStyleOptionViewItem::HasDecoration;
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        painter->drawPixmap(QStyle::alignedRect(opt.direction, Qt::AlignCenter,
+                                                pm.deviceIndependentSize().toSize(), opt.rect),
+                            pm);
+    }
+};
+
 class Filter : public QObject {
   public:
     Filter(QObject* parent, std::function<bool(QObject*, QEvent*)> fn)
@@ -68,6 +100,9 @@ struct Browse::Impl {
     int frozenCount = 0;
     QColor fg, bg, selFg, selBg, alt;
     Action onSelect, onEscape, onChange;
+    std::function<void(int)> onHeaderClick;
+    int clickedColumn = -1;
+    std::map<QString, QPixmap> pictures;  // bitmaps of the cells, by name
     bool failureShown = false;
 
     // Runs a column's function while the browse paints. A failure leaves the cell empty and is
@@ -156,7 +191,12 @@ struct Browse::Impl {
     }
 
     void selectRow(int row) {
-        if (!view || row < 0 || row >= cachedRows || columns.empty()) return;
+        if (view && row < 0) {  // no row selected
+            view->selectionModel()->clearSelection();
+            view->selectionModel()->clearCurrentIndex();
+            return;
+        }
+        if (!view || row >= cachedRows || columns.empty()) return;
         const QModelIndex idx = model->index(row, firstVisibleColumn());
         view->selectionModel()->setCurrentIndex(
             idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -200,6 +240,18 @@ QVariant Model::data(const QModelIndex& index, int role) const {
         }
         case Qt::TextAlignmentRole:
             return int(qtAlign(col.align));
+        case Qt::DecorationRole:
+        case kPictureNameRole: {
+            if (!col.picture) return {};
+            QString name;
+            b_->guarded([&] { name = col.picture(row); });
+            if (role == kPictureNameRole) return name;
+            if (name.isEmpty()) return {};
+            auto it = b_->pictures.find(name);
+            if (it == b_->pictures.end())
+                it = b_->pictures.emplace(name, picture(name, kCellPictureSide)).first;
+            return it->second.isNull() ? QVariant() : QVariant(it->second);
+        }
         default:
             return {};
     }
@@ -220,6 +272,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     b_->view = view;
     b_->model = new Model(b_.get(), view);
     view->setModel(b_->model);
+    view->setItemDelegate(new CellDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -238,6 +291,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     auto* frozen = new QTableView(view);
     b_->frozen = frozen;
     frozen->setModel(b_->model);
+    frozen->setItemDelegate(new CellDelegate(frozen));
     frozen->setSelectionModel(view->selectionModel());
     frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
     frozen->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -271,9 +325,15 @@ Browse::Browse(Host& host, int id, QWidget* w)
                      [b](const QModelIndex&, const QModelIndex&) {
                          if (b->onChange) runAction(b->onChange);
                      });
-    auto activated = [b](const QModelIndex&) {
+    auto activated = [b](const QModelIndex& index) {
+        b->clickedColumn = index.column();
         if (b->onSelect) runAction(b->onSelect);
     };
+    auto headerClicked = [b](int column) {
+        if (b->onHeaderClick) runAction([b, column] { b->onHeaderClick(column); });
+    };
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view, headerClicked);
+    QObject::connect(frozen->horizontalHeader(), &QHeaderView::sectionClicked, view, headerClicked);
     QObject::connect(view, &QTableView::doubleClicked, view, activated);
     QObject::connect(frozen, &QTableView::doubleClicked, view, activated);
     view->installEventFilter(new Filter(view, [b](QObject*, QEvent* e) {
@@ -283,6 +343,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && b->onSelect) {
+                b->clickedColumn = -1;
                 if (b->view->currentIndex().isValid()) runAction(b->onSelect);
                 return true;
             }
@@ -335,6 +396,11 @@ Browse& Browse::field(const QString& header, int width, int field, Align align) 
 }
 Browse& Browse::numeric() {
     if (!b_->columns.empty()) b_->columns.back().number = true;
+    return *this;
+}
+Browse& Browse::picture(CellPicture picture) {
+    if (b_->columns.empty()) throw std::logic_error("Browse::picture before any column");
+    b_->columns.back().picture = std::move(picture);
     return *this;
 }
 Browse& Browse::clearColumns() {
@@ -414,6 +480,13 @@ Browse& Browse::onEscape(Action action) {
 Browse& Browse::onChange(Action action) {
     b_->onChange = std::move(action);
     return *this;
+}
+Browse& Browse::onHeaderClick(std::function<void(int column)> action) {
+    b_->onHeaderClick = std::move(action);
+    return *this;
+}
+int Browse::clickedColumn() const {
+    return b_->clickedColumn;
 }
 
 int Browse::columnCount() const {
@@ -553,6 +626,20 @@ void BrowseProbe::doubleClick(int row) {
     QTableView* v = viewOf(w_);
     emit v->doubleClicked(v->model()->index(row, 0));
     processEvents();
+}
+void BrowseProbe::doubleClick(int row, int column) {
+    select(row);
+    QTableView* v = viewOf(w_);
+    emit v->doubleClicked(v->model()->index(row, column));
+    processEvents();
+}
+void BrowseProbe::clickHeader(int column) {
+    QTableView* v = viewOf(w_);
+    emit v->horizontalHeader()->sectionClicked(column);
+    processEvents();
+}
+QString BrowseProbe::picture(int row, int column) const {
+    return viewOf(w_)->model()->index(row, column).data(kPictureNameRole).toString();
 }
 void BrowseProbe::escape() {
     QTableView* v = viewOf(w_);

@@ -26,6 +26,8 @@ class Browse : public ControlT<Browse> {
   public:
     using CellText = std::function<QString(int row)>;
     using CellColor = std::function<QColor(int row)>;
+    // The name of a bitmap shown in the cell (see Button::picture); empty for none.
+    using CellPicture = std::function<QString(int row)>;
 
     struct Column {
         QString header;
@@ -36,6 +38,7 @@ class Browse : public ControlT<Browse> {
         CellColor background;  // background; default colours when absent or invalid
         bool hidden = false;
         bool number = false;  // exported as a number when the text reads as one
+        CellPicture picture;  // a bitmap centred in the cell
     };
 
     // Over an array: the number of rows, asked again at every refresh.
@@ -49,6 +52,8 @@ class Browse : public ControlT<Browse> {
     // Adds a column that shows field `field` of the source.
     Browse& field(const QString& header, int width, int field, Align align = Align::Left);
     Browse& numeric();  // the last column added is exported as numbers
+    // The last column added shows a bitmap, centred, after the row (its text stays as given).
+    Browse& picture(CellPicture picture);
     Browse& clearColumns();
 
     Browse& setHeader(int column, const QString& header);
@@ -65,12 +70,16 @@ class Browse : public ControlT<Browse> {
     Browse& onSelect(Action action);  // Enter or double-click on a row
     Browse& onEscape(Action action);  // Esc (without it, Esc closes the dialog)
     Browse& onChange(Action action);  // the current row changed
+    // A click on a column's header, with the column's number.
+    Browse& onHeaderClick(std::function<void(int column)> action);
 
     int columnCount() const;
     const Column& columnAt(int column) const;
     int rows() const;
     int current() const;  // -1 when there are no rows
-    void select(int row);
+    // The column of the double-click that ran onSelect; -1 when it was run by Enter.
+    int clickedColumn() const;
+    void select(int row);      // -1: no row selected
     void refresh() override;   // row count and every row
     void refreshRow(int row);  // one row
 

@@ -98,6 +98,9 @@ class BrowseProbe {
     void select(int row);
     void enter();  // Enter on the current row
     void doubleClick(int row);
+    void doubleClick(int row, int column);  // on that cell
+    void clickHeader(int column);
+    QString picture(int row, int column) const;  // the bitmap's name, empty for none
     void escape();
     // Scrolls sideways so that `column` is the first scrolled column in view.
     void scrollToColumn(int column);

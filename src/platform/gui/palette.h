@@ -14,7 +14,10 @@ inline const QColor kSelection = rgb(0, 162, 232);  // background of a browse's 
 inline const QColor kWhite = rgb(255, 255, 255);    // browse background
 inline const QColor kRed = rgb(255, 0, 0);          // warnings and greetings
 inline const QColor kLink = rgb(0, 0, 255);         // clickable links
+inline const QColor kBlue = rgb(0, 0, 255);         // browse rows of students who attend
 inline const QColor kShell = rgb(6, 63, 96);        // the main window's background
+inline const QColor kGreen = rgb(0, 128, 64);       // grade grid: marks below the pass mark
+inline const QColor kGrey = rgb(128, 128, 128);     // grade grid: background of the current row
 
 // The font of the dialogs (Tahoma 11) and its variants.
 inline Font dialogFont(int pixels = 11, bool bold = false) {

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace gui {
@@ -94,17 +95,16 @@ QPixmap drawn(const QString& name, int size) {
         p.drawEllipse(r);  // a clock face
         p.drawLine(QPointF(s / 2.0, s / 2.0), QPointF(s / 2.0, s * 0.22));
         p.drawLine(QPointF(s / 2.0, s / 2.0), QPointF(s * 0.72, s / 2.0));
-    } else if (n == u"ON") {
-        p.setPen(QPen(QColor(20, 110, 30), s / 16.0));
-        p.setBrush(QColor(60, 170, 70));
-        p.drawEllipse(r);
-        p.setPen(QPen(Qt::white, s / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.52), QPointF(s * 0.44, s * 0.68),
-                                  QPointF(s * 0.72, s * 0.34)}));
-    } else if (n == u"OFF") {
-        p.setPen(QPen(QColor(120, 120, 120), s / 16.0));
-        p.setBrush(QColor(225, 225, 225));
-        p.drawEllipse(r);
+    } else if (n == u"ON" || n == u"OFF") {
+        // A tick box: ticked for ON, empty for OFF.
+        p.setPen(QPen(QColor(40, 40, 40), std::max(1.0, s / 16.0)));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(s * 0.15, s * 0.15, s * 0.7, s * 0.7));
+        if (n == u"ON") {
+            p.setPen(QPen(QColor(0, 128, 0), std::max(1.5, s / 8.0), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(s * 0.27, s * 0.5), QPointF(s * 0.44, s * 0.68));
+            p.drawLine(QPointF(s * 0.44, s * 0.68), QPointF(s * 0.74, s * 0.3));
+        }
     } else {
         return QPixmap();
     }

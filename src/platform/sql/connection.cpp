@@ -15,8 +15,9 @@ namespace sql {
 
 namespace {
 
-// Text of a value written into an INSERT or an UPDATE of a text column: trailing blanks go,
-// leading ones stay (they are part of fixed-position keys such as " 1").
+// Text of a value written into an INSERT or an UPDATE of a text or long-text column: trailing
+// blanks go, leading ones and line breaks stay (leading blanks are part of fixed-position keys
+// such as " 1"); an empty or blank text is NULL.
 QString textLiteral(const QString& s) {
     const QString t = base::trimRight(s);
     if (t.isEmpty()) return QStringLiteral("NULL");
@@ -34,7 +35,7 @@ QString insertLiteral(const base::Value& v) {
         case ValueType::Text:
             return textLiteral(v.toText());
         case ValueType::LongText:
-            return v.toText().isEmpty() ? QStringLiteral("''") : u'\'' + escape(v.toText()) + u'\'';
+            return textLiteral(v.toText());
         case ValueType::Number:
             return v.toNumber().toString();
         case ValueType::Date:
@@ -51,8 +52,9 @@ QString insertLiteral(const base::Value& v) {
     return QStringLiteral("''");
 }
 
-// A value of an UPDATE, written by the type of the table's column.
-QString updateLiteral(base::ValueType column, const base::Value& v) {
+// A value written into a column of a known type (every value of an UPDATE; the typed date
+// texts of an INSERT).
+QString columnLiteral(base::ValueType column, const base::Value& v) {
     using base::ValueType;
     const bool isText = v.type() == ValueType::Text || v.type() == ValueType::LongText;
     switch (column) {
@@ -73,10 +75,7 @@ QString updateLiteral(base::ValueType column, const base::Value& v) {
         case ValueType::LongText:
         case ValueType::Blob:
             if (v.type() == ValueType::Blob) return blobLiteral(v.toBytes());
-            if (isText) {
-                return v.toText().isEmpty() ? QStringLiteral("''")
-                                            : u'\'' + escape(v.toText()) + u'\'';
-            }
+            if (isText) return textLiteral(v.toText());
             return insertLiteral(v);
         case ValueType::Number:
             switch (v.type()) {
@@ -97,22 +96,11 @@ QString updateLiteral(base::ValueType column, const base::Value& v) {
                     return QStringLiteral("NULL");
             }
         case ValueType::Date:
-            if (v.type() == ValueType::Date) return dateLiteral(v.toDate());
-            if (isText && !base::isBlank(v.toText()))
-                return u'\'' + escape(base::trim(v.toText())) + u'\'';
-            return QStringLiteral("NULL");
+            // A date, a date typed as text ("13-05-2024") or the empty date ("  -  -    ",
+            // blanks): 'YYYY-MM-DD' or NULL, never a text the server would turn into a zero date.
+            return dateLiteral(dateOf(v));
         case ValueType::Logical:
-            switch (v.type()) {
-                case ValueType::Logical:
-                    return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-                case ValueType::Number:
-                    return v.toNumber().toString();
-                case ValueType::Text:
-                case ValueType::LongText:
-                    return base::val(v.toText()).toString();
-                default:
-                    return QStringLiteral("0");
-            }
+            return logicalOf(v) ? QStringLiteral("1") : QStringLiteral("0");
         default:
             break;
     }
@@ -230,7 +218,9 @@ void Connection::fail(int number, const QString& text) {
     if (routine_) {
         // A copy: the routine may replace itself.
         ErrorRoutine routine = routine_;
+        ++inRoutine_;
         routine(*this, number, text);
+        --inRoutine_;
     }
 }
 
@@ -257,11 +247,13 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
                           QStringLiteral("La conexión se perdió durante la transacción")};
             return false;
         }
-        ++statements_;
-        if (failAt_ != 0 && statements_ == failAt_) {
-            failAt_ = 0;
-            fail(failWith_.number, failWith_.text);
-            return false;
+        if (mode != Mode::Lookup) {
+            ++statements_;
+            if (failAt_ != 0 && statements_ == failAt_) {
+                failAt_ = 0;
+                fail(failWith_.number, failWith_.text);
+                return false;
+            }
         }
     }
 
@@ -289,12 +281,21 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
             state_ = State::Lost;
             return false;
         }
-        if (reconnect(exclude)) {
-            // Silent: the statement is not repeated and reports failure.
+        // The statement is not repeated and reports failure; the connection is reopened for
+        // the statements that follow.
+        const bool reopened = reconnect(exclude);
+        if (isGoneBeforeStatement(number)) {
+            // Silent when the session could be reopened.
+            if (!reopened) {
+                fail(lastError_.number, lastError_.text);
+                return false;
+            }
             lastError_ = {number, text};
             return false;
         }
-        fail(lastError_.number, lastError_.text);
+        // Lost while the statement ran: it may or may not have taken effect, and the user is
+        // told, whether or not the session could be reopened.
+        fail(kServerLost, text);
         return false;
     }
     if (mode != Mode::Internal) fail(number, text);
@@ -354,20 +355,37 @@ bool Connection::checkWrite(const QString& table, const QStringList& columns,
 bool Connection::Insert(const QString& table, const QStringList& columns,
                         const QList<base::Value>& values) {
     if (!checkWrite(table, columns, values)) return false;
+    // A date typed as text goes by its column's type; only then are the columns read.
+    auto typedDate = [](const base::Value& v) {
+        return (v.type() == base::ValueType::Text || v.type() == base::ValueType::LongText) &&
+               isTypedDateText(v.toText());
+    };
+    const TableColumns* tc = nullptr;
+    if (std::any_of(values.begin(), values.end(), typedDate)) {
+        tc = tableColumns(table, Mode::Lookup);
+        if (!tc) return false;
+    }
     QStringList literals;
     literals.reserve(values.size());
-    for (const base::Value& v : values) literals << insertLiteral(v);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const base::Value& v = values[i];
+        QString literal = insertLiteral(v);
+        if (tc && typedDate(v)) {
+            const auto it = tc->types.constFind(columns[i].trimmed().toLower());
+            if (it != tc->types.constEnd()) literal = columnLiteral(it.value(), v);
+        }
+        literals << literal;
+    }
     return run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u", ") +
                    QStringLiteral(") VALUES (") + literals.join(u", ") + u')',
                nullptr, Mode::Statement);
 }
 
-const Connection::TableColumns* Connection::tableColumns(const QString& table) {
+const Connection::TableColumns* Connection::tableColumns(const QString& table, Mode mode) {
     const QString key = table.trimmed().toLower();
     if (auto it = tables_.constFind(key); it != tables_.constEnd()) return &it.value();
     MYSQL_RES* res = nullptr;
-    if (!run(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"), &res,
-             Mode::Statement)) {
+    if (!run(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"), &res, mode)) {
         return nullptr;
     }
     TableColumns tc;
@@ -395,7 +413,7 @@ bool Connection::Update(const QString& table, const QStringList& columns,
                  QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, columns[i]));
             return false;
         }
-        sets << columns[i] + QStringLiteral(" = ") + updateLiteral(it.value(), values[i]);
+        sets << columns[i] + QStringLiteral(" = ") + columnLiteral(it.value(), values[i]);
     }
     QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ");
     if (!base::isBlank(condition)) sql += QStringLiteral(" WHERE ") + condition;

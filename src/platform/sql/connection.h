@@ -24,6 +24,9 @@ enum class TlsMode {
     Required,   // refuse to talk without encryption
 };
 
+// Seconds a statement may run before it is given up as a lost connection.
+inline constexpr int kDefaultReadTimeout = 300;
+
 struct ConnectionOptions {
     QString host;
     int port = 3306;
@@ -34,9 +37,10 @@ struct ConnectionOptions {
     TlsMode tls = TlsMode::Preferred;
     QString tlsCa;  // a CA file; when set the server's certificate must verify against it
     // Seconds. A dead server or network makes a statement fail after these, instead of
-    // freezing the program.
+    // freezing the program. The read time-out is the longest a statement may run: long enough
+    // for the largest reports; a statement that runs past it is reported as a lost connection.
     int connectTimeout = 10;
-    int readTimeout = 60;
+    int readTimeout = kDefaultReadTimeout;
     int writeTimeout = 60;
 };
 
@@ -47,11 +51,16 @@ struct Error {
 
 // One connection. It connects when it is created; every statement goes through it one at a
 // time. When the server refuses a statement the error routine runs with the error number and
-// the operation reports failure. When the session is gone (server restarted, connection
-// killed, network cut) the connection is reopened silently with the same settings, its
-// session statements are sent again and every open query result is run again; the statement
-// that met the loss is not repeated and reports failure. Inside an open transaction such a
-// loss makes every statement fail and CommitTransaction return false until RollBack.
+// the operation reports failure. When the session is found gone before the statement ran
+// (2006: the server closed an idle session, or a server restart) the connection is reopened
+// silently with the same settings, its session statements are sent again and every open query
+// result is run again; the statement that met the loss is not repeated and reports failure.
+// When the connection is lost while a statement runs (2013: the session was killed, the
+// network cut, or no answer came within the read time-out) the connection is reopened in the
+// same way, but the loss is reported: the error routine runs with 2013. A reopening that fails
+// is reported with its own error, and every later statement tries again. Inside an open
+// transaction a loss makes every statement fail and CommitTransaction return false until
+// RollBack.
 class Connection {
   public:
     // Called with the connection, the error number and the server's or the layer's text.
@@ -69,14 +78,19 @@ class Connection {
     // The whole result of the statement, on its first row; when refused, a result without
     // rows, at its end. Never null.
     std::unique_ptr<QueryResult> Query(const QString& statement);
-    // INSERT INTO table (columns) VALUES (...), each value written by its own type: text
-    // escaped, stripped of trailing blanks, NULL when blank; long text escaped, '' when empty;
-    // numbers as plain decimals; dates 'YYYY-MM-DD' or NULL; logicals 1/0; blobs byte-exact;
-    // no value as ''.
+    // INSERT INTO table (columns) VALUES (...), each value written by its own type: text and
+    // long text escaped, stripped of trailing blanks, NULL when blank; numbers as plain
+    // decimals; dates 'YYYY-MM-DD' or NULL; logicals 1/0; blobs byte-exact; no value as ''.
+    // A text that is a date as the program types it ("13-05-2024", or the empty date
+    // "  -  -    ") is written by the column's type: a date column gets 'YYYY-MM-DD' or NULL,
+    // a text column the text (the table's columns are then read once and kept).
     bool Insert(const QString& table, const QStringList& columns, const QList<base::Value>& values);
     // UPDATE table SET column = value, ... [WHERE condition], each value written by the type
-    // of the table's column (the table's columns are read once and kept). A column the table
-    // does not have is error 9012 and nothing is sent.
+    // of the table's column (the table's columns are read once and kept): text and long-text
+    // columns escaped, stripped of trailing blanks, NULL when blank; number columns plain
+    // decimals, NULL without a value; date columns 'YYYY-MM-DD' from a date or a date text
+    // (sql::dateOf), NULL for the empty date; logical columns 1 or 0 by the program's truth
+    // rule (sql::logicalOf). A column the table does not have is error 9012 and nothing is sent.
     bool Update(const QString& table, const QStringList& columns, const QList<base::Value>& values,
                 const QString& condition);
     bool BeginTransaction();
@@ -101,6 +115,10 @@ class Connection {
     qulonglong connectionId() const;
     bool encrypted() const;
     int reconnections() const { return reconnections_; }
+    // True while the error routine runs: the operation that called it has not returned yet
+    // (a message box may be showing), so the connection must be neither used nor ended from a
+    // timer meanwhile.
+    bool inErrorRoutine() const { return inRoutine_ > 0; }
     int openResults() const { return int(results_.size()); }
 
     // Statements sent to the server since the connection was made or the counter was reset,
@@ -126,6 +144,7 @@ class Connection {
         Statement,  // an ordinary statement: may reconnect, may be failed on purpose
         Rollback,   // the rollback: allowed after a lost transaction
         Internal,   // the connection's own statements during a reconnection
+        Lookup,     // a column list an insert needs: as a statement, but never failed on purpose
     };
     struct TableColumns {
         QHash<QString, base::ValueType> types;  // by lower-case name
@@ -143,7 +162,7 @@ class Connection {
     void fail(int number, const QString& text);
     // Runs a query result's statement and installs its rows; keeps the row number when asked.
     bool load(QueryResult& result, Mode mode, bool keepRow);
-    const TableColumns* tableColumns(const QString& table);
+    const TableColumns* tableColumns(const QString& table, Mode mode = Mode::Statement);
     void forget(QueryResult* result);
 
     ConnectionOptions options_;
@@ -158,6 +177,7 @@ class Connection {
     bool inTransaction_ = false;
     bool transactionLost_ = false;
     int reconnections_ = 0;
+    int inRoutine_ = 0;
     quint64 roundTrips_ = 0;
     quint64 statements_ = 0;  // statements of the operations, for failStatement
     quint64 failAt_ = 0;

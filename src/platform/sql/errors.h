@@ -22,10 +22,18 @@ inline constexpr int kConnectionKilled = 1927;    // ER_CONNECTION_KILLED
 inline constexpr int kLostExtended = 2055;        // CR_SERVER_LOST_EXTENDED
 inline constexpr int kInteractionTimeout = 4031;  // ER_CLIENT_INTERACTION_TIMEOUT
 
-// True for the numbers that mean the session is gone and the connection must be reopened.
+// True for the numbers that mean the session was found gone before the statement ran (the
+// server closed an idle session): reopened in silence.
+inline bool isGoneBeforeStatement(int number) {
+    return number == kServerGone || number == kInteractionTimeout;
+}
+
+// True for the numbers that mean the session is gone and the connection must be reopened: the
+// ones above, and a connection lost while a statement ran (killed, cut, or past the read
+// time-out), which is reported as 2013.
 inline bool isConnectionGone(int number) {
-    return number == kServerGone || number == kServerLost || number == kConnectionKilled ||
-           number == kLostExtended || number == kInteractionTimeout;
+    return isGoneBeforeStatement(number) || number == kServerLost || number == kConnectionKilled ||
+           number == kLostExtended;
 }
 
 // A column asked of a query result that does not have it: a programming error, raised as an

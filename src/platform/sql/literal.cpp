@@ -1,7 +1,10 @@
 #include "platform/sql/literal.h"
 
 #include "base/dates.h"
+#include "base/keys.h"
 #include "base/text.h"
+
+#include <algorithm>
 
 namespace sql {
 
@@ -104,10 +107,7 @@ QString literal(const base::Value& value, std::optional<base::ValueType> type, b
             return rightAligned(n.value_or(base::Decimal()).toString());
         }
         case ValueType::Date: {
-            QDate d = value.type() == ValueType::Date ? value.toDate()
-                      : (value.type() == ValueType::Text)
-                          ? base::isoToDate(base::trim(value.toText()))
-                          : QDate();
+            const QDate d = dateOf(value);
             if (!d.isValid()) {
                 if (!force) return QStringLiteral("NULL");
                 return quote ? QStringLiteral("'0000-00-00'") : QStringLiteral("0000-00-00");
@@ -125,11 +125,8 @@ QString literal(const base::Value& value, std::optional<base::ValueType> type, b
             if (s.isEmpty()) return QStringLiteral("''");
             return u'\'' + escape(s) + u'\'';
         }
-        case ValueType::Logical: {
-            bool b =
-                value.type() == ValueType::Logical ? value.toBool() : !value.toNumber().isZero();
-            return rightAligned(b ? QStringLiteral("1") : QStringLiteral("0"));
-        }
+        case ValueType::Logical:
+            return rightAligned(logicalOf(value) ? QStringLiteral("1") : QStringLiteral("0"));
         case ValueType::Timestamp: {
             const qint64 s = value.type() == ValueType::Timestamp ? value.toTimestamp()
                                                                   : value.toNumber().toInt();
@@ -141,6 +138,47 @@ QString literal(const base::Value& value, std::optional<base::ValueType> type, b
             break;
     }
     return QStringLiteral("''");
+}
+
+bool logicalOf(const base::Value& value) {
+    using base::ValueType;
+    switch (value.type()) {
+        case ValueType::Logical:
+            return value.toBool();
+        case ValueType::Number:
+            return !value.toNumber().isZero();
+        case ValueType::Text:
+        case ValueType::LongText: {
+            const QString t = base::trimLeft(value.toText());
+            return keys::isYes(t) || !base::val(t).isZero();
+        }
+        case ValueType::Date:
+            return value.toDate().isValid();
+        case ValueType::Timestamp:
+            return value.toTimestamp() >= 0;
+        case ValueType::Blob:
+        case ValueType::None:
+            break;
+    }
+    return false;
+}
+
+QDate dateOf(const base::Value& value) {
+    using base::ValueType;
+    if (value.type() == ValueType::Date) return value.toDate();
+    if (value.type() != ValueType::Text && value.type() != ValueType::LongText) return {};
+    const QString t = base::trim(value.toText());
+    if (t.size() >= 10 && t[4] == u'-') return base::isoToDate(t);
+    if (t.size() == 8 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })) {
+        const QDate d(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+        return d.isValid() ? d : QDate();
+    }
+    return base::textToDate(t);
+}
+
+bool isTypedDateText(QStringView text) {
+    const QString t = base::trimRight(text);
+    return t == base::trimRight(base::kEmptyDateText) || base::textToDate(t).isValid();
 }
 
 QString collationKey(QStringView text) {

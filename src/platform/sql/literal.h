@@ -33,6 +33,22 @@ QString blobLiteral(const QByteArray& bytes);
 QString literal(const base::Value& value, std::optional<base::ValueType> type = std::nullopt,
                 bool quote = true, bool force = false);
 
+// The program's truth rule, by the kind of value: a logical is itself; a number is true when
+// it is not 0; a text is true when it begins with "S" or "s" (the "S"/"N" flags) or when its
+// numeric reading is not 0 ("1"); a date when it is not the empty date; a timestamp when it is
+// not negative; no value, an empty text and bytes are false.
+bool logicalOf(const base::Value& value);
+
+// The date of a value for a date column: a date is itself; a text is read as "dd-mm-yyyy" (and
+// the other typed forms of base::textToDate), "YYYY-MM-DD" (a time after it is ignored) or
+// "YYYYMMDD"; the empty date text "  -  -    ", a blank text, an impossible date and every other
+// kind of value give the empty date.
+QDate dateOf(const base::Value& value);
+
+// True for a text that is a date typed as the program shows it ("13-05-2024", "13/05/24") or the
+// empty date text "  -  -    ": its literal depends on whether the column holds dates or text.
+bool isTypedDateText(QStringView text);
+
 // The key of a text under the server's Spanish case- and accent-insensitive collation
 // (latin1_spanish_ci): letters folded to upper case and stripped of their accents, except
 // that Ñ stays a letter of its own. Two texts compare equal in that collation when their keys

@@ -917,4 +917,41 @@ TEST(Browse, AFieldTheRowsDoNotHaveIsShownAsAnError) {
     EXPECT_EQ(drv.messages()[0].kind, MsgKind::Error);
 }
 
+// A header click names its column; onSelect can tell the double-clicked column (-1 after Enter);
+// a column can show a picture per row; select(-1) leaves no row selected.
+TEST(Browse, HeaderClicksClickedColumnsPicturesAndNoSelection) {
+    Driver drv;
+    std::vector<bool> ticked = {true, false};
+    QList<int> headers;
+    QList<int> columns;
+    drv.on("TEST_BROWSE", [&](Screen& s) {
+        auto b = s.browse(101);
+        b.clickHeader(1);
+        EXPECT_EQ(headers, QList<int>{1});
+        b.doubleClick(1, 1);
+        b.select(0);
+        b.enter();
+        b.doubleClick(0, 0);
+        EXPECT_EQ(columns, (QList<int>{1, -1, 0}));
+        EXPECT_EQ(b.picture(0, 0), "ON");
+        EXPECT_EQ(b.picture(1, 0), "OFF");
+        EXPECT_EQ(b.picture(0, 1), "") << "a column without pictures";
+        b.pixel(1, 1);  // paints the pictures
+        s.dialog().browse(101).select(-1);
+        EXPECT_EQ(b.current(), -1);
+        EXPECT_EQ(s.dialog().browse(101).current(), -1);
+        s.close();
+    });
+    Dialog dlg("TEST_BROWSE");
+    auto& br = dlg.browse(101);
+    br.rowCount([&] { return int(ticked.size()); })
+        .column("Cursa?", 45, [](int) { return QString(); })
+        .picture([&](int r) { return ticked[size_t(r)] ? QString("ON") : QString("OFF"); })
+        .column("Nombre", 100, [](int r) { return QString("Fila %1").arg(r); })
+        .onHeaderClick([&](int column) { headers << column; })
+        .onSelect([&] { columns << br.clickedColumn(); });
+    dlg.activate();
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using base::Decimal;
@@ -145,11 +148,21 @@ TEST_F(SqlTest, InsertWritesEachValueByItsType) {
         {"quote and backslash escaped", Value::text(u"O'Brien \\ \"x\""_qs), "txt",
          u"O'Brien \\ \"x\""_qs},
         {"accents", Value::text(u"Muñoz Ñandú"_qs), "txt", u"Muñoz Ñandú"_qs},
-        {"long text kept whole", Value::longText(u" a\r\nb  "_qs), "memo", u" a\r\nb  "_qs},
-        {"empty long text is ''", Value::longText(QString()), "memo", u""_qs},
+        {"long text loses trailing blanks only", Value::longText(u" a\r\nb  "_qs), "memo",
+         u" a\r\nb"_qs},
+        {"empty long text is NULL", Value::longText(QString()), "memo", QString()},
+        {"blank long text is NULL", Value::longText(u"   "_qs), "memo", QString()},
         {"number", Value::number(*Decimal::parse(u"-7.25")), "num", u"-7.25"_qs},
         {"date", Value::date(QDate(2024, 5, 13)), "fec", u"2024-05-13"_qs},
         {"empty date is NULL", Value::date({}), "fec", QString()},
+        {"date text into a date column", Value::text(u"13-05-2024"_qs), "fec", u"2024-05-13"_qs},
+        {"short date text", Value::text(u"13/05/24"_qs), "fec", u"2024-05-13"_qs},
+        {"empty date text into a date column is NULL", Value::text(u"  -  -    "_qs), "fec",
+         QString()},
+        {"date text into a text column stays text", Value::text(u"13-05-2024"_qs), "txt",
+         u"13-05-2024"_qs},
+        {"empty date text into a text column stays text", Value::text(u"  -  -    "_qs), "txt",
+         u"  -  -"_qs},
         {"true", Value::logical(true), "logi", u"1"_qs},
         {"false", Value::logical(false), "logi", u"0"_qs},
         {"no value is ''", Value(), "otro", u""_qs},
@@ -167,6 +180,32 @@ TEST_F(SqlTest, InsertWritesEachValueByItsType) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(SqlTest, InsertReadsTheColumnsOnlyForADateTypedAsText) {
+    db.exec("CREATE TABLE t (id INT PRIMARY KEY, fec DATE, txt VARCHAR(10))");
+    auto c = connect();
+    c->resetRoundTrips();
+    ASSERT_TRUE(c->Insert("t", {"id", "txt"}, {Value::number(1), Value::text(u"a"_qs)}));
+    EXPECT_EQ(c->roundTrips(), 1u) << "an ordinary insert is one statement";
+    // The column read is none of the statements a test can make fail: the second statement
+    // from here is the second insert.
+    c->failStatement(2);
+    ASSERT_TRUE(c->Insert("t", {"id", "fec"}, {Value::number(2), Value::text(u"13-05-2024"_qs)}));
+    EXPECT_EQ(c->roundTrips(), 3u) << "the columns, then the insert";
+    EXPECT_FALSE(c->Insert("t", {"id", "fec"}, {Value::number(3), Value::text(u"14-05-2024"_qs)}));
+    EXPECT_EQ(c->roundTrips(), 3u) << "the columns are kept; the failed insert is not sent";
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(db.rows("SELECT id, fec FROM t ORDER BY id"),
+              (QList<QStringList>{{"1", QString()}, {"2", "2024-05-13"}}));
+
+    // A table that does not exist: the column read is refused, once, and nothing else is sent.
+    calls.clear();
+    c->resetRoundTrips();
+    EXPECT_FALSE(c->Insert("nada", {"fec"}, {Value::text(u"  -  -    "_qs)}));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].number, 1146);
+    EXPECT_EQ(c->roundTrips(), 1u);
+}
+
 TEST_F(SqlTest, UpdateWritesEachValueByTheColumnsType) {
     db.exec(
         "CREATE TABLE t (id INT PRIMARY KEY, txt VARCHAR(20) DEFAULT 'x', memo TEXT, "
@@ -182,15 +221,39 @@ TEST_F(SqlTest, UpdateWritesEachValueByTheColumnsType) {
         {"text column, blank is NULL", "txt", Value::text(u" "_qs), QString()},
         {"text column, leading blanks kept", "clave", Value::text(u" 1A "_qs), u" 1A"_qs},
         {"text column, number written as text", "txt", Value::number(12), u"12"_qs},
-        {"long text column, empty is ''", "memo", Value::longText(QString()), u""_qs},
-        {"long text column, text unstripped", "memo", Value::text(u"a  "_qs), u"a  "_qs},
+        // Each case changes the value the case before left, so that a write that does nothing
+        // fails.
+        {"long text column, trailing blanks only go", "memo", Value::text(u" a\r\n  "_qs),
+         u" a\r\n"_qs},
+        {"long text column, empty is NULL", "memo", Value::longText(QString()), QString()},
+        {"long text column, long text", "memo", Value::longText(u"x  "_qs), u"x"_qs},
+        {"long text column, blank is NULL", "memo", Value::longText(u"  "_qs), QString()},
         {"number column, no value is NULL", "num", Value(), QString()},
         {"number column, decimals", "num", Value::number(*Decimal::parse(u"3.5")), u"3.50"_qs},
         {"number column, numeric text", "num", Value::text(u" 8.25 "_qs), u"8.25"_qs},
         {"date column", "fec", Value::date(QDate(2023, 12, 31)), u"2023-12-31"_qs},
         {"date column, empty is NULL", "fec", Value::date({}), QString()},
+        {"date column, 8-digit form", "fec", Value::text(u"20240514"_qs), u"2024-05-14"_qs},
+        {"date column, empty date text is NULL", "fec", Value::text(u"  -  -    "_qs), QString()},
+        {"date column, server form", "fec", Value::text(u"2024-05-13"_qs), u"2024-05-13"_qs},
+        {"date column, blank is NULL", "fec", Value::text(u"   "_qs), QString()},
+        {"date column, short date text", "fec", Value::text(u" 1/5/24"_qs), u"2024-05-01"_qs},
+        {"date column, impossible date is NULL", "fec", Value::text(u"31-02-2024"_qs), QString()},
+        {"date column, date text", "fec", Value::text(u"13-05-2024"_qs), u"2024-05-13"_qs},
+        {"date column, no value is NULL", "fec", Value(), QString()},
         {"logical column, false", "logi", Value::logical(false), u"0"_qs},
+        {"logical column, number 5", "logi", Value::number(5), u"1"_qs},
+        {"logical column, number 0", "logi", Value::number(0), u"0"_qs},
+        {"logical column, text S", "logi", Value::text(u"S"_qs), u"1"_qs},
+        {"logical column, text N", "logi", Value::text(u"N"_qs), u"0"_qs},
+        {"logical column, text s", "logi", Value::text(u"s"_qs), u"1"_qs},
+        {"logical column, text 0", "logi", Value::text(u"0"_qs), u"0"_qs},
+        {"logical column, text 1", "logi", Value::text(u"1"_qs), u"1"_qs},
+        {"logical column, blank text", "logi", Value::text(u"  "_qs), u"0"_qs},
         {"logical column, true", "logi", Value::logical(true), u"1"_qs},
+        {"logical column, no value", "logi", Value(), u"0"_qs},
+        {"logical column, a date", "logi", Value::date(QDate(2024, 5, 13)), u"1"_qs},
+        {"logical column, the empty date", "logi", Value::date({}), u"0"_qs},
     };
     auto c = connect();
     db.exec("INSERT INTO t (id) VALUES (1), (2)");
@@ -577,7 +640,7 @@ TEST_F(SqlTest, TheNthStatementFailsAsTheServerWouldRefuseIt) {
 // ---------------------------------------------------------------------------------------------
 // Reconnection
 
-TEST_F(SqlTest, AKilledSessionIsReopenedSilentlyWithItsSettingsAndResults) {
+TEST_F(SqlTest, AKilledSessionIsReportedLostAndReopenedWithItsSettingsAndResults) {
     db.exec("CREATE TABLE t (id INT PRIMARY KEY)");
     db.exec("INSERT INTO t VALUES (1), (2)");
     auto c = connect();
@@ -592,7 +655,9 @@ TEST_F(SqlTest, AKilledSessionIsReopenedSilentlyWithItsSettingsAndResults) {
     kill(*c);
     c->resetRoundTrips();
     EXPECT_FALSE(c->Execute("INSERT INTO t VALUES (4)")) << "the statement that met the loss fails";
-    EXPECT_TRUE(calls.empty()) << "silently";
+    ASSERT_EQ(calls.size(), 1u) << "and the loss is reported once";
+    EXPECT_EQ(calls[0].number, sql::kServerLost);
+    EXPECT_EQ(c->lastError().number, sql::kServerLost);
     EXPECT_EQ(c->reconnections(), 1);
     EXPECT_NE(c->connectionId(), firstId);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM t WHERE id = 4"), u"0"_qs) << "and is not repeated";
@@ -607,7 +672,24 @@ TEST_F(SqlTest, AKilledSessionIsReopenedSilentlyWithItsSettingsAndResults) {
     auto q = c->Query("SELECT NOW() AS ahora, @marca AS marca");
     EXPECT_EQ(q->text(u"ahora"), u"2024-05-13 08:30:00"_qs);
     EXPECT_EQ(q->text(u"marca").trimmed(), u"ñandú"_qs);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(SqlTest, ASessionTheServerClosedWhileIdleIsReopenedSilently) {
+    db.exec("CREATE TABLE t (id INT PRIMARY KEY)");
+    db.exec("INSERT INTO t VALUES (1)");
+    auto c = connect();
+    ASSERT_TRUE(c->addSessionStatement("SET SESSION wait_timeout = 1"));
+    auto open = c->Query("SELECT id FROM t");
+    db.exec("INSERT INTO t VALUES (2)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the server closes it
+    EXPECT_FALSE(c->Execute("INSERT INTO t VALUES (3)"));
+    EXPECT_EQ(c->lastError().number, sql::kServerGone);
+    EXPECT_TRUE(calls.empty()) << "gone before the statement ran: silent";
+    EXPECT_EQ(c->reconnections(), 1);
+    EXPECT_EQ(open->LastRec(), 2) << "the open result ran again";
+    EXPECT_TRUE(c->Execute("INSERT INTO t VALUES (3)"));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM t"), u"3"_qs);
 }
 
 TEST_F(SqlTest, AQueryOrRefreshThatMeetsTheLossIsNotRunTwice) {
@@ -624,11 +706,13 @@ TEST_F(SqlTest, AQueryOrRefreshThatMeetsTheLossIsNotRunTwice) {
     EXPECT_EQ(other->LastRec(), 1);
     EXPECT_TRUE(q->Refresh());
     EXPECT_EQ(q->LastRec(), 1);
-    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].number, sql::kServerLost);
 
     kill(*c);
     auto fresh = c->Query("SELECT id FROM t");
-    EXPECT_TRUE(fresh->Eof());
+    EXPECT_TRUE(fresh->Eof()) << "a lost query is an empty result, and said so";
+    EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(c->openResults(), 3);
 }
 
@@ -642,7 +726,8 @@ TEST_F(SqlTest, ALossInsideATransactionFailsUntilRollBack) {
     EXPECT_TRUE(c->transactionLost());
     EXPECT_FALSE(c->Insert("t", {"id"}, {Value::number(3)})) << "every statement fails";
     EXPECT_FALSE(c->CommitTransaction());
-    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(calls.size(), 1u) << "the loss is reported once, the refusals after it are not";
+    EXPECT_EQ(calls[0].number, sql::kServerLost);
     EXPECT_TRUE(c->RollBack());
     EXPECT_FALSE(c->transactionLost());
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM t"), u"0"_qs) << "nothing half-written";
@@ -667,10 +752,11 @@ TEST_F(SqlTest, WhenTheSessionCannotBeReopenedEveryStatementTriesAgain) {
     db.exec(QStringLiteral("ALTER USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw2'").arg(account));
     kill(*c);
     EXPECT_FALSE(c->Execute("INSERT INTO t VALUES (1)"));
-    ASSERT_EQ(calls.size(), 1u) << "reopening failed: that is reported";
-    EXPECT_EQ(calls[0].number, 1045);
+    ASSERT_EQ(calls.size(), 1u) << "the loss is reported once";
+    EXPECT_EQ(calls[0].number, sql::kServerLost);
     EXPECT_FALSE(c->Execute("INSERT INTO t VALUES (2)"));
-    EXPECT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 2u) << "the next statement's reopening failed: that is reported";
+    EXPECT_EQ(calls[1].number, 1045);
     EXPECT_EQ(c->connectionId(), 0u);
 
     db.exec(QStringLiteral("ALTER USER '%1'@'127.0.0.1' IDENTIFIED BY 'pw1'").arg(account));
@@ -683,13 +769,22 @@ TEST_F(SqlTest, WhenTheSessionCannotBeReopenedEveryStatementTriesAgain) {
     db.exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(account));
 }
 
-TEST_F(SqlTest, ReadTimeoutEndsAStatementOnASilentServer) {
+TEST_F(SqlTest, AStatementPastTheReadTimeoutIsReportedLost) {
+    EXPECT_GE(sql::ConnectionOptions().readTimeout, 120) << "minutes by default";
     auto o = optionsFor(db);
     o.readTimeout = 1;
     auto c = connect(o);
     EXPECT_FALSE(c->Execute("SELECT SLEEP(5)"));
+    ASSERT_EQ(calls.size(), 1u) << "never a silent failure";
+    EXPECT_EQ(calls[0].number, sql::kServerLost);
     EXPECT_EQ(c->reconnections(), 1);
     EXPECT_TRUE(c->Execute("SELECT 1"));
+
+    auto q = c->Query("SELECT SLEEP(3) AS s");
+    EXPECT_FALSE(q->ok()) << "a slow query is not an empty answer";
+    EXPECT_TRUE(q->Eof());
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].number, sql::kServerLost);
 }
 
 // ---------------------------------------------------------------------------------------------

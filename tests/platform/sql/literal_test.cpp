@@ -79,6 +79,14 @@ TEST(Literal, EveryRowOfTheTable) {
         {"no value", Value(), {}, true, false, QStringLiteral("''")},
         {"blob", Value::blob("xy"), {}, true, false, QStringLiteral("''")},
         {"number as text", Value::number(12), ValueType::Text, false, false, QStringLiteral("12")},
+        {"date text as date", Value::text(u"13-05-2024"_qs), ValueType::Date, true, false,
+         QStringLiteral("'2024-05-13'")},
+        {"empty date text as date", Value::text(u"  -  -    "_qs), ValueType::Date, true, false,
+         QStringLiteral("NULL")},
+        {"flag S as logical", Value::text(u"S"_qs), ValueType::Logical, true, false,
+         QStringLiteral("         1")},
+        {"number 5 as logical", Value::number(5), ValueType::Logical, true, false,
+         QStringLiteral("         1")},
     };
     for (const LiteralCase& c : cases) {
         EXPECT_EQ(sql::literal(c.value, c.type, c.quote, c.force), c.expected) << c.name;

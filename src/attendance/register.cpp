@@ -1,0 +1,409 @@
+#include "attendance/register.h"
+
+#include "app/activity.h"
+#include "app/app.h"
+#include "attendance/register_queries.h"
+#include "attendance/regular_status.h"
+#include "base/dates.h"
+#include "base/text.h"
+#include "db/session.h"
+#include "grading/absence_queries.h"
+#include "platform/gui/gui.h"
+
+#include <algorithm>
+
+namespace attendance {
+
+namespace {
+
+using gui::Align;
+
+const QString kAttention = QStringLiteral("Atención");
+const QColor kNavy = gui::rgb(0, 0, 128);
+const QColor kLightBlue = gui::rgb(0, 162, 232);
+const QColor kWhite = gui::rgb(255, 255, 255);
+const QColor kBlue = gui::rgb(0, 0, 255);
+const QColor kRed = gui::rgb(255, 0, 0);
+const gui::Font kTotalFont{QStringLiteral("Tahoma"), 13, true};
+
+enum Control {
+    kAdd = 101,
+    kDelete = 102,
+    kModify = 103,
+    kList = 105,
+    kExit = 106,
+    kTotal1 = 111,
+    kTotal2 = 112,
+    kTotal3 = 113,
+};
+
+const gui::DeclareControls kAbsenceControls(QStringLiteral("INASISTENCIAS"),
+                                            {{kAdd, gui::Kind::Button},
+                                             {kDelete, gui::Kind::Button},
+                                             {kModify, gui::Kind::Button},
+                                             {kList, gui::Kind::Browse},
+                                             {kExit, gui::Kind::Button},
+                                             {kTotal1, gui::Kind::Label},
+                                             {kTotal2, gui::Kind::Label},
+                                             {kTotal3, gui::Kind::Label}});
+const gui::DeclareControls kSanctionControls(QStringLiteral("SANCIONES"),
+                                             {{kAdd, gui::Kind::Button},
+                                              {kDelete, gui::Kind::Button},
+                                              {kModify, gui::Kind::Button},
+                                              {kList, gui::Kind::Browse},
+                                              {kExit, gui::Kind::Button},
+                                              {kTotal1, gui::Kind::Label},
+                                              {kTotal2, gui::Kind::Label}});
+
+// ---- the columns of the three lists
+
+using CellText = QString (*)(const RegisterModel&, int);
+using CellColor = QColor (*)(const RegisterModel&, int);
+
+struct ListColumn {
+    const char* header;
+    int width;
+    Align align;
+    CellText text;
+    CellColor color = nullptr;  // text colour on white
+    bool hidden = false;
+};
+
+QString justifiedText(bool justified) {
+    return justified ? QStringLiteral("Justificada") : QStringLiteral("Injustificada");
+}
+
+const AbsenceListRow& absence(const RegisterModel& m, int r) {
+    return m.absences[r];
+}
+const SanctionListRow& sanction(const RegisterModel& m, int r) {
+    return m.sanctions[r];
+}
+const ObservationListRow& observation(const RegisterModel& m, int r) {
+    return m.observations[r];
+}
+
+const ListColumn kAbsenceColumns[] = {
+    {"Fecha", 60, Align::Center,
+     [](const RegisterModel& m, int r) { return base::dateToText(absence(m, r).row.date); }},
+    {"Et.", 30, Align::Center, [](const RegisterModel& m, int r) { return absence(m, r).term; }},
+    {"Forma de Inasistencia", 150, Align::Left,
+     [](const RegisterModel& m, int r) { return m.running.typeNames.value(r); }},
+    {"Cantidad", 50, Align::Center,
+     [](const RegisterModel& m, int r) { return absence(m, r).row.amount.toString(2); }},
+    {"Acumuladas", 60, Align::Center,
+     [](const RegisterModel& m, int r) { return m.running.totals.value(r); }},
+    {"T.Inasist", 100, Align::Center,
+     [](const RegisterModel& m, int r) { return justifiedText(absence(m, r).row.justified); },
+     [](const RegisterModel& m, int r) { return absence(m, r).row.justified ? kBlue : kRed; }},
+    {"Tipo de Falta", 150, Align::Left,
+     [](const RegisterModel& m, int r) { return absence(m, r).kindLabel; }},
+    {"Observaciones", 200, Align::Left,
+     [](const RegisterModel& m, int r) { return absence(m, r).reason; }},
+    {"", 0, Align::Left, [](const RegisterModel& m, int r) { return absence(m, r).row.code; },
+     nullptr, true},
+    {"", 0, Align::Left,
+     [](const RegisterModel& m, int r) { return QString::number(absence(m, r).row.rowId); },
+     nullptr, true},
+    {"", 0, Align::Left,
+     [](const RegisterModel& m, int r) { return QString::number(absence(m, r).row.kind); }, nullptr,
+     true},
+};
+
+const ListColumn kSanctionColumns[] = {
+    {"Fecha", 60, Align::Center,
+     [](const RegisterModel& m, int r) { return base::dateToText(sanction(m, r).date); }},
+    {"Et.", 30, Align::Center, [](const RegisterModel& m, int r) { return sanction(m, r).term; }},
+    {"Cantidad", 60, Align::Center,
+     [](const RegisterModel& m, int r) { return QString::number(sanction(m, r).amount); },
+     [](const RegisterModel& m, int r) { return sanction(m, r).amount > 0 ? kRed : kBlue; }},
+    {"Motivo de la Sanción", 450, Align::Left,
+     [](const RegisterModel& m, int r) { return sanction(m, r).reason; }},
+    {"Parte", 40, Align::Center,
+     [](const RegisterModel& m, int r) { return QString::number(sanction(m, r).part); }},
+    {"En Firme?", 60, Align::Center,
+     [](const RegisterModel& m, int r) {
+         return sanction(m, r).firm ? QStringLiteral("SI") : QStringLiteral("NO");
+     }},
+    {"", 0, Align::Left,
+     [](const RegisterModel& m, int r) { return QString::number(sanction(m, r).rowId); }, nullptr,
+     true},
+};
+
+const ListColumn kObservationColumns[] = {
+    {"Fecha", 60, Align::Center,
+     [](const RegisterModel& m, int r) { return base::dateToText(observation(m, r).date); }},
+    {"Suceso", 250, Align::Left,
+     [](const RegisterModel& m, int r) { return observation(m, r).event; }},
+    {"Intervención", 250, Align::Left,
+     [](const RegisterModel& m, int r) { return observation(m, r).decisions; }},
+    {"Registro", 250, Align::Left,
+     [](const RegisterModel& m, int r) { return observation(m, r).record; }},
+    {"", 0, Align::Left, [](const RegisterModel& m, int r) { return observation(m, r).teacher; },
+     nullptr, true},
+};
+
+template <size_t N>
+std::vector<ListColumn> columns(const ListColumn (&table)[N]) {
+    return std::vector<ListColumn>(table, table + N);
+}
+
+std::vector<ListColumn> columnsOf(RegisterKind kind) {
+    switch (kind) {
+        case RegisterKind::Absences:
+            return columns(kAbsenceColumns);
+        case RegisterKind::Sanctions:
+            return columns(kSanctionColumns);
+        case RegisterKind::Observations:
+            return columns(kObservationColumns);
+    }
+    return {};
+}
+
+// ---- the buttons of the three registers: bitmap, tooltip, and the entry dialog they open
+
+struct RegisterButton {
+    int id;
+    const char* bitmap;
+    const char* tooltip;
+};
+
+struct KindSetup {
+    const char* templateName;
+    const char* caption;
+    RegisterButton add, remove, modify;
+};
+
+KindSetup setupOf(RegisterKind kind) {
+    switch (kind) {
+        case RegisterKind::Absences:
+            return {"INASISTENCIAS",
+                    "Inasistencias de ",
+                    {kAdd, "B_NUEVO", "Alta de inasistencia"},
+                    {kDelete, "B_BORRA", "Borra inasistencia"},
+                    {kModify, "B_MODIF", "Modificación de inasistencia"}};
+        case RegisterKind::Sanctions:
+            return {"SANCIONES",
+                    "Sanciones u Observaciones de ",
+                    {kAdd, "B_NUEVO", "Alta de sanciones u observaciones"},
+                    {kDelete, "B_BORRA", "Borra sanción u observación"},
+                    {kModify, "B_MODIF", "Modificación de sanción u observación"}};
+        case RegisterKind::Observations:
+            return {"SANCIONES",
+                    "Observaciones de ",
+                    {kAdd, "B_NUEVO", "Alta de observaciones"},
+                    {kDelete, "B_BORRA", "Borra observación"},
+                    {kModify, "B_MODIF", "Modificación de observación"}};
+    }
+    return {};
+}
+
+// The entry dialog behind each button of a kind; an empty function when its slot is empty.
+std::function<void(Register&)> actionOf(RegisterKind kind, int button) {
+    const EntryDialogs& d = entryDialogs();
+    const auto withMode = [](const std::function<void(Register&, EntryMode)>& slot,
+                             EntryMode mode) -> std::function<void(Register&)> {
+        if (!slot) return {};
+        return [slot, mode](Register& r) { slot(r, mode); };
+    };
+    const auto deleting = [&d](RegisterKind k) -> std::function<void(Register&)> {
+        if (!d.deleteSanctionOrObservation) return {};
+        return [slot = d.deleteSanctionOrObservation, k](Register& r) { slot(r, k); };
+    };
+    const std::function<void(Register&, EntryMode)>& entry =
+        kind == RegisterKind::Absences    ? d.absence
+        : kind == RegisterKind::Sanctions ? d.sanction
+                                          : d.observation;
+    switch (button) {
+        case kAdd:
+            return withMode(entry, EntryMode::Add);
+        case kModify:
+            return withMode(entry, EntryMode::Modify);
+        case kDelete:
+            if (kind == RegisterKind::Absences) return d.deleteAbsence;
+            return deleting(kind);
+    }
+    return {};
+}
+
+QString total(Decimal value, int width) {
+    return base::str(value, width, 2);
+}
+
+void showRegister(sql::Connection& conn, RegisterModel& m) {
+    const KindSetup setup = setupOf(m.kind);
+    gui::Dialog dlg(QString::fromUtf8(setup.templateName));
+    dlg.title(QString::fromUtf8(setup.caption) + base::trim(m.student.name))
+        .font({QStringLiteral("Tahoma"), 11});
+    Register reg(m, dlg, conn);
+
+    gui::Browse& list = dlg.browse(kList);
+    list.rowCount([&m] { return m.listSize(); });
+    const std::vector<ListColumn> cols = columnsOf(m.kind);
+    for (size_t c = 0; c < cols.size(); ++c) {
+        const ListColumn& col = cols[c];
+        list.column(
+            QString::fromUtf8(col.header), col.width,
+            [&m, text = col.text](int r) { return text(m, r); }, col.align);
+        if (col.color)
+            list.color([&m, color = col.color](int r) { return color(m, r); },
+                       [](int) { return kWhite; });
+        if (col.hidden) list.setColumnHidden(int(c), true);
+    }
+    list.selectionColors(kNavy, kLightBlue).frozenColumns(1);
+
+    for (int id : {kTotal1, kTotal2, kTotal3}) {
+        if (m.kind == RegisterKind::Absences || id != kTotal3)
+            dlg.label(id).color(kRed).font(kTotalFont);
+    }
+
+    for (const RegisterButton& b : {setup.add, setup.remove, setup.modify}) {
+        const std::function<void(Register&)> action = actionOf(m.kind, b.id);
+        gui::Button& button = dlg.button(b.id);
+        button.tooltip(QString::fromUtf8(b.tooltip)).picture(QString::fromUtf8(b.bitmap));
+        if (!action) continue;
+        button.onClick([&reg, &dlg, action] {
+            if (!app::CLICK()) return;
+            action(reg);
+            if (dlg.isOpen()) reg.refresh();
+        });
+    }
+    dlg.button(kExit).cancel().onClick([&dlg, kind = m.kind] {
+        if (kind != RegisterKind::Observations && !app::CLICK()) return;
+        dlg.end();
+    });
+
+    reg.refresh();
+    if (m.listSize() > 0) list.select(0);
+    dlg.activate();
+}
+
+}  // namespace
+
+// ---- Register
+
+Register::Register(RegisterModel& model, gui::Dialog& dialog, sql::Connection& connection)
+    : model_(model), dlg_(dialog), conn_(connection) {}
+
+int Register::current() const {
+    return dlg_.browse(kList).current();
+}
+
+void Register::select(int index) {
+    if (index >= 0 && index < model_.listSize()) dlg_.browse(kList).select(index);
+}
+
+void Register::reload(qint64 rowId) {
+    const int was = current();
+    reloadList(conn_, model_);
+    refresh();
+    const int at = rowId > 0 ? model_.indexOf(rowId) : std::min(was, model_.listSize() - 1);
+    select(at < 0 ? 0 : at);
+}
+
+void Register::refresh() {
+    dlg_.browse(kList).refresh();
+    const RegisterModel& m = model_;
+    switch (m.kind) {
+        case RegisterKind::Absences:
+            dlg_.label(kTotal1).setText(total(m.justified, 6));
+            dlg_.label(kTotal2).setText(total(m.unjustified, 6));
+            dlg_.label(kTotal3).setText(total(m.absenceTotal(), 6));
+            break;
+        case RegisterKind::Sanctions:
+            dlg_.label(kTotal1).setText(total(m.inForce, 5));
+            break;
+        case RegisterKind::Observations:
+            dlg_.label(kTotal2).setText(QString());
+            break;
+    }
+    const RegisterButtons b =
+        registerButtons(m.kind, m.libre, m.level.letter(), base::trim(m.ctx.school), m.rowCount);
+    dlg_.button(kAdd).enable(b.addActs && bool(actionOf(m.kind, kAdd)));
+    for (int id : {kDelete, kModify}) {
+        dlg_.button(id).show(b.changesShown).enable(b.changesShown && bool(actionOf(m.kind, id)));
+    }
+}
+
+void Register::focusList() {
+    dlg_.browse(kList).focus();
+}
+
+void Register::close() {
+    dlg_.end();
+}
+
+EntryDialogs& entryDialogs() {
+    static EntryDialogs dialogs;
+    return dialogs;
+}
+
+// ---- opening
+
+std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInput& input) {
+    app::CODI_COLEGIO = input.school;
+    const std::optional<int> year = schoolYear(conn, input.school);
+    if (!year) {
+        gui::msgAlert(QStringLiteral("No se encontraron los datos del Establecimiento ") +
+                          base::trim(input.school) + QStringLiteral(" - Verifique..."),
+                      kAttention);
+        return std::nullopt;
+    }
+    app::C_LECTIVO = *year;
+    const std::optional<StudentRow> student = readStudent(conn, input.school, input.student);
+    if (!student) {
+        gui::msgAlert(QStringLiteral("No se encontraron los datos del Alumno ") +
+                          base::trim(input.student) +
+                          QStringLiteral(" en el Establecimiento - Verifique..."),
+                      kAttention);
+        return std::nullopt;
+    }
+    const std::optional<LevelRecord> level = readLevel(conn, input.school, input.level);
+    if (!level) {
+        gui::msgAlert(QStringLiteral("No se encontraron los datos del Nivel ") + input.level +
+                          QStringLiteral(" del Establecimiento - Verifique..."),
+                      kAttention);
+        return std::nullopt;
+    }
+
+    RegisterModel m;
+    m.kind = input.kind;
+    m.ctx = Context{input.school, *year, app::OMAIN().mDOCU, app::FECHASIS};
+    m.student = *student;
+    m.level = *level;
+    m.posts = input.posts;
+
+    const QList<NewsRow> events = readEvents(conn, input.school, student->code);
+    NewsRow deciding;
+    if (!events.isEmpty() && LIBRES_0(events, level->start, m.libreReason, &deciding)) {
+        m.libre = true;
+        gui::msgAlert(libreNoticeText(student->name, m.libreReason, deciding.date), kAttention);
+    }
+
+    if (m.kind == RegisterKind::Absences) {
+        grading::CAR_TFALTA(conn, input.school, m.types, true);
+        const QString school = base::trim(input.school);
+        if (listsAbsencesBySubject(school)) {
+            m.subjectFilter = absenceSubjectFilter(
+                school, teacherPostInCourse(conn, input.school, m.ctx.teacher, student->course));
+        }
+    }
+    reloadList(conn, m);
+    return m;
+}
+
+void openRegister(const RegisterInput& input) {
+    sql::Connection* conn = db::server();
+    if (!conn) return;
+    std::optional<RegisterModel> model = openModel(*conn, input);
+    if (model) showRegister(*conn, *model);
+}
+
+void AUSESANCI(RegisterKind kind, const reg::SelectionRows& rows, int index,
+               const reg::TeacherAssignmentList& posts) {
+    if (index < 0 || index >= int(rows.size())) return;
+    const reg::SelectionRow& line = rows[size_t(index)];
+    openRegister(RegisterInput{kind, line.school, line.document, line.level, posts});
+}
+
+}  // namespace attendance

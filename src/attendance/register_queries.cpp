@@ -1,0 +1,191 @@
+#include "attendance/register_queries.h"
+
+#include "db/session.h"
+#include "platform/sql/connection.h"
+
+namespace attendance {
+
+namespace {
+
+using db::CLIPVALUE2SQL;
+
+// "AND <alias>fecha>=<1 January of the year>", empty without a year.
+QString fromYearStart(const Context& ctx, const QString& column) {
+    if (!ctx.yearStart().isValid()) return QString();
+    return QStringLiteral(" AND %1>=%2").arg(column, CLIPVALUE2SQL(ctx.yearStart()));
+}
+
+QChar firstChar(const QString& text) {
+    return text.isEmpty() ? QChar(u' ') : text.at(0);
+}
+
+template <typename Row, typename Read>
+QList<Row> readRows(sql::QueryResult& q, Read read) {
+    QList<Row> rows;
+    for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) rows << read(q);
+    return rows;
+}
+
+}  // namespace
+
+std::optional<int> schoolYear(sql::Connection& conn, const QString& school) {
+    auto q = conn.Query(QStringLiteral("SELECT c_lectivo FROM parametros WHERE codigo=%1 LIMIT 1")
+                            .arg(CLIPVALUE2SQL(school)));
+    if (q->LastRec() == 0) return std::nullopt;
+    return q->toInt(u"c_lectivo");
+}
+
+std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
+                                      const QString& student) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT colegio, codigo, nombre, clave, cursado, fecing, asociado, "
+                       "categoria, sql_rowid FROM alumnos WHERE colegio=%1 AND codigo=%2 LIMIT 1")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student)));
+    if (q->LastRec() == 0) return std::nullopt;
+    StudentRow s;
+    s.school = q->text(u"colegio");
+    s.code = q->text(u"codigo");
+    s.name = q->text(u"nombre");
+    s.course = q->text(u"clave");
+    s.cursado = q->text(u"cursado");
+    s.entryDate = q->date(u"fecing");
+    s.member = q->logical(u"asociado");
+    s.category = q->text(u"categoria");
+    s.rowId = q->number(u"sql_rowid").toInt();
+    return s;
+}
+
+std::optional<LevelRecord> readLevel(sql::Connection& conn, const QString& school, QChar level) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT codigo, cierre_fin_2, cierre_fin_3, cierre_fin_4, inicio, final, "
+                       "fin_1, fin_2, fin_3, p_reinc, s_reinc, t_reinc, t_sancion, obssan, "
+                       "acuobssan FROM niveles WHERE colegio=%1 AND codigo=%2 LIMIT 1")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level))));
+    if (q->LastRec() == 0) return std::nullopt;
+    LevelRecord l;
+    l.rules.letter = firstChar(q->text(u"codigo"));
+    l.rules.periodEnd1 = q->date(u"fin_1");
+    l.rules.periodEnd2 = q->date(u"fin_2");
+    l.rules.periodEnd3 = q->date(u"fin_3");
+    l.rules.yearEnd = q->date(u"final");
+    l.rules.firstReadmission = q->number(u"p_reinc");
+    l.rules.secondReadmission = q->number(u"s_reinc");
+    l.rules.thirdReadmission = q->number(u"t_reinc");
+    l.closing2 = q->date(u"cierre_fin_2");
+    l.closing3 = q->date(u"cierre_fin_3");
+    l.closing4 = q->date(u"cierre_fin_4");
+    l.start = q->date(u"inicio");
+    l.sanctionLimit = q->toInt(u"t_sancion");
+    l.notesPerSanction = q->toInt(u"obssan");
+    l.accumulatedAmount = q->toInt(u"acuobssan");
+    return l;
+}
+
+QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
+                          bool* ok) {
+    auto q = conn.Query(QStringLiteral("SELECT fecha, tipo, libre, sql_rowid FROM novealu "
+                                       "WHERE colegio=%1 AND codigo=%2 ORDER BY sql_rowid")
+                            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student)));
+    if (ok) *ok = q->ok();
+    return readRows<NewsRow>(*q, [](const sql::QueryResult& r) {
+        return NewsRow{r.date(u"fecha"), firstChar(r.text(u"tipo")), r.logical(u"libre"),
+                       r.number(u"sql_rowid").toInt()};
+    });
+}
+
+QString teacherPostInCourse(sql::Connection& conn, const QString& school, const QString& teacher,
+                            const QString& course) {
+    auto q =
+        conn.Query(QStringLiteral("SELECT clave FROM cargos WHERE colegio=%1 AND codigo=%2 AND "
+                                  "SUBSTRING(clave,8,12)=%3 AND (fechabaja IS NULL OR "
+                                  "fechabaja='0000-00-00') ORDER BY sql_rowid LIMIT 1")
+                       .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(teacher), CLIPVALUE2SQL(course)));
+    return q->LastRec() > 0 ? q->text(u"clave") : QString();
+}
+
+QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
+                                   const LevelRecord& level, const QString& student,
+                                   const QString& subjectFilter) {
+    const QString subject =
+        subjectFilter.isEmpty()
+            ? QString()
+            : QStringLiteral(" AND SUBSTRING(a.motivo,2,3)=%1").arg(CLIPVALUE2SQL(subjectFilter));
+    auto q = conn.Query(
+        QStringLiteral("SELECT a.fecha, %1 AS etapa, a.cantidad, a.justifica, %2 AS tipo, "
+                       "a.motivo, a.codi_falta, a.sql_rowid, a.codigo, a.tipofalta "
+                       "FROM ausentes AS a WHERE a.colegio=%3 AND a.codigo=%4%5%6 "
+                       "ORDER BY a.fecha, a.sql_rowid")
+            .arg(grading::SACATRI(u"a", level.rules), grading::SACATIPOFALTA(u"a"),
+                 CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student),
+                 fromYearStart(ctx, QStringLiteral("a.fecha")), subject));
+    return readRows<AbsenceListRow>(*q, [](const sql::QueryResult& r) {
+        AbsenceListRow a;
+        a.row.date = r.date(u"fecha");
+        a.row.code = r.text(u"codi_falta");
+        a.row.amount = r.number(u"cantidad");
+        a.row.justified = r.logical(u"justifica");
+        a.row.kind = r.toInt(u"tipofalta");
+        a.row.rowId = r.number(u"sql_rowid").toInt();
+        a.term = r.text(u"etapa");
+        a.kindLabel = r.text(u"tipo");
+        a.reason = r.text(u"motivo");
+        a.student = r.text(u"codigo");
+        return a;
+    });
+}
+
+QList<SanctionListRow> readSanctions(sql::Connection& conn, const Context& ctx,
+                                     const LevelRecord& level, const QString& student) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT s.fecha, %1 AS etapa, s.cantidad, s.motivo, s.parte, s.firme, "
+                       "s.proceso, s.observa, s.sql_rowid, s.codigo FROM sancion AS s "
+                       "WHERE s.colegio=%2 AND s.codigo=%3%4 ORDER BY s.fecha, s.sql_rowid")
+            .arg(grading::SACATRI(u"s", level.rules), CLIPVALUE2SQL(ctx.school),
+                 CLIPVALUE2SQL(student), fromYearStart(ctx, QStringLiteral("s.fecha"))));
+    return readRows<SanctionListRow>(*q, [](const sql::QueryResult& r) {
+        SanctionListRow s;
+        s.date = r.date(u"fecha");
+        s.term = r.text(u"etapa");
+        s.amount = r.toInt(u"cantidad");
+        s.reason = r.text(u"motivo");
+        s.part = r.toInt(u"parte");
+        s.firm = r.logical(u"firme");
+        s.counted = r.logical(u"proceso");
+        s.remark = r.text(u"observa");
+        s.rowId = r.number(u"sql_rowid").toInt();
+        s.student = r.text(u"codigo");
+        return s;
+    });
+}
+
+QList<ObservationListRow> readObservations(sql::Connection& conn, const Context& ctx,
+                                           const QString& student) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT fecha, suceso, intervencion, registro, docente, sql_rowid "
+                       "FROM observaciones WHERE colegio=%1 AND codigo=%2 "
+                       "ORDER BY fecha, sql_rowid")
+            .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student)));
+    return readRows<ObservationListRow>(*q, [](const sql::QueryResult& r) {
+        return ObservationListRow{r.date(u"fecha"),        r.text(u"suceso"),
+                                  r.text(u"intervencion"), r.text(u"registro"),
+                                  r.text(u"docente"),      r.number(u"sql_rowid").toInt()};
+    });
+}
+
+void reloadList(sql::Connection& conn, RegisterModel& m) {
+    switch (m.kind) {
+        case RegisterKind::Absences:
+            m.absences = readAbsences(conn, m.ctx, m.level, m.student.code, m.subjectFilter);
+            break;
+        case RegisterKind::Sanctions:
+            m.sanctions = readSanctions(conn, m.ctx, m.level, m.student.code);
+            break;
+        case RegisterKind::Observations:
+            m.observations = readObservations(conn, m.ctx, m.student.code);
+            break;
+    }
+    m.recount();
+    m.rowCount = m.listSize();
+}
+
+}  // namespace attendance
