@@ -5,6 +5,7 @@
 #include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
+#include "gradeentry/grid_hook.h"
 #include "platform/gui/gui.h"
 #include "register/grid.h"
 #include "register/selector.h"
@@ -19,6 +20,7 @@ void ALUMNOS() {
 void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
+    reg::gridHooks().gradeEntry = gradeentry::editGridRow;
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
