@@ -5,6 +5,7 @@
 #include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
+#include "exams/exam_records_screen.h"
 #include "gradeentry/grid_hook.h"
 #include "platform/gui/gui.h"
 #include "register/grid.h"
@@ -43,7 +44,9 @@ void CONSUEMAILS() {}
 void CONSUHORARIOEXA(bool fromToolbar) {
     exams::CONSUHORARIOEXA(fromToolbar);
 }
-void ACTAS_EXAMEN() {}
+void ACTAS_EXAMEN() {
+    exams::ACTAS_EXAMEN();
+}
 
 void showAbout() {
     gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO});
