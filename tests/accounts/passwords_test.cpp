@@ -587,7 +587,8 @@ TEST_F(Passwords, TheRecoveryMailNeedsTheSecretAnswerFirst) {
     });
     accounts::SOLIBLANQUEO(1, login, state);
     EXPECT_TRUE(sink.messages().empty()) << "no answer, no e-mail";
-    EXPECT_EQ(state.wrongAnswers, 3) << "the wrong answers count toward the lock";
+    EXPECT_EQ(state.wrongAnswersOf(QStringLiteral("30000004")), 3)
+        << "the wrong answers count toward the lock";
     EXPECT_EQ(row(QStringLiteral("30000004")).value(0), QStringLiteral("BLOQUEADA"));
 }
 
