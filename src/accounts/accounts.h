@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace gui {
@@ -23,7 +24,11 @@ struct LoginState {
     int attempts = 0;  // password checks made (the document typed as password is not one)
     bool loggedIn = false;
     std::vector<services::NoticeRow> notices;  // unread notices, filled after a right password
-    int wrongAnswers = 0;  // wrong secret answers (change and forgotten-password dialogs)
+    // Wrong secret answers (change and forgotten-password dialogs) by the staff row's document:
+    // a row is locked by its own third wrong answer only, whatever was typed for other
+    // documents in the same dialog.
+    std::map<QString, int> wrongAnswers;
+    int& wrongAnswersOf(const QString& document) { return wrongAnswers[document.trimmed()]; }
 };
 
 // The login dialog. Reads the server's clock first; true when a teacher logged in. On a login

@@ -169,7 +169,7 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     const bool close = afterRightPassword(state);
     if (state.loggedIn) {
         m.mLOGUEADO = true;
-        m.mESPERADORT = gui::Clock::seconds();
+        m.mESPERADORT = gui::Clock::now();
     }
     return close;
 }

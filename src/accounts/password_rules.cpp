@@ -3,6 +3,7 @@
 #include "accounts/accounts.h"
 #include "accounts/staff_row.h"
 #include "base/text.h"
+#include "platform/mail/mail.h"
 #include "platform/sql/literal.h"
 
 namespace accounts {
@@ -17,6 +18,14 @@ QString notHeld(const QString& what, char32_t c) {
 }
 
 }  // namespace
+
+const QString kAddressNotSendable = QStringLiteral(
+    "La dirección de correo ingresada no es correcta: no puede contener espacios, saltos de "
+    "línea ni los caracteres < > , ;");
+
+bool isSendableAddress(const QString& typed) {
+    return mail::isValidAddress(base::trim(typed));
+}
 
 std::optional<FormProblem> checkPasswordForm(const PasswordForm& f, bool create) {
     const FormIds& ids = create ? kCreateIds : kChangeIds;
@@ -81,6 +90,7 @@ std::optional<FormProblem> checkPasswordForm(const PasswordForm& f, bool create)
                                           "dirección válida..."),
                            ids.email, true};
     }
+    if (!isSendableAddress(f.email)) return FormProblem{kAddressNotSendable, ids.email, true};
     return std::nullopt;
 }
 

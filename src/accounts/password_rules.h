@@ -29,4 +29,10 @@ struct FormProblem {
 // ones; an e-mail address. Nothing when the form can be saved.
 std::optional<FormProblem> checkPasswordForm(const PasswordForm& form, bool create);
 
+// The refusal of a typed e-mail address that a mail could never be sent to (a line break, a
+// blank, another control character, "<", ">", "," or ";" in it), checked where it is typed.
+extern const QString kAddressNotSendable;
+// True when the typed address, without leading and trailing blanks, can be written to.
+bool isSendableAddress(const QString& typed);
+
 }  // namespace accounts

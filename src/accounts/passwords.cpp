@@ -58,6 +58,11 @@ const QString kRemember = QStringLiteral(
     "DATOS, SON MOTIVO DEL 95% DE LOS PROBLEMAS REGISTRADOS\r\nEN EL PROCESO DE CARGA DE "
     "CALIFICACIONES!!!");
 
+// The wrong-answer count of the staff row in slot 1.
+int& wrongAnswersOfRow(LoginState& state) {
+    return state.wrongAnswersOf(staff::text("codigo"));
+}
+
 bool same(const QString& a, const QString& b) {
     return base::exactEquals(base::trim(a), base::trim(b));
 }
@@ -98,11 +103,19 @@ bool rightAnswer(const QString& typed) {
     return !staff::locked() && staff::passwordForAnswer(typed).has_value();
 }
 
-// The e-mail field's check: a typed address must hold "@".
+// The e-mail field's check: a typed address must hold "@" and be one a mail can be sent to.
 bool emailLooksRight(const QString& email) {
-    if (base::isBlank(email) || email.contains(u'@')) return true;
-    gui::msgStop(QStringLiteral("La dirección de correo ingresada no es correcta (@)"), kAttention);
-    return false;
+    if (base::isBlank(email)) return true;
+    if (!email.contains(u'@')) {
+        gui::msgStop(QStringLiteral("La dirección de correo ingresada no es correcta (@)"),
+                     kAttention);
+        return false;
+    }
+    if (!isSendableAddress(email)) {
+        gui::msgStop(kAddressNotSendable, kAttention);
+        return false;
+    }
+    return true;
 }
 
 // The new-password field's check.
@@ -185,15 +198,10 @@ QString askAddress() {
                          kAttention);
             return false;
         }
-        if (!typed.contains(u'@')) {
-            gui::msgStop(QStringLiteral("La dirección de correo ingresada no es correcta (@)"),
-                         kAttention);
-            return false;
-        }
-        return true;
+        return emailLooksRight(typed);
     });
     dlg.button(21).onClick([&] {
-        if (base::isBlank(typed) || !typed.contains(u'@')) return;
+        if (base::isBlank(typed) || !typed.contains(u'@') || !isSendableAddress(typed)) return;
         address = base::trim(typed);
         dlg.end();
     });
@@ -227,7 +235,7 @@ int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, 
     const FormIds& ids = create ? kCreateIds : kChangeIds;
     // 1. The current answer.
     if (!create && !rightAnswer(f.currentAnswer)) {
-        const int count = ++state.wrongAnswers;
+        const int count = ++wrongAnswersOfRow(state);
         wrongAnswerMessage(count, false);
         clearLoginPassword(login, state);
         if (storeLockWhenDue(count)) return 2;
@@ -311,7 +319,8 @@ int MODICLA(gui::Dialog& login, LoginState& state) {
     bindForm(dlg, form, kChangeIds);
     int result = 0;
     dlg.button(21).onClick([&] {
-        if (!ESONO(true, dlg, 13, 13, form.currentAnswer, form.shownPassword, state.wrongAnswers)) {
+        if (!ESONO(true, dlg, 13, 13, form.currentAnswer, form.shownPassword,
+                   wrongAnswersOfRow(state))) {
             dlg.refreshAll();
         }
     });
@@ -370,8 +379,8 @@ std::optional<QString> secretQuestion(const QString& title, LoginState& state, b
     dlg.label(14).bind(shown).color(kNavy).font(gui::palette::dialogFont(14, true));
     dlg.button(21).onClick([&] {
         QString accepted;
-        const bool right =
-            ESONO(false, dlg, 13, 22, answer, showPassword ? shown : accepted, state.wrongAnswers);
+        const bool right = ESONO(false, dlg, 13, 22, answer, showPassword ? shown : accepted,
+                                 wrongAnswersOfRow(state));
         if (right && !showPassword) {
             password = accepted;
             dlg.end();

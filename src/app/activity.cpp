@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "platform/gui/gui.h"
 
+#include <cmath>
+
 namespace app {
 namespace {
 
@@ -17,21 +19,27 @@ const gui::DeclareControls kRevalida(QStringLiteral("REVALIDA"), {{100, gui::Kin
                                                                   {30, gui::Kind::Button},
                                                                   {31, gui::Kind::Button}});
 
+// True when `now` is 300 seconds or more after `lastAction`, seconds of the program's clock
+// with their fractions (299.9 is not yet). Compared in whole milliseconds, so that rounding in
+// the clock's sums cannot turn exactly 300 seconds into 299.99999...
+bool idleTimeIsUp(double lastAction, double now) {
+    return std::llround((now - lastAction) * 1000.0) >= kIdleSeconds * 1000;
+}
+
 }  // namespace
 
 bool CLICK() {
     CMain& m = OMAIN();
     if (revalidating) return false;  // a timer while the password is being asked again
-    const long long now = gui::Clock::seconds();
     // Before the first login no password is held, so there is nothing to ask.
-    bool goOn = !m.mLOGUEADO || now - m.mESPERADORT < kIdleSeconds;
+    bool goOn = !m.mLOGUEADO || !idleTimeIsUp(m.mESPERADORT, gui::Clock::now());
     if (!goOn) {
         revalidating = true;
         goOn = VALIZERO();
         revalidating = false;
     }
     if (goOn) {
-        m.mESPERADORT = gui::Clock::seconds();
+        m.mESPERADORT = gui::Clock::now();
         return true;
     }
     if (m.closeMainWindow) m.closeMainWindow();

@@ -41,8 +41,9 @@ class CMain {
     // Help texts: status-bar prompts of the menu items and tooltips of the toolbar buttons.
     QStringList mOPCIONES;
 
-    // Seconds of the program's clock: the last accepted action and the last keep-alive ping.
-    long long mESPERADORT = 0;
+    // Seconds of the program's clock: the last accepted action (with its fraction, so that the
+    // idle lock measures the elapsed time exactly) and the last keep-alive ping.
+    double mESPERADORT = 0;
     long long mESPERADORP = 0;
 
     QString mDOCU;                   // document typed at login (8)

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <optional>
 
 namespace shell {
 namespace {
@@ -187,23 +188,23 @@ int MAIN(const Startup& startup) {
     if (!connection) return 1;
     db::setServer(std::move(connection));
 
-    // 9-10. Support files and the service row.
-    {
-        gui::WaitCursor wait;
-        if (!app::keepSupportFilesInStep(os::dataDir())) {
-            db::endServer();
-            return 1;
-        }
-        if (app::serviceGate(programPath) == app::GateResult::End) {
-            app::OMAIN().slot1().reset();
-            db::endServer();
-            return 0;
-        }
+    // 9-10. Support files and the service row. The wait cursor stays up until the login has
+    // ended (the dialogs show the normal one over themselves).
+    std::optional<gui::WaitCursor> wait(std::in_place);
+    if (!app::keepSupportFilesInStep(os::dataDir())) {
+        db::endServer();
+        return 1;
+    }
+    if (app::serviceGate(programPath) == app::GateResult::End) {
+        app::OMAIN().slot1().reset();
+        db::endServer();
+        return 0;
     }
 
     // 11. Activity and keep-alive times start now.
     app::CMain& m = app::OMAIN();
-    m.mESPERADORT = m.mESPERADORP = gui::Clock::seconds();
+    m.mESPERADORT = gui::Clock::now();
+    m.mESPERADORP = gui::Clock::seconds();
 
     // 13. The main window.
     gui::MainWindow w;
@@ -219,11 +220,6 @@ int MAIN(const Startup& startup) {
         .toolbar(toolbarButtons(w))
         .menus(BUILDMENU(w))
         .statusBar(statusDefault)
-        .statusLink(m.mCONTACTO, 120, gui::palette::kLink,
-                    QStringLiteral("Envía Correo Electrónico a Zorvex"),
-                    [&m] {
-                        if (app::CLICK()) gui::openWithDesktop(contactMailto(m.mCONTACTO));
-                    })
         .onEscape([&w] {
             if (gui::msgYesNo(QStringLiteral("Está seguro de salir del Sistema?"),
                               QStringLiteral("Atención")))
@@ -233,12 +229,13 @@ int MAIN(const Startup& startup) {
             // 14. Keep-alive, then the login.
             app::TIRAPING();
             const bool in = startup.login ? startup.login() : LOGIN();
+            wait.reset();
             if (!in) {
                 w.close();
                 return;
             }
             m.mLOGUEADO = true;
-            m.mESPERADORT = gui::Clock::seconds();
+            m.mESPERADORT = gui::Clock::now();
             if (startup.afterLogin) startup.afterLogin();
         })
         .onClose([&] {
@@ -249,6 +246,13 @@ int MAIN(const Startup& startup) {
             db::endServer();
             m.closeMainWindow = nullptr;
         });
+    // The contact item only when there is an address to write to.
+    if (!m.mCONTACTO.isEmpty()) {
+        w.statusLink(m.mCONTACTO, 120, gui::palette::kLink,
+                     QStringLiteral("Envía Correo Electrónico a Zorvex"), [&m] {
+                         if (app::CLICK()) gui::openWithDesktop(contactMailto(m.mCONTACTO));
+                     });
+    }
     w.run();
     return 0;
 }

@@ -38,6 +38,8 @@ TEST_P(Enabling, ControlsFollowThePasswordState) {
         const int ids[] = {20, 4001, 30, 31, 32, 33, 34};
         for (int i = 0; i < 7; ++i) enabled[size_t(i)] = s.enabled(ids[i]);
         teacher = s.text(26).trimmed();
+        // A click on the greyed link opens nothing (the events below would show it).
+        if (!s.enabled(4001)) s.clickAnyway(4001);
         s.close();
     });
     EXPECT_FALSE(accounts::ACCESO()) << trace();
@@ -138,6 +140,7 @@ TEST_F(Login, DocumentAsPasswordIsNotCountedAndLeavesOnlyCreate) {
         EXPECT_EQ(s.text(20), QString());
         for (int id : {30, 4001, 26, 32, 33, 34}) EXPECT_FALSE(s.enabled(id)) << id;
         EXPECT_TRUE(s.enabled(31));
+        s.clickAnyway(4001);  // greyed: opens nothing
         // Typing the document again looks the row up anew: three real attempts remain.
         typeDocument(s, QStringLiteral("20111222"));
         tryPasswords(s, {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("pizarra")});
@@ -145,6 +148,7 @@ TEST_F(Login, DocumentAsPasswordIsNotCountedAndLeavesOnlyCreate) {
     });
     EXPECT_TRUE(accounts::ACCESO()) << trace();
     EXPECT_EQ(attemptsSeen, 2);
+    EXPECT_FALSE(drv.dialogs().contains(QStringLiteral("OLVIDO")));
     EXPECT_EQ(drv.messages().first().text,
               QStringLiteral("Su Contraseña coincide con el Número de Documento,\r\na partir de "
                              "ahora, deberá generar una nueva contraseña\r\nque no sea exactamente "
@@ -170,7 +174,7 @@ TEST_F(Login, TwoWrongThenRightLogsInAndSetsTheSession) {
     EXPECT_EQ(m.mPROFE.trimmed(), QStringLiteral("GÓMEZ, LAURA BEATRIZ"));
     EXPECT_EQ(m.mCLAVE, QStringLiteral("pizarra"));
     EXPECT_TRUE(m.mLOGUEADO);
-    EXPECT_EQ(m.mESPERADORT, gui::Clock::seconds());
+    EXPECT_EQ(m.mESPERADORT, gui::Clock::now());
     ASSERT_TRUE(m.slot1());
     EXPECT_EQ(m.slot1()->text(u"codigo"), QStringLiteral("20111222"));
     EXPECT_EQ(app::FECHASIS, QDate(2026, 5, 13)) << "the login reads the server's date";
@@ -229,6 +233,49 @@ TEST_F(Login, BarringMessageCountsTheAttemptAndStillShowsTheBirthday) {
     EXPECT_EQ(popups, QStringList({kDeniedTitle}));
     EXPECT_EQ(sessionRecords(), 0);
     EXPECT_FALSE(app::OMAIN().mLOGUEADO);
+}
+
+// ---------------------------------------------------------------- secret answers by document
+
+// Wrong secret answers count for the document they were given for: switching to another
+// teacher in the same dialog neither carries nor resets a count, and a row is locked only by its
+// own third wrong answer.
+TEST_F(Login, WrongAnswersCountPerDocumentAndLockOnlyTheirOwnRow) {
+    start();
+    auto wrongAnswer = [](Screen& s) {
+        s.type(13, QStringLiteral("yeso"));
+        s.press(21);
+        s.press(23);
+    };
+    drv.on("M_CONTRA", wrongAnswer);
+    drv.on("OLVIDO", [](Screen& s) {
+        s.type(13, QStringLiteral("yeso"));
+        s.press(21);
+        s.press(22);
+    });
+    const QString erase(8, u'\b');
+    drv.on("ACCESO", [&](Screen& s) {
+        typeDocument(s, QStringLiteral("20111222"));
+        s.press(32);
+        s.click(4001);  // the forgotten-password dialog counts toward the same lock
+        typeDocument(s, erase + QStringLiteral("30000004"));
+        EXPECT_EQ(s.text(26).trimmed(), QStringLiteral("FESTEJO, MARA"));
+        s.press(32);
+        EXPECT_TRUE(s.enabled(32)) << "another teacher's first wrong answer locks nothing";
+        typeDocument(s, erase + QStringLiteral("20111222"));
+        s.press(32);  // the third for this document: locked
+        s.close();
+    });
+    EXPECT_FALSE(accounts::ACCESO()) << trace();
+    QStringList titles;
+    for (const auto& m : drv.messages()) titles << m.title;
+    EXPECT_EQ(titles, QStringList({"Intento 1", "Intento 2", "Intento 1", "Intento 3"})) << trace();
+    const auto password = [&](const char* doc) {
+        return db.scalar(
+            QStringLiteral("SELECT password FROM personal WHERE codigo = '%1'").arg(doc));
+    };
+    EXPECT_EQ(password("20111222"), QStringLiteral("BLOQUEADA"));
+    EXPECT_EQ(password("30000004"), QStringLiteral("globo"));
 }
 
 // ---------------------------------------------------------------- session record

@@ -130,4 +130,26 @@ TEST(PasswordForm, TheFirstFailingCheckNamesItsControl) {
     EXPECT_FALSE(checkPasswordForm(f, false));
 }
 
+// The save's own check refuses such an address too (one kept from before, never typed again).
+TEST(PasswordRulesAddress, TheSaveRefusesAnAddressAMailCannotGoTo) {
+    accounts::PasswordForm f;
+    f.newPassword = f.confirmation = QStringLiteral("gatito");
+    f.question = 5;
+    f.newAnswer = QStringLiteral("gato");
+    for (const auto& [email, ok] : {std::pair{"ana@example.org", true},
+                                    {"  ana@example.org  ", true},
+                                    {"ana@example.org\nBcc: x@y.org", false},
+                                    {"ana@example.org\r", false},
+                                    {"ana blanco@example.org", false},
+                                    {"a@b.org, c@d.org", false}}) {
+        f.email = QString::fromUtf8(email);
+        const auto problem = accounts::checkPasswordForm(f, true);
+        EXPECT_EQ(!problem, ok) << email;
+        if (problem) {
+            EXPECT_EQ(problem->message, accounts::kAddressNotSendable);
+            EXPECT_EQ(problem->control, 16);
+        }
+    }
+}
+
 }  // namespace

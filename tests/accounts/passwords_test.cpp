@@ -1,5 +1,6 @@
 // Creating, changing and recovering a password, and the password e-mails, driven offscreen
 // against the private MariaDB server and a real SMTP server on loopback.
+#include "accounts/password_rules.h"
 #include "accounts/staff_row.h"
 #include "accounts_fixture.h"
 #include "app/server_clock.h"
@@ -306,7 +307,7 @@ TEST_F(Passwords, ThreeWrongAnswersAcrossDialogsLockOnceAndCloseTheLogin) {
 
     // A fourth wrong answer, in a new login dialog: the locked message again, nothing written.
     select(QStringLiteral("20111222"));
-    state.wrongAnswers = 3;
+    state.wrongAnswersOf(QStringLiteral("20111222")) = 3;
     drv.on("M_CONTRA", [](Screen& s) {
         s.type(13, QStringLiteral("tiza"));  // even the right answer opens nothing when locked
         s.press(21);
@@ -322,7 +323,7 @@ TEST_F(Passwords, ThreeWrongAnswersAcrossDialogsLockOnceAndCloseTheLogin) {
 
 TEST_F(Passwords, ALockThatWasNotStoredIsNotReportedAndIsTriedAgain) {
     select(QStringLiteral("20111222"));
-    state.wrongAnswers = 2;
+    state.wrongAnswersOf(QStringLiteral("20111222")) = 2;
     sql::Connection& conn = *db::server();
     int result = -1;
     drv.on("M_CONTRA", [&](Screen& s) {
@@ -357,12 +358,66 @@ TEST_F(Passwords, ForgottenPasswordDialogCountsTowardTheLock) {
     });
     accounts::OLVIDO(state);
     EXPECT_EQ(shown, QStringList({"", "pizarra", "", ""}));
-    EXPECT_EQ(state.wrongAnswers, 3);
+    EXPECT_EQ(state.wrongAnswersOf(QStringLiteral("20111222")), 3);
     QStringList titles;
     for (const auto& m : drv.messages()) titles << m.title;
     EXPECT_EQ(titles, QStringList({"Intento 1", "Intento 2", "Intento 3"}));
     EXPECT_EQ(drv.messages()[0].text, kWrong1);
     EXPECT_EQ(row(QStringLiteral("20111222")).value(0), QStringLiteral("BLOQUEADA"));
+}
+
+// ---------------------------------------------------------------- addresses with line breaks
+
+// An address pasted with a line break (a header smuggled after it) is refused in the field it is
+// typed in, with our message, in every dialog that takes one; nothing is stored or sent.
+TEST_F(Passwords, AnAddressWithALineBreakIsRefusedWhereItIsTyped) {
+    const QString pasted = QStringLiteral("ana@example.org\r\nBcc: otro@example.org");
+    const QString refused = QStringLiteral("Stop|Atención|") + accounts::kAddressNotSendable;
+    QStringList stayed;
+    drv.on("A_CONTRA", [&](Screen& s) {
+        s.type(12, QStringLiteral("gatito"));
+        s.type(13, QStringLiteral("gatito"));
+        s.choose(14, 5);
+        s.type(15, QStringLiteral("gato"));
+        s.paste(16, pasted);
+        s.press(21);
+        if (s.isOpen()) stayed << s.name();
+        s.close();
+    });
+    drv.on("M_CONTRA", [&](Screen& s) {
+        s.type(13, QStringLiteral("tiza"));
+        s.press(21);
+        s.type(15, QStringLiteral("Borrador"));
+        s.type(16, QStringLiteral("Borrador"));
+        s.choose(17, 9);
+        s.type(18, QStringLiteral("novela"));
+        s.paste(19, pasted);
+        s.press(22);
+        if (s.isOpen()) stayed << s.name();
+        s.close();
+    });
+    drv.on("BLANQUEO", [&](Screen& s) {
+        s.paste(16, pasted);
+        s.press(21);
+        if (s.isOpen()) stayed << s.name();
+        s.press(22);
+    });
+    QStringList shown;
+    select(QStringLiteral("30000001"));
+    accounts::ALTACLA(login, state);
+    shown << lastMessage();
+    select(QStringLiteral("20111222"));
+    accounts::MODICLA(login, state);
+    shown << lastMessage();
+    select(QStringLiteral("30000002"));
+    drv.answerYes();
+    accounts::SOLIBLANQUEO(2, login);
+    shown << lastMessage();
+    EXPECT_EQ(stayed, QStringList({"A_CONTRA", "M_CONTRA", "BLANQUEO"}));
+    EXPECT_EQ(shown, QStringList({refused, refused, refused})) << trace();
+    EXPECT_EQ(row(QStringLiteral("30000001")).value(0), QString());
+    EXPECT_EQ(row(QStringLiteral("20111222")).value(4), QStringLiteral("laura@example.org"));
+    EXPECT_FALSE(drv.events().join(u'\n').contains(QStringLiteral("wait|")));
 }
 
 // ---------------------------------------------------------------- e-mails
@@ -532,7 +587,8 @@ TEST_F(Passwords, TheRecoveryMailNeedsTheSecretAnswerFirst) {
     });
     accounts::SOLIBLANQUEO(1, login, state);
     EXPECT_TRUE(sink.messages().empty()) << "no answer, no e-mail";
-    EXPECT_EQ(state.wrongAnswers, 3) << "the wrong answers count toward the lock";
+    EXPECT_EQ(state.wrongAnswersOf(QStringLiteral("30000004")), 3)
+        << "the wrong answers count toward the lock";
     EXPECT_EQ(row(QStringLiteral("30000004")).value(0), QStringLiteral("BLOQUEADA"));
 }
 

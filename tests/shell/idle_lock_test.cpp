@@ -17,7 +17,7 @@ class IdleLock : public AppFixture {
         m.mPROFE = QStringLiteral("GÓMEZ, LAURA BEATRIZ");
         m.mCLAVE = QStringLiteral("pizarra");
         m.mLOGUEADO = true;
-        m.mESPERADORT = gui::Clock::seconds();
+        m.mESPERADORT = gui::Clock::now();
         m.closeMainWindow = [this] {
             ++closes;
             gui::Dialog::endAll();
@@ -37,19 +37,23 @@ class IdleLock : public AppFixture {
     int closes = 0;
 };
 
+// The elapsed time is compared with its fraction, from a start that is not a whole second: an
+// action 299.9 seconds after the last runs, one 300.0 seconds after asks.
 TEST_F(IdleLock, AsksAtThreeHundredSecondsAndNotBefore) {
+    gui::Clock::advance(0.37);
     struct Case {
         double elapsed;
         bool asks;
-    } cases[] = {{240, false}, {299, false}, {300, true}, {720, true}};
+    } cases[] = {{240, false}, {299, false},     {299.5, false}, {299.9, false},
+                 {300, true},  {300.0001, true}, {720, true}};
     for (const auto& c : cases) {
         drv.clear();
         answers({QStringLiteral("pizarra")});
-        app::OMAIN().mESPERADORT = gui::Clock::seconds();
+        app::OMAIN().mESPERADORT = gui::Clock::now();
         gui::Clock::advance(c.elapsed);
         EXPECT_TRUE(app::CLICK()) << c.elapsed;
         EXPECT_EQ(drv.dialogs().contains(QStringLiteral("REVALIDA")), c.asks) << c.elapsed;
-        EXPECT_EQ(app::OMAIN().mESPERADORT, gui::Clock::seconds());
+        EXPECT_EQ(app::OMAIN().mESPERADORT, gui::Clock::now());
     }
     EXPECT_EQ(closes, 0);
 }
@@ -121,7 +125,7 @@ TEST_F(IdleLock, LeavingTheDialogClosesTheProgram) {
         EXPECT_FALSE(app::CLICK());
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(drv.messages().isEmpty());
-        app::OMAIN().mESPERADORT = gui::Clock::seconds();
+        app::OMAIN().mESPERADORT = gui::Clock::now();
     }
 }
 

@@ -5,12 +5,18 @@
 #include "app/app.h"
 #include "app/app_fixture.h"
 #include "platform/gui/main_window.h"
+#include "platform/gui/pictures.h"
 #include "platform/os/single_instance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QToolBar>
+#include <optional>
 
 namespace {
 
@@ -95,12 +101,59 @@ TEST_F(Shell, TheMainWindowAfterLogin) {
     EXPECT_EQ(captions.size(), 12);
     EXPECT_EQ(captions.first(), QStringLiteral("A/M de Alumnos"));
     EXPECT_EQ(captions.last(), QStringLiteral("Salir del Sistema"));
+    // Every toolbar button, menu item and the window itself have their pictures: no badge.
+    EXPECT_EQ(gui::missingPictures(), QStringList());
     // The three support files were fetched (the data folder was empty), each in its wait box.
     const QString fetch = QStringLiteral("wait||Aguarde... Descargando archivo del Sistema!");
     EXPECT_EQ(drv.events(),
               QStringList({fetch, fetch, fetch,
                            QStringLiteral("YesNo|Atención|Está seguro de salir del Sistema?")}));
     EXPECT_EQ(db::server(), nullptr);  // the exit path ended the connection
+}
+
+// The status bar's contact item: shown with the address of the settings, left out without one.
+TEST_F(Shell, TheContactItemOnlyWithAnAddress) {
+    startup.login = [] { return true; };
+    for (const QString& address : {QStringLiteral("contacto@example.org"), QString()}) {
+        QFile ini(home.filePath(QStringLiteral("pradelix.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(ini.readAll())
+                                 .replace(QRegularExpression(QStringLiteral("address=[^\n]*")),
+                                          QStringLiteral("address=") + address);
+        ini.close();
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text.toUtf8());
+        ini.close();
+        QStringList links;
+        startup.afterLogin = [&] {
+            QMainWindow* w = mainWindow();
+            ASSERT_NE(w, nullptr);
+            for (QLabel* l : w->statusBar()->findChildren<QLabel*>())
+                if (l->toolTip() == QStringLiteral("Envía Correo Electrónico a Zorvex"))
+                    links << l->text();
+            app::OMAIN().closeMainWindow();
+        };
+        EXPECT_EQ(shell::MAIN(startup), 0);
+        EXPECT_EQ(links, address.isEmpty() ? QStringList() : QStringList{address});
+    }
+}
+
+// The wait cursor of the start-up stays up until the login has ended; the main window then
+// shows the normal one.
+TEST_F(Shell, TheWaitCursorLastsUntilAfterTheLogin) {
+    std::optional<Qt::CursorShape> duringLogin, afterLogin;
+    startup.login = [&] {
+        if (const QCursor* c = QApplication::overrideCursor()) duringLogin = c->shape();
+        return true;
+    };
+    startup.afterLogin = [&] {
+        if (const QCursor* c = QApplication::overrideCursor()) afterLogin = c->shape();
+        app::OMAIN().closeMainWindow();
+    };
+    EXPECT_EQ(shell::MAIN(startup), 0);
+    EXPECT_EQ(duringLogin, Qt::WaitCursor);
+    EXPECT_EQ(afterLogin, std::nullopt);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The toolbar's first button opens the student records of the preceptor who logged in.

@@ -101,10 +101,13 @@ void Clock::setManual(bool manual) {
 void Clock::advance(double seconds) {
     if (!g_manual) return;
     const double target = g_manualNow + std::max(0.0, seconds);
+    // Sums of fractional seconds round: a timer due at the target itself may come out a hair
+    // after it, and it still falls due.
+    constexpr double kSlack = 1e-9;
     for (;;) {
         Timer::Impl* next = nullptr;
         for (Timer::Impl* t : timers())
-            if (t->active && t->due <= target && (!next || t->due < next->due)) next = t;
+            if (t->active && t->due <= target + kSlack && (!next || t->due < next->due)) next = t;
         if (!next) break;
         g_manualNow = std::max(g_manualNow, next->due);
         if (next->repeat && next->interval > 0)
@@ -113,7 +116,7 @@ void Clock::advance(double seconds) {
             next->active = false;
         fire(next);
     }
-    g_manualNow = target;
+    g_manualNow = std::max(g_manualNow, target);
 }
 
 Timer::Timer() : d_(new Impl) {

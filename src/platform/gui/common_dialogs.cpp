@@ -131,9 +131,12 @@ void ACERCA(const AboutInfo& info) {
     dlg.image(110).picture(QStringLiteral("ACERCADE"));
     dlg.label(17).setText(QStringLiteral("Versión: ") + info.version +
                           QStringLiteral("  -  © Zorvex ") + QString::number(info.year));
-    dlg.label(112).color(QColor(0, 0, 255)).handCursor().onClick([&] {
-        if (!info.contactAddress.trimmed().isEmpty()) openMail(info.contactAddress);
-    });
+    // The e-mail link only when there is an address to write to.
+    dlg.label(112)
+        .color(QColor(0, 0, 255))
+        .handCursor()
+        .onClick([&] { openMail(info.contactAddress.trimmed()); })
+        .show(!info.contactAddress.trimmed().isEmpty());
     dlg.button(111).onClick([&] {
         if (activity()) dlg.end();
     });

@@ -71,7 +71,14 @@ class EventHook : public QObject {
   public:
     EventHook(QObject* parent, std::function<bool(QEvent*)> fn)
         : QObject(parent), fn_(std::move(fn)) {}
-    bool eventFilter(QObject*, QEvent* e) override { return fn_(e); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // Qt hands a disabled widget's mouse events to its filters all the same: a disabled
+        // control takes no input, whatever its handlers.
+        if (e->isInputEvent()) {
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isEnabled()) return false;
+        }
+        return fn_(e);
+    }
 
   private:
     std::function<bool(QEvent*)> fn_;

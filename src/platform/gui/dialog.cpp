@@ -409,8 +409,28 @@ Timer& Dialog::timer(double seconds, Action action, bool repeat) {
     return *t.timer;
 }
 
+namespace {
+// A dialog waits for the user: the normal cursor shows over it even while the program's wait
+// cursor is up, which comes back when the dialog ends.
+class NormalCursorWhileWaiting {
+  public:
+    NormalCursorWhileWaiting() : pushed_(QApplication::overrideCursor() != nullptr) {
+        if (pushed_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalCursorWhileWaiting() {
+        if (pushed_) QApplication::restoreOverrideCursor();
+    }
+    NormalCursorWhileWaiting(const NormalCursorWhileWaiting&) = delete;
+    NormalCursorWhileWaiting& operator=(const NormalCursorWhileWaiting&) = delete;
+
+  private:
+    bool pushed_;
+};
+}  // namespace
+
 bool Dialog::activate() {
     if (d_->open) return false;
+    const NormalCursorWhileWaiting cursor;
     d_->modeless = false;
     d_->start();
     if (d_->open) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
@@ -300,9 +301,11 @@ void Screen::typeKeys(const QString& keys) {
     }
 }
 
-void Screen::type(int id, const QString& keys) {
-    QWidget* w = need(id, "type into");
-    if (!w) return;
+// The control `id` with the keyboard focus, as a click gives it; null (a problem recorded) when
+// it cannot take it.
+QWidget* Screen::focusOn(int id, const char* what) const {
+    QWidget* w = need(id, what);
+    if (!w) return nullptr;
     if (!w->hasFocus()) {
         w->setFocus(Qt::MouseFocusReason);
         detail::processEvents();
@@ -310,9 +313,20 @@ void Screen::type(int id, const QString& keys) {
     if (!w->hasFocus()) {
         detail::DriverHooks::problem(
             QStringLiteral("%1: control %2 did not take the focus").arg(name()).arg(id));
-        return;
+        return nullptr;
     }
-    typeKeys(keys);
+    return w;
+}
+
+void Screen::type(int id, const QString& keys) {
+    if (focusOn(id, "type into")) typeKeys(keys);
+}
+
+void Screen::paste(int id, const QString& text) {
+    QWidget* w = focusOn(id, "paste into");
+    if (!w) return;
+    QGuiApplication::clipboard()->setText(text);
+    sendKey(w, Qt::Key_V, QString(), Qt::ControlModifier);
 }
 
 void Screen::key(int qtKey) {
@@ -349,9 +363,8 @@ void Screen::press(int id) {
     detail::processEvents();
 }
 
-void Screen::click(int id) {
-    QWidget* w = need(id, "click");
-    if (!w) return;
+namespace {
+void mouseClick(QWidget* w) {
     const QPointF local(w->width() / 2.0, w->height() / 2.0);
     const QPointF global = w->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
@@ -361,6 +374,21 @@ void Screen::click(int id) {
                         Qt::NoModifier);
     QApplication::sendEvent(w, &release);
     detail::processEvents();
+}
+}  // namespace
+
+void Screen::click(int id) {
+    if (QWidget* w = need(id, "click")) mouseClick(w);
+}
+
+void Screen::clickAnyway(int id) {
+    QWidget* w = host_->findWidget(id);
+    if (!w || !dialog_->isOpen()) {
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: no open control %2 to click").arg(name()).arg(id));
+        return;
+    }
+    mouseClick(w);
 }
 
 void Screen::choose(int id, int index) {

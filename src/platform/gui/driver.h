@@ -46,12 +46,17 @@ class Screen {
     // next one.
     void type(int id, const QString& keys);
     void typeKeys(const QString& keys);  // to the control that has the focus
-    void key(int qtKey);                 // to the control that has the focus
-    void leave(int id);                  // Tab out of the control
-    void press(int id);                  // a button, as a mouse would
-    void click(int id);                  // a label's click
-    void choose(int id, int index);      // combo, 1-based
-    void select(int radioButtonId);      // the radio button with that number
+    // Pastes `text` from the clipboard into the control (Ctrl+V), line breaks and all.
+    void paste(int id, const QString& text);
+    void key(int qtKey);  // to the control that has the focus
+    void leave(int id);   // Tab out of the control
+    void press(int id);   // a button, as a mouse would
+    void click(int id);   // a label's click
+    // A mouse click on the control whatever its state: a user can click a disabled or greyed
+    // control, which must then do nothing.
+    void clickAnyway(int id);
+    void choose(int id, int index);  // combo, 1-based
+    void select(int radioButtonId);  // the radio button with that number
     void check(int id, bool on);
     void setDate(int id, const QDate& date);
     void rightClick();
@@ -73,6 +78,7 @@ class Screen {
 
   private:
     QWidget* need(int id, const char* what) const;
+    QWidget* focusOn(int id, const char* what) const;
     Dialog* dialog_;
     Host* host_;
     QWidget* folder_ = nullptr;  // for a page: its folder, shown at the page when driven

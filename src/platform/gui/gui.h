@@ -41,3 +41,4 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/palette.h"
+#include "platform/gui/pictures.h"

@@ -11,10 +11,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,96 +146,6 @@ bool kindAccepts(Kind wanted, const QWidget* w) {
     if (!k) return false;
     if (wanted == Kind::Image) return *k == Kind::Label;  // pictures sit in labels
     return *k == wanted;
-}
-
-// Simple drawings of our own for the pictures the screens name.
-static QPixmap drawBuiltin(const QString& name, int size) {
-    const int s = size > 0 ? size : 48;
-    QPixmap pm(s, s);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QString n = name.toUpper();
-    QFont f;
-    f.setBold(true);
-    f.setPixelSize(s * 5 / 8);
-    p.setFont(f);
-    const QRectF r(s * 0.08, s * 0.08, s * 0.84, s * 0.84);
-    if (n == u"AVISO" || n == u"ALERTA") {
-        QPainterPath tri;
-        tri.moveTo(s / 2.0, s * 0.08);
-        tri.lineTo(s * 0.94, s * 0.90);
-        tri.lineTo(s * 0.06, s * 0.90);
-        tri.closeSubpath();
-        p.setPen(QPen(QColor(120, 80, 0), s / 24.0));
-        p.setBrush(QColor(250, 200, 40));
-        p.drawPath(tri);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(0, s * 0.22, s, s * 0.7), Qt::AlignCenter, QStringLiteral("!"));
-    } else if (n == u"ACERCADE" || n == u"INFO" || n == u"MACERCA") {
-        p.setPen(QPen(QColor(20, 60, 140), s / 24.0));
-        p.setBrush(QColor(60, 120, 210));
-        p.drawEllipse(r);
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, n == u"INFO" ? QStringLiteral("i") : QStringLiteral("P"));
-    } else if (n == u"SALIDA") {
-        p.setPen(QPen(QColor(90, 50, 20), s / 24.0));
-        p.setBrush(QColor(170, 110, 60));
-        p.drawRect(QRectF(s * 0.15, s * 0.1, s * 0.4, s * 0.8));  // the door
-        p.setPen(QPen(QColor(200, 30, 30), s / 10.0, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.45, s * 0.5), QPointF(s * 0.9, s * 0.5));  // the arrow
-        p.drawLine(QPointF(s * 0.75, s * 0.35), QPointF(s * 0.9, s * 0.5));
-        p.drawLine(QPointF(s * 0.75, s * 0.65), QPointF(s * 0.9, s * 0.5));
-    } else if (n == u"ON" || n == u"OFF") {
-        // A tick box: ticked for ON, empty for OFF.
-        p.setPen(QPen(QColor(40, 40, 40), std::max(1.0, s / 16.0)));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(s * 0.15, s * 0.15, s * 0.7, s * 0.7));
-        if (n == u"ON") {
-            p.setPen(QPen(QColor(0, 128, 0), std::max(1.5, s / 8.0), Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(s * 0.27, s * 0.5), QPointF(s * 0.44, s * 0.68));
-            p.drawLine(QPointF(s * 0.44, s * 0.68), QPointF(s * 0.74, s * 0.3));
-        }
-    } else if (n == u"ESPERE") {
-        p.setPen(QPen(QColor(40, 40, 40), s / 20.0));
-        p.setBrush(QColor(240, 240, 240));
-        p.drawEllipse(r);  // a clock face
-        p.drawLine(QPointF(s / 2.0, s / 2.0), QPointF(s / 2.0, s * 0.22));
-        p.drawLine(QPointF(s / 2.0, s / 2.0), QPointF(s * 0.72, s / 2.0));
-    } else {
-        return QPixmap();
-    }
-    return pm;
-}
-
-QPixmap picture(const QString& name, int size) {
-    ensureApplication();
-    if (name.isEmpty()) return QPixmap();
-    for (const char* ext : {".png", ".bmp", ".jpg", ".ico"}) {
-        const QString path = QStringLiteral(":/bitmaps/") + name + QLatin1String(ext);
-        if (QFile::exists(path)) {
-            QPixmap pm(path);
-            if (!pm.isNull()) return pm;
-        }
-        const QString icon = QStringLiteral(":/icons/") + name + QLatin1String(ext);
-        if (QFile::exists(icon)) {
-            QPixmap pm(icon);
-            if (!pm.isNull()) return pm;
-        }
-    }
-    QPixmap drawn = drawBuiltin(name, size);
-    if (!drawn.isNull()) return drawn;
-    // Theme icons for the common actions.
-    static const std::map<QString, QString> theme = {
-        {QStringLiteral("IMPRIMIR"), QStringLiteral("document-print")},
-        {QStringLiteral("MAYUDA"), QStringLiteral("help-contents")},
-        {QStringLiteral("B_EXCEL"), QStringLiteral("x-office-spreadsheet")},
-        {QStringLiteral("MCALC"), QStringLiteral("accessories-calculator")},
-    };
-    auto it = theme.find(name.toUpper());
-    if (it != theme.end() && QIcon::hasThemeIcon(it->second))
-        return QIcon::fromTheme(it->second).pixmap(size > 0 ? size : 32);
-    return QPixmap();
 }
 
 QString crlfToLf(QString s) {

@@ -31,17 +31,6 @@ bool isControl(QChar c) {
     return c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
 
-// An address goes into the envelope as <address> and into a header as it is: anything that
-// could end it early, add a line or add another address is refused.
-bool isValidAddress(const QString& address) {
-    if (address.isEmpty()) return false;
-    for (QChar c : address) {
-        if (isControl(c) || c.isSpace() || c == u'<' || c == u'>' || c == u',' || c == u';')
-            return false;
-    }
-    return true;
-}
-
 bool hasControl(const QString& s) {
     for (QChar c : s) {
         if (isControl(c) && c != u'\t') return true;
@@ -188,6 +177,17 @@ TlsMode effectiveTls(const SmtpSettings& settings) {
     if (settings.tls == TlsMode::StartTlsIfOffered && !settings.account.isEmpty())
         return TlsMode::Require;
     return settings.tls;
+}
+
+// An address goes into the envelope as <address> and into a header as it is: anything that
+// could end it early, add a line or add another address is refused.
+bool isValidAddress(const QString& address) {
+    if (address.isEmpty()) return false;
+    for (QChar c : address) {
+        if (isControl(c) || c.isSpace() || c == u'<' || c == u'>' || c == u',' || c == u';')
+            return false;
+    }
+    return true;
 }
 
 bool send(const SmtpSettings& settings, const Message& message, QString* error) {

@@ -28,6 +28,10 @@ struct Message {
 // connecting, so nothing typed can add a header or a recipient.
 bool send(const SmtpSettings& settings, const Message& message, QString* error = nullptr);
 
+// An address send() takes: not empty, without blanks, line breaks or other control characters,
+// and without "<", ">", "," or ";" (which could end it early or add another address).
+bool isValidAddress(const QString& address);
+
 // The password e-mail of the account self-service: one plain-text e-mail from `sender` to
 // `recipient` through `server`:`port`, logging in as `account` with `password`; every text
 // loses its trailing blanks first. `ok` is left as the caller set it when the message was

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -359,6 +360,48 @@ TEST(Controls, LabelsClickAndDisabledControlsCannotBeDriven) {
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(drv.problems().size(), 1);
     EXPECT_TRUE(drv.problems()[0].contains("disabled"));
+}
+
+// A disabled label ignores the mouse on every screen, whatever handler it was given; enabled
+// again, it takes clicks again.
+TEST(Controls, DisabledLabelIgnoresClicks) {
+    Driver drv;
+    int clicks = 0;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.clickAnyway(4001);
+        EXPECT_EQ(clicks, 0) << "a disabled label ran its action";
+        s.dialog().label(4001).enable();
+        s.clickAnyway(4001);
+        EXPECT_EQ(clicks, 1);
+        s.dialog().label(4001).disable();
+        s.clickAnyway(4001);
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.label(4001).handCursor().onClick([&] { ++clicks; }).disable();
+    dlg.activate();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// A dialog that opens while the wait cursor is up shows the normal cursor; the wait cursor comes
+// back when it ends.
+TEST(Controls, DialogsShowTheNormalCursorDuringAWait) {
+    Driver drv;
+    std::optional<Qt::CursorShape> inside;
+    drv.on("TEST_POPUP", [&](Screen& s) {
+        if (const QCursor* c = QApplication::overrideCursor()) inside = c->shape();
+        s.close();
+    });
+    {
+        gui::WaitCursor wait;
+        Dialog dlg("TEST_POPUP");
+        dlg.activate();
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(inside, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(Controls, FolderPagesAreAddressedByPageAndNumber) {
@@ -722,6 +765,18 @@ TEST(Common, AcercaLinkHelpAndExit) {
     EXPECT_EQ(drv.opened(), QStringList({"mailto:contacto@example.org"}));
     EXPECT_EQ(drv.helpTopics(), QList<int>({12}));
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+TEST(Common, AcercaWithoutAnAddressHidesItsLink) {
+    Driver drv;
+    bool shown = true;
+    drv.on("ACERCA", [&](Screen& s) {
+        shown = s.visible(112);
+        s.press(111);
+    });
+    gui::ACERCA({"2.5", 2024, "  "});
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(drv.opened().isEmpty());
 }
 
 // ---------------------------------------------------------------- browses
