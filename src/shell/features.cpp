@@ -8,11 +8,13 @@
 #include "platform/gui/gui.h"
 #include "register/selector.h"
 #include "services/notices.h"
+#include "students/record_screen.h"
 #include "students/students.h"
 
 namespace shell {
 
 void ALUMNOS() {
+    students::installRecordForm();
     students::ALUMNOS();
 }
 void REGISTRO(int mode) {
