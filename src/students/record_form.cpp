@@ -345,8 +345,11 @@ void RECARGAFICHA(const FormContext& ctx, const SelectionLists& lists, const Stu
         } else {
             v.category =
                 codeIndex(lists.categories, row.value(QStringLiteral("categoria")).toText());
-            v.collector =
-                codeIndex(lists.collectors, row.value(QStringLiteral("cobrador")).toText());
+            const base::Value collector = row.value(QStringLiteral("cobrador"));
+            v.collector = codeIndex(lists.collectors,
+                                    collector.type() == base::ValueType::Number
+                                        ? QString::number(collector.toInt())
+                                        : collector.toText());
         }
         if (stored.preEnrolled) {
             v.preEnrolment = 2;

@@ -23,9 +23,14 @@ StudentRow rowOf(const sql::QueryResult& q) {
 SelectionList readList(sql::Connection& conn, const QString& statement) {
     SelectionList list{ListEntry{}};
     auto q = conn.Query(statement);
-    for (; !q->Eof(); q->Skip())
+    for (; !q->Eof(); q->Skip()) {
+        const base::Value code = q->valueAt(0);
         list.push_back({base::trimRight(q->valueAt(1).toText()),
-                        base::trimRight(q->valueAt(0).toText()), QString()});
+                        code.type() == base::ValueType::Number
+                            ? QString::number(code.toInt())
+                            : base::trimRight(code.toText()),
+                        QString()});
+    }
     return list;
 }
 
