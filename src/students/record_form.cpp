@@ -346,10 +346,9 @@ void RECARGAFICHA(const FormContext& ctx, const SelectionLists& lists, const Stu
             v.category =
                 codeIndex(lists.categories, row.value(QStringLiteral("categoria")).toText());
             const base::Value collector = row.value(QStringLiteral("cobrador"));
-            v.collector = codeIndex(lists.collectors,
-                                    collector.type() == base::ValueType::Number
-                                        ? QString::number(collector.toInt())
-                                        : collector.toText());
+            v.collector = codeIndex(lists.collectors, collector.type() == base::ValueType::Number
+                                                          ? QString::number(collector.toInt())
+                                                          : collector.toText());
         }
         if (stored.preEnrolled) {
             v.preEnrolment = 2;
@@ -468,6 +467,7 @@ std::vector<ControlStep> formEnabling(const EnablingInput& in) {
         add(3, 121, Op::Hide);
         add(3, 122, Op::Hide);
     } else {
+        add(3, 101, Op::Disable);  // the level is chosen in new mode only
         add(3, 116, Op::Disable);
         add(4, 112, Op::Disable);
     }

@@ -26,9 +26,8 @@ SelectionList readList(sql::Connection& conn, const QString& statement) {
     for (; !q->Eof(); q->Skip()) {
         const base::Value code = q->valueAt(0);
         list.push_back({base::trimRight(q->valueAt(1).toText()),
-                        code.type() == base::ValueType::Number
-                            ? QString::number(code.toInt())
-                            : base::trimRight(code.toText()),
+                        code.type() == base::ValueType::Number ? QString::number(code.toInt())
+                                                               : base::trimRight(code.toText()),
                         QString()});
     }
     return list;

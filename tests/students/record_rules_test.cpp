@@ -35,18 +35,29 @@ FormContext context(FormMode mode, const QDate& today = {2026, 5, 13}) {
 }
 
 StudentRow storedRow() {
-    return {{"codigo", Value::text("40123456")},  {"tido", Value::text("LE ")},
-            {"sexo", Value::text("F")},           {"sft_apell", Value::text("PEREZ   ")},
-            {"sft_nombr", Value::text("ANA")},    {"fechanaci", Value::date({2019, 4, 1})},
-            {"cod_ciu", Value::text("5500")},     {"cod_ciu_na", Value::text("9999")},
-            {"cuil", Value::text("27-40123456-1")}, {"doc_pad", Value::text("20111222")},
-            {"prof_pad", Value::text("002")},     {"prof_mad", Value::text("   ")},
-            {"ret_mad", Value::logical(true)},    {"legajo", Value::number(12)},
+    return {{"codigo", Value::text("40123456")},
+            {"tido", Value::text("LE ")},
+            {"sexo", Value::text("F")},
+            {"sft_apell", Value::text("PEREZ   ")},
+            {"sft_nombr", Value::text("ANA")},
+            {"fechanaci", Value::date({2019, 4, 1})},
+            {"cod_ciu", Value::text("5500")},
+            {"cod_ciu_na", Value::text("9999")},
+            {"cuil", Value::text("27-40123456-1")},
+            {"doc_pad", Value::text("20111222")},
+            {"prof_pad", Value::text("002")},
+            {"prof_mad", Value::text("   ")},
+            {"ret_mad", Value::logical(true)},
+            {"legajo", Value::number(12)},
             {"c_const", Value::text(QString("ESCUELA 12").leftJustified(30) + "01-03-25")},
-            {"clave", Value::text(" 1A M0001P  ")}, {"cursado", Value::text("00 ")},
-            {"borra", Value::number(0)},          {"sangre", Value::text("A+")},
-            {"asociado", Value::logical(false)},  {"categoria", Value::text("H")},
-            {"cobrador", Value::number(2)},       {"seguro", Value::logical(true)},
+            {"clave", Value::text(" 1A M0001P  ")},
+            {"cursado", Value::text("00 ")},
+            {"borra", Value::number(0)},
+            {"sangre", Value::text("A+")},
+            {"asociado", Value::logical(false)},
+            {"categoria", Value::text("H")},
+            {"cobrador", Value::number(2)},
+            {"seguro", Value::logical(true)},
             {"sql_rowid", Value::number(77)}};
 }
 
@@ -56,10 +67,10 @@ TEST(RecordDefaults, NewRecord) {
     const struct {
         QDate today, entry;
     } cases[] = {
-        {{2026, 2, 10}, {2026, 3, 2}},    // before the school year: its first day
-        {{2026, 5, 13}, {2026, 5, 13}},   // within it: today
-        {{2026, 12, 18}, {2026, 12, 18}}, // its last day
-        {{2026, 12, 28}, {2026, 12, 18}}, // after it: its last day
+        {{2026, 2, 10}, {2026, 3, 2}},     // before the school year: its first day
+        {{2026, 5, 13}, {2026, 5, 13}},    // within it: today
+        {{2026, 12, 18}, {2026, 12, 18}},  // its last day
+        {{2026, 12, 28}, {2026, 12, 18}},  // after it: its last day
     };
     for (const auto& c : cases) {
         StudentFormValues v;
@@ -153,8 +164,7 @@ TEST(RecordDefaults, EveryBoundSlotHasAControlAndEverySlotOnce) {
         EXPECT_FALSE(seen.contains(s.slot)) << s.slot;
         seen.insert(s.slot);
         if (s.control)
-            EXPECT_FALSE(controls.contains(QString("%1/%2").arg(s.page).arg(s.control)))
-                << s.slot;
+            EXPECT_FALSE(controls.contains(QString("%1/%2").arg(s.page).arg(s.control))) << s.slot;
         controls.insert(QString("%1/%2").arg(s.page).arg(s.control));
         StudentFormValues v;
         EXPECT_FALSE(std::visit([](auto* p) { return p == nullptr; }, s.ref(v))) << s.slot;
@@ -209,21 +219,41 @@ TEST(RecordEnabling, ByModeBorraAttendingAndTicks) {
     } cases[] = {
         {"new",
          {FormMode::New, 0, true, false, true, false, true, false},
-         {{3, 112, true, {}}, {3, 116, true, {}}, {3, 113, false, false}, {3, 120, true, {}},
-          {4, 112, true, {}}, {3, 121, {}, false}, {3, 122, {}, false}, {0, 102, {}, false},
-          {3, 110, false, {}}, {3, 115, false, {}}, {4, 109, false, {}}, {4, 113, false, {}},
-          {4, 118, false, {}}, {6, 102, false, {}}}},
+         {{3, 112, true, {}},
+          {3, 116, true, {}},
+          {3, 113, false, false},
+          {3, 120, true, {}},
+          {4, 112, true, {}},
+          {3, 121, {}, false},
+          {3, 122, {}, false},
+          {0, 102, {}, false},
+          {3, 110, false, {}},
+          {3, 115, false, {}},
+          {4, 109, false, {}},
+          {4, 113, false, {}},
+          {4, 118, false, {}},
+          {6, 102, false, {}}}},
         {"new without level",
          {FormMode::New, 0, true, false, false, false, true, false},
          {{3, 112, false, {}}, {3, 116, false, {}}, {3, 120, false, {}}}},
         {"change, attending",
          {FormMode::Change, 0, true, false, true, true, false, false},
-         {{3, 112, false, {}}, {3, 116, false, {}}, {4, 112, false, {}}, {3, 122, {}, {}},
-          {3, 121, false, false}, {4, 118, true, {}}, {4, 123, true, {}}, {6, 102, {}, {}}}},
+         {{3, 112, false, {}},
+          {3, 116, false, {}},
+          {4, 112, false, {}},
+          {3, 122, {}, {}},
+          {3, 121, false, false},
+          {4, 118, true, {}},
+          {4, 123, true, {}},
+          {6, 102, {}, {}}}},
         {"change, borra 1",
          {FormMode::Change, 1, false, false, true, false, true, true},
-         {{3, 112, true, {}}, {3, 113, true, false}, {3, 116, false, {}}, {3, 120, {}, false},
-          {3, 122, {}, false}, {3, 121, true, false}}},
+         {{3, 112, true, {}},
+          {3, 113, true, false},
+          {3, 116, false, {}},
+          {3, 120, {}, false},
+          {3, 122, {}, false},
+          {3, 121, true, false}}},
         {"change, pre-enrolled",
          {FormMode::Change, 0, true, true, true, false, true, false},
          {{3, 122, false, {}}}},
@@ -255,8 +285,8 @@ TEST(RecordDocument, CuilFollowsOnlyRealChanges) {
         int document, sex, previousDocument, previousSex;
         QString expected;
     } cases[] = {
-        {stored, 12345678, 1, 12345678, 1, stored},           // tabbing through keeps it
-        {"", 12345678, 2, 12345678, 2, "20-12345678-6"},      // empty: computed
+        {stored, 12345678, 1, 12345678, 1, stored},       // tabbing through keeps it
+        {"", 12345678, 2, 12345678, 2, "20-12345678-6"},  // empty: computed
         {"  -        - ", 12345678, 1, 12345678, 1, "27-12345678-0"},
         {stored, 12345679, 1, 12345678, 1, "27-12345679-9"},  // another document
         {stored, 12345678, 2, 12345678, 1, "20-12345678-6"},  // another sex
