@@ -5,7 +5,9 @@
 #include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
+#include "gradeentry/grid_hook.h"
 #include "platform/gui/gui.h"
+#include "register/grid.h"
 #include "register/selector.h"
 #include "services/notices.h"
 #include "students/record_screen.h"
@@ -20,7 +22,12 @@ void ALUMNOS() {
 void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
+    reg::gridHooks().gradeEntry = gradeentry::editGridRow;
     reg::Handoffs handoffs;
+    handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
+                         const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
+        reg::EDITORS(rows, index, grouping, posts, forcedForm);
+    };
     handoffs.attendance = attendance::AUSESANCI;
     reg::REGISTRO(mode, handoffs);
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QProcess>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -54,6 +55,16 @@ bool openWithDesktop(const QString& pathOrUrl) {
     const bool isUrl = pathOrUrl.startsWith(QStringLiteral("mailto:")) ||
                        pathOrUrl.contains(QStringLiteral("://"));
     return QDesktopServices::openUrl(isUrl ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl));
+}
+
+bool startProgram(const QStringList& argv) {
+    detail::ensureApplication();
+    if (argv.isEmpty() || argv.first().isEmpty()) return false;
+    if (detail::DriverHooks::active()) {
+        detail::DriverHooks::opened(QStringLiteral("run ") + argv.join(u' '));
+        return true;
+    }
+    return QProcess::startDetached(argv.first(), argv.mid(1));
 }
 
 bool openMail(const QString& address) {

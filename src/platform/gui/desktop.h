@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What the program asks of the desktop: pickers, opening files with their default program,
@@ -16,6 +17,8 @@ QString pickFolder(const QString& title, const QString& startFolder = QString())
 
 // Opens a file (a local path) or a URL (mailto:, http:) with the desktop's default program.
 bool openWithDesktop(const QString& pathOrUrl);
+// Starts a program from an argument list (program first; no shell), without waiting for it.
+bool startProgram(const QStringList& argv);
 // Opens a new e-mail to `address` in the desktop's mail program.
 bool openMail(const QString& address);
 

@@ -1,0 +1,129 @@
+#include "gradeentry/grade_save.h"
+
+#include "base/text.h"
+#include "db/transaction.h"
+#include "gradeentry/entry_dialog.h"
+#include "gradeentry/grade_save_queries.h"
+#include "platform/gui/messages.h"
+
+namespace gradeentry {
+
+namespace {
+
+const QString kAttention = QStringLiteral("Atención");
+
+}  // namespace
+
+QString closedText() {
+    return QStringLiteral(
+        "La fecha de Registración de Calificaciones ha expirado para su Establecimiento, "
+        "Asignatura y Curso seleccionado - Verifique...");
+}
+
+QString notTeachersSubjectText() {
+    // The grade grid refuses the same rows with the same words.
+    return QStringLiteral(
+        "La Asignatura seleccionada no es una de las que Ud. tiene a cargo en este curso: no "
+        "puede registrar sus calificaciones.");
+}
+
+QString missingGradeRowText() {
+    return QStringLiteral(
+        "El registro de calificaciones de este alumno ya no existe (fue borrado o modificado "
+        "por otro usuario) - Vuelva a abrir el registro...");
+}
+
+QString changedMeanwhileText() {
+    return QStringLiteral(
+        "Otro usuario modificó estas calificaciones mientras usted las editaba: sus cambios no "
+        "se grabaron. El registro muestra ahora los valores grabados; si graba nuevamente, se "
+        "registrarán los de esta ventana...");
+}
+
+bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
+              GradeEntryValues& values) {
+    reg::RegisterRow& row = s.row();
+    const EntryContext& ctx = s.context;
+
+    // The checks that need no lock: the teacher's post, then the closing rule with the
+    // server's date of now.
+    const std::optional<bool> post =
+        teacherHasPost(conn, ctx.teacher, ctx.school, s.course.key, row.subjectKey());
+    if (post && !*post) {
+        gui::msgAlert(notTeachersSubjectText(), kAttention);
+        return false;
+    }
+    const std::optional<QDate> today = post ? serverToday(conn) : std::nullopt;
+    if (!today) {
+        gui::msgAlert(db::saveFailedText(), kAttention);
+        return false;
+    }
+    if (!registrationOpen(s.level.closing, s.form, *today)) {
+        gui::msgStop(closedText(), kAttention);
+        return false;
+    }
+
+    if (spec.saver) return spec.saver(conn, spec, s, values);
+
+    const reg::RegisterRow edited = savedRow(spec, values, row);
+    const QList<ColumnValue> written = columnsOf(spec, edited);
+    const QList<ColumnValue> loaded = columnsOf(spec, row);
+    const QList<ColumnValue> flags = stageFlagsOf(spec, edited);
+    QStringList columns;
+    for (const ColumnValue& c : written) columns << c.column;
+
+    enum class Outcome { Saved, Failed, Missing, Changed } outcome = Outcome::Failed;
+    LockedRow stored;
+    const bool ok = db::saveInTransaction(conn, [&] {
+        stored = lockGradeRow(conn, spec.table, row.rowId(), columns);
+        if (!stored.ok) return false;
+        if (!stored.found) {
+            outcome = Outcome::Missing;
+            gui::msgStop(missingGradeRowText(), kAttention);
+            return false;
+        }
+        for (int i = 0; i < loaded.size(); ++i) {
+            if (!sameColumnValue(loaded[i].value, stored.values.value(i))) {
+                outcome = Outcome::Changed;
+                gui::msgStop(changedMeanwhileText(), kAttention);
+                return false;
+            }
+        }
+        if (!updateGradeRow(conn, spec.table, row.rowId(), written, ctx.teacher)) return false;
+        if (!updateStageFlags(conn, s.student.rowId, flags, ctx.teacher)) return false;
+        outcome = Outcome::Saved;
+        return true;
+    });
+    if (ok) {
+        row = edited;
+        return true;
+    }
+    if (outcome == Outcome::Changed) {
+        // The row in memory takes what the table holds now, so the grid shows it.
+        for (int i = 0; i < int(spec.save.size()); ++i)
+            setCellFromColumn(spec.save[i], stored.values.value(i), row);
+        row.setChanged(true);
+    }
+    return false;
+}
+
+void SARERO(const QString& subject, QStringList& group, const QList<PlanRow>& plan,
+            const QList<PlanRow>& secondPlan) {
+    group.clear();
+    static const QStringList tertiaryOwn{"C ", " A", " T", "CA", "CT"};
+    const auto tryRows = [&](const QList<PlanRow>& rows) {
+        for (const PlanRow& p : rows) {
+            if (!p.subject.startsWith(subject)) continue;
+            const QString area = base::padRight(p.area, 2);
+            if (area == u"  ") return false;
+            if (base::substr(p.plan, 11, 1) == u"T" && tertiaryOwn.contains(area)) return false;
+            for (const PlanRow& q : rows)
+                if (base::padRight(q.area, 2) == area) group << QStringLiteral("L") + q.subject;
+            return true;
+        }
+        return false;
+    };
+    if (!tryRows(plan)) tryRows(secondPlan);
+}
+
+}  // namespace gradeentry

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gradeentry/choice.h"
+#include "gradeentry/dialog_spec.h"
+#include "gradeentry/entry_values.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace sql {
+class Connection;
+}
+
+// The grade save of levels I, P (forms other than O) and T, and the area group of a subject.
+namespace gradeentry {
+
+struct EditorSession;
+
+// The texts of the save's refusals.
+QString closedText();
+QString notTeachersSubjectText();
+QString missingGradeRowText();
+QString changedMeanwhileText();
+
+// Saves the dialog's values for the edited row. The teacher's post and the closing rule are
+// checked again with the server's date; a dialog with a save of its own (DialogSpec::saver)
+// then runs it. Otherwise, in one transaction, the grade row is re-read and locked,
+// and when another user changed what this save writes, or the row is gone, nothing is
+// written and the row in memory takes what the table holds; otherwise the grade row and the
+// student's stage flags are written. The register row changes only after the commit. True
+// when saved; false leaves the dialog open with the values as typed.
+bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& session,
+              GradeEntryValues& values);
+
+// The area group of a subject: every plan row sharing its area code, as "L" + subject, in
+// plan-row order; empty when the subject has no area (or a tertiary plan's own area codes).
+void SARERO(const QString& subject, QStringList& group, const QList<PlanRow>& plan,
+            const QList<PlanRow>& secondPlan);
+
+}  // namespace gradeentry

@@ -1,0 +1,90 @@
+#include "gradeentry/grade_save_queries.h"
+
+#include "base/dates.h"
+#include "base/text.h"
+#include "db/session.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+
+namespace gradeentry {
+
+namespace {
+
+QString idLiteral(qint64 id) {
+    return db::CLIPVALUE2SQL(base::Value::number(base::Decimal(int(id))));
+}
+
+}  // namespace
+
+std::optional<QDate> serverToday(sql::Connection& conn) {
+    auto q = conn.Query(QStringLiteral("SELECT CURDATE() AS hoy"));
+    if (!q->ok() || q->LastRec() == 0) return std::nullopt;
+    const QDate d = q->date(u"hoy");
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+std::optional<bool> teacherHasPost(sql::Connection& conn, const QString& teacher,
+                                   const QString& school, const QString& courseKey,
+                                   const QString& subjectKey) {
+    auto q = conn.Query(
+        QStringLiteral(
+            "SELECT 1 AS si FROM cargosnd WHERE codigo=%1 AND colegio=%2 AND curso=%3 "
+            "AND materia=%4 "
+            "UNION ALL SELECT 1 AS si FROM cargos WHERE codigo=%1 AND colegio=%2 "
+            "AND (fechabaja IS NULL OR fechabaja='0000-00-00') AND SUBSTRING(clave,1,4)=%5 "
+            "AND SUBSTRING(clave,8,12)=%3 LIMIT 1")
+            .arg(db::CLIPVALUE2SQL(teacher), db::CLIPVALUE2SQL(school),
+                 db::CLIPVALUE2SQL(courseKey), db::CLIPVALUE2SQL(base::substr(subjectKey, 2, 3)),
+                 db::CLIPVALUE2SQL(subjectKey)));
+    if (!q->ok()) return std::nullopt;
+    return q->LastRec() > 0;
+}
+
+StudentRead readStudent(sql::Connection& conn, const QString& school, const QString& code) {
+    StudentRead r;
+    auto q = conn.Query(QStringLiteral("SELECT sql_rowid, codigo, nombre, cursado FROM alumnos "
+                                       "WHERE colegio=%1 AND codigo=%2 LIMIT 1")
+                            .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(code)));
+    r.ok = q->ok();
+    if (!r.ok || q->LastRec() == 0) return r;
+    r.found = true;
+    r.row.rowId = q->toInt(u"sql_rowid");
+    r.row.code = q->text(u"codigo");
+    r.row.name = q->text(u"nombre");
+    r.row.cursado = q->text(u"cursado");
+    return r;
+}
+
+LockedRow lockGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
+                       const QStringList& columns) {
+    LockedRow r;
+    // Table and column names come from the dialog tables, never from input.
+    auto q = conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE sql_rowid=%3 FOR UPDATE")
+                            .arg(columns.join(u','), table, idLiteral(rowId)));
+    r.ok = q->ok();
+    if (!r.ok || q->LastRec() == 0) return r;
+    r.found = true;
+    for (const QString& c : columns) r.values << q->value(c);
+    return r;
+}
+
+bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
+                    const QList<ColumnValue>& columns, const QString& teacher) {
+    QStringList names;
+    QList<base::Value> values;
+    for (const ColumnValue& c : columns) {
+        names << c.column;
+        values << c.value;
+    }
+    names << QStringLiteral("usuario_q");
+    values << base::Value::text(teacher);
+    return conn.Update(table, names, values, QStringLiteral("sql_rowid=") + idLiteral(rowId));
+}
+
+bool updateStageFlags(sql::Connection& conn, qint64 studentRowId, const QList<ColumnValue>& flags,
+                      const QString& teacher) {
+    return updateGradeRow(conn, QStringLiteral("alumnos"), studentRowId, flags, teacher);
+}
+
+}  // namespace gradeentry

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/value.h"
+#include "gradeentry/entry_rules.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sql {
+class Connection;
+}
+
+// The statements of grade entry: the server's date, the teacher's posts, the student row,
+// and the reads and writes of the grade save.
+namespace gradeentry {
+
+// The server's date; no value when the query was refused (the error routine has reported it).
+std::optional<QDate> serverToday(sql::Connection& conn);
+
+// Whether the teacher holds a post for the subject in the course: a `cargosnd` row, or an
+// active `cargos` row. No value when a query was refused.
+std::optional<bool> teacherHasPost(sql::Connection& conn, const QString& teacher,
+                                   const QString& school, const QString& courseKey,
+                                   const QString& subjectKey);
+
+// The student's `alumnos` row at the school. `found` false when there is none.
+struct StudentRead {
+    bool ok = false;
+    bool found = false;
+    StudentRow row;
+};
+StudentRead readStudent(sql::Connection& conn, const QString& school, const QString& code);
+
+// The columns of one grade row, read and locked until the transaction ends.
+struct LockedRow {
+    bool ok = false;
+    bool found = false;
+    QList<base::Value> values;  // in the order of the columns asked for
+};
+LockedRow lockGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
+                       const QStringList& columns);
+
+// UPDATE of the row's columns and usuario_q.
+bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
+                    const QList<ColumnValue>& columns, const QString& teacher);
+// UPDATE of the student's stage flags and usuario_q.
+bool updateStageFlags(sql::Connection& conn, qint64 studentRowId, const QList<ColumnValue>& flags,
+                      const QString& teacher);
+
+}  // namespace gradeentry

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "base/value.h"
+
+namespace sql {
+class Connection;
+}
+
+// The statements of the stage observations (`inicobs`).
+namespace gradeentry {
+
+struct ObservationRow {
+    bool ok = false;
+    bool found = false;
+    qint64 rowId = 0;
+    QString obs1, obs2, obs1Extended, obs2Extended;
+};
+// The student's row at the school (LIMIT 1); `lock` reads it FOR UPDATE.
+ObservationRow readObservations(sql::Connection& conn, const QString& school,
+                                const QString& student, bool lock = false);
+
+// INSERT of the student's first row with the given columns.
+bool insertObservations(sql::Connection& conn, const QString& school, const QString& student,
+                        const QStringList& columns, const QList<base::Value>& values);
+// UPDATE of the row's columns.
+bool updateObservations(sql::Connection& conn, qint64 rowId, const QStringList& columns,
+                        const QList<base::Value>& values);
+
+}  // namespace gradeentry

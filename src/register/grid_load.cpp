@@ -1,0 +1,219 @@
+#include "register/grid_load.h"
+
+#include "base/keys.h"
+#include "base/text.h"
+#include "grading/absence_queries.h"
+#include "register/grid_queries.h"
+
+#include <algorithm>
+
+namespace reg {
+
+namespace {
+
+QString subjectLookupKey(const QString& decual, const QString& codigo) {
+    return base::padRight(decual, 1) + base::padRight(codigo, 3);
+}
+
+grading::LevelRow levelRowOf(const Record& n, QChar letter) {
+    grading::LevelRow l;
+    l.letter = letter;
+    l.periodEnd1 = n.date(QStringLiteral("fin_1"));
+    l.periodEnd2 = n.date(QStringLiteral("fin_2"));
+    l.periodEnd3 = n.date(QStringLiteral("fin_3"));
+    l.yearEnd = n.date(QStringLiteral("final"));
+    l.firstReadmission = n.number(QStringLiteral("p_reinc"));
+    l.secondReadmission = n.number(QStringLiteral("s_reinc"));
+    l.thirdReadmission = n.number(QStringLiteral("t_reinc"));
+    return l;
+}
+
+QStringList references(const QList<Record>& rows) {
+    QStringList out;
+    for (const Record& r : rows) out << r.text(QStringLiteral("referencia"));
+    return out;
+}
+
+bool isBlankTag(const Record& r) {
+    return base::isBlank(r.text(QStringLiteral("areaomodu")));
+}
+
+QChar rowKindOf(const Record& r) {
+    const QString k = r.text(QStringLiteral("numolet"));
+    return k.isEmpty() ? QChar(u' ') : k.at(0);
+}
+
+// FUNPROME's absence totals of form E from one read of the school's types and of the
+// students' absences, counted in memory per student.
+grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& grid,
+                                    const QStringList& documents) {
+    grading::AbsenceTypeTable types;
+    grading::CAR_TFALTA(conn, grid.school, types, false);
+    const QDate from = grid.grading.year > 0 ? QDate(grid.grading.year, 1, 1) : QDate();
+    const auto absences = readAbsences(conn, grid.school, documents, from, grid.grading.today);
+    const grading::LevelRow level = grid.levelRow;
+    return [types, absences, level](const QString&, const QString& student, const QDate& date) {
+        grading::AbsenceTypeTable table = types;
+        QList<grading::AbsenceRow> rows;
+        for (const grading::AbsenceRow& r : absences.value(base::trim(student)))
+            if (!date.isValid() || r.date <= date) rows << r;
+        return grading::countUpToLimit(level, table, rows);
+    };
+}
+
+}  // namespace
+
+bool GridContext::mayGrade(const RegisterRow& row) const {
+    if (grouping == Grouping::BySubject) return true;
+    for (const QString& s : teacherSubjects)
+        if (base::trimRight(s) == base::trimRight(row.subjectKey())) return true;
+    return false;
+}
+
+Record GridContext::subject(const QString& key) const {
+    const QString wanted = base::padRight(key, 4);
+    for (const Record& m : materias)
+        if (subjectLookupKey(m.text(QStringLiteral("decual")), m.text(QStringLiteral("codigo"))) ==
+            wanted)
+            return m;
+    return Record();
+}
+
+QString sortPrefix(QChar orden, const QString& sexo) {
+    const bool girl = sexo.startsWith(u'F');
+    if (orden == u'F') return girl ? QStringLiteral("A") : QStringLiteral("M");
+    if (orden == u'M') return girl ? QStringLiteral("F") : QStringLiteral("A");
+    return QStringLiteral("A");
+}
+
+GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate& today,
+                  GridContext& grid) {
+    grid = GridContext();
+    grid.request = request;
+    grid.grouping = request.grouping;
+    grid.level = request.level;
+    grid.school = request.school;
+    const bool byStudent = request.grouping == Grouping::ByStudent;
+
+    // 1. The school's parameters.
+    const auto params = readParameters(conn, request.school);
+    if (!params) return GridLoad::NoParameters;
+    grid.grading.school = request.school;
+    grid.grading.year = params->year;
+    grid.grading.passMark = params->passMark;
+    grid.grading.learningContents = params->learningContents;
+    grid.grading.today = today;
+    grid.studentsSeveralTimes = params->studentsSeveralTimes;
+
+    // 2. The level.
+    grid.niveles = readLevel(conn, request.school, request.level);
+    grid.levelRow = levelRowOf(grid.niveles, request.level);
+
+    // 3. The course (by student, the student's).
+    if (byStudent) {
+        const Record student = readStudent(conn, request.school, request.studentDocument);
+        grid.studentDocument = base::padRight(request.studentDocument, 8);
+        grid.studentName = student.text(QStringLiteral("nombre"));
+        grid.courseKey = base::padRight(student.text(QStringLiteral("clave")), 12);
+    } else {
+        grid.courseKey = base::padRight(request.courseKey, 12);
+        grid.subjectKey = base::padRight(request.subjectKey, 4);
+    }
+    grid.curso = readCourse(conn, request.school, grid.courseKey);
+    for (const QString& post : request.teacherPosts)
+        if (post.startsWith(grid.courseKey)) grid.teacherSubjects << base::substr(post, 13, 4);
+
+    // 4. The grading form in force.
+    const QString courseForm = base::trim(grid.curso.text(QStringLiteral("forma_calificacion")));
+    grid.form = request.forcedForm.isEmpty() ? courseForm : request.forcedForm;
+
+    // 5. Subjects, modality and plan rows.
+    const QString plan = base::padRight(grid.curso.text(QStringLiteral("plan")), 15);
+    grid.materias = readSubjects(conn, request.school);
+    grid.modali = readModality(conn, request.school, base::substr(grid.courseKey, 6, 4));
+    grid.modality.final = grid.modali.logical(QStringLiteral("final"));
+    grid.modality.noRounding = grid.modali.logical(QStringLiteral("noredondeo"));
+    grid.mPlan = readPlanRows(conn, request.school, plan, false);
+    grid.aPlan = readPlanRows(conn, request.school, plan, true);
+    grid.planReferences = references(grid.mPlan);
+    grid.alternativePlanReferences = references(grid.aPlan);
+    if (!byStudent) {
+        const Record s = grid.subject(grid.subjectKey);
+        grid.subjectName = s.text(QStringLiteral("nombre"));
+    }
+
+    // 6. The grade records.
+    GradeRecordQuery q;
+    q.level = request.level;
+    q.school = request.school;
+    q.planCourse = plan + base::substr(grid.courseKey, 3, 3);
+    q.year = grid.grading.year;
+    q.subjectKey = grid.subjectKey;
+    q.student = grid.studentDocument;
+    q.subjects = grid.teacherSubjects;
+    q.byStudent = byStudent;
+    const QList<Record> records = readGradeRecords(conn, q);
+    if (records.isEmpty()) return GridLoad::NoRows;
+
+    grading::AreaModuleTable table;
+    if (byStudent && request.level == u'M') {
+        for (const Record& r : records)
+            if (!isBlankTag(r) && rowKindOf(r) != u'L' && rowKindOf(r) != u'A')
+                CARCARMODUW(table, r);
+    }
+
+    // 7. By subject: the students of the records.
+    QHash<QString, Record> students;
+    QStringList documents;
+    for (const Record& r : records) {
+        const QString d = base::trim(r.text(QStringLiteral("codigo")));
+        if (!documents.contains(d)) documents << d;
+    }
+    if (!byStudent) {
+        for (const Record& s : readStudents(conn, request.school, documents))
+            students.insert(base::trim(s.text(QStringLiteral("codigo"))), s);
+    }
+
+    RowBuildContext build;
+    build.grading = grid.grading;
+    build.level = request.level;
+    build.modality = grid.modality;
+    build.levelRow = grid.levelRow;
+    build.form = grid.form;
+    if (request.level == u'M' && grid.form == u"E" && !grid.grading.learningContents)
+        build.absences = absenceTotals(conn, grid, documents);
+
+    // 8. One row per record whose student (by subject) or subject (by student) is found.
+    const QString ordenText = grid.niveles.text(QStringLiteral("orden"));
+    const QChar orden = ordenText.isEmpty() ? QChar(u' ') : ordenText.at(0);
+    const Record subjectRow = grid.subject(grid.subjectKey);
+    for (const Record& r : records) {
+        const QString curso = base::padRight(r.text(QStringLiteral("curso")), 18);
+        const QString plan15 = base::left(curso, 15);
+        const QString divisionShift = base::substr(curso, 16, 3);
+        if (byStudent) {
+            const Record subject = grid.subject(r.text(QStringLiteral("materia")));
+            if (subject.isEmpty()) continue;
+            ARMAMATRIXW(r, grid.rows, subject.text(QStringLiteral("nombre")),
+                        r.text(QStringLiteral("materia")), subject, build, table, plan15,
+                        divisionShift, QString());
+        } else {
+            const auto it = students.constFind(base::trim(r.text(QStringLiteral("codigo"))));
+            if (it == students.constEnd()) continue;
+            const QString name = sortPrefix(orden, it->text(QStringLiteral("sexo"))) +
+                                 it->text(QStringLiteral("nombre"));
+            ARMAMATRIXW(r, grid.rows, name, r.text(QStringLiteral("codigo")), subjectRow, build, {},
+                        plan15, divisionShift, it->text(QStringLiteral("cursado")));
+        }
+    }
+
+    // 9. By subject, by the prefixed name (stable: equal names keep the records' order).
+    if (!byStudent) {
+        std::stable_sort(
+            grid.rows.begin(), grid.rows.end(),
+            [](const RegisterRow& a, const RegisterRow& b) { return a.name() < b.name(); });
+    }
+    return grid.rows.isEmpty() ? GridLoad::NoRows : GridLoad::Opened;
+}
+
+}  // namespace reg

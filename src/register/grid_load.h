@@ -1,0 +1,31 @@
+#pragma once
+
+#include "register/grid_context.h"
+
+#include <QDate>
+#include <QString>
+
+namespace sql {
+class Connection;
+}
+
+// Reading a grade grid: the school's parameters, the level, course, plan and subjects, the
+// grade records and their students, all once, and the register rows built from them.
+namespace reg {
+
+enum class GridLoad {
+    Opened,        // rows were built
+    NoParameters,  // the school has no parametros row: nothing was read past it
+    NoRows,        // no grade record, or none whose student or subject was found
+};
+
+// The sort prefix of a student by the level's order: "F" puts girls first ("A" girls, "M"
+// boys), "M" boys first ("F" girls, "A" boys), anything else "A" for everybody.
+QString sortPrefix(QChar orden, const QString& sexo);
+
+// Reads everything the grid shows for `request` into `grid` and builds its rows. `today` is
+// the date the absence totals of form E run up to.
+GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate& today,
+                  GridContext& grid);
+
+}  // namespace reg

@@ -1,0 +1,183 @@
+#include "register/grid_queries.h"
+
+#include "base/keys.h"
+#include "base/text.h"
+#include "db/session.h"
+#include "grading/absence_queries.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+
+namespace reg {
+
+namespace {
+
+// A text literal that stays a text even when blank (a blank text would otherwise be NULL).
+QString textLiteral(const QString& text) {
+    return db::CLIPVALUE2SQL(base::Value::text(text), std::nullopt, true, true);
+}
+
+QString listLiteral(const QStringList& texts) {
+    QStringList out;
+    for (const QString& t : texts) out << textLiteral(t);
+    return out.join(QStringLiteral(", "));
+}
+
+Record firstRecord(sql::Connection& conn, const QString& statement) {
+    auto q = conn.Query(statement);
+    const QList<Record> all = recordsOf(*q);
+    return all.isEmpty() ? Record() : all.first();
+}
+
+QList<Record> allRecords(sql::Connection& conn, const QString& statement) {
+    auto q = conn.Query(statement);
+    return recordsOf(*q);
+}
+
+}  // namespace
+
+QList<Record> recordsOf(sql::QueryResult& result) {
+    QList<Record> out;
+    if (!result.ok()) return out;
+    const auto& columns = result.columns();
+    result.GoTop();
+    while (result.LastRec() > 0 && !result.Eof()) {
+        QHash<QString, base::Value> values;
+        for (int i = 0; i < int(columns.size()); ++i)
+            values.insert(columns[size_t(i)].name.toLower(), result.valueAt(i));
+        out << Record(std::move(values));
+        result.Skip();
+    }
+    return out;
+}
+
+std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QString& school) {
+    const Record r = firstRecord(
+        conn, QStringLiteral("SELECT c_lectivo, con_aprendizajes, alumnos_varias_veces, apruebacon "
+                             "FROM parametros WHERE codigo = %1 ORDER BY sql_rowid LIMIT 1")
+                  .arg(textLiteral(school)));
+    if (r.isEmpty()) return std::nullopt;
+    SchoolParameters p;
+    p.year = r.toInt(QStringLiteral("c_lectivo"));
+    p.learningContents = r.logical(QStringLiteral("con_aprendizajes"));
+    p.studentsSeveralTimes = r.logical(QStringLiteral("alumnos_varias_veces"));
+    p.passMark = r.number(QStringLiteral("apruebacon"));
+    return p;
+}
+
+Record readLevel(sql::Connection& conn, const QString& school, QChar level) {
+    return firstRecord(conn, QStringLiteral("SELECT * FROM niveles WHERE colegio = %1 AND "
+                                            "codigo = %2 ORDER BY sql_rowid LIMIT 1")
+                                 .arg(textLiteral(school), textLiteral(QString(level))));
+}
+
+Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey) {
+    return firstRecord(conn, QStringLiteral("SELECT codigo, plan, forma_calificacion FROM cursos "
+                                            "WHERE colegio = %1 AND codigo = %2 "
+                                            "ORDER BY sql_rowid LIMIT 1")
+                                 .arg(textLiteral(school), textLiteral(courseKey)));
+}
+
+Record readStudent(sql::Connection& conn, const QString& school, const QString& document) {
+    return firstRecord(conn, QStringLiteral("SELECT codigo, clave, nombre FROM alumnos "
+                                            "WHERE colegio = %1 AND codigo = %2 "
+                                            "ORDER BY sql_rowid LIMIT 1")
+                                 .arg(textLiteral(school), textLiteral(document)));
+}
+
+QList<Record> readSubjects(sql::Connection& conn, const QString& school) {
+    return allRecords(conn, QStringLiteral("SELECT * FROM materias WHERE colegio = %1 "
+                                           "ORDER BY decual, codigo")
+                                .arg(textLiteral(school)));
+}
+
+Record readModality(sql::Connection& conn, const QString& school, const QString& modality) {
+    return firstRecord(conn, QStringLiteral("SELECT * FROM modali WHERE colegio = %1 AND "
+                                            "codigo = %2 ORDER BY sql_rowid LIMIT 1")
+                                 .arg(textLiteral(school), textLiteral(modality)));
+}
+
+QList<Record> readPlanRows(sql::Connection& conn, const QString& school, const QString& plan,
+                           bool alternative) {
+    return allRecords(conn,
+                      QStringLiteral("SELECT * FROM %1 WHERE colegio = %2 AND codigo = %3 "
+                                     "ORDER BY posicion, sql_rowid")
+                          .arg(alternative ? QStringLiteral("a_plan") : QStringLiteral("m_plan"),
+                               textLiteral(school), textLiteral(plan)));
+}
+
+QStringList acceptedConditions(QChar level) {
+    const QString blank = QStringLiteral("      ");
+    switch (level.unicode()) {
+        case u'M':
+            return {blank, QStringLiteral("REG."), QStringLiteral("LIB."), QStringLiteral("EGPASE"),
+                    QStringLiteral("T.E.A.")};
+        case u'I':
+        case u'P':
+            return {blank, QStringLiteral("LIB."), QStringLiteral("EGPASE")};
+        default:
+            return {blank,
+                    QStringLiteral("REG."),
+                    QStringLiteral("LIB."),
+                    QStringLiteral("CURSA"),
+                    QStringLiteral("EGPASE"),
+                    QStringLiteral("TRAY."),
+                    QStringLiteral("COLOQ."),
+                    QStringLiteral("T.E.A.")};
+    }
+}
+
+QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q) {
+    QString where = QStringLiteral(
+                        "colegio = %1 AND curso = %2 AND c_lectivo = %3 AND "
+                        "(condicion IS NULL OR condicion IN (%4))")
+                        .arg(textLiteral(q.school), textLiteral(q.planCourse),
+                             db::CLIPVALUE2SQL(q.year), listLiteral(acceptedConditions(q.level)));
+    QString order = QStringLiteral("posicion, sql_rowid");
+    if (q.byStudent) {
+        where += QStringLiteral(" AND codigo = %1").arg(textLiteral(q.student));
+        if (q.level == u'I' || q.level == u'P') {
+            if (q.subjects.isEmpty()) return {};
+            where += QStringLiteral(" AND materia IN (%1)").arg(listLiteral(q.subjects));
+        }
+    } else {
+        where += QStringLiteral(" AND materia = %1").arg(textLiteral(q.subjectKey));
+        if (q.level == u'M') order = QStringLiteral("sql_rowid");
+    }
+    return allRecords(conn, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                                .arg(keys::gradeTable(q.level), where, order));
+}
+
+QList<Record> readStudents(sql::Connection& conn, const QString& school,
+                           const QStringList& documents) {
+    if (documents.isEmpty()) return {};
+    return allRecords(conn,
+                      QStringLiteral("SELECT codigo, sexo, nombre, clave, cursado FROM alumnos "
+                                     "WHERE colegio = %1 AND codigo IN (%2) AND borra = 0 AND "
+                                     "SUBSTRING(CONCAT(IFNULL(cursado, ''), '   '), 3, 1) = ' ' "
+                                     "ORDER BY codigo")
+                          .arg(textLiteral(school), listLiteral(documents)));
+}
+
+QHash<QString, QList<grading::AbsenceRow>> readAbsences(sql::Connection& conn,
+                                                        const QString& school,
+                                                        const QStringList& documents,
+                                                        const QDate& from, const QDate& to) {
+    QHash<QString, QList<grading::AbsenceRow>> out;
+    if (documents.isEmpty()) return out;
+    QString range = QStringLiteral(" AND fecha <= %1").arg(db::CLIPVALUE2SQL(to));
+    if (from.isValid()) range += QStringLiteral(" AND fecha >= %1").arg(db::CLIPVALUE2SQL(from));
+    auto q = conn.Query(QStringLiteral("SELECT codigo, fecha, codi_falta, cantidad, justifica, "
+                                       "tipofalta, sql_rowid FROM ausentes WHERE colegio = %1 "
+                                       "AND codigo IN (%2)%3 ORDER BY codigo, fecha, sql_rowid")
+                            .arg(textLiteral(school), listLiteral(documents), range));
+    if (!q->ok()) return out;
+    const QList<grading::AbsenceRow> rows = grading::absenceRows(*q);
+    q->GoTop();
+    for (const grading::AbsenceRow& row : rows) {
+        out[base::trim(q->text(u"codigo"))] << row;
+        q->Skip();
+    }
+    return out;
+}
+
+}  // namespace reg

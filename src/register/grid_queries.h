@@ -1,0 +1,78 @@
+#pragma once
+
+#include "grading/absences.h"
+#include "register/register_rows.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sql {
+class Connection;
+class QueryResult;
+}  // namespace sql
+
+// Every statement the grade grid sends when it opens. Each reads a whole result once; none
+// runs inside a loop over rows.
+namespace reg {
+
+// The rows of a result as records, from the first.
+QList<Record> recordsOf(sql::QueryResult& result);
+
+// The school's parametros row (the first with its code).
+struct SchoolParameters {
+    int year = 0;                       // c_lectivo
+    bool learningContents = false;      // con_aprendizajes
+    bool studentsSeveralTimes = false;  // alumnos_varias_veces
+    Decimal passMark;                   // apruebacon
+};
+std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QString& school);
+
+// The niveles row of the school and level, every column; empty when there is none.
+Record readLevel(sql::Connection& conn, const QString& school, QChar level);
+// The first cursos row of the school with the course key (codigo, plan, forma_calificacion).
+Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey);
+// The first alumnos row of the school with the document (codigo, clave, nombre).
+Record readStudent(sql::Connection& conn, const QString& school, const QString& document);
+// The school's materias rows, every column, by decual and codigo.
+QList<Record> readSubjects(sql::Connection& conn, const QString& school);
+// The modali row of the school with the modality code.
+Record readModality(sql::Connection& conn, const QString& school, const QString& modality);
+// The m_plan (alternative false) or a_plan (true) rows of the school's plan.
+QList<Record> readPlanRows(sql::Connection& conn, const QString& school, const QString& plan,
+                           bool alternative);
+
+// Which grade records of a course and year to read.
+struct GradeRecordQuery {
+    QChar level;
+    QString school;
+    QString planCourse;  // cursos.plan + course key characters 3-5
+    int year = 0;
+    QString subjectKey;    // by subject
+    QString student;       // by student
+    QStringList subjects;  // levels I and P by student: only these subject keys
+    bool byStudent = false;
+};
+// The records of the level's grade table with an accepted condition; by subject in the
+// table's order (levels M) or by posicion, by student by posicion.
+QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q);
+// The accepted conditions of a level's grade records ("" stands for six blanks; NULL is
+// accepted as well).
+QStringList acceptedConditions(QChar level);
+
+// The alumnos rows (codigo, sexo, nombre, clave, cursado) of the school with one of the
+// documents, borra "0" and a blank third character of cursado, ordered by codigo.
+QList<Record> readStudents(sql::Connection& conn, const QString& school,
+                           const QStringList& documents);
+
+// The absence rows of several students at the school from `from` up to `to`, in date order,
+// grouped by trimmed student document.
+QHash<QString, QList<grading::AbsenceRow>> readAbsences(sql::Connection& conn,
+                                                        const QString& school,
+                                                        const QStringList& documents,
+                                                        const QDate& from, const QDate& to);
+
+}  // namespace reg

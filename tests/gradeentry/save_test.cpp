@@ -1,0 +1,245 @@
+// The grade save of levels I, P and T and the stage observations against the real server:
+// what is written, refusals, a statement refused at every step, a change made meanwhile.
+#include "entry_fixture.h"
+#include "gradeentry/grade_save.h"
+#include "gradeentry/observations.h"
+#include "gradeentry/scales.h"
+
+using namespace gradeentry;
+using namespace entrytest;
+
+namespace {
+
+const QString kFailed = QStringLiteral(
+    "Atención|No pudo completar la grabación, el proceso deberá volverse a realizar...");
+
+class GradeSave : public EntryFixture {
+  protected:
+    reg::RegisterRowList primaryRows() {
+        return {primarioRow("40000002", 10, "MB", "--", "M ", "--", "--")};
+    }
+    QStringList primaryStored() {
+        return row(
+            "SELECT e_1, e_2, e_3, definitiva, recupera, usuario_q FROM primario WHERE "
+            "sql_rowid=10");
+    }
+    QStringList student(int id) {
+        return row(QStringLiteral("SELECT etapa_1, etapa_2, etapa_3, a_final, usuario_q FROM "
+                                  "alumnos WHERE sql_rowid=%1")
+                       .arg(id));
+    }
+};
+
+TEST_F(GradeSave, PrimaryWritesTheMarksTheFlagsAndTheRowInMemory) {
+    reg::RegisterRowList rows = primaryRows();
+    EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+    v.selectionAt(2) = 6;  // "NS"
+    v.selectionAt(4) = 3;  // final "MB"
+    ASSERT_TRUE(GRABATOR(*conn, spec, s, v));
+    // The unknown "M " of the third term is kept as stored.
+    EXPECT_EQ(primaryStored(), QStringList({"MB", "NS", "M", "MB", "--", "20111222"}));
+    EXPECT_EQ(student(2), QStringList({"1", "1", "1", "1", "20111222"}));
+    EXPECT_EQ(rows[0].text(reg::primario::Mark2), "NS");
+    EXPECT_EQ(rows[0].text(reg::primario::Definitive), "MB");
+    EXPECT_TRUE(rows[0].changed());
+    // The texts of the row are not touched.
+    EXPECT_EQ(row("SELECT rasgos_3, rasgos_3pe FROM primario WHERE sql_rowid=10"),
+              QStringList({"logrado", "logrado 2"}));
+    EXPECT_TRUE(drv.messages().isEmpty());
+}
+
+TEST_F(GradeSave, KindergartenWritesBothTermsAndTheirFlags) {
+    reg::RegisterRowList rows{inicialRow("40000001", 7, "Cuenta hasta diez.", "")};
+    EditorSession s = session(u'I', rows, 1, "40000001", kCourseI);
+    const DialogSpec& spec = *dialogSpec(DialogKind::Inicial);
+    GradeEntryValues v = loadValues(spec, rows[0], {});
+    v.at(2).text = QStringLiteral("   ");
+    v.at(3).text = QStringLiteral("Suma con objetos.\r\nReconoce figuras.");
+    ASSERT_TRUE(GRABATOR(*conn, spec, s, v));
+    const QStringList stored =
+        row("SELECT IFNULL(TRIM(a_1), ''), a_2, usuario_q FROM inicial WHERE sql_rowid=7");
+    EXPECT_EQ(stored.at(0), "");
+    EXPECT_EQ(stored.at(1), "Suma con objetos.\r\nReconoce figuras.");
+    EXPECT_EQ(stored.at(2), kTeacher);
+    // etapa_3 stays as it was.
+    EXPECT_EQ(student(1), QStringList({"0", "1", "1", "0", "20111222"}));
+}
+
+TEST_F(GradeSave, TertiaryStoresLettersAsNumbersAndKeepsAnUnknownCondition) {
+    TertiaryMarks m;
+    m.p[0] = "A ";
+    m.p[2] = " 7";
+    m.condition = "EGPASE";
+    reg::RegisterRowList rows{terciarioRow("40000003", 36, m)};
+    EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
+    const DialogSpec& spec = *dialogSpec(DialogKind::Terciario);
+    GradeEntryValues v = loadValues(spec, rows[0], {});
+    v.at(2).text = "P";
+    v.at(5).text = "N";
+    v.at(12).text = "8";
+    v.at(13).date = QDate(2026, 5, 12);
+    ASSERT_TRUE(GRABATOR(*conn, spec, s, v));
+    EXPECT_EQ(row("SELECT p1, p2, p3, p5, definitiva, fechaprob, asiste, condicion, usuario_q "
+                  "FROM terciari WHERE sql_rowid=36"),
+              QStringList({"99.00", "98.00", "7.00", "97.00", "8.00", "2026-05-12", "1", "EGPASE",
+                           "20111222"}));
+    EXPECT_EQ(student(3), QStringList({"1", "1", "0", "0", "20111222"}));
+    EXPECT_EQ(rows[0].text(reg::terciari::Eval2), "P ");
+    EXPECT_EQ(rows[0].text(reg::terciari::ApprovalDate), "12-05-2026");
+    // The transcript rows are the secondary save's business.
+    EXPECT_EQ(row("SELECT condicion, numeros FROM anali_no"),
+              QStringList({"______", "__________"}));
+}
+
+TEST_F(GradeSave, ARefusedStatementAtAnyStepLeavesEverythingAsItWas) {
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    const QStringList before = primaryStored();
+    const QStringList studentBefore = student(2);
+    int savedAt = 0;
+    for (int n = 1; n <= 12 && !savedAt; ++n) {
+        drv.clear();
+        reg::RegisterRowList rows = primaryRows();
+        EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+        GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+        v.selectionAt(1) = 2;
+        conn->failStatement(n);
+        if (GRABATOR(*conn, spec, s, v)) {
+            savedAt = n;
+            break;
+        }
+        EXPECT_EQ(primaryStored(), before) << "statement " << n;
+        EXPECT_EQ(student(2), studentBefore) << "statement " << n;
+        EXPECT_EQ(rows[0].text(reg::primario::Mark1), "MB") << "statement " << n;
+        EXPECT_FALSE(rows[0].changed());
+        ASSERT_FALSE(drv.messages().isEmpty());
+        EXPECT_EQ(messageTexts().last(), kFailed) << "statement " << n;
+        EXPECT_EQ(drv.messages().first().title, "Error: 1205") << "statement " << n;
+    }
+    // The post, the date, BEGIN, the locked read, two updates and COMMIT.
+    EXPECT_GE(savedAt, 8);
+    EXPECT_EQ(primaryStored().at(0), "E");
+}
+
+TEST_F(GradeSave, AChangeMadeMeanwhileIsNotOverwritten) {
+    reg::RegisterRowList rows = primaryRows();
+    EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+    v.selectionAt(2) = 2;
+    db.exec("UPDATE primario SET e_1='B ', usuario_q='30000000' WHERE sql_rowid=10");
+    EXPECT_FALSE(GRABATOR(*conn, spec, s, v));
+    EXPECT_EQ(primaryStored(), QStringList({"B", "--", "M", "--", "--", "30000000"}));
+    EXPECT_EQ(student(2).at(0), "0");
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + changedMeanwhileText(), kFailed}));
+    // The row in memory shows what is stored now; the teacher's choice stays in the dialog.
+    EXPECT_EQ(rows[0].text(reg::primario::Mark1), "B ");
+    EXPECT_EQ(rows[0].text(reg::primario::Mark2), "--");
+    EXPECT_EQ(v.selectionAt(2), 2);
+    // Saving again, told so, writes what the window shows.
+    EXPECT_TRUE(GRABATOR(*conn, spec, s, v));
+    EXPECT_EQ(primaryStored().mid(0, 2), QStringList({"MB", "E"}));
+}
+
+TEST_F(GradeSave, RefusalsBeforeAnyWrite) {
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    const QStringList before = primaryStored();
+    const auto attempt = [&](auto prepare) {
+        drv.clear();
+        reg::RegisterRowList rows = primaryRows();
+        EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+        GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+        v.selectionAt(1) = 2;
+        prepare(s);
+        const bool ok = GRABATOR(*conn, spec, s, v);
+        EXPECT_EQ(rows[0].text(reg::primario::Mark1), "MB");
+        return ok;
+    };
+    // Closed since the dialog opened: form T closes after the third closing date.
+    EXPECT_FALSE(attempt([](EditorSession& s) { s.level.closing.close3 = QDate(2026, 5, 12); }));
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + closedText()}));
+    // Another course: not one of the teacher's posts.
+    EXPECT_FALSE(attempt([](EditorSession& s) { s.course.key = " 4B M0101P  "; }));
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + notTeachersSubjectText()}));
+    // The grade row was deleted meanwhile.
+    db.exec("DELETE FROM primario WHERE sql_rowid=10");
+    EXPECT_FALSE(attempt([](EditorSession&) {}));
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + missingGradeRowText(), kFailed}));
+    EXPECT_EQ(student(2).at(4), "");
+}
+
+TEST_F(GradeSave, ThePostMayComeFromAnActivePositionRecord) {
+    TertiaryMarks m;
+    m.p[0] = "A ";
+    m.p[2] = " 7";
+    m.condition = "EGPASE";
+    const DialogSpec& spec = *dialogSpec(DialogKind::Terciario);
+    reg::RegisterRowList rows{terciarioRow("40000003", 36, m)};
+    EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
+    GradeEntryValues v = loadValues(spec, rows[0], {});
+    db.exec("UPDATE cargos SET fechabaja='2026-04-30'");
+    EXPECT_FALSE(GRABATOR(*conn, spec, s, v));
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + notTeachersSubjectText()}));
+    db.exec("UPDATE cargos SET fechabaja='0000-00-00'");
+    EXPECT_TRUE(GRABATOR(*conn, spec, s, v));
+}
+
+// ---------------------------------------------------------------- observations
+
+class Observations : public EntryFixture {
+  protected:
+    StudentRow ana{1, "40000001", "ZAPATA, ANA", "0  "};
+    StudentRow luis{2, "40000002", "ARCE, LUIS", "0  "};
+    EntryContext ctx{"0150", 2026, kTeacher, kToday};
+    QStringList stored(const QString& code) {
+        // A text written empty may be stored as NULL or as an empty text.
+        return row(
+            "SELECT IFNULL(obs_1,''), IFNULL(obs_2,''), IFNULL(obs_3,'-'), "
+            "IFNULL(obs_1_j,'-'), IFNULL(obs_2_j,'-') FROM inicobs WHERE codigo='" +
+            code + "'");
+    }
+};
+
+TEST_F(Observations, FirstSaveInsertsThenUpdatesOnlyTheShownColumns) {
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, ana, u'I', {"Se integra bien.", "", ""}, false));
+    EXPECT_EQ(row("SELECT colegio, codigo FROM inicobs"), QStringList({"0150", "40000001"}));
+    EXPECT_EQ(row("SELECT etapa_1, etapa_2, etapa_3, usuario_q FROM alumnos WHERE sql_rowid=1"),
+              QStringList({"1", "0", "1", kTeacher}));
+
+    db.exec(
+        "INSERT INTO inicobs (colegio, codigo, obs_1, obs_3) VALUES ('0150', '40000002', "
+        "'viejo', 'tercera')");
+    db.exec("UPDATE alumnos SET etapa_3=1 WHERE sql_rowid=2");
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"", "Avanza.", ""}, false));
+    // The third stage's text and flag stay: the dialog does not show them.
+    EXPECT_EQ(stored("40000002"), QStringList({"", "Avanza.", "tercera", "-", "-"}));
+    EXPECT_EQ(row("SELECT etapa_1, etapa_2, etapa_3 FROM alumnos WHERE sql_rowid=2"),
+              QStringList({"0", "1", "1"}));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM inicobs"), "2");
+
+    // The extended day's texts are columns of their own.
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"Jornada 1", "Jornada 2", ""}, true));
+    EXPECT_EQ(stored("40000002"),
+              QStringList({"", "Avanza.", "tercera", "Jornada 1", "Jornada 2"}));
+}
+
+TEST_F(Observations, ARefusedStatementRollsBack) {
+    db.exec("INSERT INTO inicobs (colegio, codigo, obs_1) VALUES ('0150', '40000002', 'viejo')");
+    int savedAt = 0;
+    for (int n = 1; n <= 8 && !savedAt; ++n) {
+        drv.clear();
+        conn->failStatement(n);
+        if (GRABAMEMO(*conn, ctx, luis, u'P', {"nuevo", "", ""}, false)) {
+            savedAt = n;
+            break;
+        }
+        EXPECT_EQ(stored("40000002").at(0), "viejo") << n;
+        EXPECT_EQ(db.scalar("SELECT etapa_1 FROM alumnos WHERE sql_rowid=2"), "0") << n;
+        EXPECT_EQ(messageTexts().last(), kFailed);
+    }
+    EXPECT_GE(savedAt, 5);  // BEGIN, the locked read, two updates, COMMIT
+    EXPECT_EQ(stored("40000002").at(0), "nuevo");
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The grade grid on screen (offscreen), opened through EDITORS against the private server.
+#include "grid_fixture.h"
+#include "platform/gui/driver.h"
+#include "platform/gui/gui.h"
+#include "register/grid.h"
+#include "register/grid_layout.h"
+#include "register/selector.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using gui::Driver;
+using gui::Screen;
+using registertest::GridDb;
+using registertest::kCourseI;
+using registertest::kCourseM;
+
+TEST(GridTemplates, HoldTheControlsTheGridBinds) {
+    const QStringList problems = gui::checkDeclaredControls();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+class GridScreen : public GridDb {
+  protected:
+    void SetUp() override {
+        GridDb::SetUp();
+        ASSERT_TRUE(config.isValid());
+        qputenv("PRADELIX_CONFIG", config.filePath("pradelix.ini").toUtf8());
+        reg::setGridHooks({});
+        subject("0150", "L", "901", "MATEMÁTICA");
+        subject("0150", "L", "902", "LENGUA");
+        student("0150", "40000001", "ZAPATA, ANA", kCourseM.key, "F");
+        student("0150", "40000002", "ABALOS, LUIS", kCourseM.key, "M");
+        grade(kCourseM, "40000001", "L901", "REG.", 1, "e1_1, e1_2", "7, 8");
+        grade(kCourseM, "40000002", "L901", "REG.", 2, "e1_1", "5");
+        grade(kCourseM, "40000001", "L902", "REG.", 2, "e1_1", "9");
+    }
+    void TearDown() override {
+        reg::setGridHooks({});
+        qunsetenv("PRADELIX_CONFIG");
+        GridDb::TearDown();
+    }
+    QTemporaryDir config;
+};
+
+TEST_F(GridScreen, OpensWithTheLayoutAndSwitchesTheSchool) {
+    app::CODI_COLEGIO = QStringLiteral("0001");
+    t.exec(QStringLiteral("UPDATE parametros SET apruebacon = 7, con_aprendizajes = 1"));
+    Driver drv;
+    bool seen = false;
+    drv.on("BROWMATE", [&](Screen& s) {
+        seen = true;
+        auto b = s.browse(999);
+        EXPECT_EQ(b.columns(), 36);  // form T with three periods
+        EXPECT_EQ(b.frozenColumns(), 1);
+        EXPECT_EQ(b.rows(), 2);
+        EXPECT_EQ(b.header(0), QStringLiteral("Apellido y Nombre Alumno"));
+        EXPECT_EQ(b.cell(0, 0).trimmed(), QStringLiteral("ABALOS, LUIS"));
+        EXPECT_EQ(b.cell(1, 1), QStringLiteral(" 7"));
+        b.select(1);
+        EXPECT_EQ(b.color(0, 1), reg::gridcolor::kGreen);  // 5 is below the pass mark 7
+        EXPECT_EQ(b.color(0, 0), reg::gridcolor::kNavy);
+        EXPECT_EQ(s.text(100), QStringLiteral("Docente GÓMEZ, LAURA BEATRIZ"));
+        EXPECT_EQ(s.text(101), QStringLiteral("Asignatura MATEMÁTICA - Sala/Grado/Curso: 3º 'A' "
+                                              "0101 M - (Calificaciones Parciales)"));
+        EXPECT_EQ(s.text(102), QStringLiteral("Establecimiento Normal (M)"));
+        EXPECT_TRUE(s.visible(1000));
+        EXPECT_FALSE(s.visible(122));  // no calculator in the settings
+        EXPECT_FALSE(s.enabled(118));  // the printed sheet is not wired in
+        EXPECT_FALSE(s.enabled(4001));
+        s.press(120);
+    });
+    reg::EDITORS(bySubject(kCourseM, "L901"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(app::CODI_COLEGIO, QStringLiteral("0150"));
+    EXPECT_EQ(app::C_LECTIVO, 2026);
+    EXPECT_TRUE(app::CPZ);
+    EXPECT_EQ(app::NAP, base::Decimal(7));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+TEST_F(GridScreen, EnterCallsGradeEntryRepaintsAndMovesOn) {
+    QList<int> called;
+    reg::GridHooks hooks;
+    hooks.gradeEntry = [&](reg::GridContext& grid, reg::RegisterRow& row) {
+        called << grid.current;
+        EXPECT_EQ(&row, &grid.rows[grid.current]);
+        row.setText(reg::medio::Mark1_1, QStringLiteral(" 2"));
+        row.setChanged();
+        return true;
+    };
+    reg::setGridHooks(hooks);
+    Driver drv;
+    drv.on("BROWMATE", [&](Screen& s) {
+        auto b = s.browse(999);
+        b.select(1);
+        EXPECT_EQ(b.color(0, 1), reg::gridcolor::kGreen);
+        b.select(0);
+        b.enter();
+        EXPECT_EQ(b.cell(0, 1), QStringLiteral(" 2"));
+        EXPECT_EQ(b.color(0, 1), reg::gridcolor::kRed);
+        EXPECT_EQ(b.current(), 1);
+        b.doubleClick(1);
+        EXPECT_EQ(b.current(), 1);  // the last row stays current
+        s.close();
+    });
+    reg::EDITORS(bySubject(kCourseM, "L901"));
+    EXPECT_EQ(called, QList<int>({0, 1}));
+}
+
+TEST_F(GridScreen, ByStudentRefusesSubjectsTheTeacherDoesNotTeach) {
+    bool called = false;
+    reg::GridHooks hooks;
+    hooks.gradeEntry = [&](reg::GridContext&, reg::RegisterRow&) { return called = true; };
+    reg::setGridHooks(hooks);
+    Driver drv;
+    drv.on("BROWMATE", [&](Screen& s) {
+        auto b = s.browse(999);
+        ASSERT_EQ(b.rows(), 2);
+        EXPECT_EQ(b.cell(1, 0).trimmed(), QStringLiteral("LENGUA"));
+        b.select(1);
+        b.enter();
+        EXPECT_FALSE(called);
+        b.select(0);
+        b.enter();
+        EXPECT_TRUE(called);
+        s.close();
+    });
+    reg::EDITORS(byStudent(kCourseM, "40000001", {"L901"}));
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Atención"));
+    EXPECT_TRUE(drv.messages()[0].text.contains(QStringLiteral("no es una de las")));
+}
+
+TEST_F(GridScreen, MessagesWhenTheGridDoesNotOpen) {
+    app::CODI_COLEGIO = QStringLiteral("0001");
+    app::C_LECTIVO = 2020;
+    Driver drv;
+    auto noSchool = bySubject(kCourseM, "L901");
+    noSchool.school = QStringLiteral("0999");
+    reg::EDITORS(noSchool);
+    EXPECT_EQ(app::CODI_COLEGIO, QStringLiteral("0001"));  // nothing switched
+    EXPECT_EQ(app::C_LECTIVO, 2020);
+    reg::EDITORS(bySubject(kCourseM, "L903"));
+    reg::EDITORS(byStudent(kCourseM, "49999999", {}));
+    EXPECT_TRUE(drv.dialogs().isEmpty());
+    ASSERT_EQ(drv.messages().size(), 3);
+    for (const auto& m : drv.messages()) EXPECT_EQ(m.title, QStringLiteral("Atención"));
+    EXPECT_EQ(
+        drv.messages()[1].text,
+        QStringLiteral("No existen datos de Calificaciones de la Asignatura seleccionada..."));
+    EXPECT_EQ(drv.messages()[2].text,
+              QStringLiteral("No existen datos de Calificaciones del Alumno seleccionado..."));
+    EXPECT_EQ(app::CODI_COLEGIO, QStringLiteral("0150"));
+}
+
+TEST_F(GridScreen, CalculatorExportAndKindergarten) {
+    {
+        QFile f(config.filePath("pradelix.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[tools]\ncalculator=galculator, --rpn\n");
+    }
+    subject("0150", "I", "101", "AMBIENTE", "Explorar el ambiente:\\\\r\\\\nlos seres vivos");
+    student("0150", "40000003", "=SUM(A1)", kCourseI.key, "F");
+    grade(kCourseI, "40000003", "I101", "", 1, "a_1", "'Avanza'");
+    Driver drv;
+    drv.on("BROWMATEI", [&](Screen& s) {
+        auto b = s.browse(999);
+        EXPECT_EQ(b.columns(), 4);
+        EXPECT_EQ(b.frozenColumns(), 2);
+        EXPECT_EQ(b.cell(0, 1).trimmed(), QStringLiteral("=SUM(A1)"));
+        EXPECT_EQ(b.cell(0, 2), QStringLiteral("Avanza"));
+        EXPECT_TRUE(s.visible(4002));
+        EXPECT_EQ(s.text(4002), QStringLiteral("Explorar el ambiente: los seres vivos"));
+        EXPECT_FALSE(s.visible(118));
+        EXPECT_FALSE(s.visible(5001));  // progress reports by student only
+        EXPECT_TRUE(s.visible(122));
+        s.press(122);
+        s.press(121);
+        s.close();
+    });
+    reg::EDITORS(bySubject(kCourseI, "I101"));
+    ASSERT_EQ(drv.opened().size(), 2);
+    EXPECT_EQ(drv.opened()[0], QStringLiteral("run galculator --rpn"));
+    EXPECT_TRUE(drv.opened()[1].endsWith(QStringLiteral(".xlsx")));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo data: the demo teacher opens a grid of every level from the work selector.
+class GridDemo : public registertest::RegisterDb {};
+
+TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
+    registertest::loadDemo(t);
+    app::FECHASIS = QDate(2026, 12, 17);
+    reg::Handoffs handoffs;
+    handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
+                         const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
+        reg::EDITORS(rows, index, grouping, posts, forcedForm);
+    };
+    Driver drv;
+    drv.on("MENSAJE", [](Screen& s) { s.press(102); });
+    QStringList grids;
+    const auto record = [&](Screen& s) {
+        auto b = s.browse(999);
+        grids << QStringLiteral("%1 %2x%3").arg(s.name()).arg(b.rows()).arg(b.columns());
+        s.close();
+    };
+    drv.on("BROWMATE", record);
+    drv.on("BROWMATEI", record);
+    drv.on("SELECCION", [&](Screen& s) {
+        auto list = s.browse(101);
+        for (int level = 1; level <= 4; ++level) {
+            s.choose(100, level);
+            list.select(0);
+            list.enter();
+        }
+        s.press(103);
+    });
+    reg::REGISTRO(1, handoffs);
+    // Primary by student (a 1º A student's mathematics), tertiary by subject, secondary by
+    // subject (the first line: form C at Colegio Alberdi), kindergarten by student.
+    EXPECT_EQ(grids,
+              QStringList({"BROWMATE 1x7", "BROWMATE 3x16", "BROWMATE 3x27", "BROWMATEI 1x4"}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    EXPECT_EQ(drv.messages().size(), 0) << drv.events().join("\n").toStdString();
+}
+
+}  // namespace
