@@ -145,3 +145,66 @@ CREATE TABLE IF NOT EXISTS inicobs (
     obs_3_j TEXT NULL,
     KEY inicobs_colegio (colegio, codigo)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+-- The selection lists of the student record form and the student's vaccines, photo and
+-- scanned documents.
+CREATE TABLE IF NOT EXISTS tipodocu (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    codigo CHAR(3) NULL,
+    nombre VARCHAR(20) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS ocupa (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    colegio CHAR(4) NULL,
+    codigo CHAR(3) NULL,
+    descri VARCHAR(30) NULL,
+    KEY ocupa_colegio (colegio, codigo)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS cobrador (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    colegio CHAR(4) NULL,
+    codigo SMALLINT NULL,
+    nombre VARCHAR(30) NULL,
+    KEY cobrador_colegio (colegio, codigo)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS sangre (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    codigo CHAR(3) NULL,
+    descri VARCHAR(20) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS vacuna (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    identi CHAR(4) NULL,
+    descri VARCHAR(40) NULL,
+    KEY vacuna_identi (identi)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS vacalu (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    colegio CHAR(4) NULL,
+    codigo CHAR(8) NULL,
+    identi CHAR(4) NULL,
+    KEY vacalu_colegio (colegio, codigo)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS fotos (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    codigo CHAR(8) NULL,
+    fotografia LONGBLOB NULL,
+    KEY fotos_codigo (codigo)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS documentacion (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    colegio CHAR(4) NULL,
+    codigo CHAR(8) NULL,
+    documentacion VARCHAR(30) NULL,
+    nombrearchivo VARCHAR(100) NULL,
+    archivo LONGBLOB NULL,
+    usuario_q CHAR(8) NULL,
+    KEY documentacion_colegio (colegio, codigo)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;

@@ -14,11 +14,13 @@
 #include "services/notices.h"
 #include "services/notifications.h"
 #include "services/planning.h"
+#include "students/record_screen.h"
 #include "students/students.h"
 
 namespace shell {
 
 void ALUMNOS() {
+    students::installRecordForm();
     students::ALUMNOS();
 }
 void REGISTRO(int mode) {

@@ -497,6 +497,11 @@ Combo& Combo::onLostFocus(Action action) {
     c_->lostFocus = std::move(action);
     return *this;
 }
+Combo& Combo::color(const QColor& text, const QColor& background) {
+    setColors(c_->w, text, background, QPalette::Text, QPalette::Base);
+    setColors(c_->w, text, background, QPalette::ButtonText, QPalette::Button);
+    return *this;
+}
 Combo& Combo::font(const Font& f) {
     c_->w->setFont(mapFont(f));
     return *this;

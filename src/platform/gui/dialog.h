@@ -229,6 +229,7 @@ class Combo : public ControlT<Combo> {
     Combo& onChange(Action action);
     Combo& onLostFocus(Action action);
     Combo& font(const Font& f);
+    Combo& color(const QColor& text, const QColor& background = QColor());
     int value() const;
     void setValue(int index);
     QString text() const;  // the text of the current item, empty for no choice

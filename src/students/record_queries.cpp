@@ -1,0 +1,175 @@
+#include "students/record_queries.h"
+
+#include "base/text.h"
+#include "db/session.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+
+namespace students {
+
+namespace {
+
+using db::CLIPVALUE2SQL;
+
+StudentRow rowOf(const sql::QueryResult& q) {
+    StudentRow row;
+    if (q.Eof()) return row;
+    for (const sql::Column& c : q.columns()) row.insert(c.name, q.value(c.name));
+    return row;
+}
+
+// A list read by a statement whose first column is the code and the second the text, with the
+// leading blank entry.
+SelectionList readList(sql::Connection& conn, const QString& statement) {
+    SelectionList list{ListEntry{}};
+    auto q = conn.Query(statement);
+    for (; !q->Eof(); q->Skip()) {
+        const base::Value code = q->valueAt(0);
+        list.push_back({base::trimRight(q->valueAt(1).toText()),
+                        code.type() == base::ValueType::Number ? QString::number(code.toInt())
+                                                               : base::trimRight(code.toText()),
+                        QString()});
+    }
+    return list;
+}
+
+}  // namespace
+
+LevelValues recordLevel(sql::Connection& conn, const QString& school, QChar level) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT codigo, nombre, legajo, inicio, final, sql_rowid FROM niveles "
+                       "WHERE colegio = %1 AND codigo = %2 ORDER BY sql_rowid")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level))));
+    LevelValues l;
+    if (q->Eof()) return l;
+    l.found = true;
+    l.code = level;
+    l.name = base::trimRight(q->text(u"nombre"));
+    l.fileNumber = q->toInt(u"legajo");
+    l.start = q->date(u"inicio");
+    l.end = q->date(u"final");
+    l.rowId = q->toInt(u"sql_rowid");
+    return l;
+}
+
+StudentRow studentById(sql::Connection& conn, const QString& school, qint64 rowId) {
+    auto q =
+        conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE colegio = %1 AND sql_rowid = %2")
+                       .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(int(rowId))));
+    return rowOf(*q);
+}
+
+StudentRow studentByDocument(sql::Connection& conn, const QString& school,
+                             const QString& document) {
+    auto q = conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE colegio = %1 AND codigo = %2 "
+                                       "ORDER BY sql_rowid")
+                            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
+    return rowOf(*q);
+}
+
+StudentRow studentAnywhere(sql::Connection& conn, const QString& document) {
+    auto q = conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE codigo = %1 ORDER BY sql_rowid")
+                            .arg(CLIPVALUE2SQL(document)));
+    return rowOf(*q);
+}
+
+SelectionLists selectionLists(sql::Connection& conn, const QString& school) {
+    const QString s = CLIPVALUE2SQL(school);
+    SelectionLists l;
+    l.documentTypes =
+        readList(conn, QStringLiteral("SELECT codigo, nombre FROM tipodocu ORDER BY sql_rowid"));
+    l.occupations = readList(
+        conn, QStringLiteral("SELECT codigo, descri FROM ocupa WHERE colegio = %1 ORDER BY descri")
+                  .arg(s));
+    l.bloodGroups =
+        readList(conn, QStringLiteral("SELECT codigo, descri FROM sangre ORDER BY descri"));
+    l.collectors = readList(
+        conn,
+        QStringLiteral("SELECT codigo, nombre FROM cobrador WHERE colegio = %1 ORDER BY nombre")
+            .arg(s));
+    l.towns = {ListEntry{}};
+    auto towns = conn.Query(QStringLiteral(
+        "SELECT codigo, ciudad, provincia, departa, pais FROM locali ORDER BY ciudad"));
+    for (; !towns->Eof(); towns->Skip()) {
+        const QString code = base::trimRight(towns->text(u"codigo"));
+        l.towns.push_back({base::trim(towns->text(u"ciudad")) + QStringLiteral(" (") +
+                               base::trim(base::left(code, 4)) + QStringLiteral(") ") +
+                               base::trim(towns->text(u"provincia")),
+                           code,
+                           base::trim(towns->text(u"provincia")) + QLatin1Char('-') +
+                               base::trim(towns->text(u"departa")) + QLatin1Char('-') +
+                               base::trim(towns->text(u"pais"))});
+    }
+    l.categories = {ListEntry{}};
+    auto cat = conn.Query(
+        QStringLiteral(
+            "SELECT codigo, descri, importe FROM catego WHERE colegio = %1 ORDER BY descri")
+            .arg(s));
+    for (; !cat->Eof(); cat->Skip()) {
+        const QString amount = cat->number(u"importe").toString(2);
+        l.categories.push_back({base::trimRight(cat->text(u"descri")) + QStringLiteral("-$ ") +
+                                    base::padLeft(amount, 6),
+                                base::trimRight(cat->text(u"codigo")), amount});
+    }
+    return l;
+}
+
+std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school,
+                                        const QString& course) {
+    auto q =
+        conn.Query(QStringLiteral("SELECT codigo, plan, contratu, actual FROM cursos "
+                                  "WHERE colegio = %1 AND codigo = %2 ORDER BY codigo, sql_rowid")
+                       .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(course)));
+    std::vector<SchoolCourse> rows;
+    for (; !q->Eof(); q->Skip())
+        rows.push_back(
+            {q->text(u"codigo"), q->text(u"plan"), q->text(u"contratu"), q->logical(u"actual")});
+    return rows;
+}
+
+QList<int> studentVaccines(sql::Connection& conn, const QString& school, const QString& document) {
+    auto q = conn.Query(
+        QStringLiteral(
+            "SELECT v.identi, (SELECT COUNT(*) FROM vacuna AS w WHERE w.identi < v.identi) "
+            "AS posicion FROM vacalu AS a JOIN vacuna AS v ON v.identi = a.identi "
+            "WHERE a.colegio = %1 AND a.codigo = %2 ORDER BY v.identi")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
+    QList<int> positions;
+    for (; !q->Eof(); q->Skip()) {
+        const int p = q->toInt(u"posicion") + 1;
+        if (!positions.contains(p)) positions << p;
+    }
+    return positions;
+}
+
+std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& school,
+                                          const QString& document) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT documentacion, nombrearchivo, archivo, sql_rowid FROM documentacion "
+                       "WHERE colegio = %1 AND codigo = %2 ORDER BY sql_rowid")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
+    std::vector<DocumentRow> rows;
+    for (; !q->Eof(); q->Skip())
+        rows.push_back({base::trimRight(q->text(u"documentacion")),
+                        base::trimRight(q->text(u"nombrearchivo")), q->blob(u"archivo"),
+                        q->toInt(u"sql_rowid")});
+    if (rows.empty()) rows.push_back(DocumentRow{});
+    return rows;
+}
+
+}  // namespace students
+
+namespace students {
+
+FileNumberHolder fileNumberHolder(sql::Connection& conn, const QString& school, QChar level,
+                                  int fileNumber) {
+    auto q =
+        conn.Query(QStringLiteral("SELECT codigo, nombre FROM alumnos WHERE colegio = %1 AND "
+                                  "SUBSTRING(clave, 10, 1) = %2 AND legajo = %3 ORDER BY sql_rowid")
+                       .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(QString(level)),
+                            db::CLIPVALUE2SQL(fileNumber)));
+    if (q->Eof()) return {};
+    return {q->text(u"codigo"), base::trim(q->text(u"nombre"))};
+}
+
+}  // namespace students

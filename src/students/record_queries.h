@@ -1,0 +1,53 @@
+#pragma once
+
+#include "students/record_form.h"
+
+#include <QString>
+#include <vector>
+
+namespace sql {
+class Connection;
+}
+
+// The reads of the student record form.
+namespace students {
+
+// The level row (niveles) of a school and level letter.
+LevelValues recordLevel(sql::Connection& conn, const QString& school, QChar level);
+
+// A student's `alumnos` row of a school, by row id or by document; empty when there is none.
+StudentRow studentById(sql::Connection& conn, const QString& school, qint64 rowId);
+StudentRow studentByDocument(sql::Connection& conn, const QString& school, const QString& document);
+// The first `alumnos` row of any school with the document (ordered by sql_rowid).
+StudentRow studentAnywhere(sql::Connection& conn, const QString& document);
+
+// The selection lists of the form: document types, towns, occupations, blood groups, fee
+// categories and collectors of the school.
+SelectionLists selectionLists(sql::Connection& conn, const QString& school);
+
+// The school's courses (cursos) whose key is `course`, ordered by key.
+std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school,
+                                        const QString& course);
+
+// The positions in the vaccine catalogue (ordered by identi) of the student's vaccines at a
+// school; a vaccine missing from the catalogue is skipped.
+QList<int> studentVaccines(sql::Connection& conn, const QString& school, const QString& document);
+
+// The student's scanned documents at a school; one blank row when there is none.
+std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& school,
+                                          const QString& document);
+
+}  // namespace students
+
+namespace students {
+
+// The first `alumnos` row of a school's level (character 10 of clave) holding a file number:
+// its document and name; an empty document when there is none.
+struct FileNumberHolder {
+    QString document;
+    QString name;
+};
+FileNumberHolder fileNumberHolder(sql::Connection& conn, const QString& school, QChar level,
+                                  int fileNumber);
+
+}  // namespace students

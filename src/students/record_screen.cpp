@@ -1,0 +1,526 @@
+// The student record form: six tabbed pages bound through the slot map.
+
+#include "students/record_screen.h"
+
+#include "app/activity.h"
+#include "app/app.h"
+#include "base/keys.h"
+#include "base/text.h"
+#include "db/session.h"
+#include "platform/gui/gui.h"
+#include "students/record_queries.h"
+
+namespace students {
+
+namespace {
+
+using gui::Kind;
+
+// The frame's controls.
+enum Frame {
+    kStatus = 100,
+    kPhotoButton = 101,
+    kPreEnrol = 102,
+    kSave = 103,
+    kExit = 104,
+    kFolder = 1000,
+};
+
+const gui::DeclareControls kFrameControls(QStringLiteral("FICHALUMNO"),
+                                          {{kFolder, Kind::Folder},
+                                           {kStatus, Kind::Label},
+                                           {kPhotoButton, Kind::Button},
+                                           {kPreEnrol, Kind::Button},
+                                           {kSave, Kind::Button},
+                                           {kExit, Kind::Button},
+                                           {4001, Kind::Button},
+                                           {4002, Kind::Button},
+                                           {4003, Kind::Button},
+                                           {4004, Kind::Button}});
+const gui::DeclareControls kPage1(QStringLiteral("FICHALUMNO_1"), {{101, Kind::Combo},
+                                                                   {103, Kind::Edit},
+                                                                   {104, Kind::Radio},
+                                                                   {105, Kind::Radio},
+                                                                   {106, Kind::Edit},
+                                                                   {107, Kind::Edit},
+                                                                   {108, Kind::Edit},
+                                                                   {109, Kind::Edit},
+                                                                   {110, Kind::Edit},
+                                                                   {111, Kind::Combo},
+                                                                   {112, Kind::Button},
+                                                                   {113, Kind::Edit},
+                                                                   {114, Kind::Edit},
+                                                                   {115, Kind::Combo},
+                                                                   {116, Kind::Button},
+                                                                   {117, Kind::Edit},
+                                                                   {118, Kind::Edit},
+                                                                   {119, Kind::Edit}});
+const gui::DeclareControls kPage2(
+    QStringLiteral("FICHALUMNO_2"),
+    {{101, Kind::Combo},   {102, Kind::Edit},  {103, Kind::Edit},    {104, Kind::Edit},
+     {105, Kind::Edit},    {106, Kind::Combo}, {107, Kind::Edit},    {108, Kind::Combo},
+     {109, Kind::Edit},    {110, Kind::Combo}, {111, Kind::Edit},    {112, Kind::Edit},
+     {113, Kind::Edit},    {114, Kind::Edit},  {115, Kind::Combo},   {116, Kind::Edit},
+     {117, Kind::Combo},   {118, Kind::Edit},  {119, Kind::Combo},   {120, Kind::Edit},
+     {121, Kind::Edit},    {122, Kind::Edit},  {123, Kind::Edit},    {124, Kind::Combo},
+     {125, Kind::Edit},    {126, Kind::Combo}, {127, Kind::Edit},    {131, Kind::Check},
+     {132, Kind::Check},   {133, Kind::Check}, {4001, Kind::Button}, {4002, Kind::Button},
+     {4003, Kind::Button}, {4004, Kind::Edit}, {4005, Kind::Edit},   {4006, Kind::Edit}});
+const gui::DeclareControls kPage3(QStringLiteral("FICHALUMNO_3"),
+                                  {{101, Kind::Combo},  {103, Kind::Edit},   {104, Kind::Edit},
+                                   {105, Kind::Edit},   {106, Kind::Edit},   {107, Kind::Edit},
+                                   {108, Kind::Edit},   {109, Kind::Edit},   {110, Kind::Check},
+                                   {111, Kind::Label},  {112, Kind::Combo},  {113, Kind::Radio},
+                                   {114, Kind::Radio},  {115, Kind::Check},  {116, Kind::Check},
+                                   {117, Kind::Check},  {118, Kind::Edit},   {119, Kind::Label},
+                                   {120, Kind::Button}, {121, Kind::Button}, {122, Kind::Button},
+                                   {123, Kind::Label},  {124, Kind::Edit}});
+const gui::DeclareControls kPage4(QStringLiteral("FICHALUMNO_4"),
+                                  {{101, Kind::Check},  {102, Kind::Check}, {103, Kind::Combo},
+                                   {104, Kind::Button}, {105, Kind::Edit},  {106, Kind::Edit},
+                                   {107, Kind::Edit},   {108, Kind::Edit},  {109, Kind::Check},
+                                   {110, Kind::Check},  {111, Kind::Edit},  {112, Kind::Check},
+                                   {113, Kind::Combo},  {115, Kind::Combo}, {117, Kind::Check},
+                                   {118, Kind::Edit},   {120, Kind::Label}, {121, Kind::Label},
+                                   {122, Kind::Label},  {123, Kind::Label}});
+const gui::DeclareControls kPage5(QStringLiteral("FICHALUMNO_5"), {{100, Kind::Image}});
+const gui::DeclareControls kPage6(QStringLiteral("FICHALUMNO_6"), {{104, Kind::Browse},
+                                                                   {101, Kind::Button},
+                                                                   {102, Kind::Button},
+                                                                   {103, Kind::Button}});
+
+const std::vector<gui::Folder::PageSpec> kPages = {
+    {QStringLiteral("Datos Personales"), QStringLiteral("FICHALUMNO_1")},
+    {QStringLiteral("Datos Filiatorios"), QStringLiteral("FICHALUMNO_2")},
+    {QStringLiteral("Datos Curriculares"), QStringLiteral("FICHALUMNO_3")},
+    {QStringLiteral("Otros datos"), QStringLiteral("FICHALUMNO_4")},
+    {QStringLiteral("Fotografía"), QStringLiteral("FICHALUMNO_5")},
+    {QStringLiteral("Documentación Digitalizada"), QStringLiteral("FICHALUMNO_6")},
+};
+
+const QString kPreEnrolledNotice = QStringLiteral(
+    "El alumno se encuentra en condición de Preinscripción para el próximo Ciclo Lectivo!");
+
+QStringList texts(const SelectionList& list) {
+    QStringList out;
+    for (const ListEntry& e : list) out << e.text;
+    return out;
+}
+
+// The mother's town combo shows the town alone.
+QStringList townNames(const SelectionList& towns) {
+    QStringList out;
+    for (const ListEntry& e : towns) {
+        const qsizetype at = e.text.indexOf(QStringLiteral(" ("));
+        out << (at < 0 ? e.text : e.text.left(at));
+    }
+    return out;
+}
+
+// The open dialog's pages by number (0 the frame).
+struct Pages {
+    gui::Dialog* dlg = nullptr;
+    gui::Folder* folder = nullptr;
+    gui::Host& host(int page) const {
+        return page == 0 ? static_cast<gui::Host&>(*dlg) : folder->page(page);
+    }
+};
+
+// Binds one slot's control to its variable.
+void bindSlot(const Pages& p, const Slot& s, StudentFormValues& v, const SelectionLists& lists,
+              const RecordForm& form) {
+    if (s.control == 0) return;
+    gui::Host& h = p.host(s.page);
+    const SlotRef ref = s.ref(v);
+    const QString picture = QString::fromLatin1(s.picture);
+    switch (s.kind) {
+        case Kind::Edit: {
+            gui::Edit& e = h.edit(s.control);
+            if (auto* t = std::get_if<QString*>(&ref)) e.bind(**t);
+            if (auto* n = std::get_if<int*>(&ref)) e.bind(**n);
+            if (auto* d = std::get_if<QDate*>(&ref)) e.bind(**d);
+            if (!picture.isEmpty()) e.picture(picture);
+            break;
+        }
+        case Kind::Combo: {
+            gui::Combo& c = h.combo(s.control);
+            if (s.slot == 32)
+                c.items(townNames(lists.towns));
+            else if (s.slot == 48)
+                c.items(form.ctx.level.found ? QStringList{form.ctx.level.name} : QStringList{});
+            else if (s.slot == 59)
+                c.items(form.courses.labels);
+            else
+                c.items(texts(lists.of(s.list)));
+            if (s.list == SlotList::Categories || s.list == SlotList::Collectors)
+                c.font(gui::Font{QStringLiteral("Courier New"), 11});
+            if (auto* n = std::get_if<int*>(&ref)) c.bind(**n);
+            break;
+        }
+        case Kind::Check:
+            if (auto* b = std::get_if<bool*>(&ref)) h.check(s.control).bind(**b);
+            break;
+        case Kind::Radio:
+            if (auto* n = std::get_if<int*>(&ref)) h.radio({s.control, s.control + 1}).bind(**n);
+            break;
+        case Kind::Label:
+            if (auto* t = std::get_if<QString*>(&ref)) h.label(s.control).bind(**t);
+            break;
+        default:
+            break;
+    }
+}
+
+void applySteps(const Pages& p, const std::vector<ControlStep>& steps) {
+    for (const ControlStep& s : steps) {
+        QWidget* w = p.host(s.page).findWidget(s.control);
+        if (!w) continue;
+        gui::Host& h = p.host(s.page);
+        gui::Control* c = nullptr;
+        switch (gui::templateControls(h.templateName()).at(s.control)) {
+            case Kind::Button:
+                c = &h.button(s.control);
+                break;
+            case Kind::Check:
+                c = &h.check(s.control);
+                break;
+            case Kind::Combo:
+                c = &h.combo(s.control);
+                break;
+            case Kind::Edit:
+                c = &h.edit(s.control);
+                break;
+            case Kind::Label:
+                c = &h.label(s.control);
+                break;
+            case Kind::Radio:
+                c = &h.radio(s.control == 114 ? 113 : s.control);
+                break;
+            default:
+                break;
+        }
+        if (!c) continue;
+        switch (s.op) {
+            case Op::Enable:
+                c->setEnabled(true);
+                break;
+            case Op::Disable:
+                c->setEnabled(false);
+                break;
+            case Op::Show:
+                c->setVisible(true);
+                break;
+            case Op::Hide:
+                c->setVisible(false);
+                break;
+        }
+    }
+}
+
+QString selectedCourseKey(const RecordForm& f) {
+    if (f.stored.preEnrolmentNoCourse) return f.stored.preEnrolmentCourse;
+    const int i = f.values.course;
+    return i >= 1 && i <= f.courses.count() ? f.courses.keys[i - 1] : QString();
+}
+
+// Slot 61 from the selected course's plan: false without a plan.
+bool planOffersAlternatives(sql::Connection& conn, const RecordForm& f) {
+    const int i = f.values.course;
+    if (i < 1 || i > f.courses.count() || base::isBlank(f.courses.plans[i - 1])) return false;
+    return BUSCALTERN(conn, f.ctx.school, f.courses.plans[i - 1]);
+}
+
+void rebuildPlans(sql::Connection& conn, RecordForm& f) {
+    RECARGUEITOR_1(conn, PlanContext{f.ctx.school, f.ctx.year}, planRequest(f), f.plans);
+}
+
+// Whether the selected course has a plan that the subject button and check 115 follow: any
+// course but a primary one without contract ("-").
+bool courseWithPlan(const RecordForm& f) {
+    const int i = f.values.course;
+    if (i < 1 || i > f.courses.count()) return false;
+    return f.courses.levels[i - 1] != QStringLiteral("P") ||
+           base::trim(f.courses.contratu[i - 1]) != QStringLiteral("-");
+}
+
+}  // namespace
+
+RecordSave& recordSave() {
+    static RecordSave save;
+    return save;
+}
+
+void installRecordForm() {
+    studentListHooks().recordForm = FICHALUMNO;
+}
+
+PlanRequest planRequest(const RecordForm& f) {
+    PlanRequest r;
+    r.mode = int(f.ctx.mode);
+    r.document = documentText(f.values.document);
+    r.studentCourse = f.stored.course;
+    r.course = selectedCourseKey(f);
+    r.alternatives = f.values.alternatives;
+    r.attending = f.values.attends;
+    r.currentCourses = f.values.currentCourses;
+    r.divisionChange = f.values.divisionChange == 2 ? 2 : 0;
+    return r;
+}
+
+bool BUSCALEGAJO(const RecordForm& f) {
+    sql::Connection* conn = db::server();
+    if (!conn || !f.ctx.level.found) return true;
+    const QString document = documentText(f.values.document);
+    const FileNumberHolder holder =
+        fileNumberHolder(*conn, f.ctx.school, f.ctx.level.code, f.values.fileNumber);
+    if (!fileNumberQuestion(f.ctx.mode, f.values.fileNumber, holder.document, document))
+        return true;
+    return gui::msgYesNo(QStringLiteral("El Número de Legajo ya existe en Archivo,\r\ncorresponde "
+                                        "a: ") +
+                             holder.name +
+                             QStringLiteral("\r\nAún así desea grabar el mismo número?"),
+                         QStringLiteral("Información"));
+}
+
+bool RECARGA_BORRADOR(RecordForm& f) {
+    sql::Connection* conn = db::server();
+    if (!conn) return true;
+    const QString document = documentText(f.values.document);
+    const StudentRow here =
+        f.values.document == 0 ? StudentRow{} : studentByDocument(*conn, f.ctx.school, document);
+    const StudentRow elsewhere =
+        f.values.document == 0 || !here.isEmpty() ? StudentRow{} : studentAnywhere(*conn, document);
+    const auto name = [](const StudentRow& r) {
+        return base::trim(r.value(QStringLiteral("nombre")).toText());
+    };
+    switch (borradorOutcome(f.values.document, !here.isEmpty(), !elsewhere.isEmpty())) {
+        case BorradorOutcome::Accept:
+            return true;
+        case BorradorOutcome::Refuse:
+            gui::msgAlert(QStringLiteral("El Documento Nº ") + document +
+                              QStringLiteral(" ya está registrado en la Base de Datos,\r\n"
+                                             "corresponde a: ") +
+                              name(here) +
+                              QStringLiteral(", es imposible volver a darlo de alta..."),
+                          QStringLiteral("Atención"));
+            return false;
+        case BorradorOutcome::AskCopy:
+            break;
+    }
+    if (!gui::msgYesNo(QStringLiteral("El Documento Nº ") + document +
+                           QStringLiteral(" corresponde a ") + name(elsewhere) +
+                           QStringLiteral(", desea recuperar los datos de la Ficha del mismo?"),
+                       QStringLiteral("Atención")))
+        return false;
+    const QString otherSchool = elsewhere.value(QStringLiteral("colegio")).toText();
+    f.values.vaccines = studentVaccines(*conn, otherSchool, document);
+    f.values.documents = studentDocuments(*conn, f.ctx.school, document);
+    copyFoundRecord(f.ctx, f.lists, elsewhere, f.values);
+    CARGACURSO(FormMode::New, QString(), schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse),
+               f.courses, f.values);
+    f.values.alternatives = planOffersAlternatives(*conn, f);
+    return true;
+}
+
+qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
+    sql::Connection* conn = db::server();
+    const PreceptorCourseRow* course = lists.currentCourse();
+    if (!conn || !course) return 0;
+    app::CODI_COLEGIO = course->school;
+    app::C_LECTIVO = course->year;
+
+    RecordForm f;
+    f.ctx.mode = mode == 2 ? FormMode::Change : FormMode::New;
+    f.ctx.attending = attending;
+    f.ctx.school = course->school;
+    f.ctx.year = course->year;
+    f.ctx.schoolTown = course->town;
+    f.ctx.openedCourse = course->course;
+    f.ctx.today = app::FECHASIS;
+    f.ctx.level = recordLevel(*conn, course->school, keys::levelOfCourse(course->course));
+
+    if (f.ctx.mode == FormMode::Change) {
+        f.row = studentById(*conn, f.ctx.school, rowId);
+        if (f.row.isEmpty()) return 0;
+        f.stored = storedRecord(f.row);
+        if (f.stored.preEnrolled) gui::msgInfo(kPreEnrolledNotice, QStringLiteral("Información"));
+    }
+    f.lists = selectionLists(*conn, f.ctx.school);
+    RECARGAFICHA(f.ctx, f.lists, f.row, f.values);
+    if (!f.ctx.level.found) f.values.level = 0;
+    const QString document = documentText(f.values.document);
+    if (f.ctx.mode == FormMode::Change) {
+        f.values.vaccines = studentVaccines(*conn, f.ctx.school, document);
+        f.values.documents = studentDocuments(*conn, f.ctx.school, document);
+    }
+    if (f.values.level > 0)
+        CARGACURSO(f.ctx.mode, f.stored.course,
+                   schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse), f.courses, f.values);
+    f.values.alternatives = planOffersAlternatives(*conn, f);
+    if (f.values.level > 0) rebuildPlans(*conn, f);
+
+    StudentFormValues& v = f.values;
+    int cuilDocument = v.document;
+    int cuilSex = v.sex;
+    qint64 saved = 0;
+
+    gui::Dialog dlg(QStringLiteral("FICHALUMNO"));
+    dlg.title(
+           (f.ctx.mode == FormMode::New ? QStringLiteral("Alta") : QStringLiteral("Modificación")) +
+           QStringLiteral(" de Alumnos"))
+        .font(gui::Font{QStringLiteral("Tahoma"), 11});
+    gui::Folder& folder = dlg.folder(kFolder).pages(kPages);
+    const Pages p{&dlg, &folder};
+    for (const Slot& s : kSlots()) bindSlot(p, s, v, f.lists, f);
+
+    gui::Host& p1 = folder.page(1);
+    gui::Host& p3 = folder.page(3);
+    gui::Host& p4 = folder.page(4);
+    gui::Host& p6 = folder.page(6);
+
+    dlg.label(kStatus).color(gui::palette::kRed).font(gui::palette::dialogFont(11, true));
+    p3.label(123).color(gui::palette::kRed).font(gui::palette::dialogFont(11, true));
+    p3.label(119).color(gui::palette::kRed);
+    p3.check(110).color(gui::palette::kBlue);
+    for (int id : {113, 114, 117, 118}) p1.edit(id).readOnly();
+
+    // The CUIL follows the document and the sex (only when they changed or it is empty).
+    const auto updateCuil = [&] {
+        v.cuil = cuilAfterChange(v.cuil, v.document, v.sex, cuilDocument, cuilSex);
+        cuilDocument = v.document;
+        cuilSex = v.sex;
+        p1.edit(119).refresh();
+    };
+    p1.edit(103).onLostFocus([&] {
+        updateCuil();
+        if (f.ctx.mode != FormMode::New) return;
+        if (!RECARGA_BORRADOR(f)) {
+            p1.edit(103).focus();
+            return;
+        }
+        cuilDocument = v.document;
+        cuilSex = v.sex;
+        p3.combo(112).items(f.courses.labels);
+        dlg.refreshAll();
+        for (int page = 1; page <= folder.pageCount(); ++page) folder.page(page).refreshAll();
+    });
+    p1.radio(104).onChange([&] {
+        if (v.document > 0) updateCuil();
+    });
+    const auto townChanged = [&](int index, QString& postal, QString& place, int postalId,
+                                 int placeId) {
+        townPlace(f.lists.towns, index, postal, place);
+        p1.edit(postalId).refresh();
+        p1.edit(placeId).refresh();
+    };
+    p1.combo(111).onChange(
+        [&] { townChanged(v.homeTown, v.homePostalCode, v.homePlace, 113, 114); });
+    p1.combo(115).onChange(
+        [&] { townChanged(v.birthTown, v.birthPostalCode, v.birthPlace, 117, 118); });
+
+    p3.edit(103).valid([&] { return BUSCALEGAJO(f); });
+
+    const auto applyCourseLine = [&] {
+        const bool on = v.level > 0 && (f.ctx.mode == FormMode::New || f.stored.borra == 1);
+        p3.combo(112).enable(on);
+        p3.radio(113).enable(on && !v.attends);
+        p3.check(116).enable(on);
+    };
+    p3.combo(101).onChange([&] {
+        if (f.ctx.mode != FormMode::New) return;
+        v.fileNumber = f.ctx.level.fileNumber + 1;
+        CARGACURSO(f.ctx.mode, f.stored.course,
+                   schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse), f.courses, v);
+        p3.combo(112)
+            .items(f.courses.labels)
+            .color(v.currentCourses == 1 ? gui::palette::kNavy : gui::palette::kRed);
+        v.entryDate = defaultEntryDate(f.ctx.level, f.ctx.today);
+        p3.refreshAll();
+        applyCourseLine();
+    });
+    p3.combo(112).onChange([&] {
+        if (courseWithPlan(f)) {
+            p3.button(120).enable();
+            v.alternatives = planOffersAlternatives(*conn, f);
+            p3.check(115).enable(v.alternatives).redraw();
+        }
+        rebuildPlans(*conn, f);
+    });
+    p3.check(116).onChange([&] { p3.check(117).enable(v.transfer); });
+    p3.button(120).onClick([&] {
+        if (!app::CLICK()) return;
+        RECARGAMATERIAS(PlanContext{f.ctx.school, f.ctx.year}, planRequest(f), f.plans);
+    });
+    // The division change, the photo, the vaccines and the scanned documents have screens of
+    // their own; their buttons stay off until those are joined.
+    p3.button(122).disable();
+    p3.button(121).onClick([] {});
+    dlg.button(kPhotoButton).picture(QStringLiteral("M_FOTOS")).disable();
+    p4.button(104).disable();
+    for (int id : {101, 102, 103}) p6.button(id).disable();
+    gui::Browse& docs = p6.browse(104);
+    docs.rowCount([&] { return int(v.documents.size()); })
+        .column(QStringLiteral("Documentación"), 220,
+                [&](int r) {
+                    return r < int(v.documents.size()) ? v.documents[size_t(r)].description
+                                                       : QString();
+                })
+        .column(QStringLiteral("Archivo"), 400,
+                [&](int r) {
+                    return r < int(v.documents.size()) ? v.documents[size_t(r)].fileName
+                                                       : QString();
+                })
+        .colors(gui::palette::kNavy, gui::palette::kWhite)
+        .onEscape([&] { dlg.cancel(); });
+
+    p4.check(112).onChange([&] {
+        for (int id : {121, 122}) p4.label(id).enable(v.feeData);
+        p4.check(109).enable(v.feeData);
+        p4.combo(113).enable(v.feeData);
+        p4.combo(115).enable(v.feeData);
+    });
+    p4.check(109).onChange([&] {
+        p4.check(110).enable(v.feeDue);
+        p4.label(120).enable(v.feeDue);
+        p4.edit(111).enable(v.feeDue);
+    });
+    p4.check(117).onChange([&] {
+        p4.label(123).enable(v.insured);
+        p4.edit(118).enable(v.insured);
+    });
+
+    dlg.button(kPreEnrol).setText(QStringLiteral("Preinscribe Ciclo Lectivo ") +
+                                  QString::number(f.ctx.year + 1));
+    dlg.button(kSave)
+        .setText(f.ctx.mode == FormMode::New ? QStringLiteral("Grabar nuevo Alumno")
+                                             : QStringLiteral("Grabar modificaciones del Alumno"))
+        .enable(bool(recordSave()))
+        .onClick([&] {
+            if (!recordSave()) return;
+            saved = recordSave()(f);
+            if (saved > 0) dlg.end();
+        });
+    dlg.button(kExit).cancel().onClick([&] {
+        if (!app::CLICK()) return;
+        dlg.cancel();
+    });
+
+    dlg.onInit([&] {
+        EnablingInput in;
+        in.mode = f.ctx.mode;
+        in.borra = f.stored.borra;
+        in.attends = v.attends;
+        in.preEnrolled = f.stored.preEnrolled;
+        in.levelSelected = v.level > 0;
+        in.insured = v.insured;
+        in.noDocuments = v.documents.empty() ||
+                         (v.documents.size() == 1 && v.documents[0].description.isEmpty());
+        in.nearYearEnd = f.ctx.level.end.isValid() && f.ctx.today > f.ctx.level.end.addDays(-90);
+        applySteps(p, formEnabling(in));
+        p3.combo(112).color(v.currentCourses == 1 ? gui::palette::kNavy : gui::palette::kRed);
+    });
+    dlg.activate();
+    return saved;
+}
+
+}  // namespace students

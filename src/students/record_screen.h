@@ -1,0 +1,49 @@
+#pragma once
+
+#include "students/plan_queries.h"
+#include "students/record_form.h"
+#include "students/students.h"
+
+#include <functional>
+
+// The student record form (FICHALUMNO): six pages over one StudentFormValues.
+namespace students {
+
+// The open form: what it was opened over, its lists and values, the stored record and the
+// student's plans. The save reads all of it.
+struct RecordForm {
+    FormContext ctx;
+    SelectionLists lists;
+    StudentFormValues values;
+    CourseLists courses;
+    StudentRow row;       // change mode: the stored alumnos row
+    StoredRecord stored;  // change mode
+    StudentPlans plans;   // slot 84
+    QString photoPath;    // the picture the photo page shows; empty for none
+};
+
+// The save of the form: the saved student's sql_rowid, 0 when the save refused (the form then
+// stays open). While it is not set the save button is disabled.
+using RecordSave = std::function<qint64(RecordForm& form)>;
+RecordSave& recordSave();
+
+// Opens the record form over the list's current course (mode 1 new, 2 change) and returns the
+// saved student's sql_rowid, 0 when nothing was saved. Sets CODI_COLEGIO and C_LECTIVO from
+// the course.
+qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId);
+
+// Registers FICHALUMNO as the student list's record form.
+void installRecordForm();
+
+// The duplicate file-number check: false when the user declines to keep a number already used
+// in the school's level.
+bool BUSCALEGAJO(const RecordForm& form);
+
+// The check of a new document number when its field is left: true accepts it (copying the
+// record of another school when the user asks to), false keeps the focus in the field.
+bool RECARGA_BORRADOR(RecordForm& form);
+
+// The plan request of the form's current course and flags.
+PlanRequest planRequest(const RecordForm& form);
+
+}  // namespace students

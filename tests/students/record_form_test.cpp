@@ -1,0 +1,233 @@
+// The student record form against the private MariaDB server, driven offscreen: opening in new
+// and change mode from the student list, the pages' values and enabling, the check of a new
+// document number and the CUIL of a stored record.
+#include "students/record_queries.h"
+#include "students/record_screen.h"
+#include "students/students.h"
+
+#include "app/app.h"
+#include "platform/gui/driver.h"
+#include "platform/gui/gui.h"
+#include "screen_fixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using gui::Screen;
+
+const QString kTeacher = QStringLiteral("20111222");
+
+class RecordForm : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        connect();
+        app::OMAIN().mDOCU = kTeacher;
+        students::studentListHooks() = {};
+        students::recordSave() = {};
+        students::installRecordForm();
+        db.exec(QStringLiteral(
+            "INSERT INTO parametros (codigo, colegio, c_lectivo, ciudad) VALUES "
+            "('0150', 'ESCUELA NORMAL', 2026, '5501');\n"
+            "INSERT INTO niveles (colegio, codigo, nombre, orden, inicio, final, legajo) VALUES "
+            "('0150', 'P', 'NIVEL PRIMARIO', 'A', '2026-03-02', '2026-12-18', 41);\n"
+            "INSERT INTO c_prece (codigo, colegio, curso) VALUES ('20111222', '0150', ' 1A "
+            "M0001P');\n"
+            "INSERT INTO cursos (colegio, codigo, plan, actual, contratu) VALUES "
+            "('0150', ' 1A M0001P', 'P001 10001P', 1, '-');\n"
+            "INSERT INTO locali (codigo, ciudad, provincia, departa, pais) VALUES "
+            "('5501', 'GODOY CRUZ', 'MENDOZA', 'GODOY CRUZ', 'ARGENTINA'), "
+            "('5500', 'MENDOZA', 'MENDOZA', 'CAPITAL', 'ARGENTINA');\n"
+            "INSERT INTO tipodocu (codigo, nombre) VALUES ('DNI', 'D.N.I.'), ('PAS', "
+            "'PASAPORTE');\n"
+            "INSERT INTO sangre (codigo, descri) VALUES ('0+', '0 RH+');\n"
+            "INSERT INTO ocupa (colegio, codigo, descri) VALUES ('0150', '001', 'DOCENTE');\n"
+            "INSERT INTO vacuna (identi, descri) VALUES ('BCG', 'BCG'), ('SABI', 'SABIN');\n"
+            "INSERT INTO alumnos (colegio, codigo, tido, nombre, sft_apell, sft_nombr, sexo, "
+            "cursado, clave, borra, fechanaci, fecing, legajo, cod_ciu, cod_ciu_na, ciu_mad, cuil) "
+            "VALUES ('0150', '40000001', 'DNI', 'PEREZ, ANA', 'PEREZ', 'ANA', 'F', '00 ', "
+            "' 1A M0001P', 0, '2019-04-01', '2026-03-02', 7, '5500', '5501', '5500', "
+            "'27-99999999-9');\n"
+            // The same person's record at another school, and a person only known there.
+            "INSERT INTO alumnos (colegio, codigo, tido, nombre, sft_apell, sft_nombr, sexo, "
+            "cursado, clave, borra, fechanaci, cuil, cer_p_f, seguro) VALUES "
+            "('0999', '40000001', 'DNI', 'PEREZ, ANA', 'PEREZ', 'ANA', 'F', '00 ', ' 1A M0001P', "
+            "0, '2019-04-01', '', 1, 1), "
+            "('0999', '40000002', 'PAS', 'GOMEZ, LUIS', 'GOMEZ', 'LUIS', 'M', '00 ', ' 1A M0001P', "
+            "0, '2018-02-03', '20-40000002-5', 1, 1);\n"
+            "INSERT INTO vacalu (colegio, codigo, identi) VALUES ('0150', '40000001', 'SABI'), "
+            "('0999', '40000002', 'BCG')"));
+    }
+    void TearDown() override {
+        students::studentListHooks() = {};
+        students::recordSave() = {};
+        ScreenFixture::TearDown();
+    }
+    // Opens the list, presses "Nuevo" (102) or "Modifica" (103) and runs `form` in the record
+    // form.
+    void openForm(int button, std::function<void(Screen&)> form) {
+        drv.on("AM_ALUMNOS", [&, button](Screen& s) {
+            s.press(button);
+            s.press(105);
+        });
+        drv.on("FICHALUMNO", [&](Screen& s) {
+            form(s);
+            if (s.isOpen()) s.press(104);
+        });
+        students::ALUMNOS();
+    }
+};
+
+TEST_F(RecordForm, OpensInNewModeWithTheDefaults) {
+    bool ran = false;
+    openForm(102, [&](Screen& s) {
+        ran = true;
+        EXPECT_EQ(s.title(), "Alta de Alumnos");
+        EXPECT_EQ(s.text(100), "Cursará Ciclo Lectivo 2026");
+        EXPECT_EQ(s.text(103), "Grabar nuevo Alumno");
+        EXPECT_FALSE(s.visible(102));
+        Screen p1 = s.page(1000, 1);
+        EXPECT_EQ(p1.text(101), "");
+        EXPECT_EQ(p1.text(111), "GODOY CRUZ (5501) MENDOZA");
+        EXPECT_EQ(p1.text(113), "5501");
+        EXPECT_EQ(p1.text(114), "MENDOZA-GODOY CRUZ-ARGENTINA");
+        EXPECT_EQ(p1.text(109), "13-05-2026");
+        Screen p2 = s.page(1000, 2);
+        EXPECT_EQ(p2.text(115), "GODOY CRUZ") << "the mother's town alone";
+        Screen p3 = s.page(1000, 3);
+        EXPECT_EQ(p3.text(101), "NIVEL PRIMARIO");
+        EXPECT_TRUE(p3.enabled(101));
+        EXPECT_EQ(p3.text(103).trimmed(), "42");
+        EXPECT_EQ(p3.text(105), "13-05-2026");
+        EXPECT_EQ(p3.text(111), "Sala/Grado/Curso a inscribir");
+        EXPECT_EQ(p3.text(112), "") << "on the blank course";
+        EXPECT_TRUE(p3.enabled(112));
+        EXPECT_TRUE(p3.enabled(116));
+        EXPECT_FALSE(p3.enabled(117));
+        EXPECT_FALSE(p3.enabled(110));
+        EXPECT_FALSE(p3.visible(122));
+        EXPECT_FALSE(p3.visible(113));
+        Screen p4 = s.page(1000, 4);
+        EXPECT_TRUE(p4.enabled(112));
+        EXPECT_FALSE(p4.enabled(113));
+        EXPECT_FALSE(p4.enabled(109));
+        p4.check(112, true);
+        EXPECT_TRUE(p4.enabled(113));
+        EXPECT_TRUE(p4.enabled(109));
+        p4.check(109, true);
+        EXPECT_TRUE(p4.enabled(111));
+        p3.check(116, true);
+        EXPECT_TRUE(p3.enabled(117));
+        // The course list offers the opened course.
+        p3.choose(112, 2);
+        EXPECT_EQ(p3.text(112), "1º 'A ' M 0001");
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(app::CODI_COLEGIO.value_or(""), "0150");
+    EXPECT_EQ(app::C_LECTIVO.value_or(0), 2026);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// A document of this school is refused; one of another school is copied on Yes and refused on
+// No; the copied record keeps its stored CUIL and none of the other school's flags.
+TEST_F(RecordForm, NewDocumentCheck) {
+    drv.answerNo();
+    drv.answerYes();
+    openForm(102, [&](Screen& s) {
+        Screen p1 = s.page(1000, 1);
+        p1.type(103, "40000001");  // the full field passes the focus on
+        EXPECT_EQ(p1.focusedId(), 103);
+        ASSERT_EQ(drv.messages().size(), 1);
+        EXPECT_EQ(drv.messages()[0].title, "Atención");
+        EXPECT_EQ(drv.messages()[0].text,
+                  "El Documento Nº 40000001 ya está registrado en la Base de Datos,\r\n"
+                  "corresponde a: PEREZ, ANA, es imposible volver a darlo de alta...");
+
+        p1.type(103, "\b\b\b\b\b\b\b\b40000002");
+        EXPECT_EQ(p1.focusedId(), 103) << "the copy declined";
+        ASSERT_EQ(drv.messages().size(), 2);
+        EXPECT_EQ(drv.messages()[1].text,
+                  "El Documento Nº 40000002 corresponde a GOMEZ, LUIS, desea recuperar los "
+                  "datos de la Ficha del mismo?");
+        EXPECT_EQ(p1.text(106).trimmed(), "");
+
+        p1.leave(103);
+        EXPECT_EQ(p1.text(106).trimmed(), "GOMEZ");
+        EXPECT_EQ(p1.text(101), "PASAPORTE");
+        EXPECT_EQ(p1.text(119), "20-40000002-5");
+        EXPECT_EQ(s.page(1000, 3).text(103).trimmed(), "42");
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+TEST_F(RecordForm, OpensAStoredRecordInChangeMode) {
+    openForm(103, [&](Screen& s) {
+        EXPECT_EQ(s.title(), "Modificación de Alumnos");
+        EXPECT_EQ(s.text(103), "Grabar modificaciones del Alumno");
+        Screen p1 = s.page(1000, 1);
+        EXPECT_EQ(p1.text(106).trimmed(), "PEREZ");
+        EXPECT_EQ(p1.text(103), "40000001");
+        EXPECT_EQ(p1.text(111), "MENDOZA (5500) MENDOZA");
+        EXPECT_EQ(p1.text(117), "5501");
+        // Tabbing through the document keeps the stored CUIL.
+        EXPECT_EQ(p1.text(119), "27-99999999-9");
+        p1.leave(103);
+        EXPECT_EQ(p1.text(119), "27-99999999-9");
+        // Changing the sex computes it.
+        p1.select(105);
+        EXPECT_EQ(p1.text(119), "20-40000001-9");
+        EXPECT_EQ(s.page(1000, 2).text(115), "MENDOZA");
+        Screen p3 = s.page(1000, 3);
+        EXPECT_FALSE(p3.enabled(101)) << "the level is chosen in new mode only";
+        EXPECT_FALSE(p3.enabled(112)) << "borra 0";
+        EXPECT_FALSE(p3.enabled(116));
+        EXPECT_EQ(p3.text(112), "1º 'A ' M 0001");
+        EXPECT_EQ(p3.text(103).trimmed(), "7");
+        EXPECT_FALSE(s.page(1000, 4).enabled(112));
+        EXPECT_FALSE(s.enabled(103)) << "no save joined";
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    const auto v = students::studentVaccines(*db::server(), "0150", "40000001");
+    EXPECT_EQ(v, (QList<int>{2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo student's record reads whole from the demo data: lists, family, vaccines, documents.
+TEST(RecordDemo, TheDemoStudentsRecordLoads) {
+    testsupport::TestDatabase demoDb;
+    const QDir demo(testsupport::TestDatabase::schemaDir() + QStringLiteral("/demo"));
+    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        demoDb.execFile(demo.filePath(f));
+    auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
+    ASSERT_TRUE(conn);
+    students::FormContext ctx;
+    ctx.mode = students::FormMode::Change;
+    ctx.school = "0150";
+    ctx.year = 2026;
+    ctx.today = QDate(2026, 5, 13);
+    ctx.level = students::recordLevel(*conn, "0150", u'P');
+    const auto lists = students::selectionLists(*conn, "0150");
+    const auto row = students::studentByDocument(*conn, "0150", "56100201");
+    students::StudentFormValues v;
+    students::RECARGAFICHA(ctx, lists, row, v);
+    EXPECT_EQ(v.surname, "ACUÑA");
+    EXPECT_EQ(v.father.name, "ACUÑA, RAMÓN");
+    EXPECT_EQ(students::indexCode(lists.occupations, v.father.occupation), "002");
+    EXPECT_EQ(students::indexCode(lists.towns, v.homeTown), "5500");
+    EXPECT_EQ(v.homePlace, "MENDOZA-CAPITAL-ARGENTINA");
+    EXPECT_EQ(students::indexCode(lists.bloodGroups, v.bloodGroup), "0+");
+    EXPECT_EQ(students::studentVaccines(*conn, "0150", "56100201"), (QList<int>{1, 4}));
+    const auto docs = students::studentDocuments(*conn, "0150", "56100201");
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].description, "PARTIDA DE NACIMIENTO");
+    EXPECT_EQ(lists.collectors.size(), 3u);
+    EXPECT_EQ(lists.collectors[1].code, "2") << "ordered by name: COOPERADORA";
+}
+
+}  // namespace
