@@ -1,8 +1,11 @@
 #include "attendance/libre.h"
 
+#include "app/activity.h"
+#include "attendance/absence_entry.h"
 #include "attendance/regular_status_queries.h"
+#include "base/text.h"
 #include "db/transaction.h"
-#include "platform/gui/messages.h"
+#include "platform/gui/gui.h"
 
 namespace attendance {
 
@@ -43,6 +46,37 @@ bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& studen
     if (outcome == LibreOutcome::Skipped)
         gui::msgAlert(libreSkippedText(student.name, blocking), kAttention);
     return true;
+}
+
+bool registrationWindowOpen(const RegisterModel& m, const QString& closedText) {
+    if (registrationOpen(base::trim(m.ctx.school), m.level, m.ctx.today)) return true;
+    gui::msgAlert(closedText, kAttention);
+    return false;
+}
+
+bool dateAccepted(const RegisterModel& m, const QDate& date) {
+    const QString weekend = weekendQuestion(date);
+    if (!weekend.isEmpty() && !gui::msgYesNo(weekend, kAttention)) return false;
+    if (!dateInRange(date, m.student.entryDate, m.level.rules.yearEnd, m.ctx.today)) {
+        gui::msgAlert(QStringLiteral("La fecha ingresada es errónea..."), kAttention);
+        return false;
+    }
+    return true;
+}
+
+void bindSaveButtons(gui::Dialog& dlg, int saveId, int exitId, int saveLibreId,
+                     const std::function<bool(int action)>& save) {
+    for (const auto& [id, action] :
+         {std::pair{saveId, kSaveAction}, std::pair{saveLibreId, kSaveAndLibreAction}}) {
+        dlg.button(id).onClick([&dlg, save, action = action] {
+            if (!app::CLICK()) return;
+            if (save(action)) dlg.end(action);
+        });
+    }
+    dlg.button(exitId).cancel().onClick([&dlg] {
+        if (!app::CLICK()) return;
+        dlg.cancel();
+    });
 }
 
 }  // namespace attendance

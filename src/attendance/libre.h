@@ -1,10 +1,14 @@
 #pragma once
 
+#include "attendance/register_model.h"
 #include "attendance/regular_status.h"
 
 #include <QDate>
 #include <functional>
 
+namespace gui {
+class Dialog;
+}
 namespace sql {
 class Connection;
 }
@@ -30,5 +34,22 @@ bool confirmLibre(sql::Connection& conn, const Context& ctx, const StudentRow& s
 bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& student,
                    const LevelRecord& level, const QDate& date, LibreBy by,
                    const std::function<bool()>& saveRow);
+
+// The registration window of the absence and sanction dialogs: when it has closed for the
+// register's level, shows `closedText` ("Atención") and returns false.
+bool registrationWindowOpen(const RegisterModel& model, const QString& closedText);
+
+// The date checks of the saves: a weekend date is asked about ("Atención"); a date before the
+// student's entry, after the level's last day or after today is refused ("La fecha ingresada
+// es errónea..."). True when the date is accepted.
+bool dateAccepted(const RegisterModel& model, const QDate& date);
+
+// The saves of an entry dialog with a LIBRE button. Each button calls CLICK first; `save` with
+// action 1 (button `saveId`) or 3 (`saveLibreId`) ends the dialog with that result when it
+// returns true; `exitId` cancels it.
+inline constexpr int kSaveAction = 1;
+inline constexpr int kSaveAndLibreAction = 3;
+void bindSaveButtons(gui::Dialog& dlg, int saveId, int exitId, int saveLibreId,
+                     const std::function<bool(int action)>& save);
 
 }  // namespace attendance

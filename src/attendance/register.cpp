@@ -2,8 +2,10 @@
 
 #include "app/activity.h"
 #include "app/app.h"
+#include "attendance/absence_entry.h"
 #include "attendance/register_queries.h"
 #include "attendance/regular_status.h"
+#include "attendance/sanctions.h"
 #include "base/dates.h"
 #include "base/text.h"
 #include "db/session.h"
@@ -333,8 +335,18 @@ void Register::close() {
     dlg_.end();
 }
 
+EntryDialogs standardEntryDialogs() {
+    EntryDialogs d;
+    d.absence = MO_AUSEW;
+    d.deleteAbsence = BA_AUSEW;
+    d.sanction = MO_SANCW;
+    d.observation = MO_OBSEW;
+    d.deleteSanctionOrObservation = BA_SANCW;
+    return d;
+}
+
 EntryDialogs& entryDialogs() {
-    static EntryDialogs dialogs;
+    static EntryDialogs dialogs = standardEntryDialogs();
     return dialogs;
 }
 

@@ -54,6 +54,9 @@ struct EntryDialogs {
     // Delete the selected sanction (kind Sanctions) or observation (kind Observations).
     std::function<void(Register&, RegisterKind)> deleteSanctionOrObservation;
 };
+// The slots as the program fills them (the dialogs of absences, sanctions and observations).
+EntryDialogs standardEntryDialogs();
+// The slots the register uses; filled with standardEntryDialogs() at first use.
 EntryDialogs& entryDialogs();
 
 // What the register opens on: the kind, the student, the school and level of the chosen line,

@@ -9,24 +9,16 @@ namespace {
 
 using db::CLIPVALUE2SQL;
 
-// "AND <alias>fecha>=<1 January of the year>", empty without a year.
-QString fromYearStart(const Context& ctx, const QString& column) {
-    if (!ctx.yearStart().isValid()) return QString();
-    return QStringLiteral(" AND %1>=%2").arg(column, CLIPVALUE2SQL(ctx.yearStart()));
-}
-
 QChar firstChar(const QString& text) {
     return text.isEmpty() ? QChar(u' ') : text.at(0);
 }
 
-template <typename Row, typename Read>
-QList<Row> readRows(sql::QueryResult& q, Read read) {
-    QList<Row> rows;
-    for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) rows << read(q);
-    return rows;
-}
-
 }  // namespace
+
+QString thisYearOnly(const Context& ctx, const QString& column) {
+    if (!ctx.yearStart().isValid()) return QString();
+    return QStringLiteral(" AND %1>=%2").arg(column, CLIPVALUE2SQL(ctx.yearStart()));
+}
 
 std::optional<int> schoolYear(sql::Connection& conn, const QString& school) {
     auto q = conn.Query(QStringLiteral("SELECT c_lectivo FROM parametros WHERE codigo=%1 LIMIT 1")
@@ -105,7 +97,7 @@ QString teacherPostInCourse(sql::Connection& conn, const QString& school, const 
 
 QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
                                    const LevelRecord& level, const QString& student,
-                                   const QString& subjectFilter) {
+                                   const QString& subjectFilter, bool lock, bool* ok) {
     const QString subject =
         subjectFilter.isEmpty()
             ? QString()
@@ -114,10 +106,12 @@ QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
         QStringLiteral("SELECT a.fecha, %1 AS etapa, a.cantidad, a.justifica, %2 AS tipo, "
                        "a.motivo, a.codi_falta, a.sql_rowid, a.codigo, a.tipofalta "
                        "FROM ausentes AS a WHERE a.colegio=%3 AND a.codigo=%4%5%6 "
-                       "ORDER BY a.fecha, a.sql_rowid")
+                       "ORDER BY a.fecha, a.sql_rowid%7")
             .arg(grading::SACATRI(u"a", level.rules), grading::SACATIPOFALTA(u"a"),
                  CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student),
-                 fromYearStart(ctx, QStringLiteral("a.fecha")), subject));
+                 thisYearOnly(ctx, QStringLiteral("a.fecha")), subject,
+                 lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    if (ok) *ok = q->ok();
     return readRows<AbsenceListRow>(*q, [](const sql::QueryResult& r) {
         AbsenceListRow a;
         a.row.date = r.date(u"fecha");
@@ -141,7 +135,7 @@ QList<SanctionListRow> readSanctions(sql::Connection& conn, const Context& ctx,
                        "s.proceso, s.observa, s.sql_rowid, s.codigo FROM sancion AS s "
                        "WHERE s.colegio=%2 AND s.codigo=%3%4 ORDER BY s.fecha, s.sql_rowid")
             .arg(grading::SACATRI(u"s", level.rules), CLIPVALUE2SQL(ctx.school),
-                 CLIPVALUE2SQL(student), fromYearStart(ctx, QStringLiteral("s.fecha"))));
+                 CLIPVALUE2SQL(student), thisYearOnly(ctx, QStringLiteral("s.fecha"))));
     return readRows<SanctionListRow>(*q, [](const sql::QueryResult& r) {
         SanctionListRow s;
         s.date = r.date(u"fecha");
@@ -170,6 +164,13 @@ QList<ObservationListRow> readObservations(sql::Connection& conn, const Context&
                                   r.text(u"intervencion"), r.text(u"registro"),
                                   r.text(u"docente"),      r.number(u"sql_rowid").toInt()};
     });
+}
+
+bool lockStudent(sql::Connection& conn, const StudentRow& student) {
+    auto q =
+        conn.Query(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE sql_rowid=%1 FOR UPDATE")
+                       .arg(student.rowId));
+    return q->ok();
 }
 
 void reloadList(sql::Connection& conn, RegisterModel& m) {

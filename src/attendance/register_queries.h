@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/register_model.h"
+#include "platform/sql/query_result.h"
 
 #include <QString>
 #include <optional>
@@ -12,6 +13,14 @@ class Connection;
 // The register's reads: the school's year, the student and level rows, the student's events,
 // the teacher's post in the student's course and the three lists.
 namespace attendance {
+
+// The rows of a query result, each read by `read`, from the first.
+template <typename Row, typename Read>
+QList<Row> readRows(sql::QueryResult& q, Read read) {
+    QList<Row> rows;
+    for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) rows << read(q);
+    return rows;
+}
 
 // `parametros.c_lectivo` of the school; nothing when the school has no row.
 std::optional<int> schoolYear(sql::Connection& conn, const QString& school);
@@ -32,11 +41,17 @@ QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QS
 QString teacherPostInCourse(sql::Connection& conn, const QString& school, const QString& teacher,
                             const QString& course);
 
+// " AND <column>>=<1 January of the school year>": rows of this school year only (empty without
+// a year).
+QString thisYearOnly(const Context& ctx, const QString& column);
+
 // The student's absences of this school year in date order (only those of the subject code
-// `subjectFilter` when it is not empty).
+// `subjectFilter` when it is not empty). With `lock`, read with SELECT ... FOR UPDATE (inside a
+// save's transaction). `ok`, when given, becomes false when the server refused the query.
 QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
                                    const LevelRecord& level, const QString& student,
-                                   const QString& subjectFilter);
+                                   const QString& subjectFilter, bool lock = false,
+                                   bool* ok = nullptr);
 
 // The student's sanctions of this school year in date order.
 QList<SanctionListRow> readSanctions(sql::Connection& conn, const Context& ctx,
@@ -45,6 +60,11 @@ QList<SanctionListRow> readSanctions(sql::Connection& conn, const Context& ctx,
 // The student's observations in date order.
 QList<ObservationListRow> readObservations(sql::Connection& conn, const Context& ctx,
                                            const QString& student);
+
+// Inside a save's transaction: locks the student's `alumnos` row (SELECT ... FOR UPDATE), so
+// that the saves of two teachers for the same student run one after the other. False when
+// refused.
+bool lockStudent(sql::Connection& conn, const StudentRow& student);
 
 // Reads the model's list again, recounts its totals and sets its row count.
 void reloadList(sql::Connection& conn, RegisterModel& model);

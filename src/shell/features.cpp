@@ -10,6 +10,8 @@
 #include "register/grid.h"
 #include "register/selector.h"
 #include "services/notices.h"
+#include "services/notifications.h"
+#include "services/planning.h"
 #include "students/students.h"
 
 namespace shell {
@@ -27,6 +29,8 @@ void REGISTRO(int mode) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);
     };
     handoffs.attendance = attendance::AUSESANCI;
+    handoffs.planning = services::PLANIFICACIONES;
+    handoffs.notifications = services::NOTIFICA;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {

@@ -103,6 +103,11 @@ const Case kColumns[] = {
      "usuario_q:8"},
     {"planificaciones", "number", "c_lectivo"},
     {"planificaciones", "long text", "archivo programa"},
+    {"personal_colegio", "text", "codigo:8 colegio:4 ini:1 pri:1 med:1 ter:1"},
+    {"notificaciones", "text",
+     "colegio:4 fecha_hora:21 escrito_por titulo:50 n_adjunto:80 usuario:8 nombre_usuario"},
+    {"notificaciones", "number", "sql_rowid para_quien nivel_clave"},
+    {"notificaciones", "long text", "texto_quien texto adjunto"},
     // Students.
     {"alumnos", "text",
      "colegio:4 codigo:8 codigo_ppal tido nombre:30 sft_apell:25 sft_nombr:25 "

@@ -404,6 +404,28 @@ TEST(Controls, PicturesOnButtonsAndModelessDialogs) {
     dlg.activate();
 }
 
+TEST(Controls, AModelessDialogOutlivesTheDialogThatOpenedIt) {
+    Driver drv;
+    Dialog* popup = nullptr;
+    drv.on("TEST_POPUP", [&](Screen& s) { popup = &s.dialog(); });
+    drv.on("TEST_FORM", [&](Screen& s) {
+        gui::openModeless("TEST_POPUP", [](Dialog&) {});
+        s.press(32);
+    });
+    {
+        Dialog opener("TEST_FORM");
+        opener.button(32).onClick([&] { opener.end(); });
+        opener.activate();
+    }
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isOpen());
+    ASSERT_NE(popup->window(), nullptr) << "the window went with its opener";
+    Screen s(popup, popup);
+    EXPECT_EQ(s.text(30), "&Abrir");
+    Dialog::endAll();
+    EXPECT_EQ(Dialog::openCount(), 0);
+}
+
 TEST(Templates, MissingOrMistypedControlsThrow) {
     Dialog dlg("TEST_FORM");
     EXPECT_THROW(dlg.edit(999), gui::TemplateError);

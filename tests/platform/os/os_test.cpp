@@ -168,6 +168,57 @@ TEST(Paths, BaseName) {
     EXPECT_EQ(os::baseName(QString("a") + QChar(0) + "b"), QString());
 }
 
+TEST(Paths, HostileNamesNeverLeaveTheChosenFolder) {
+    const QString folder = QStringLiteral("/home/docente/Descargas");
+    struct Case {
+        QString name;
+        QString path;  // empty: refused
+    } cases[] = {
+        {"plan 2026.pdf", folder + "/plan 2026.pdf"},
+        {" plan.doc ", folder + "/ plan.doc "},
+        {"", ""},
+        {"   ", ""},
+        {".", ""},
+        {"..", ""},
+        {"../plan.pdf", ""},
+        {"../../.bashrc", ""},
+        {"/etc/passwd", ""},
+        {"sub/plan.pdf", ""},
+        {"C:\\Windows\\plan.pdf", ""},
+        {"..\\plan.pdf", ""},
+        {"C:plan.pdf", ""},
+        {"plan\npdf", ""},
+        {"plan\r.pdf", ""},
+        {"plan\t.pdf", ""},
+        {QString("plan") + QChar(0) + ".pdf", ""},
+        {QString("plan") + QChar(0x7f), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os::pathInFolder(folder, c.name), c.path) << c.name.toStdString();
+    EXPECT_EQ(os::baseName("C:plan.pdf"), QString());
+    EXPECT_EQ(os::baseName("C:\\plan.pdf"), QString("plan.pdf"));
+    EXPECT_EQ(os::pathInFolder(QString(), "plan.pdf"), QString());
+}
+
+TEST(Paths, LongNamesKeepTheirExtension) {
+    struct Case {
+        QString name;
+        int width;
+        QString fitted;
+    } cases[] = {
+        {"plan.pdf", 80, "plan.pdf"},
+        {QString(90, 'a') + ".docx", 80, QString(75, 'a') + ".docx"},
+        {QString(10, 'b') + ".pdf", 10, "bbbbbb.pdf"},
+        {QString(12, 'c'), 10, QString(10, 'c')},             // no extension
+        {"." + QString(20, 'd'), 10, "." + QString(9, 'd')},  // a dot file has no stem
+        {"x." + QString(20, 'e'), 10, "x." + QString(8, 'e')},  // extension too long to keep
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(os::fitFileName(c.name, c.width), c.fitted) << c.name.toStdString();
+        EXPECT_LE(os::fitFileName(c.name, c.width).size(), c.width);
+    }
+}
+
 TEST(Paths, DataDirIsCreated) {
     QTemporaryDir home;
     const QByteArray old = qgetenv("XDG_DATA_HOME");
