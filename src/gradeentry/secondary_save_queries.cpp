@@ -1,6 +1,7 @@
 #include "gradeentry/secondary_save_queries.h"
 
 #include "db/session.h"
+#include "gradeentry/grade_save_queries.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
 #include "register/grid_queries.h"
@@ -33,16 +34,7 @@ std::optional<QList<reg::Record>> lockCourseGradeRows(sql::Connection& conn, con
 
 bool updateSecondaryRow(sql::Connection& conn, qint64 rowId, const QList<ColumnValue>& columns,
                         const QString& teacher) {
-    QStringList names;
-    QList<base::Value> values;
-    for (const ColumnValue& c : columns) {
-        names << c.column;
-        values << c.value;
-    }
-    names << QStringLiteral("usuario_q");
-    values << base::Value::text(teacher);
-    return conn.Update(QStringLiteral("medio"), names, values,
-                       QStringLiteral("sql_rowid=") + idLiteral(rowId));
+    return updateGradeRow(conn, QStringLiteral("medio"), rowId, columns, teacher);
 }
 
 std::optional<qint64> transcriptRowId(sql::Connection& conn, const QString& school,
