@@ -50,7 +50,10 @@ bool editGridRow(reg::GridContext& grid, reg::RegisterRow& row) {
     a.rows = &grid.rows;
     a.current = int(&row - grid.rows.data());
     if (a.current < 0 || a.current >= grid.rows.size()) a.current = grid.current;
-    return MODICALI(a);
+    const bool saved = MODICALI(a);
+    // A secondary save recomputes and may rewrite other rows of the student.
+    if (saved && grid.level == u'M' && grid.repaintAll) grid.repaintAll();
+    return saved;
 }
 
 }  // namespace gradeentry
