@@ -1,8 +1,13 @@
 #pragma once
 
 #include "register/grid_context.h"
+#include "register/grid_layout.h"
 
 #include <functional>
+
+namespace gui {
+class Browse;
+}
 
 // The grade grid: the teacher's register for one subject of a course (by subject) or for one
 // student (by student). EDITORS switches the program to the chosen school, reads everything
@@ -45,6 +50,10 @@ void EDITORS(const SelectionRows& rows, int index, Grouping grouping,
 // The request of a selector's hand-off.
 GridRequest gridRequest(const SelectionRows& rows, int index, Grouping grouping,
                         const TeacherAssignmentList& posts, const QString& forcedForm);
+
+// Adds the layout's columns to a browse over grid.rows: each cell's text and colour computed
+// from the live row when painted. Returns the number of hidden leading columns.
+int addGridColumns(gui::Browse& brw, const GradeGridLayout& layout, const GridContext& grid);
 
 // The dialog over rows already read (EDITORS calls it after reading).
 void BROWMATE(GridContext& grid);
