@@ -5,6 +5,7 @@
 #include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
+#include "exams/exam_records_screen.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grid_hook.h"
 #include "platform/gui/gui.h"
@@ -12,6 +13,8 @@
 #include "register/grid.h"
 #include "register/selector.h"
 #include "services/notices.h"
+#include "services/notifications.h"
+#include "services/planning.h"
 #include "students/students.h"
 
 namespace shell {
@@ -33,6 +36,8 @@ void REGISTRO(int mode) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);
     };
     handoffs.attendance = attendance::AUSESANCI;
+    handoffs.planning = services::PLANIFICACIONES;
+    handoffs.notifications = services::NOTIFICA;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {
@@ -45,7 +50,9 @@ void CONSUEMAILS() {}
 void CONSUHORARIOEXA(bool fromToolbar) {
     exams::CONSUHORARIOEXA(fromToolbar);
 }
-void ACTAS_EXAMEN() {}
+void ACTAS_EXAMEN() {
+    exams::ACTAS_EXAMEN();
+}
 
 void showAbout() {
     gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO});

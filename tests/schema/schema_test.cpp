@@ -103,6 +103,11 @@ const Case kColumns[] = {
      "usuario_q:8"},
     {"planificaciones", "number", "c_lectivo"},
     {"planificaciones", "long text", "archivo programa"},
+    {"personal_colegio", "text", "codigo:8 colegio:4 ini:1 pri:1 med:1 ter:1"},
+    {"notificaciones", "text",
+     "colegio:4 fecha_hora:21 escrito_por titulo:50 n_adjunto:80 usuario:8 nombre_usuario"},
+    {"notificaciones", "number", "sql_rowid para_quien nivel_clave"},
+    {"notificaciones", "long text", "texto_quien texto adjunto"},
     // Students.
     {"alumnos", "text",
      "colegio:4 codigo:8 codigo_ppal tido nombre:30 sft_apell:25 sft_nombr:25 "
@@ -189,6 +194,13 @@ const Case kColumns[] = {
      "suplente:8 informado:1"},
     {"horario_examen", "number", "c_lectivo turnoex"},
     {"horario_examen", "date", "fecha"},
+    {"actas", "text", "colegio:4 curso:18 materia:4 condicion:6 libro"},
+    {"actas", "number", "sql_rowid c_lectivo nroacta turnoexa folio"},
+    {"actas", "date", "fecreg"},
+    {"actas", "logical", "imprimio registro"},
+    {"turnexa", "text", "colegio:4 nivel:1 nombre"},
+    {"turnexa", "number", "sql_rowid clectivo orden turno c_lectivo"},
+    {"turnexa", "date", "fecha_de fecha_ha"},
     // The service's own tables.
     {"permiso", "text",
      "version_pradelix habilitado_pradelix bloq_dia_d_pradelix bloq_hora_d_pradelix "

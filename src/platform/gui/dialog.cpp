@@ -158,13 +158,16 @@ void KitDialog::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void DialogData::start() {
-    QWidget* parent = topWindow();
-    if (parent == dlg) parent = nullptr;
+    QWidget* opener = topWindow();
+    if (opener == dlg) opener = nullptr;
+    // A dialog that does not block stands on its own: it outlives the dialog that opened it
+    // and stays usable beside a window-modal one (which blocks its own parents only).
+    QWidget* parent = modeless ? nullptr : opener;
     if (parent != dlg->parentWidget()) dlg->setParent(parent, dlg->windowFlags() | Qt::Dialog);
     dlg->setWindowModality(modeless ? Qt::NonModal : Qt::WindowModal);
     // Centred over the window that opened it (or the screen).
     QRect area =
-        parent ? parent->frameGeometry()
+        opener ? opener->frameGeometry()
                : (dlg->screen() ? dlg->screen()->availableGeometry() : QRect(0, 0, 1024, 768));
     QSize size = dlg->size().expandedTo(dlg->minimumSizeHint());
     dlg->move(area.center() - QPoint(size.width() / 2, size.height() / 2));

@@ -19,6 +19,14 @@ bool writeFileWhole(const QString& path, const QByteArray& data, const QDateTime
     return file.commit();
 }
 
+std::optional<QByteArray> readFileWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) return std::nullopt;
+    return bytes;
+}
+
 bool setFileModified(const QString& path, const QDateTime& modified) {
     if (!modified.isValid()) return false;
     QFile file(path);

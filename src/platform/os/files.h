@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace os {
 
@@ -10,6 +11,9 @@ namespace os {
 // size is checked, then renamed over the target. When modified is valid the file gets it as
 // its date and time of last change. On false the target is as it was before.
 bool writeFileWhole(const QString& path, const QByteArray& data, const QDateTime& modified = {});
+
+// The whole contents of a file; nothing when it cannot be opened or read to its end.
+std::optional<QByteArray> readFileWhole(const QString& path);
 
 // Sets the date and time of last change of an existing file.
 bool setFileModified(const QString& path, const QDateTime& modified);

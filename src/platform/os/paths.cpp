@@ -37,10 +37,26 @@ QString baseName(const QString& name) {
     const qsizetype slash =
         std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     const QString base = name.mid(slash + 1);
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") ||
-        base.contains(QChar(0)))
-        return {};
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) return {};
+    for (const QChar c : base)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};
+    // "C:name" names a file in the current folder of drive C on the system the names come from.
+    if (base.size() >= 2 && base.at(1) == QLatin1Char(':') && base.at(0).isLetter()) return {};
     return base;
+}
+
+QString pathInFolder(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || name.trimmed().isEmpty() || baseName(name) != name) return {};
+    return QDir(folder).filePath(name);
+}
+
+QString fitFileName(const QString& name, int width) {
+    if (width <= 0) return {};
+    if (name.size() <= width) return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || name.size() - dot >= width) return name.left(width);
+    const QString extension = name.mid(dot);
+    return name.left(width - extension.size()) + extension;
 }
 
 }  // namespace os

@@ -19,7 +19,18 @@ QString dataDir();
 // Reduces a name that comes from the database or from another user to its base name, so
 // that it can only name a file inside the folder it is joined to: folders of both kinds
 // ('/' and '\\') are stripped. Empty (refused) when nothing usable is left: "", ".", "..",
-// a name ending in a separator, or one holding a NUL.
+// a name ending in a separator, one holding a control character (NUL, line breaks, tab...)
+// or one with a drive prefix ("C:name").
 QString baseName(const QString& name);
+
+// The path of a file named `name` inside `folder`, the only way a stored name becomes a path.
+// Empty (refused) when the name is not a base name of its own (it names a folder, "..", a
+// drive, holds a control character) or is blank, so that it can never reach outside `folder`.
+QString pathInFolder(const QString& folder, const QString& name);
+
+// A file name cut to fit a column of `width` characters: the extension (from the last dot,
+// when the stem before it is not empty and the extension is shorter than the width) is kept
+// and the stem shortened. Names that fit are returned as they are.
+QString fitFileName(const QString& name, int width);
 
 }  // namespace os

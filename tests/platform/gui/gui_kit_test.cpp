@@ -3,12 +3,15 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 
+#include "platform/os/program_temp.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -402,6 +405,28 @@ TEST(Controls, PicturesOnButtonsAndModelessDialogs) {
     Dialog dlg("TEST_FORM");
     dlg.button(32).picture("SALIDA_FALTANTE");
     dlg.activate();
+}
+
+TEST(Controls, AModelessDialogOutlivesTheDialogThatOpenedIt) {
+    Driver drv;
+    Dialog* popup = nullptr;
+    drv.on("TEST_POPUP", [&](Screen& s) { popup = &s.dialog(); });
+    drv.on("TEST_FORM", [&](Screen& s) {
+        gui::openModeless("TEST_POPUP", [](Dialog&) {});
+        s.press(32);
+    });
+    {
+        Dialog opener("TEST_FORM");
+        opener.button(32).onClick([&] { opener.end(); });
+        opener.activate();
+    }
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isOpen());
+    ASSERT_NE(popup->window(), nullptr) << "the window went with its opener";
+    Screen s(popup, popup);
+    EXPECT_EQ(s.text(30), "&Abrir");
+    Dialog::endAll();
+    EXPECT_EQ(Dialog::openCount(), 0);
 }
 
 TEST(Templates, MissingOrMistypedControlsThrow) {
@@ -830,6 +855,8 @@ TEST(Browse, ExportWritesTheVisibleColumnsAsStringsAndNumbers) {
     ASSERT_EQ(drv.opened().size(), 1);
     exported = drv.opened()[0];
     ASSERT_TRUE(QFile::exists(exported));
+    EXPECT_EQ(QFileInfo(exported).absolutePath(), os::programTempDir())
+        << "in the program's private temporary folder, emptied at exit";
     const QString strings = unzip(exported, "xl/sharedStrings.xml");
     const QString sheet = unzip(exported, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(strings.contains("Nombre"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <sodium.h>
@@ -68,6 +69,39 @@ TEST(SingleInstance, SecondCopyRaisesTheFirst) {
     EXPECT_TRUE(spinUntil([&] { return raised == 2; }));
 }
 
+// A peer that floods the socket or says nothing is dropped; the running copy keeps answering.
+TEST(SingleInstance, FloodingOrIdlePeersAreClosed) {
+    app();
+    QTemporaryDir dir;
+    const QString name = dir.filePath("pradelix-test");
+    os::SingleInstance first(name);
+    int raised = 0;
+    first.onRaise([&] { ++raised; });
+    ASSERT_TRUE(first.listen());
+
+    QLocalSocket flood;
+    flood.connectToServer(name);
+    ASSERT_TRUE(flood.waitForConnected(1000));
+    const QByteArray chunk(4096, 'x');
+    for (int i = 0; i < 64 && flood.state() == QLocalSocket::ConnectedState; ++i) {
+        flood.write(chunk);
+        flood.flush();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(spinUntil([&] { return flood.state() == QLocalSocket::UnconnectedState; }))
+        << "a message without an end is not buffered";
+
+    QLocalSocket idle;
+    idle.connectToServer(name);
+    ASSERT_TRUE(idle.waitForConnected(1000));
+    EXPECT_TRUE(spinUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }))
+        << "closed after a moment of silence";
+
+    os::SingleInstance second(name);
+    EXPECT_TRUE(second.raiseRunningCopy());
+    EXPECT_TRUE(spinUntil([&] { return raised == 1; }));
+}
+
 TEST(SingleInstance, StaleSocketOfACrashedCopyIsReplaced) {
     app();
     QTemporaryDir dir;
@@ -106,7 +140,7 @@ TEST(SingleInstance, DefaultNameIsPerProgramAndUser) {
 // --- Internet check ---
 
 TEST(Internet, NameLookUp) {
-    EXPECT_TRUE(os::internetReachable(""));  // check turned off
+    EXPECT_TRUE(os::internetReachable(""));           // check turned off
     EXPECT_TRUE(os::internetReachable("127.0.0.1"));  // an address needs no name server
     EXPECT_FALSE(os::internetReachable("no-such-host.invalid"));
 }
@@ -166,6 +200,57 @@ TEST(Paths, BaseName) {
     for (const Case& c : cases)
         EXPECT_EQ(os::baseName(QString::fromUtf8(c.name)), QString::fromUtf8(c.base)) << c.name;
     EXPECT_EQ(os::baseName(QString("a") + QChar(0) + "b"), QString());
+}
+
+TEST(Paths, HostileNamesNeverLeaveTheChosenFolder) {
+    const QString folder = QStringLiteral("/home/docente/Descargas");
+    struct Case {
+        QString name;
+        QString path;  // empty: refused
+    } cases[] = {
+        {"plan 2026.pdf", folder + "/plan 2026.pdf"},
+        {" plan.doc ", folder + "/ plan.doc "},
+        {"", ""},
+        {"   ", ""},
+        {".", ""},
+        {"..", ""},
+        {"../plan.pdf", ""},
+        {"../../.bashrc", ""},
+        {"/etc/passwd", ""},
+        {"sub/plan.pdf", ""},
+        {"C:\\Windows\\plan.pdf", ""},
+        {"..\\plan.pdf", ""},
+        {"C:plan.pdf", ""},
+        {"plan\npdf", ""},
+        {"plan\r.pdf", ""},
+        {"plan\t.pdf", ""},
+        {QString("plan") + QChar(0) + ".pdf", ""},
+        {QString("plan") + QChar(0x7f), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os::pathInFolder(folder, c.name), c.path) << c.name.toStdString();
+    EXPECT_EQ(os::baseName("C:plan.pdf"), QString());
+    EXPECT_EQ(os::baseName("C:\\plan.pdf"), QString("plan.pdf"));
+    EXPECT_EQ(os::pathInFolder(QString(), "plan.pdf"), QString());
+}
+
+TEST(Paths, LongNamesKeepTheirExtension) {
+    struct Case {
+        QString name;
+        int width;
+        QString fitted;
+    } cases[] = {
+        {"plan.pdf", 80, "plan.pdf"},
+        {QString(90, 'a') + ".docx", 80, QString(75, 'a') + ".docx"},
+        {QString(10, 'b') + ".pdf", 10, "bbbbbb.pdf"},
+        {QString(12, 'c'), 10, QString(10, 'c')},             // no extension
+        {"." + QString(20, 'd'), 10, "." + QString(9, 'd')},  // a dot file has no stem
+        {"x." + QString(20, 'e'), 10, "x." + QString(8, 'e')},  // extension too long to keep
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(os::fitFileName(c.name, c.width), c.fitted) << c.name.toStdString();
+        EXPECT_LE(os::fitFileName(c.name, c.width).size(), c.width);
+    }
 }
 
 TEST(Paths, DataDirIsCreated) {

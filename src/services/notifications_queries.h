@@ -1,0 +1,60 @@
+#pragma once
+
+#include "services/notifications.h"
+#include "services/planning_queries.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace sql {
+class Connection;
+}
+
+// The reads and writes of the notifications. Writes run inside the caller's transaction and
+// name the owner (usuario, the teacher's document) beside the row id.
+namespace services {
+
+// The teacher's notifications by row id (every column but the attachment's bytes); nothing
+// when the server refused the query.
+std::optional<NotificationList> notificationRows(sql::Connection& conn, const QString& teacher);
+// The schools where the teacher works at some level: (parametros.colegio, school code).
+std::vector<Choice> teacherSchools(sql::Connection& conn, const QString& teacher);
+// The name of a school (parametros.colegio), empty when it has no row.
+QString schoolName(sql::Connection& conn, const QString& school);
+// The courses of the teacher's assignments at a school (cargosnd.curso), by course.
+QStringList assignedCourses(sql::Connection& conn, const QString& teacher, const QString& school);
+// The keys of the teacher's active posts at a school (cargos.clave), by their course.
+QStringList activePositionKeys(sql::Connection& conn, const QString& teacher,
+                               const QString& school);
+// The school's students (not deleted) of the given courses: (nombre, codigo) by name.
+std::vector<Choice> courseStudents(sql::Connection& conn, const QString& school,
+                                   const QStringList& courseKeys);
+
+// The columns a save writes.
+struct NotificationRecord {
+    QString school;
+    QString dateTime;
+    Audience audience = Audience::All;
+    QString audienceText;
+    QString title;
+    QString text;
+    QString user;
+    QString userName;
+};
+// What a save does with the attachment.
+struct AttachmentWrite {
+    enum Kind { Keep, Remove, Replace } kind = Remove;
+    QString name;      // Replace: the name without folders
+    QByteArray bytes;  // Replace: the file's bytes
+};
+// The new row's id, 0 when refused.
+qint64 insertNotification(sql::Connection& conn, const NotificationRecord& record,
+                          const AttachmentWrite& attachment);
+RowWrite updateNotification(sql::Connection& conn, qint64 rowId, const NotificationRecord& record,
+                            const AttachmentWrite& attachment);
+RowWrite deleteNotification(sql::Connection& conn, qint64 rowId, const QString& teacher);
+
+}  // namespace services

@@ -1,0 +1,126 @@
+#include "services/planning_queries.h"
+
+#include "base/value.h"
+#include "db/session.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/literal.h"
+
+namespace services {
+namespace {
+
+const QString kTable = QStringLiteral("planificaciones");
+
+// The name and blob columns of a mode.
+struct FileColumns {
+    QString name;
+    QString bytes;
+};
+FileColumns columnsOf(reg::Mode mode) {
+    if (mode == reg::Mode::Planning)
+        return {QStringLiteral("nom_archivo"), QStringLiteral("archivo")};
+    return {QStringLiteral("nom_programa"), QStringLiteral("programa")};
+}
+
+// The teacher's row of that id.
+QString ownRow(qint64 rowId, const QString& teacher) {
+    return QStringLiteral("sql_rowid = %1 AND codigo = %2")
+        .arg(db::CLIPVALUE2SQL(base::Decimal(rowId)), db::CLIPVALUE2SQL(teacher));
+}
+
+// Runs `steps` in a transaction of its own; false (rolled back) when a step failed.
+template <class Steps>
+bool inTransaction(sql::Connection& conn, Steps steps) {
+    if (!conn.BeginTransaction()) return false;
+    if (steps() && conn.CommitTransaction()) return true;
+    conn.RollBack();
+    return false;
+}
+
+}  // namespace
+
+bool writeBlob(sql::Connection& conn, const QString& table, const QString& column,
+               const QString& condition, const QByteArray& bytes) {
+    if (!conn.Update(table, {column}, {base::Value::blob(bytes.left(kBlobPiece))}, condition))
+        return false;
+    for (qsizetype at = kBlobPiece; at < bytes.size(); at += kBlobPiece) {
+        const QString append =
+            QStringLiteral("UPDATE %1 SET %2 = CONCAT(%2, %3) WHERE %4")
+                .arg(table, column, sql::blobLiteral(bytes.mid(at, kBlobPiece)), condition);
+        if (!conn.Execute(append)) return false;
+    }
+    return true;
+}
+
+RowWrite lockRows(sql::Connection& conn, const QString& table, const QString& condition) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT sql_rowid FROM %1 WHERE %2 FOR UPDATE").arg(table, condition));
+    if (!q->ok()) return RowWrite::Refused;
+    return q->LastRec() > 0 ? RowWrite::Written : RowWrite::Missing;
+}
+
+RowWrite writeOwnRow(sql::Connection& conn, const QString& table, const QString& condition,
+                     const std::function<bool()>& write) {
+    RowWrite result = RowWrite::Refused;
+    const bool written = inTransaction(conn, [&] {
+        result = lockRows(conn, table, condition);
+        if (result != RowWrite::Written) return false;
+        result = RowWrite::Refused;
+        return write();
+    });
+    return written ? RowWrite::Written : result;
+}
+
+qint64 insertPlanningFile(sql::Connection& conn, const PlanningPost& post, reg::Mode mode,
+                          const QString& name, const QByteArray& bytes) {
+    const FileColumns c = columnsOf(mode);
+    qint64 id = 0;
+    const bool ok = inTransaction(conn, [&] {
+        if (!conn.Insert(kTable,
+                         {QStringLiteral("colegio"), QStringLiteral("codigo"),
+                          QStringLiteral("usuario_q"), QStringLiteral("c_lectivo"),
+                          QStringLiteral("curso"), QStringLiteral("materia"), c.name},
+                         {base::Value::text(post.school), base::Value::text(post.teacher),
+                          base::Value::text(post.teacher), base::Value::number(post.year),
+                          base::Value::text(post.courseKey), base::Value::text(post.subjectKey),
+                          base::Value::text(name)}))
+            return false;
+        // The id of this insert only: the connection keeps the last one it saw.
+        id = qint64(conn.LastInsertID());
+        return id > 0 && writeBlob(conn, kTable, c.bytes, ownRow(id, post.teacher), bytes);
+    });
+    return ok ? id : 0;
+}
+
+RowWrite writePlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
+                           reg::Mode mode, const QString& name, const QByteArray& bytes) {
+    const FileColumns c = columnsOf(mode);
+    const QString row = ownRow(rowId, teacher);
+    return writeOwnRow(conn, kTable, row, [&] {
+        return conn.Update(kTable, {c.name, QStringLiteral("usuario_q")},
+                           {base::Value::text(name), base::Value::text(teacher)}, row) &&
+               writeBlob(conn, kTable, c.bytes, row, bytes);
+    });
+}
+
+RowWrite clearPlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
+                           reg::Mode mode) {
+    const FileColumns c = columnsOf(mode);
+    const QString row = ownRow(rowId, teacher);
+    return writeOwnRow(conn, kTable, row, [&] {
+        return conn.Update(kTable, {c.name, c.bytes, QStringLiteral("usuario_q")},
+                           {base::Value::text(QString(80, u' ')), base::Value::blob({}),
+                            base::Value::text(teacher)},
+                           row);
+    });
+}
+
+std::optional<QByteArray> readPlanningFile(sql::Connection& conn, qint64 rowId,
+                                           const QString& teacher, reg::Mode mode) {
+    const FileColumns c = columnsOf(mode);
+    auto q = conn.Query(QStringLiteral("SELECT %1 FROM planificaciones WHERE %2")
+                            .arg(c.bytes, ownRow(rowId, teacher)));
+    if (!q->ok() || q->LastRec() < 1) return std::nullopt;
+    return q->blob(c.bytes);
+}
+
+}  // namespace services

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "register/selection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace sql {
+class Connection;
+}
+
+// The reads and writes of the planning and programme files. Every write names the owner
+// (the teacher's document) beside the row id, so that a stale id never reaches the row of
+// another teacher; a write that finds no row of the teacher writes nothing and fails.
+namespace services {
+
+// The post a new planificaciones row is made for.
+struct PlanningPost {
+    QString school;      // colegio
+    QString teacher;     // codigo and usuario_q
+    int year = 0;        // c_lectivo
+    QString courseKey;   // curso (12)
+    QString subjectKey;  // materia (4)
+};
+
+// How a write of an existing row ended.
+enum class RowWrite {
+    Written,
+    Refused,  // the server refused a statement (its error routine has reported it)
+    Missing,  // no row of that id belongs to the teacher: nothing was written
+};
+
+// The id of the new row holding the mode's file name and bytes, or 0 when the server refused
+// it (then nothing of it is kept).
+qint64 insertPlanningFile(sql::Connection& conn, const PlanningPost& post, reg::Mode mode,
+                          const QString& name, const QByteArray& bytes);
+// Replaces the mode's file name and bytes of the teacher's row; the other file of the row
+// stays. False when refused or when the row is not the teacher's (nothing changed).
+RowWrite writePlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
+                           reg::Mode mode, const QString& name, const QByteArray& bytes);
+// Clears the mode's file: 80 blanks as name, an empty blob; the row stays.
+RowWrite clearPlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
+                           reg::Mode mode);
+// The mode's bytes of the teacher's row; nothing when refused or when there is no such row.
+std::optional<QByteArray> readPlanningFile(sql::Connection& conn, qint64 rowId,
+                                           const QString& teacher, reg::Mode mode);
+
+// ---- blobs that may be larger than one statement may carry
+// The size of the pieces a blob travels in: each piece is one statement well below the
+// server's packet limit.
+inline constexpr int kBlobPiece = 4 * 1024 * 1024;
+// Writes `bytes` whole into `column` of the rows matching `condition`: the first piece
+// replaces the column, every further piece is appended. Run it inside a transaction.
+bool writeBlob(sql::Connection& conn, const QString& table, const QString& column,
+               const QString& condition, const QByteArray& bytes);
+// Locks the rows matching `condition` (inside the caller's transaction): Written when there is
+// one, Missing when there is none, Refused when the server refused the statement.
+RowWrite lockRows(sql::Connection& conn, const QString& table, const QString& condition);
+// Runs `write` on the rows matching `condition` inside a transaction, after locking them:
+// Missing (nothing written) when there is none, Refused when a statement was refused.
+RowWrite writeOwnRow(sql::Connection& conn, const QString& table, const QString& condition,
+                     const std::function<bool()>& write);
+
+}  // namespace services
