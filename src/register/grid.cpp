@@ -120,6 +120,23 @@ QString courseText(const QString& courseKey) {
     return courseLabelText(courseKey);
 }
 
+int addGridColumns(gui::Browse& brw, const GradeGridLayout& layout, const GridContext& grid) {
+    int hiddenLeading = 0;
+    for (const GradeGridColumn& col : layout.columns) {
+        brw.column(
+            col.header, col.width,
+            [&grid, col](int r) { return columnText(col, grid.rows.at(r), grid); },
+            alignOf(col.align));
+        brw.color([&grid, col](int r) { return columnColor(col, grid.rows.at(r), grid); },
+                  [](int) { return gridcolor::kWhite; });
+        if (col.hidden) {
+            brw.setColumnHidden(brw.columnCount() - 1, true);
+            if (brw.columnCount() - 1 == hiddenLeading) ++hiddenLeading;
+        }
+    }
+    return hiddenLeading;
+}
+
 GridHooks& gridHooks() {
     static GridHooks hooks;
     return hooks;
@@ -212,19 +229,7 @@ void BROWMATE(GridContext& grid) {
     // The grid: every text and colour is computed from the live row when painted.
     gui::Browse& brw = dlg.browse(999);
     brw.rowCount([&grid] { return int(grid.rows.size()); });
-    int hiddenLeading = 0;
-    for (const GradeGridColumn& col : layout.columns) {
-        brw.column(
-            col.header, col.width,
-            [&grid, col](int r) { return columnText(col, grid.rows.at(r), grid); },
-            alignOf(col.align));
-        brw.color([&grid, col](int r) { return columnColor(col, grid.rows.at(r), grid); },
-                  [](int) { return gridcolor::kWhite; });
-        if (col.hidden) {
-            brw.setColumnHidden(brw.columnCount() - 1, true);
-            if (brw.columnCount() - 1 == hiddenLeading) ++hiddenLeading;
-        }
-    }
+    const int hiddenLeading = addGridColumns(brw, layout, grid);
     brw.frozenColumns(hiddenLeading + layout.frozen)
         .rowHeight(layout.rowHeight)
         .selectionColors(gridcolor::kWhite, gridcolor::kGrey)

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "register/grid_context.h"
+#include "register/grid_layout.h"
 
 #include <functional>
+
+namespace gui {
+class Browse;
+}
 
 // The grade grid: the teacher's register for one subject of a course (by subject) or for one
 // student (by student). EDITORS switches the program to the chosen school, reads everything
@@ -49,6 +54,10 @@ GridRequest gridRequest(const SelectionRows& rows, int index, Grouping grouping,
 // The course text of a course key as the grid's title shows it: grade, "º '", division, "' ",
 // modality, a blank and the shift (" 3A M0101M  " gives "3º 'A' 0101 M").
 QString courseText(const QString& courseKey);
+
+// Adds the layout's columns to a browse over grid.rows: each cell's text and colour computed
+// from the live row when painted. Returns the number of hidden leading columns.
+int addGridColumns(gui::Browse& brw, const GradeGridLayout& layout, const GridContext& grid);
 
 // The dialog over rows already read (EDITORS calls it after reading).
 void BROWMATE(GridContext& grid);

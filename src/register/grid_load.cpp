@@ -15,6 +15,8 @@ QString subjectLookupKey(const QString& decual, const QString& codigo) {
     return base::padRight(decual, 1) + base::padRight(codigo, 3);
 }
 
+}  // namespace
+
 grading::LevelRow levelRowOf(const Record& n, QChar letter) {
     grading::LevelRow l;
     l.letter = letter;
@@ -34,6 +36,8 @@ QStringList references(const QList<Record>& rows) {
     return out;
 }
 
+namespace {
+
 bool isBlankTag(const Record& r) {
     return base::isBlank(r.text(QStringLiteral("areaomodu")));
 }
@@ -43,8 +47,15 @@ QChar rowKindOf(const Record& r) {
     return k.isEmpty() ? QChar(u' ') : k.at(0);
 }
 
-// FUNPROME's absence totals of form E from one read of the school's types and of the
-// students' absences, counted in memory per student.
+}  // namespace
+
+grading::AreaModuleTable areaModuleTableOf(const QList<Record>& records) {
+    grading::AreaModuleTable table;
+    for (const Record& r : records)
+        if (!isBlankTag(r) && rowKindOf(r) != u'L' && rowKindOf(r) != u'A') CARCARMODUW(table, r);
+    return table;
+}
+
 grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& grid,
                                     const QStringList& documents) {
     grading::AbsenceTypeTable types;
@@ -60,8 +71,6 @@ grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& gr
         return grading::countUpToLimit(level, table, rows);
     };
 }
-
-}  // namespace
 
 bool GridContext::mayGrade(const RegisterRow& row) const {
     if (grouping == Grouping::BySubject) return true;
@@ -156,11 +165,7 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     if (records.isEmpty()) return GridLoad::NoRows;
 
     grading::AreaModuleTable table;
-    if (byStudent && request.level == u'M') {
-        for (const Record& r : records)
-            if (!isBlankTag(r) && rowKindOf(r) != u'L' && rowKindOf(r) != u'A')
-                CARCARMODUW(table, r);
-    }
+    if (byStudent && request.level == u'M') table = areaModuleTableOf(records);
 
     // 7. By subject: the students of the records.
     QHash<QString, Record> students;

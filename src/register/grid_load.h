@@ -23,6 +23,20 @@ enum class GridLoad {
 // boys), "M" boys first ("F" girls, "A" boys), anything else "A" for everybody.
 QString sortPrefix(QChar orden, const QString& sexo);
 
+// The levels row read as the grading rules take it.
+grading::LevelRow levelRowOf(const Record& niveles, QChar letter);
+
+// The referencia of each plan row.
+QStringList references(const QList<Record>& planRows);
+// The student's area and module table from the records (level M by student): every record with
+// an area or module tag whose row kind is neither "L" nor "A".
+grading::AreaModuleTable areaModuleTableOf(const QList<Record>& records);
+
+// FUNPROME's absence totals of form E from one read of the school's types and of the
+// students' absences, counted in memory per student.
+grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& grid,
+                                    const QStringList& documents);
+
 // Reads everything the grid shows for `request` into `grid` and builds its rows. `today` is
 // the date the absence totals of form E run up to.
 GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate& today,

@@ -9,8 +9,6 @@
 
 namespace reg {
 
-namespace {
-
 // A text literal that stays a text even when blank (a blank text would otherwise be NULL).
 QString textLiteral(const QString& text) {
     return db::CLIPVALUE2SQL(base::Value::text(text), std::nullopt, true, true);
@@ -32,8 +30,6 @@ QList<Record> allRecords(sql::Connection& conn, const QString& statement) {
     auto q = conn.Query(statement);
     return recordsOf(*q);
 }
-
-}  // namespace
 
 QList<Record> recordsOf(sql::QueryResult& result) {
     QList<Record> out;

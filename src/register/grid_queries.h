@@ -21,6 +21,12 @@ namespace reg {
 
 // The rows of a result as records, from the first.
 QList<Record> recordsOf(sql::QueryResult& result);
+// A text literal that stays a text when blank; a comma-separated list of such literals.
+QString textLiteral(const QString& text);
+QString listLiteral(const QStringList& texts);
+// The first row of a statement (empty when none or on error); every row of it.
+Record firstRecord(sql::Connection& conn, const QString& statement);
+QList<Record> allRecords(sql::Connection& conn, const QString& statement);
 
 // The school's parametros row (the first with its code).
 struct SchoolParameters {

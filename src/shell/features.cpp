@@ -6,8 +6,10 @@
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "exams/exam_records_screen.h"
+#include "gradeentry/entry_dialog.h"
 #include "gradeentry/grid_hook.h"
 #include "platform/gui/gui.h"
+#include "register/consultation.h"
 #include "register/grid.h"
 #include "register/selector.h"
 #include "reports/grid_hooks.h"
@@ -27,6 +29,10 @@ void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::gridHooks().gradeEntry = gradeentry::editGridRow;
+    gradeentry::setConsultation(
+        [](const gradeentry::StudentRow& s, const gradeentry::LevelInfo& l) {
+            reg::CONSUFALSA(3, s.rowId, l.letter());
+        });
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
