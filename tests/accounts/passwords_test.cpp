@@ -411,7 +411,7 @@ TEST_F(Passwords, AnAddressWithALineBreakIsRefusedWhereItIsTyped) {
     shown << lastMessage();
     select(QStringLiteral("30000002"));
     drv.answerYes();
-    accounts::SOLIBLANQUEO(2, login);
+    accounts::SOLIBLANQUEO(2, login, state);
     shown << lastMessage();
     EXPECT_EQ(stayed, QStringList({"A_CONTRA", "M_CONTRA", "BLANQUEO"}));
     EXPECT_EQ(shown, QStringList({refused, refused, refused})) << trace();
