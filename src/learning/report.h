@@ -65,8 +65,7 @@ ReportList reportFromStored(const QList<StoredRow>& stored, const QHash<QString,
 
 // The closing date that ends the report for a level and grading form; the null date when the
 // report is never refused there. The level row's cierre_fin_1 and cierre_fin_2 are given.
-QDate reportClosingDate(QChar level, const QString& form, const QDate& close1,
-                        const QDate& close2);
+QDate reportClosingDate(QChar level, const QString& form, const QDate& close1, const QDate& close2);
 // True when the report is refused on `today`. An empty closing date refuses nothing: the
 // school has not closed that period.
 bool reportRefused(QChar level, const QString& form, const QDate& close1, const QDate& close2,

@@ -17,10 +17,14 @@ const QStringList kTextColumns = {QStringLiteral("t_1"), QStringLiteral("t_2"),
 // The grade table of a level letter.
 QString gradeTable(QChar level) {
     switch (level.unicode()) {
-    case u'I': return QStringLiteral("inicial");
-    case u'P': return QStringLiteral("primario");
-    case u'M': return QStringLiteral("medio");
-    default: return QStringLiteral("terciari");
+        case u'I':
+            return QStringLiteral("inicial");
+        case u'P':
+            return QStringLiteral("primario");
+        case u'M':
+            return QStringLiteral("medio");
+        default:
+            return QStringLiteral("terciari");
     }
 }
 
@@ -74,11 +78,10 @@ std::optional<ReportSources> readReportSources(sql::Connection& conn, const Repo
     const QString year = QString::number(ctx.year);
     const QString letter = CLIPVALUE2SQL(QString(subjectLetter(student.level())));
 
-    auto subjects =
-        conn.Query(QStringLiteral("SELECT DISTINCT SUBSTRING(materia, 2, 3) AS codigo FROM %1 "
-                                  "WHERE colegio=%2 AND codigo=%3 AND c_lectivo=%4")
-                       .arg(gradeTable(student.level()), school,
-                            CLIPVALUE2SQL(student.document), year));
+    auto subjects = conn.Query(
+        QStringLiteral("SELECT DISTINCT SUBSTRING(materia, 2, 3) AS codigo FROM %1 "
+                       "WHERE colegio=%2 AND codigo=%3 AND c_lectivo=%4")
+            .arg(gradeTable(student.level()), school, CLIPVALUE2SQL(student.document), year));
     if (!subjects->ok()) return std::nullopt;
     for (subjects->GoTop(); !subjects->Eof(); subjects->Skip())
         src.studentSubjects << subjects->text(u"codigo");
@@ -98,9 +101,8 @@ std::optional<ReportSources> readReportSources(sql::Connection& conn, const Repo
         src.stored << r;
     }
 
-    for (const auto& [table, target] :
-         {std::pair{QStringLiteral("m_plan"), &src.plan},
-          std::pair{QStringLiteral("a_plan"), &src.alternative}}) {
+    for (const auto& [table, target] : {std::pair{QStringLiteral("m_plan"), &src.plan},
+                                        std::pair{QStringLiteral("a_plan"), &src.alternative}}) {
         auto q = conn.Query(
             QStringLiteral("SELECT p.materia, p.areacon, m.nombre FROM %1 p LEFT JOIN materias m "
                            "ON m.colegio=p.colegio AND m.decual=%2 AND m.codigo=p.materia "
@@ -127,9 +129,8 @@ ReportList buildReport(const ReportSources& sources, QChar level) {
                           subjectLetter(level));
 }
 
-bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx,
-                     const ReportStudent& student, ReportList& list, int current,
-                     const std::array<QString, kTexts>& texts) {
+bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx, const ReportStudent& student,
+                     ReportList& list, int current, const std::array<QString, kTexts>& texts) {
     if (current < 0 || current >= list.size()) return false;
     ReportList saved = list;
     const QString update = QStringLiteral("informe_pedagogico");
@@ -146,10 +147,10 @@ bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx,
     const bool ok = db::saveInTransaction(conn, [&] {
         if (saved[current].rowId > 0) return updateRow(saved[current].rowId);
         // First save: serialise on the student's row, then look again for a stored report.
-        auto lock = conn.Query(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE colegio=%1 AND "
-                                              "codigo=%2 FOR UPDATE")
-                                   .arg(CLIPVALUE2SQL(ctx.school),
-                                        CLIPVALUE2SQL(student.document)));
+        auto lock =
+            conn.Query(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE colegio=%1 AND "
+                                      "codigo=%2 FOR UPDATE")
+                           .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student.document)));
         if (!lock->ok()) return false;
         auto stored = conn.Query(
             QStringLiteral("SELECT materia, sql_rowid FROM informe_pedagogico WHERE colegio=%1 "
@@ -162,17 +163,18 @@ bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx,
             for (stored->GoTop(); !stored->Eof(); stored->Skip()) {
                 const QString key = stored->text(u"materia").trimmed();
                 for (ReportRow& r : saved)
-                    if (r.rowId == 0 && r.key == key) r.rowId = stored->number(u"sql_rowid").toInt();
+                    if (r.rowId == 0 && r.key == key)
+                        r.rowId = stored->number(u"sql_rowid").toInt();
             }
             return saved[current].rowId > 0 && updateRow(saved[current].rowId);
         }
         for (int i = 0; i < saved.size(); ++i) {
-            QStringList columns = {QStringLiteral("colegio"),  QStringLiteral("codigo"),
-                                   QStringLiteral("materia"),  QStringLiteral("posicion"),
+            QStringList columns = {QStringLiteral("colegio"),   QStringLiteral("codigo"),
+                                   QStringLiteral("materia"),   QStringLiteral("posicion"),
                                    QStringLiteral("c_lectivo"), QStringLiteral("usuario_q")};
-            QList<Value> values = {Value::text(ctx.school),       Value::text(student.document),
-                                   Value::text(saved[i].key),     Value::number(saved[i].position),
-                                   Value::number(ctx.year),       Value::text(ctx.teacher)};
+            QList<Value> values = {Value::text(ctx.school),   Value::text(student.document),
+                                   Value::text(saved[i].key), Value::number(saved[i].position),
+                                   Value::number(ctx.year),   Value::text(ctx.teacher)};
             if (i == current) {
                 columns += kTextColumns;
                 values += textValues(texts);

@@ -35,11 +35,11 @@ std::optional<ReportStudent> readReportStudent(sql::Connection& conn, const Repo
 
 // Everything the list is built from.
 struct ReportSources {
-    QStringList studentSubjects;  // codes of the student's grade rows of the year
-    QList<StoredRow> stored;      // by posicion
-    QList<PlanSubject> plan;      // m_plan by posicion, names under the report's letter
-    QList<PlanSubject> alternative;   // a_plan by posicion
-    QHash<QString, QString> names;    // materias of the school under the report's letter
+    QStringList studentSubjects;     // codes of the student's grade rows of the year
+    QList<StoredRow> stored;         // by posicion
+    QList<PlanSubject> plan;         // m_plan by posicion, names under the report's letter
+    QList<PlanSubject> alternative;  // a_plan by posicion
+    QHash<QString, QString> names;   // materias of the school under the report's letter
 };
 std::optional<ReportSources> readReportSources(sql::Connection& conn, const ReportContext& ctx,
                                                const ReportStudent& student);
@@ -53,8 +53,7 @@ ReportList buildReport(const ReportSources& sources, QChar level);
 // current row is updated instead). A later save updates the row; a row that is gone is a
 // failure. On success the list rows take their ids and the current row the texts; on failure
 // the transaction is rolled back, the save-failed notice shown and the list is left unchanged.
-bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx,
-                     const ReportStudent& student, ReportList& list, int current,
-                     const std::array<QString, kTexts>& texts);
+bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx, const ReportStudent& student,
+                     ReportList& list, int current, const std::array<QString, kTexts>& texts);
 
 }  // namespace learning

@@ -21,13 +21,20 @@ TEST(ReportDeadline, Table) {
         QDate today;
         bool refused;
     } cases[] = {
-        {'M', "R", c1.addDays(1), true},  {'M', "R", c1, false},
-        {'M', "D", c1.addDays(1), true},  {'M', "E", QDate(2027, 3, 1), false},
-        {'M', "T", QDate(2027, 3, 1), false}, {'M', "O", c2.addDays(1), true},
-        {'M', "O", c1.addDays(1), false}, {'I', "", c2.addDays(1), true},
-        {'I', "", c2, false},             {'P', "O", c2.addDays(1), true},
-        {'P', "T", c2.addDays(1), true},  {'P', "B", QDate(2027, 3, 1), false},
-        {'T', "X", c2.addDays(1), true},  {'T', "", c1.addDays(1), false},
+        {'M', "R", c1.addDays(1), true},
+        {'M', "R", c1, false},
+        {'M', "D", c1.addDays(1), true},
+        {'M', "E", QDate(2027, 3, 1), false},
+        {'M', "T", QDate(2027, 3, 1), false},
+        {'M', "O", c2.addDays(1), true},
+        {'M', "O", c1.addDays(1), false},
+        {'I', "", c2.addDays(1), true},
+        {'I', "", c2, false},
+        {'P', "O", c2.addDays(1), true},
+        {'P', "T", c2.addDays(1), true},
+        {'P', "B", QDate(2027, 3, 1), false},
+        {'T', "X", c2.addDays(1), true},
+        {'T', "", c1.addDays(1), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(reportRefused(QChar(c.level), QString::fromLatin1(c.form), c1, c2, c.today),
@@ -54,8 +61,8 @@ TEST(ReportFromPlan, AreasOnceInPlaceOfTheirFirstSubjectThenAlternatives) {
         {QStringLiteral("201"), QString(), QStringLiteral("INGLES")},
         {QStringLiteral("202"), QString(), QStringLiteral("FRANCES")},  // not taken
     };
-    const QStringList taken = {QStringLiteral("101"), QStringLiteral("107"),
-                               QStringLiteral("201"), QStringLiteral("102")};
+    const QStringList taken = {QStringLiteral("101"), QStringLiteral("107"), QStringLiteral("201"),
+                               QStringLiteral("102")};
     const ReportList rows = reportFromPlan(plan, alternative, taken, u'L');
     EXPECT_EQ(keys(rows), (QStringList{"1:L101", "2:G1", "3:G2", "4:L107", "5:L201"}));
     EXPECT_EQ(rows[1].name, QStringLiteral("LENGUA y LITERATURA"));
@@ -87,9 +94,8 @@ TEST(ReportFromStored, DropsSubjectsNoLongerTakenKeepsAreasAndAddsNothing) {
     const QHash<QString, QString> names = {{QStringLiteral("101"), QStringLiteral("MATEMATICA")},
                                            {QStringLiteral("301"), QStringLiteral("JUEGO")}};
     // 109 is taken now but was never stored: it does not appear.
-    const ReportList rows =
-        reportFromStored(stored, names,
-                         {QStringLiteral("101"), QStringLiteral("301"), QStringLiteral("109")});
+    const ReportList rows = reportFromStored(
+        stored, names, {QStringLiteral("101"), QStringLiteral("301"), QStringLiteral("109")});
     EXPECT_EQ(keys(rows), (QStringList{"1:L101", "2:G1", "4:G2", "5:I301"}));
     EXPECT_EQ(rows[0].name, QStringLiteral("MATEMATICA"));
     EXPECT_EQ(rows[0].texts[0], QStringLiteral("bien"));
