@@ -6,6 +6,7 @@
 #include "base/dates.h"
 #include "exams/exam_boards.h"
 #include "gradeentry/grid_hook.h"
+#include "learning/report_screen.h"
 #include "platform/gui/gui.h"
 #include "register/grid.h"
 #include "register/selector.h"
@@ -23,6 +24,15 @@ void REGISTRO(int mode) {
     // The grade grid, the absence register, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::gridHooks().gradeEntry = gradeentry::editGridRow;
+    reg::gridHooks().pedagogicalReport = [](reg::GridContext& grid) {
+        const QString student =
+            grid.grouping == reg::Grouping::BySubject
+                ? grid.rows[grid.current].cell(reg::common::Key).toText()
+                : grid.studentDocument;
+        learning::MODI_INF_PED({grid.level, grid.niveles.date(QStringLiteral("cierre_fin_1")),
+                                grid.niveles.date(QStringLiteral("cierre_fin_2"))},
+                               student);
+    };
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
