@@ -42,3 +42,36 @@ CREATE TABLE IF NOT EXISTS horario_examen (
     KEY horario_examen_doc_3 (doc_3),
     KEY horario_examen_suplente (suplente)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+-- Exam records of the schools (created by the schools; the teachers grade their students'
+-- registrations in examenes) and the exam turns they belong to.
+CREATE TABLE IF NOT EXISTS actas (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    colegio CHAR(4) NULL,
+    c_lectivo INT NULL,
+    nroacta INT NULL,
+    curso CHAR(18) NULL,
+    materia CHAR(4) NULL,
+    condicion CHAR(6) NULL,
+    turnoexa INT NULL,
+    fecreg DATE NULL,
+    libro CHAR(10) NULL,
+    folio INT NULL,
+    imprimio TINYINT(1) NULL DEFAULT 0,
+    registro TINYINT(1) NULL DEFAULT 0,
+    KEY actas_colegio (colegio, c_lectivo, nroacta)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
+
+CREATE TABLE IF NOT EXISTS turnexa (
+    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+    colegio CHAR(4) NULL,
+    nivel CHAR(1) NULL,
+    clectivo INT NULL,
+    nombre VARCHAR(30) NULL,
+    orden INT NULL,
+    turno INT NULL,
+    c_lectivo INT NULL,
+    fecha_de DATE NULL,
+    fecha_ha DATE NULL,
+    KEY turnexa_colegio (colegio, nivel, clectivo)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;

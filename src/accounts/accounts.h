@@ -113,7 +113,8 @@ void OLVIDO(LoginState& state);
 // The kinds of e-mail SOLIBLANQUEO sends.
 enum class MailKind { Recovery = 1, ResetRequest = 2 };
 
-// The recovery (1) or reset-request (2) e-mail (MailKind).
-void SOLIBLANQUEO(int kind, gui::Dialog& login);
+// The recovery (1) or reset-request (2) e-mail (MailKind). The recovery e-mail asks the secret
+// answer first (wrong answers count in `state` toward the lock).
+void SOLIBLANQUEO(int kind, gui::Dialog& login, LoginState& state);
 
 }  // namespace accounts

@@ -104,8 +104,7 @@ void SIEXISTE(gui::Dialog& login) {
         login.edit(kPassword).enable();
         login.label(kTeacherName).enable();
         login.edit(kPassword).focus();
-        const QString password = staff::text("password");
-        if (password.isEmpty()) {
+        if (staff::passwordState() == staff::PasswordState::Blank) {
             gui::msgInfo(QStringLiteral("Su Contraseña aún no ha sido creada en el Ciclo Lectivo "
                                         "actual o está en Blanco,\r\ntenga a bien de proceder a la "
                                         "Creación de la misma..."),
@@ -150,10 +149,9 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
         return false;
     }
     ++state.attempts;
-    const QString stored = staff::text("password");
-    // A row without a password (or none at all) never matches, whatever is typed.
-    const bool wrong =
-        !staff::found() || stored.isEmpty() || staff::locked() || !base::exactEquals(typed, stored);
+    // Compared by the server; a row without a password, a locked one (or none at all) never
+    // matches, whatever is typed.
+    const bool wrong = !staff::passwordMatches(typed);
     if (wrong) {
         if (state.attempts < 3) {
             MENSAERROR(int(LoginError::WrongPassword));
@@ -166,7 +164,7 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
         state.loggedIn = false;
         return true;
     }
-    m.mCLAVE = stored;
+    m.mCLAVE = typed;  // the row's password: the server found them equal byte for byte
     state.loggedIn = true;
     const bool close = afterRightPassword(state);
     if (state.loggedIn) {
@@ -225,8 +223,8 @@ bool ACCESO() {
             dlg.edit(kPassword).focus();
         }
     });
-    dlg.button(kRecover).onClick([&] { SOLIBLANQUEO(int(MailKind::Recovery), dlg); });
-    dlg.button(kReset).onClick([&] { SOLIBLANQUEO(int(MailKind::ResetRequest), dlg); });
+    dlg.button(kRecover).onClick([&] { SOLIBLANQUEO(int(MailKind::Recovery), dlg, state); });
+    dlg.button(kReset).onClick([&] { SOLIBLANQUEO(int(MailKind::ResetRequest), dlg, state); });
     for (int id : {kEnter, kCreate, kChange, kRecover, kReset}) dlg.button(id).disable();
     dlg.onInit([&] { dlg.edit(kDocument).focus(); });
     dlg.activate();

@@ -1,9 +1,22 @@
 #include "accounts/password_rules.h"
 
 #include "accounts/accounts.h"
+#include "accounts/staff_row.h"
 #include "base/text.h"
+#include "platform/sql/literal.h"
 
 namespace accounts {
+
+namespace {
+
+QString notHeld(const QString& what, char32_t c) {
+    return what + QStringLiteral(
+                      " no puede contener el carácter \"%1\": use letras sin "
+                      "símbolos especiales, números y signos del teclado - Verifique...")
+                      .arg(QString::fromUcs4(&c, 1));
+}
+
+}  // namespace
 
 std::optional<FormProblem> checkPasswordForm(const PasswordForm& f, bool create) {
     const FormIds& ids = create ? kCreateIds : kChangeIds;
@@ -20,6 +33,17 @@ std::optional<FormProblem> checkPasswordForm(const PasswordForm& f, bool create)
             QStringLiteral("Las Contraseñas ingresadas, NO COINCIDEN - Verifique..."),
             ids.newPassword};
     }
+    // The staff table keeps latin1: any other character would be stored as "?", and the
+    // teacher could never type the stored password again.
+    if (const char32_t c = sql::firstCharacterNotHeld(password, kStaffCharacterSet); c != 0) {
+        return FormProblem{notHeld(QStringLiteral("La Contraseña"), c), ids.newPassword};
+    }
+    // The word that marks a locked password would lock the account at once.
+    if (password.compare(staff::kLocked, Qt::CaseInsensitive) == 0) {
+        return FormProblem{QStringLiteral("La Contraseña no puede ser la palabra BLOQUEADA - "
+                                          "Verifique..."),
+                           ids.newPassword};
+    }
     if (f.question <= 1) {
         return FormProblem{QStringLiteral("Debe seleccionar una pregunta para su Respuesta "
                                           "Secreta - Verifique..."),
@@ -29,6 +53,9 @@ std::optional<FormProblem> checkPasswordForm(const PasswordForm& f, bool create)
         return FormProblem{QStringLiteral("La Respuesta Secreta debe tener cuatro caracteres "
                                           "como mínimo - Verifique..."),
                            ids.newAnswer};
+    }
+    if (const char32_t c = sql::firstCharacterNotHeld(answer, kStaffCharacterSet); c != 0) {
+        return FormProblem{notHeld(QStringLiteral("La Respuesta Secreta"), c), ids.newAnswer};
     }
     if (base::exactEquals(password, answer)) {
         return FormProblem{QStringLiteral("La Contraseña NO DEBE COINCIDIR con la Respuesta "

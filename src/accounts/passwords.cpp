@@ -95,9 +95,7 @@ bool storeLockWhenDue(int count) {
 // The answer is right only for a row that is not locked: a locked password is not shown or
 // replaced by answering.
 bool rightAnswer(const QString& typed) {
-    const QString answer = base::trim(typed);
-    return !answer.isEmpty() && !staff::locked() &&
-           base::exactEquals(answer, staff::text("respuesta"));
+    return !staff::locked() && staff::passwordForAnswer(typed).has_value();
 }
 
 // The e-mail field's check: a typed address must hold "@".
@@ -273,8 +271,8 @@ int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, 
 }
 
 int ALTACLA(gui::Dialog& login, LoginState& state) {
-    const QString stored = staff::text("password");
-    if (!stored.isEmpty() && !same(stored, app::OMAIN().mDOCU)) {
+    const staff::PasswordState stored = staff::passwordState();
+    if (stored != staff::PasswordState::Blank && stored != staff::PasswordState::TheDocument) {
         gui::msgAlert(
             QStringLiteral("El Número de Documento ingresado ya es usuario registrado del "
                            "Sistema...\r\nNo necesita volver a crear el usuario."),
@@ -331,8 +329,9 @@ int MODICLA(gui::Dialog& login, LoginState& state) {
 
 bool ESONO(bool change, gui::Dialog& dlg, int answerId, int focusId, QString& typedAnswer,
            QString& shownPassword, int& wrongAnswers) {
-    if (rightAnswer(typedAnswer)) {
-        shownPassword = staff::text("password");
+    if (const auto password =
+            staff::locked() ? std::nullopt : staff::passwordForAnswer(typedAnswer)) {
+        shownPassword = *password;
         dlg.label(14).refresh();
         if (change) {
             dlg.edit(answerId).focus();
@@ -353,20 +352,31 @@ bool ESONO(bool change, gui::Dialog& dlg, int answerId, int focusId, QString& ty
     return false;
 }
 
-void OLVIDO(LoginState& state) {
+namespace {
+
+// The forgotten-password template: the row's secret question and its answer; wrong answers
+// count toward the lock. With `showPassword` (the forgotten-password dialog) a right answer
+// shows the password in the dialog, which stays open; otherwise (before the recovery e-mail) a
+// right answer closes it and the password is returned. Nothing when no answer was accepted.
+std::optional<QString> secretQuestion(const QString& title, LoginState& state, bool showPassword) {
     gui::Dialog dlg(QStringLiteral("OLVIDO"));
-    dlg.title(QStringLiteral("Olvidó su contraseña?"))
-        .font(gui::palette::dialogFont())
-        .helpTopic(2)
-        .rightClickHelp(2);
+    dlg.title(title).font(gui::palette::dialogFont()).helpTopic(2).rightClickHelp(2);
     showOwnerLabels(dlg, gui::palette::dialogFont(10, true));
     dlg.label(12).setText(questionText(staff::number("pregunta")));
     QString answer;
     QString shown;
+    std::optional<QString> password;
     dlg.edit(13).bind(answer).maxLength(10);
     dlg.label(14).bind(shown).color(kNavy).font(gui::palette::dialogFont(14, true));
     dlg.button(21).onClick([&] {
-        ESONO(false, dlg, 13, 22, answer, shown, state.wrongAnswers);
+        QString accepted;
+        const bool right =
+            ESONO(false, dlg, 13, 22, answer, showPassword ? shown : accepted, state.wrongAnswers);
+        if (right && !showPassword) {
+            password = accepted;
+            dlg.end();
+            return;
+        }
         dlg.refreshAll();
     });
     dlg.button(22).cancel().onClick([&] {
@@ -374,9 +384,16 @@ void OLVIDO(LoginState& state) {
         if (dlg.isOpen()) dlg.end();
     });
     dlg.activate();
+    return password;
 }
 
-void SOLIBLANQUEO(int kind, gui::Dialog& login) {
+}  // namespace
+
+void OLVIDO(LoginState& state) {
+    secretQuestion(QStringLiteral("Olvidó su contraseña?"), state, true);
+}
+
+void SOLIBLANQUEO(int kind, gui::Dialog& login, LoginState& state) {
     (void)login;
     const bool recovery = kind == 1;
     if (!gui::msgYesNo(
@@ -399,8 +416,12 @@ void SOLIBLANQUEO(int kind, gui::Dialog& login) {
                           kAttention);
             return;
         }
+        // The password is read only once the secret answer was accepted.
+        const std::optional<QString> password =
+            secretQuestion(QStringLiteral("Recuperación de Contraseña"), state, false);
+        if (!password) return;
         const QString body = QStringLiteral("Docente: ") + name +
-                             QStringLiteral("\r\nContrase#a: ") + staff::text("password") +
+                             QStringLiteral("\r\nContrase#a: ") + *password +
                              QStringLiteral("\r\n\r\n") + kSignature;
         if (sendMail(address, QStringLiteral("RECUPERACIÓN DE CONTRASEÑA Pradelix"), body,
                      QStringLiteral("Recuperación de Contraseña"))) {

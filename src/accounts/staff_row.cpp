@@ -3,8 +3,35 @@
 #include "app/app.h"
 #include "base/text.h"
 #include "db/session.h"
+#include "platform/sql/literal.h"
 
 namespace accounts::staff {
+
+namespace {
+
+// The password and the answer are compared as the bytes the table stores: without blanks
+// around them (as the program always compared them), case and accents exact.
+const QString kStored = QStringLiteral("CAST(TRIM(%1) AS BINARY)");
+
+// The password's state, by PasswordState.
+const QString kStateColumn =
+    QStringLiteral("CASE WHEN password IS NULL OR TRIM(password) = '' THEN 0 WHEN ") +
+    kStored.arg(u"password") + QStringLiteral(" = 'BLOQUEADA' THEN 1 WHEN ") +
+    kStored.arg(u"password") + QStringLiteral(" = ") + kStored.arg(u"codigo") +
+    QStringLiteral(" THEN 2 ELSE 3 END AS estado_clave");
+
+// The condition "the column holds `typed`" for the row in slot 1, or nothing when `typed` is
+// blank or has a character the table cannot hold (the server would compare a "?" for it).
+std::optional<QString> holds(const char* column, const QString& typed) {
+    const QString t = base::trim(typed);
+    if (t.isEmpty() || sql::firstCharacterNotHeld(t, kStaffCharacterSet) != 0) return std::nullopt;
+    return QStringLiteral("sql_rowid = %1 AND %2 = CAST(CONVERT(%3 USING latin1) AS BINARY) AND ")
+               .arg(db::CLIPVALUE2SQL(int(rowId())), kStored.arg(QLatin1String(column)),
+                    db::CLIPVALUE2SQL(t)) +
+           kStored.arg(u"password") + QStringLiteral(" <> 'BLOQUEADA'");
+}
+
+}  // namespace
 
 void read(const QString& document) {
     auto& slot = app::OMAIN().slot1();
@@ -13,9 +40,10 @@ void read(const QString& document) {
     sql::Connection* server = db::server();
     if (!server) return;
     const QString key = base::trimRight(document);
-    QString statement = QStringLiteral(
-        "SELECT sql_rowid, codigo, nombre, password, pregunta, respuesta, creacion, email, "
-        "mensaje, bloqueado, fechanaci FROM personal WHERE ");
+    QString statement = QStringLiteral("SELECT sql_rowid, codigo, nombre, ") + kStateColumn +
+                        QStringLiteral(
+                            ", pregunta, creacion, email, mensaje, bloqueado, fechanaci "
+                            "FROM personal WHERE ");
     statement += base::isBlank(key) ? QStringLiteral("1 = 0")
                                     : QStringLiteral("codigo = ") + db::CLIPVALUE2SQL(key);
     slot = server->Query(statement);
@@ -27,7 +55,7 @@ void reread() {
 
 sql::QueryResult* row() {
     auto& slot = app::OMAIN().slot1();
-    if (!slot || slot->LastRec() == 0 || !slot->hasColumn(u"password")) return nullptr;
+    if (!slot || slot->LastRec() == 0 || !slot->hasColumn(u"estado_clave")) return nullptr;
     return slot.get();
 }
 
@@ -55,7 +83,30 @@ long long rowId() {
 }
 
 bool locked() {
-    return base::exactEquals(text("password"), kLocked);
+    return passwordState() == PasswordState::Locked;
+}
+
+PasswordState passwordState() {
+    const int state = number("estado_clave");
+    return found() && state >= 0 && state <= 3 ? PasswordState(state) : PasswordState::Blank;
+}
+
+bool passwordMatches(const QString& typed) {
+    sql::Connection* server = db::server();
+    const auto condition = holds("password", typed);
+    if (!server || !found() || !condition) return false;
+    auto q =
+        server->Query(QStringLiteral("SELECT COUNT(*) AS n FROM personal WHERE ") + *condition);
+    return q->toInt(u"n") == 1;
+}
+
+std::optional<QString> passwordForAnswer(const QString& answer) {
+    sql::Connection* server = db::server();
+    const auto condition = holds("respuesta", answer);
+    if (!server || !found() || !condition) return std::nullopt;
+    auto q = server->Query(QStringLiteral("SELECT password FROM personal WHERE ") + *condition);
+    if (q->LastRec() != 1) return std::nullopt;
+    return base::trim(q->text(u"password"));
 }
 
 bool update(const QStringList& columns, const QList<base::Value>& values) {

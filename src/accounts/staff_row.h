@@ -4,11 +4,20 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 // The staff row of the typed document, kept in slot 1 of the application object.
 namespace accounts::staff {
 
 inline const QString kLocked = QStringLiteral("BLOQUEADA");
+}  // namespace accounts::staff
+
+namespace accounts {
+// The character set of the staff table's texts (schema/): what a password or an answer may hold.
+inline constexpr char16_t kStaffCharacterSet[] = u"latin1";
+}  // namespace accounts
+
+namespace accounts::staff {
 
 // Reads the row of `document` into slot 1 (a blank document finds nothing).
 void read(const QString& document);
@@ -23,6 +32,20 @@ int number(const char* column);
 QDate date(const char* column);
 long long rowId();
 bool locked();
+
+// The state of the row's password, computed by the server: the password and the secret answer
+// are never read into the program by the look-up.
+enum class PasswordState { Blank = 0, Locked = 1, TheDocument = 2, Set = 3 };
+PasswordState passwordState();
+
+// True when `typed` (without blanks around it) is the row's password, and the row is not
+// locked. Compared by the server, byte for byte in the table's character set; a text with a
+// character that set cannot hold never matches.
+bool passwordMatches(const QString& typed);
+// The row's password (without blanks around it) when `answer` is its secret answer, compared
+// like the password, and the row is not locked; nothing otherwise. The only way the password
+// is read.
+std::optional<QString> passwordForAnswer(const QString& answer);
 
 // Updates columns of the row by its id. False (the error routine has spoken) when refused or
 // when there is no row or no connection.

@@ -11,6 +11,8 @@
 #include "platform/os/update.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -50,6 +52,40 @@ void BLOQUEADO(const QString& dayFrom, const QString& hourFrom, const QString& d
     dlg.activate();
 }
 
+namespace {
+
+// The update rows that failed once, by fingerprint, in a file beside the settings: a row is
+// not tried again until it changes (its version, size or signature).
+QString refusedUpdatesPath() {
+    return QFileInfo(db::settingsPath()).absoluteDir().filePath(QStringLiteral("update-refused"));
+}
+
+QByteArray rowFingerprint(const QString& version, qint64 size, const QByteArray& signature) {
+    return os::sha256(version.trimmed().toUtf8() + '\n' + QByteArray::number(size) + '\n' +
+                      signature)
+        .toHex();
+}
+
+bool refusedBefore(const QByteArray& fingerprint) {
+    QFile f(refusedUpdatesPath());
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.readAll().split('\n').contains(fingerprint);
+}
+
+void refuse(const QByteArray& fingerprint) {
+    QFile f(refusedUpdatesPath());
+    if (f.open(QIODevice::Append)) f.write(fingerprint + '\n');
+}
+
+// The server's date: the main connection's when there is one.
+QDate serverDate(sql::Connection& fallback) {
+    sql::Connection* c = db::server() ? db::server() : &fallback;
+    auto q = c->Query(QStringLiteral("SELECT CURDATE() AS hoy"));
+    return q->LastRec() == 1 ? q->date(u"hoy") : QDate();
+}
+
+}  // namespace
+
 bool RECUPERA_ACTUALIZACION(const QString& programPath) {
     // Read quietly: the start-up has already warned about a settings file others can read, and
     // the self-update shows no messages of its own.
@@ -58,23 +94,41 @@ bool RECUPERA_ACTUALIZACION(const QString& programPath) {
     if (settings.host.isEmpty()) return false;
     if (settings.database.isEmpty()) settings.database = QStringLiteral("zorvex_archivos");
     const QString publicKey = ini.value(QStringLiteral("update/public_key")).toString().trimmed();
+    if (publicKey.isEmpty()) return false;  // nothing could be verified
     std::unique_ptr<sql::Connection> updates = db::CONNECTTO(settings, false);
     if (!updates) return false;
 
     gui::WaitCursor wait;
-    std::unique_ptr<sql::QueryResult> q = updates->Query(QStringLiteral(
-        "SELECT archivo, tamano, version, firma FROM actualizaciones_zorvex WHERE id = 3"));
+    std::unique_ptr<sql::QueryResult> q = updates->Query(
+        QStringLiteral("SELECT tamano, version, firma FROM actualizaciones_zorvex WHERE id = 3"));
+    if (q->LastRec() == 0) return false;
+    const QString version = base::trim(q->text(u"version"));
+    const qint64 size = q->number(u"tamano").toInt();
+    const QByteArray signature = q->blob(u"firma");
+    const QByteArray fingerprint = rowFingerprint(version, size, signature);
+    if (refusedBefore(fingerprint)) return false;
+
+    // Only a version newer than the running one, not dated after today (a replayed older build,
+    // or a row behind the service row, would otherwise be installed at every start).
+    const QDate date = versionDate(version);
+    const QDate today = serverDate(*updates);
+    if (!newerVersion(version, MVERSION) || !date.isValid() || !today.isValid() || date > today) {
+        refuse(fingerprint);
+        return false;
+    }
+    q = updates->Query(QStringLiteral("SELECT archivo FROM actualizaciones_zorvex WHERE id = 3"));
     if (q->LastRec() == 0) return false;
     const QByteArray program = q->blob(u"archivo");
-    // Downloaded code runs only when it is whole and signed by the key of the settings.
-    if (program.size() != q->number(u"tamano").toInt() ||
-        !os::verifyUpdate(program, q->blob(u"firma"), publicKey))
+    const QByteArray hash = os::sha256(program);
+    // Downloaded code runs only when it is whole and its manifest (name, version, size and
+    // SHA-256) is signed by the key of the settings.
+    if (program.size() != size ||
+        !os::verifyUpdate(
+            os::updateManifest(QString::fromLatin1(os::kUpdateProgramName), version, size, hash),
+            signature, publicKey)) {
+        refuse(fingerprint);
         return false;
-
-    // The updater stamps the new program with its version's date; without one it would refuse
-    // the hand-over after this process has quit.
-    const QDate date = versionDate(q->text(u"version"));
-    if (!date.isValid()) return false;
+    }
 
     const QFileInfo running(programPath);
     const QString folder = running.absolutePath();
@@ -85,11 +139,16 @@ bool RECUPERA_ACTUALIZACION(const QString& programPath) {
     q.reset();
     updates->End();
 
+    // The updater checks the file against the manifest's SHA-256 again before the rename.
     const bool started = os::startUpdater(
-        {QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid()), folder,
-         running.fileName(), base::dateToText(date), time},
+        {QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid()),
+         QStringLiteral("--sha256"), QString::fromLatin1(hash.toHex()), folder, running.fileName(),
+         base::dateToText(date), time},
         folder);
-    if (!started) return false;  // go on with the running version
+    if (!started) {
+        refuse(fingerprint);
+        return false;  // go on with the running version
+    }
     FECHASIS = date;
     return true;
 }

@@ -31,6 +31,13 @@ QString errorMessage(int number) {
             return QStringLiteral(
                 "Se ha perdido la conexión con la Base de Datos, verifique la conexión a "
                 "Internet y reinicie el sistema!");
+        case 2026:
+            // The encrypted connection could not be made: no TLS offered, or a certificate
+            // that does not verify.
+            return QStringLiteral(
+                "No pudo establecerse una conexión cifrada (TLS) con la Base de Datos!\r\n"
+                "Verifique el certificado del servidor y los ajustes tls y tls_ca del archivo "
+                "de configuración (tls=required por omisión).");
         case 9012:
             return QStringLiteral("Error en la grabación de datos de la tabla!");
         default:
@@ -52,10 +59,13 @@ bool QuietErrors::active() {
     return quietDepth > 0;
 }
 
-void MIERROR(sql::Connection*, int number, bool, bool& connected, bool show) {
+void MIERROR(sql::Connection* connection, int number, bool, bool& connected, bool show) {
     if (show && !QuietErrors::active()) {
-        showMessage(MessageKind::Error, QStringLiteral("Error: ") + QString::number(number),
-                    errorMessage(number));
+        // A text refused before it was written: the layer's own message names the field.
+        const bool refusedText = number == sql::kCharacterNotHeld || number == sql::kTextTooLong;
+        showMessage(
+            MessageKind::Error, QStringLiteral("Error: ") + QString::number(number),
+            refusedText && connection ? connection->lastError().text : errorMessage(number));
     }
     connected = false;
 }

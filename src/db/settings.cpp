@@ -23,6 +23,8 @@ bool readableByOthers(const QString& path) {
 
 ConnectionSettings ConnectionSettings::read(QSettings& settings, const QString& group) {
     ConnectionSettings s;
+    // A password in a file that others can read is known to them: it is not used.
+    const bool exposed = readableByOthers(settings.fileName());
     settings.beginGroup(group);
     // An unquoted value with commas comes back as a list: put it together again.
     auto text = [&](const char* key) {
@@ -33,14 +35,13 @@ ConnectionSettings ConnectionSettings::read(QSettings& settings, const QString& 
     s.port = settings.value(QStringLiteral("port"), 3306).toInt();
     if (s.port <= 0) s.port = 3306;
     s.user = text("user");
-    s.password = text("password");
+    if (!exposed) s.password = text("password");
     s.database = text("name");
     const QString tls = settings.value(QStringLiteral("tls")).toString().trimmed().toLower();
-    if (tls == u"required" || tls == u"require") {
-        s.tls = sql::TlsMode::Required;
-    } else if (tls == u"off" || tls == u"disabled" || tls == u"no") {
-        s.tls = sql::TlsMode::Off;
-    }
+    // Only an explicit "off" turns encryption off; a missing, misspelt or older value
+    // ("preferred") keeps it required.
+    s.tls = tls == u"off" || tls == u"disabled" || tls == u"no" ? sql::TlsMode::Off
+                                                                : sql::TlsMode::Required;
     s.tlsCa = text("tls_ca");
     auto seconds = [&](const char* key, int fallback) {
         const int v = settings.value(QLatin1String(key), fallback).toInt();
@@ -70,15 +71,29 @@ sql::ConnectionOptions ConnectionSettings::options() const {
 
 ConnectionSettings loadConnectionSettings(const QString& group, bool* exposed) {
     const QString path = settingsPath();
-    const bool open = readableByOthers(path);
-    if (exposed) *exposed = open;
+    bool open = readableByOthers(path);
     if (open) {
-        showMessage(MessageKind::Warning, QStringLiteral("Atención"),
-                    QStringLiteral("El archivo de configuración %1 puede ser leído por otros "
-                                   "usuarios del equipo y guarda contraseñas: quite los permisos "
-                                   "de lectura para los demás (chmod 600).")
-                        .arg(QDir::toNativeSeparators(path)));
+        // The file keeps passwords: only its owner may read it. The program takes the others'
+        // permissions away itself and says so; when it cannot, the passwords are not used.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        open = readableByOthers(path);
+        const QString where = QDir::toNativeSeparators(path);
+        if (open) {
+            showMessage(MessageKind::Warning, QStringLiteral("Atención"),
+                        QStringLiteral("El archivo de configuración %1 puede ser leído por otros "
+                                       "usuarios del equipo y no pudieron quitársele esos "
+                                       "permisos: las contraseñas que guarda no se usarán hasta "
+                                       "que sólo usted pueda leerlo (chmod 600).")
+                            .arg(where));
+        } else {
+            showMessage(MessageKind::Information, QStringLiteral("Atención"),
+                        QStringLiteral("El archivo de configuración %1 podía ser leído por otros "
+                                       "usuarios del equipo y guarda contraseñas: ahora sólo "
+                                       "usted puede leerlo (chmod 600).")
+                            .arg(where));
+        }
     }
+    if (exposed) *exposed = open;
     QSettings settings(path, QSettings::IniFormat);
     return ConnectionSettings::read(settings, group);
 }

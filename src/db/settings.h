@@ -13,8 +13,10 @@
 //   user=...
 //   password="..."        in double quotes when it holds ; , or blanks at either end
 //   name=...              the database
-//   tls=preferred         preferred (default), required or off
-//   tls_ca=/path/ca.pem   optional; when set the server's certificate is verified
+//   tls=required          required (the default: encrypted, the server's certificate and name
+//                         verified; any value but "off" means it) or off (said explicitly)
+//   tls_ca=/path/ca.pem   optional: the CA the certificate is verified against (else the
+//                         system's CAs)
 //   connect_timeout=10    seconds
 //   read_timeout=300     the longest a statement may run before it is reported as a lost
 //                        connection (default 300)
@@ -33,7 +35,7 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString database;
-    sql::TlsMode tls = sql::TlsMode::Preferred;
+    sql::TlsMode tls = sql::TlsMode::Required;
     QString tlsCa;
     int connectTimeout = 10;
     int readTimeout = sql::kDefaultReadTimeout;
@@ -45,8 +47,10 @@ struct ConnectionSettings {
     sql::ConnectionOptions options() const;
 };
 
-// Reads a group of the settings file at settingsPath(). When the file is readable by others a
-// warning is shown (titled "Atención") and `exposed`, when given, is set.
+// Reads a group of the settings file at settingsPath(). When the file is readable by others the
+// program makes it the owner's only (mode 0600) and says so (titled "Atención"); when that
+// fails a warning says the passwords will not be used, and `exposed`, when given, is set.
+// (Any reading of a file others can read leaves the password empty.)
 ConnectionSettings loadConnectionSettings(const QString& group = QStringLiteral("database"),
                                           bool* exposed = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "base/text.h"
+#include "db/rows.h"
 #include "db/session.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
@@ -9,14 +10,7 @@
 namespace reg {
 namespace {
 
-template <typename Row, typename Read>
-std::vector<Row> readRows(sql::Connection& conn, const QString& statement, Read read) {
-    std::vector<Row> out;
-    auto q = conn.Query(statement);
-    if (!q || !q->ok()) return out;
-    for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip()) out.push_back(read(*q));
-    return out;
-}
+using db::readRows;
 
 QString letter(QChar level) {
     return db::CLIPVALUE2SQL(QString(level));

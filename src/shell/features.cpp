@@ -5,6 +5,7 @@
 #include "attendance/register.h"
 #include "base/dates.h"
 #include "exams/exam_boards.h"
+#include "exams/exam_records_screen.h"
 #include "gradeentry/grid_hook.h"
 #include "learning/report_screen.h"
 #include "platform/gui/gui.h"
@@ -53,7 +54,9 @@ void CONSUEMAILS() {}
 void CONSUHORARIOEXA(bool fromToolbar) {
     exams::CONSUHORARIOEXA(fromToolbar);
 }
-void ACTAS_EXAMEN() {}
+void ACTAS_EXAMEN() {
+    exams::ACTAS_EXAMEN();
+}
 
 void showAbout() {
     gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO});

@@ -1,10 +1,12 @@
 // pradelix-updater: puts a downloaded new program in place of the running one.
 //
-//   pradelix-updater [--wait-pid PID] FOLDER PROGRAM DATE TIME
+//   pradelix-updater [--wait-pid PID] --sha256 HEX FOLDER PROGRAM DATE TIME
 //
 // FOLDER is the program's folder, PROGRAM its file name, DATE (dd-mm-yyyy) and TIME
-// (hh:mm:ss) the new version's date and time. The new program waits beside the old one as
-// "__" + PROGRAM. The updater waits for the process PID to end, renames the new file over the
+// (hh:mm:ss) the new version's date and time, HEX the SHA-256 of the new program as its signed
+// manifest gives it. The new program waits beside the old one as "__" + PROGRAM. The updater
+// waits for the process PID to end, checks the new file against HEX (a file changed since it
+// was checked is not put in place), renames the new file over the
 // program (keeping its permissions, so it stays executable), stamps it with DATE and TIME,
 // which is where the program reads its version from, and starts it again.
 
@@ -36,6 +38,7 @@ enum ExitCode {
     kNoNewProgram = 3,  // the new file is missing or empty
     kNotReplaced = 4,   // the new file could not be put in place
     kNotStarted = 5,    // replaced, but the program could not be started again
+    kNotTheSigned = 6,  // the new file is not the one the manifest describes
 };
 
 constexpr int kWaitSeconds = 60;
@@ -72,10 +75,17 @@ int main(int argc, char** argv) {
         waitPid = static_cast<pid_t>(pid);
         args.remove(0, 2);
     }
-    if (args.size() != 4) {
+    QByteArray expected;
+    if (args.size() >= 2 && args.first() == QLatin1String("--sha256")) {
+        expected = QByteArray::fromHex(args.at(1).toLatin1());
+        if (expected.size() != 32 || expected.toHex() != args.at(1).toLower().toLatin1())
+            return fail(kBadArguments, QStringLiteral("bad --sha256"));
+        args.remove(0, 2);
+    }
+    if (args.size() != 4 || expected.isEmpty()) {
         return fail(kBadArguments,
-                    QStringLiteral("usage: pradelix-updater [--wait-pid PID] FOLDER PROGRAM "
-                                   "DD-MM-YYYY HH:MM:SS"));
+                    QStringLiteral("usage: pradelix-updater [--wait-pid PID] --sha256 HEX FOLDER "
+                                   "PROGRAM DD-MM-YYYY HH:MM:SS"));
     }
     const QDir folder(args.at(0));
     const QString program = os::baseName(args.at(1));
@@ -105,6 +115,9 @@ int main(int argc, char** argv) {
         return fail(kNotReplaced, QStringLiteral("cannot set the permissions of ") + source);
     if (!os::setFileModified(source, QDateTime(date, time)))
         return fail(kNotReplaced, QStringLiteral("cannot set the date of ") + source);
+    // Checked last, right before the rename.
+    if (os::fileSha256(source) != expected)
+        return fail(kNotTheSigned, QStringLiteral("not the signed program: ") + source);
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
         0)
         return fail(kNotReplaced, QStringLiteral("cannot replace ") + target);

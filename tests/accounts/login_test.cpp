@@ -89,6 +89,10 @@ class Passwords : public Login, public ::testing::WithParamInterface<PasswordCas
 
 TEST_P(Passwords, TheCheckComparesWholeTextExactly) {
     const PasswordCase& c = GetParam();
+    db.exec(
+        QStringLiteral("INSERT INTO personal (codigo, nombre, password, pregunta, respuesta) "
+                       "VALUES ('30000005', 'ACENTO, ANA', 'Ñandú€', 2, 'gato'),"
+                       "('30000006', 'VIEJA, EVA', '????', 2, 'gato')"));
     start();
     watchPopups();
     drv.on("ERRORCLAVE", [](Screen& s) { s.advance(10); });
@@ -115,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordCase{"OtherCase", "20111222", "Pizarra", false, 1, "Clave Errónea!"},
         PasswordCase{"Longer", "20111222", "pizarras", false, 1, "Clave Errónea!"},
         PasswordCase{"LockedWord", "30000002", "BLOQUEADA", false, 1, "Clave Errónea!"},
-        PasswordCase{"BlankRowBlankTyped", "30000001", "", false, 1, "Clave Errónea!"}),
+        PasswordCase{"BlankRowBlankTyped", "30000001", "", false, 1, "Clave Errónea!"},
+        // Compared by the server, byte for byte in the table's latin1.
+        PasswordCase{"Accented", "30000005", "Ñandú€ ", true, 1, ""},
+        PasswordCase{"AccentMissing", "30000005", "Ñandu€", false, 1, "Clave Errónea!"},
+        PasswordCase{"GreekIsNotTheQuestionMarks", "30000006", "ΑΒΓΔ", false, 1, "Clave Errónea!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Login, DocumentAsPasswordIsNotCountedAndLeavesOnlyCreate) {
@@ -253,7 +261,7 @@ TEST_F(Login, RefusedSessionRecordKeepsNoIdAndTheLoginGoesOn) {
     drv.on("ACCESO", [&](Screen& s) {
         typeDocument(s, QStringLiteral("20111222"));
         s.type(20, QStringLiteral("pizarra"));
-        conn.failStatement(2);  // the clock is read first, then the insert
+        conn.failStatement(3);  // the password's check on the server, the clock, the insert
         s.press(30);
     });
     EXPECT_TRUE(accounts::ACCESO()) << trace();

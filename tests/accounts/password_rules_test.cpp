@@ -58,6 +58,15 @@ TEST(PasswordForm, TheFirstFailingCheckNamesItsControl) {
     const QString noEmail = QStringLiteral(
         "El Correo Electrónico, es un Dato Obligatorio para la Recuperación de la "
         "Contraseña!\r\nIngrese una dirección válida...");
+    const auto notHeld = [](const char* what, const char* c) {
+        return QString::fromUtf8(what) + QStringLiteral(" no puede contener el carácter \"") +
+               QString::fromUtf8(c) +
+               QStringLiteral(
+                   "\": use letras sin símbolos especiales, números y signos del "
+                   "teclado - Verifique...");
+    };
+    const QString locked =
+        QStringLiteral("La Contraseña no puede ser la palabra BLOQUEADA - Verifique...");
     const Case cases[] = {
         {"short password", [](PasswordForm& f) { f.newPassword = " abc "; }, true, shortPassword,
          kCreateIds.newPassword, false},
@@ -81,6 +90,23 @@ TEST(PasswordForm, TheFirstFailingCheckNamesItsControl) {
          sameAnswer, kChangeIds.newAnswer, false},
         {"no e-mail", [](PasswordForm& f) { f.email = "   "; }, true, noEmail, kCreateIds.email,
          true},
+        // Characters the latin1 staff table cannot hold, and the lock word.
+        {"Greek password",
+         [](PasswordForm& f) { f.newPassword = f.confirmation = QStringLiteral("κλειδί"); }, true,
+         notHeld("La Contraseña", "κ"), kCreateIds.newPassword, false},
+        {"CJK password",
+         [](PasswordForm& f) { f.newPassword = f.confirmation = QStringLiteral("ab密码"); }, false,
+         notHeld("La Contraseña", "密"), kChangeIds.newPassword, false},
+        {"emoji password",
+         [](PasswordForm& f) { f.newPassword = f.confirmation = QStringLiteral("tiza😀"); }, true,
+         notHeld("La Contraseña", "😀"), kCreateIds.newPassword, false},
+        {"Greek answer", [](PasswordForm& f) { f.newAnswer = QStringLiteral("σκύλος"); }, false,
+         notHeld("La Respuesta Secreta", "σ"), kChangeIds.newAnswer, false},
+        {"the lock word", [](PasswordForm& f) { f.newPassword = f.confirmation = "BLOQUEADA"; },
+         true, locked, kCreateIds.newPassword, false},
+        {"the lock word in any case",
+         [](PasswordForm& f) { f.newPassword = f.confirmation = " Bloqueada "; }, false, locked,
+         kChangeIds.newPassword, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +123,11 @@ TEST(PasswordForm, TheFirstFailingCheckNamesItsControl) {
     f.shownPassword = "tiza1";
     f.currentAnswer = "perro";
     EXPECT_FALSE(checkPasswordForm(f, true));
+    // Accented letters, ñ and the keyboard's signs are latin1.
+    f = goodForm();
+    f.newPassword = f.confirmation = QStringLiteral("Ñandú€¿1");
+    f.newAnswer = QStringLiteral("pingüino");
+    EXPECT_FALSE(checkPasswordForm(f, false));
 }
 
 }  // namespace

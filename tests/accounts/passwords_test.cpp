@@ -38,6 +38,16 @@ class Passwords : public AccountsFixture {
         return QLatin1String(gui::kindName(m.kind)) + u'|' + m.title + u'|' + m.text;
     }
 
+    // The recovery e-mail's secret question: one answer, then "&Aceptar".
+    void answerTheQuestion(const QString& answer) {
+        drv.on("OLVIDO", [answer](Screen& s) {
+            EXPECT_EQ(s.title(), QStringLiteral("Recuperación de Contraseña"));
+            s.type(13, answer);
+            s.press(21);
+            if (s.isOpen()) s.press(22);
+        });
+    }
+
     gui::Dialog login{QStringLiteral("ACCESO")};
     accounts::LoginState state;
 };
@@ -149,7 +159,18 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"SameAnswer", false, "tiza", "tiza", "nueva", "nueva", 3, "tiza", "",
                  ALERT "La Respuesta Secreta debe ser distinta a la registrada anteriormente - "
                        "Verifique...",
-                 18}),
+                 18},
+        // Characters the latin1 table cannot hold, and the lock word.
+        RuleCase{"GreekPassword", true, "", "", "κλειδί", "κλειδί", 3, "gato", "a@b.c",
+                 ALERT "La Contraseña no puede contener el carácter \"κ\": use letras sin "
+                       "símbolos especiales, números y signos del teclado - Verifique...",
+                 12},
+        RuleCase{"CjkAnswer", false, "tiza", "tiza", "nueva", "nueva", 3, "答案答案", "",
+                 ALERT "La Respuesta Secreta no puede contener el carácter \"答\": use letras "
+                       "sin símbolos especiales, números y signos del teclado - Verifique...",
+                 18},
+        RuleCase{"LockWord", false, "tiza", "tiza", "BLOQUEADA", "BLOQUEADA", 3, "gato", "",
+                 ALERT "La Contraseña no puede ser la palabra BLOQUEADA - Verifique...", 15}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef ALERT
 
@@ -177,7 +198,8 @@ TEST_F(Passwords, CreateStoresTheRowAndEnablesTheLogin) {
     for (int id : {30, 32, 33, 34}) EXPECT_TRUE(login.button(id).isEnabled()) << id;
     EXPECT_TRUE(login.label(4001).isEnabled());
     EXPECT_FALSE(login.button(31).isEnabled());
-    EXPECT_EQ(accounts::staff::text("password"), QStringLiteral("gatito")) << "row read again";
+    EXPECT_TRUE(accounts::staff::passwordMatches(QStringLiteral("gatito"))) << "row read again";
+    EXPECT_EQ(accounts::staff::passwordState(), accounts::staff::PasswordState::Set);
 }
 
 TEST_F(Passwords, CreateIsRefusedToARegisteredTeacher) {
@@ -305,7 +327,7 @@ TEST_F(Passwords, ALockThatWasNotStoredIsNotReportedAndIsTriedAgain) {
     int result = -1;
     drv.on("M_CONTRA", [&](Screen& s) {
         s.type(13, QStringLiteral("yeso"));
-        conn.failStatement(1);
+        conn.failStatement(2);  // the answer's check, then the lock
         s.press(22);
         EXPECT_TRUE(s.isOpen()) << "nothing was locked";
         s.type(13, QStringLiteral("yeso"));
@@ -389,7 +411,8 @@ TEST_P(Mails, ReachTheServerAsRuled) {
             s.press(21);
         });
     }
-    accounts::SOLIBLANQUEO(c.kind, login);
+    if (c.kind == 1) answerTheQuestion("gato");
+    accounts::SOLIBLANQUEO(c.kind, login, state);
     const auto got = sink.messages();
     if (*c.recipient) {
         ASSERT_EQ(got.size(), 1u);
@@ -451,7 +474,7 @@ TEST_F(Passwords, NothingIsSentWhenDeclinedOrCancelledOrTheServerIsDown) {
     useMailServer(sink.port());
     select(QStringLiteral("30000002"));  // no address on file
     drv.answerNo();
-    accounts::SOLIBLANQUEO(2, login);
+    accounts::SOLIBLANQUEO(2, login, state);
     drv.answerYes();
     drv.on("BLANQUEO", [](Screen& s) {
         s.press(21);  // blank: refused, the dialog stays
@@ -461,7 +484,7 @@ TEST_F(Passwords, NothingIsSentWhenDeclinedOrCancelledOrTheServerIsDown) {
         EXPECT_TRUE(s.isOpen());
         s.press(22);
     });
-    accounts::SOLIBLANQUEO(2, login);
+    accounts::SOLIBLANQUEO(2, login, state);
     EXPECT_TRUE(sink.messages().empty());
     QStringList texts;
     for (const auto& m : drv.messages()) texts << m.text;
@@ -476,7 +499,8 @@ TEST_F(Passwords, NothingIsSentWhenDeclinedOrCancelledOrTheServerIsDown) {
     useMailServer(closedPort());
     select(QStringLiteral("30000004"));
     drv.answerYes();
-    accounts::SOLIBLANQUEO(1, login);
+    answerTheQuestion("gato");
+    accounts::SOLIBLANQUEO(1, login, state);
     EXPECT_EQ(lastMessage(), notSent);
 
     // A server that greets and then stalls: the wait box closes after the settings' time-out.
@@ -485,8 +509,76 @@ TEST_F(Passwords, NothingIsSentWhenDeclinedOrCancelledOrTheServerIsDown) {
     drv.clear();
     useMailServer(stalled.port(), QStringLiteral("timeout=2\n"));
     drv.answerYes();
-    accounts::SOLIBLANQUEO(1, login);
+    answerTheQuestion("gato");
+    accounts::SOLIBLANQUEO(1, login, state);
     EXPECT_EQ(lastMessage(), notSent);
+}
+
+TEST_F(Passwords, TheRecoveryMailNeedsTheSecretAnswerFirst) {
+    SmtpSink sink(QStringLiteral("mesa"), QStringLiteral("secreto"));
+    ASSERT_NE(sink.port(), 0);
+    useMailServer(sink.port());
+    select(QStringLiteral("30000004"));
+    drv.answerYes();
+    drv.on("OLVIDO", [](Screen& s) {
+        EXPECT_EQ(s.text(12), QStringLiteral("Nombre o apodo de familiar"));
+        for (const char* wrong : {"perro", "Gato", "gat"}) {
+            if (!s.isOpen()) break;
+            s.type(13, QString::fromUtf8(wrong));
+            s.press(21);
+        }
+        EXPECT_TRUE(s.isOpen());
+        s.press(22);
+    });
+    accounts::SOLIBLANQUEO(1, login, state);
+    EXPECT_TRUE(sink.messages().empty()) << "no answer, no e-mail";
+    EXPECT_EQ(state.wrongAnswers, 3) << "the wrong answers count toward the lock";
+    EXPECT_EQ(row(QStringLiteral("30000004")).value(0), QStringLiteral("BLOQUEADA"));
+}
+
+// The look-up never brings the password or the answer into the program; their checks are the
+// server's, byte for byte: accents exact, case exact, trailing blanks ignored, a character the
+// table cannot hold never equal to the "?" it would be stored as.
+TEST_F(Passwords, PasswordsAndAnswersAreComparedByTheServer) {
+    db.exec(QStringLiteral(
+        "INSERT INTO personal (codigo, nombre, password, pregunta, respuesta) VALUES "
+        "('40000001', 'ACENTO, ANA', 'Ñandú€', 3, 'pingüino'),"
+        "('40000002', 'VIEJA, EVA', '????', 3, '??'),"
+        "('40000003', 'DOCE, JUAN', '40000003', 3, 'tiza')"));
+    select(QStringLiteral("40000001"));
+    const sql::QueryResult* r = accounts::staff::row();
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->hasColumn(u"password"));
+    EXPECT_FALSE(r->hasColumn(u"respuesta"));
+    using accounts::staff::PasswordState;
+    EXPECT_EQ(accounts::staff::passwordState(), PasswordState::Set);
+    struct Case {
+        const char* typed;
+        bool right;
+    };
+    for (const Case& c : {Case{"Ñandú€", true}, Case{" Ñandú€  ", true}, Case{"ñandú€", false},
+                          Case{"Nandu€", false}, Case{"Ñandú", false}, Case{"Ñandú€x", false}}) {
+        EXPECT_EQ(accounts::staff::passwordMatches(QString::fromUtf8(c.typed)), c.right) << c.typed;
+    }
+    EXPECT_EQ(accounts::staff::passwordForAnswer(QStringLiteral("pingüino ")),
+              std::optional<QString>(QStringLiteral("Ñandú€")));
+    EXPECT_FALSE(accounts::staff::passwordForAnswer(QStringLiteral("PINGÜINO")));
+    EXPECT_FALSE(accounts::staff::passwordForAnswer(QStringLiteral("pinguino")));
+
+    select(QStringLiteral("40000002"));
+    EXPECT_FALSE(accounts::staff::passwordMatches(QStringLiteral("ΑΒΓΔ"))) << "Greek is no ?";
+    EXPECT_FALSE(accounts::staff::passwordForAnswer(QStringLiteral("漢字")));
+    EXPECT_TRUE(accounts::staff::passwordMatches(QStringLiteral("????")));
+
+    select(QStringLiteral("40000003"));
+    EXPECT_EQ(accounts::staff::passwordState(), PasswordState::TheDocument);
+    select(QStringLiteral("30000001"));
+    EXPECT_EQ(accounts::staff::passwordState(), PasswordState::Blank);
+    EXPECT_FALSE(accounts::staff::passwordMatches(QStringLiteral("x")));
+    select(QStringLiteral("30000002"));
+    EXPECT_EQ(accounts::staff::passwordState(), PasswordState::Locked);
+    EXPECT_FALSE(accounts::staff::passwordMatches(QStringLiteral("BLOQUEADA")));
+    EXPECT_FALSE(accounts::staff::passwordForAnswer(QStringLiteral("perro"))) << "locked";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/service_gate.h"
 #include "app/support_files.h"
 #include "platform/os/files.h"
+#include "platform/os/update.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -371,6 +372,15 @@ class SelfUpdate : public Gate {
                              bytes.size(), secretKey);
         return sig;
     }
+    // The signature of an update row: over the manifest of the bytes and the version text.
+    QByteArray signManifest(const QByteArray& bytes, const QString& version) const {
+        return sign(os::updateManifest(QStringLiteral("pradelix"), version, bytes.size(),
+                                       os::sha256(bytes)));
+    }
+    QStringList refusedRows() const {
+        return QString::fromLatin1(readAll(home.filePath(QStringLiteral("update-refused"))))
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
     QString publicKeyText() const {
         return QString::fromLatin1(
             QByteArray(reinterpret_cast<const char*>(publicKey), crypto_sign_PUBLICKEYBYTES)
@@ -433,11 +443,9 @@ class SelfUpdate : public Gate {
 };
 
 TEST_F(SelfUpdate, SignedBuildIsWrittenWholeAndHandedToTheUpdater) {
-    setUpdateRow(build, int(build.size()), QStringLiteral("24.06.01"), sign(build));
+    setUpdateRow(build, int(build.size()), QStringLiteral("24.06.01"),
+                 signManifest(build, QStringLiteral("24.06.01")));
     useUpdateSettings(updates.server().port, publicKeyText());
-    // A settings file others can read was warned about at start; the update says nothing more.
-    QFile::setPermissions(qEnvironmentVariable("PRADELIX_CONFIG"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QTemporaryDir dir;
     const QString folder = programFolder(dir, true);
     const QString program = dir.filePath(QStringLiteral("pradelix"));
@@ -450,6 +458,7 @@ TEST_F(SelfUpdate, SignedBuildIsWrittenWholeAndHandedToTheUpdater) {
     EXPECT_EQ(args,
               (QStringList{
                   QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid()),
+                  QStringLiteral("--sha256"), QString::fromLatin1(os::sha256(build).toHex()),
                   folder, QStringLiteral("pradelix"), QStringLiteral("01-06-2024"),
                   QFileInfo(newFile).lastModified().time().toString(QStringLiteral("hh:mm:ss"))}));
     EXPECT_EQ(app::FECHASIS, QDate(2024, 6, 1));
@@ -465,6 +474,7 @@ TEST_F(SelfUpdate, UpdateNotAppliedGoesOnSilently) {
 
     const QByteArray otherBuild = build + "!";
     const int port = updates.server().port;
+    const QString v = QStringLiteral("24.06.01");
     const struct {
         const char* what;
         QByteArray signature;
@@ -475,19 +485,25 @@ TEST_F(SelfUpdate, UpdateNotAppliedGoesOnSilently) {
         bool updater;
         bool written;  // the new file waits beside the program
     } cases[] = {
-        {"signature of other bytes", sign(otherBuild), int(build.size()),
-         QStringLiteral("24.06.01"), true, port, true, false},
-        {"no signature", QByteArray(), int(build.size()), QStringLiteral("24.06.01"), true, port,
+        {"signature of other bytes", signManifest(otherBuild, v), int(build.size()), v, true, port,
          true, false},
-        {"no key in the settings", sign(build), int(build.size()), QStringLiteral("24.06.01"),
-         false, port, true, false},
-        {"size differs", sign(build), int(build.size()) + 1, QStringLiteral("24.06.01"), true, port,
-         true, false},
-        {"no version date", sign(build), int(build.size()), QString(), true, port, true, false},
-        {"server down", sign(build), int(build.size()), QStringLiteral("24.06.01"), true,
-         closedPort, true, false},
-        {"updater missing", sign(build), int(build.size()), QStringLiteral("24.06.01"), true, port,
-         false, true},
+        {"signature of the bytes alone", sign(build), int(build.size()), v, true, port, true,
+         false},
+        {"no signature", QByteArray(), int(build.size()), v, true, port, true, false},
+        {"no key in the settings", signManifest(build, v), int(build.size()), v, false, port, true,
+         false},
+        {"size differs", signManifest(build, v), int(build.size()) + 1, v, true, port, true, false},
+        {"no version date", signManifest(build, QString()), int(build.size()), QString(), true,
+         port, true, false},
+        {"forged version", signManifest(build, v), int(build.size()), QStringLiteral("24.07.01"),
+         true, port, true, false},
+        {"replayed older build", signManifest(build, QStringLiteral("24.05.01")), int(build.size()),
+         QStringLiteral("24.05.01"), true, port, true, false},
+        {"dated after the server's date", signManifest(build, QStringLiteral("99.01.01")),
+         int(build.size()), QStringLiteral("99.01.01"), true, port, true, false},
+        {"server down", signManifest(build, v), int(build.size()), v, true, closedPort, true,
+         false},
+        {"updater missing", signManifest(build, v), int(build.size()), v, true, port, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -510,6 +526,30 @@ TEST_F(SelfUpdate, UpdateNotAppliedGoesOnSilently) {
         EXPECT_TRUE(drv.messages().isEmpty());
         EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join(u'\n').toStdString();
     }
+}
+
+// A row whose version is behind the service row (or not newer than the running one) is tried
+// once and then left alone until it changes: no update-and-restart loop, no download at every
+// start.
+TEST_F(SelfUpdate, ARefusedRowIsNotTriedAgainUntilItChanges) {
+    app::MVERSION = QStringLiteral("24.05.20.1");  // installed from the row below
+    setUpdateRow(build, int(build.size()), QStringLiteral("24.05.20"),
+                 signManifest(build, QStringLiteral("24.05.20")));
+    useUpdateSettings(updates.server().port, publicKeyText());
+    QTemporaryDir dir;
+    programFolder(dir, true);
+    const QString program = dir.filePath(QStringLiteral("pradelix"));
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(app::serviceGate(program), app::GateResult::Continue);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("__pradelix"))));
+        EXPECT_EQ(refusedRows().size(), 1) << "refused once, then skipped";
+    }
+    // The row changes: it is tried again.
+    setUpdateRow(build, int(build.size()), QStringLiteral("24.06.01"),
+                 signManifest(build, QStringLiteral("24.06.01")));
+    EXPECT_EQ(app::serviceGate(program), app::GateResult::End);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("__pradelix"))), build);
+    EXPECT_TRUE(drv.messages().isEmpty());
 }
 
 }  // namespace

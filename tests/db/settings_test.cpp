@@ -56,7 +56,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfAGroup) {
     const auto u = db::loadConnectionSettings(QStringLiteral("update"));
     EXPECT_EQ(u.host, QStringLiteral("upd.example.org"));
     EXPECT_EQ(u.port, 3306);
-    EXPECT_EQ(u.tls, sql::TlsMode::Preferred);
+    EXPECT_EQ(u.tls, sql::TlsMode::Required) << "encryption is required unless tls=off";
     EXPECT_TRUE(u.password.isEmpty()) << "no built-in password";
     EXPECT_EQ(u.connectTimeout, 10);
     EXPECT_EQ(u.readTimeout, 300) << "minutes: long enough for the largest reports";
@@ -65,16 +65,32 @@ TEST_F(SettingsTest, ReadsEveryKeyOfAGroup) {
     EXPECT_EQ(o.port, 3306);
 }
 
-TEST_F(SettingsTest, AFileReadableByOthersDrawsAWarning) {
-    write("[database]\ntls=off\n", kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    bool exposed = false;
+TEST_F(SettingsTest, AFileReadableByOthersIsMadeTheOwnersOnlyWithANotice) {
+    write("[database]\npassword=\"s3cr3t\"\ntls=off\n",
+          kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    bool exposed = true;
     const auto s = db::loadConnectionSettings(QStringLiteral("database"), &exposed);
-    EXPECT_TRUE(exposed);
+    EXPECT_FALSE(exposed);
+    EXPECT_FALSE(db::readableByOthers(path)) << "0600";
+    EXPECT_EQ(s.password, QStringLiteral("s3cr3t")) << "private now: its password is used";
     EXPECT_EQ(s.tls, sql::TlsMode::Off);
     ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].kind, db::MessageKind::Information);
     EXPECT_EQ(shown.shown[0].title, QStringLiteral("Atención"));
     EXPECT_TRUE(shown.shown[0].text.contains(path));
-    EXPECT_FALSE(shown.shown[0].text.contains(QStringLiteral("password")));
+    EXPECT_FALSE(shown.shown[0].text.contains(QStringLiteral("s3cr3t")));
+}
+
+// Where the permissions could not be taken away (or the file became readable again since),
+// every reading of it leaves the passwords unused.
+TEST_F(SettingsTest, APasswordInAFileOthersCanReadIsNotUsed) {
+    write("[database]\nhost=h\npassword=\"s3cr3t\"\n[update]\npassword=otra\n",
+          kOwnerOnly | QFileDevice::ReadOther);
+    QSettings ini(path, QSettings::IniFormat);
+    const auto s = db::ConnectionSettings::read(ini);
+    EXPECT_EQ(s.host, QStringLiteral("h"));
+    EXPECT_TRUE(s.password.isEmpty());
+    EXPECT_TRUE(db::ConnectionSettings::read(ini, QStringLiteral("update")).password.isEmpty());
 }
 
 TEST_F(SettingsTest, WithoutTheVariableTheFileIsInTheUsersConfigFolder) {

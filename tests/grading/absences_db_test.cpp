@@ -42,6 +42,7 @@ class AbsenceDbTest : public ::testing::Test {
         o.user = db.server().user;
         o.password = db.server().password;
         o.database = db.name();
+        o.tls = sql::TlsMode::Off;
         conn = std::make_unique<sql::Connection>(o);
         level.letter = u'M';
         level.firstReadmission = 10;

@@ -194,6 +194,13 @@ const Case kColumns[] = {
      "suplente:8 informado:1"},
     {"horario_examen", "number", "c_lectivo turnoex"},
     {"horario_examen", "date", "fecha"},
+    {"actas", "text", "colegio:4 curso:18 materia:4 condicion:6 libro"},
+    {"actas", "number", "sql_rowid c_lectivo nroacta turnoexa folio"},
+    {"actas", "date", "fecreg"},
+    {"actas", "logical", "imprimio registro"},
+    {"turnexa", "text", "colegio:4 nivel:1 nombre"},
+    {"turnexa", "number", "sql_rowid clectivo orden turno c_lectivo"},
+    {"turnexa", "date", "fecha_de fecha_ha"},
     // The service's own tables.
     {"permiso", "text",
      "version_pradelix habilitado_pradelix bloq_dia_d_pradelix bloq_hora_d_pradelix "

@@ -2,6 +2,8 @@
 
 #include "platform/gui/browse.h"
 
+#include "platform/os/program_temp.h"
+
 #include "platform/gui/desktop.h"
 #include "platform/gui/internal.h"
 #include "platform/gui/messages.h"
@@ -545,8 +547,16 @@ bool Browse::exportXlsx(const QString& path, QString* error) const {
 }
 
 bool Browse::exportToSpreadsheet() {
+    // In the program's private temporary folder (made 0700 in one step, emptied at exit and
+    // at the next start), never under a name in /tmp that another user could take first.
+    const QString folder = os::programTempDir();
+    if (folder.isEmpty()) {
+        msgStop(QStringLiteral("No pudo crearse la carpeta temporal del programa."),
+                QStringLiteral("Error"));
+        return false;
+    }
     const QString path =
-        privateTempFolder() +
+        folder +
         QStringLiteral("/Planilla-%1.xlsx")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")));
     QString error;

@@ -131,16 +131,4 @@ bool activity() {
     return ok;
 }
 
-QString privateTempFolder() {
-    const QString path = QDir::tempPath() + QStringLiteral("/pradelix-%1").arg(uint(getuid()));
-    QDir().mkpath(path);
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        throw std::runtime_error("temporary folder " + path.toStdString() +
-                                 " is not the user's own");
-    chmod(native.constData(), 0700);
-    return path;
-}
-
 }  // namespace gui

@@ -43,7 +43,4 @@ void runAction(const std::function<void()>& action);
 void setActivityHook(std::function<bool()> hook);
 bool activity();
 
-// The folder for the program's temporary files: private to the user (mode 0700).
-QString privateTempFolder();
-
 }  // namespace gui

@@ -1,9 +1,12 @@
 #include "platform/mail/smtp_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+
+#include <sys/stat.h>
 
 namespace mail {
 
@@ -15,6 +18,12 @@ QString text(const QSettings& ini, const QString& key) {
     const QVariant v = ini.value(key);
     if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
     return v.toString();
+}
+
+bool readableByOthers(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 }  // namespace
@@ -32,7 +41,8 @@ SmtpSettings readSmtpSettings(const QString& iniPath) {
     SmtpSettings s;
     s.host = text(ini, QStringLiteral("host")).trimmed();
     s.account = text(ini, QStringLiteral("account")).trimmed();
-    s.password = text(ini, QStringLiteral("password"));
+    // A password in a file that others can read is known to them: it is not used.
+    if (!readableByOthers(ini.fileName())) s.password = text(ini, QStringLiteral("password"));
     s.sender = text(ini, QStringLiteral("sender")).trimmed();
 
     if (ini.contains(QStringLiteral("port"))) {

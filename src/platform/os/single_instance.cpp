@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -16,6 +17,9 @@ namespace {
 
 const QByteArray kRaise = "raise\n";
 constexpr int kConnectMs = 1000;
+// What a peer may send: one short line. More, or nothing for a while, and it is dropped.
+constexpr qint64 kLongestMessage = 16;
+constexpr int kIdleMs = 2000;
 
 }  // namespace
 
@@ -82,9 +86,19 @@ void SingleInstance::onRaise(std::function<void()> callback) {
 void SingleInstance::readConnections() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Never more than a short message is held for a peer, and a peer that says nothing is
+        // closed after a moment.
+        socket->setReadBufferSize(kLongestMessage);
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+        idle->start(kIdleMs);
         auto handle = [this, socket] {
-            if (!socket->canReadLine()) return;
-            const QByteArray line = socket->readLine(64);
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() >= kLongestMessage) socket->abort();
+                return;
+            }
+            const QByteArray line = socket->readLine(kLongestMessage + 1);
             socket->disconnectFromServer();
             if (line == kRaise && onRaise_) onRaise_();
         };

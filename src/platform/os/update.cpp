@@ -1,13 +1,35 @@
 #include "platform/os/update.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <sodium.h>
 
 namespace os {
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray fileSha256(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f)) return {};
+    return hash.result();
+}
+
+QByteArray updateManifest(const QString& program, const QString& version, qint64 size,
+                          const QByteArray& sha256) {
+    return QByteArrayLiteral("pradelix-update-manifest 1\nprogram=") + program.toUtf8() +
+           QByteArrayLiteral("\nversion=") + version.trimmed().toUtf8() +
+           QByteArrayLiteral("\nsize=") + QByteArray::number(size) +
+           QByteArrayLiteral("\nsha256=") + sha256.toHex() + '\n';
+}
 
 bool verifyUpdate(const QByteArray& fileBytes, const QByteArray& signatureBytes,
                   const QString& publicKeyBase64) {

@@ -18,10 +18,10 @@ namespace {
 // Text of a value written into an INSERT or an UPDATE of a text or long-text column: trailing
 // blanks go, leading ones and line breaks stay (leading blanks are part of fixed-position keys
 // such as " 1"); an empty or blank text is NULL.
-QString textLiteral(const QString& s) {
+QString textLiteral(const QString& s, Escaping e) {
     const QString t = base::trimRight(s);
     if (t.isEmpty()) return QStringLiteral("NULL");
-    return u'\'' + escape(t) + u'\'';
+    return u'\'' + escape(t, e) + u'\'';
 }
 
 QString dateLiteral(const QDate& d) {
@@ -29,13 +29,13 @@ QString dateLiteral(const QDate& d) {
 }
 
 // A value of an INSERT, written by its own type.
-QString insertLiteral(const base::Value& v) {
+QString insertLiteral(const base::Value& v, Escaping e) {
     using base::ValueType;
     switch (v.type()) {
         case ValueType::Text:
-            return textLiteral(v.toText());
+            return textLiteral(v.toText(), e);
         case ValueType::LongText:
-            return textLiteral(v.toText());
+            return textLiteral(v.toText(), e);
         case ValueType::Number:
             return v.toNumber().toString();
         case ValueType::Date:
@@ -54,7 +54,7 @@ QString insertLiteral(const base::Value& v) {
 
 // A value written into a column of a known type (every value of an UPDATE; the typed date
 // texts of an INSERT).
-QString columnLiteral(base::ValueType column, const base::Value& v) {
+QString columnLiteral(base::ValueType column, const base::Value& v, Escaping e) {
     using base::ValueType;
     const bool isText = v.type() == ValueType::Text || v.type() == ValueType::LongText;
     switch (column) {
@@ -69,14 +69,15 @@ QString columnLiteral(base::ValueType column, const base::Value& v) {
                 case ValueType::None:
                     return QStringLiteral("NULL");
                 default:
-                    return textLiteral(v.type() == ValueType::Blob ? QString::fromUtf8(v.toBytes())
-                                                                   : v.toText());
+                    return textLiteral(
+                        v.type() == ValueType::Blob ? QString::fromUtf8(v.toBytes()) : v.toText(),
+                        e);
             }
         case ValueType::LongText:
         case ValueType::Blob:
             if (v.type() == ValueType::Blob) return blobLiteral(v.toBytes());
-            if (isText) return textLiteral(v.toText());
-            return insertLiteral(v);
+            if (isText) return textLiteral(v.toText(), e);
+            return insertLiteral(v, e);
         case ValueType::Number:
             switch (v.type()) {
                 case ValueType::Number:
@@ -84,13 +85,13 @@ QString columnLiteral(base::ValueType column, const base::Value& v) {
                 case ValueType::Logical:
                     return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
                 case ValueType::Timestamp:
-                    return insertLiteral(v);
+                    return insertLiteral(v, e);
                 case ValueType::Text:
                 case ValueType::LongText: {
                     const QString t = base::trim(v.toText());
                     if (t.isEmpty()) return QStringLiteral("NULL");
                     if (auto d = base::Decimal::parse(t)) return d->toString();
-                    return u'\'' + escape(t) + u'\'';
+                    return u'\'' + escape(t, e) + u'\'';
                 }
                 default:
                     return QStringLiteral("NULL");
@@ -104,7 +105,7 @@ QString columnLiteral(base::ValueType column, const base::Value& v) {
         default:
             break;
     }
-    return insertLiteral(v);
+    return insertLiteral(v, e);
 }
 
 struct PendingFailure {
@@ -158,14 +159,12 @@ bool Connection::openHandle() {
     unsigned int noLocalFiles = 0;
     mysql_optionsv(handle_, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
     const QByteArray ca = QFile::encodeName(options_.tlsCa);
-    if (options_.tls != TlsMode::Off) {
-        // The client library encrypts when the server offers it and goes on in the clear
-        // otherwise; verifying the server's certificate makes encryption required.
+    if (options_.tls == TlsMode::Required) {
+        // Encryption is enforced (a server that offers none is refused, 2026) and the
+        // server's certificate and name are verified, against the CA file when one is set.
         mysql_optionsv(handle_, MYSQL_OPT_SSL_ENFORCE, &yes);
         if (!ca.isEmpty()) mysql_optionsv(handle_, MYSQL_OPT_SSL_CA, ca.constData());
-        if (options_.tls == TlsMode::Required) {
-            mysql_optionsv(handle_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
-        }
+        mysql_optionsv(handle_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
     }
     const QByteArray host = options_.host.toUtf8(), user = options_.user.toUtf8(),
                      password = options_.password.toUtf8(), db = options_.database.toUtf8(),
@@ -183,8 +182,57 @@ bool Connection::openHandle() {
         closeHandle();
         return false;
     }
+    if (!pinSession()) {
+        closeHandle();
+        return false;
+    }
     lastError_ = {};
     return true;
+}
+
+bool Connection::pinSession() {
+    // SET NAMES through the client library, so that it also knows the character set; then the
+    // mode, then one read of what the session really holds now (an init_connect of the server
+    // ran before all of this and may have set either).
+    const QByteArray mode = QByteArray("SET SESSION sql_mode = '") + kSessionSqlMode + '\'';
+    const QByteArray check =
+        "SELECT @@session.character_set_client, "
+        "@@session.character_set_connection, "
+        "@@session.character_set_results, @@session.sql_mode";
+    bool pinned = mysql_set_character_set(handle_, kSessionCharacterSet) == 0 &&
+                  mysql_real_query(handle_, mode.constData(), mode.size()) == 0 &&
+                  mysql_real_query(handle_, check.constData(), check.size()) == 0;
+    QStringList found;
+    if (pinned) {
+        MYSQL_RES* res = mysql_store_result(handle_);
+        MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+        if (row) {
+            for (int i = 0; i < 4; ++i) found << QString::fromUtf8(row[i] ? row[i] : "");
+        }
+        if (res) mysql_free_result(res);
+        const QString charset = QString::fromLatin1(kSessionCharacterSet);
+        pinned = found.size() == 4 && found[0] == charset && found[1] == charset &&
+                 found[2] == charset && found[3] == QLatin1String(kSessionSqlMode);
+    }
+    if (!pinned) {
+        lastError_ = {kSessionNotPinned,
+                      QStringLiteral("La sesión no aceptó el juego de caracteres %1 ni el modo "
+                                     "SQL '%2' (tiene: %3)")
+                          .arg(QString::fromLatin1(kSessionCharacterSet),
+                               QString::fromLatin1(kSessionSqlMode), found.join(u", "))};
+        return false;
+    }
+    readStatus();
+    return true;
+}
+
+void Connection::readStatus() {
+    if (!handle_) return;
+    unsigned int status = 0;
+    if (mariadb_get_infov(handle_, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0) return;
+    escaping_ =
+        (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) ? Escaping::QuotesOnly : Escaping::Backslash;
+    setCurrentEscaping(escaping_);
 }
 
 void Connection::closeHandle() {
@@ -259,7 +307,9 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
 
     const QByteArray sql = statement.toUtf8();
     ++roundTrips_;
-    if (mysql_real_query(handle_, sql.constData(), sql.size()) == 0) {
+    const int sent = mysql_real_query(handle_, sql.constData(), sql.size());
+    readStatus();
+    if (sent == 0) {
         MYSQL_RES* res = mysql_store_result(handle_);
         if (res || mysql_field_count(handle_) == 0) {
             if (const auto id = mysql_insert_id(handle_); id != 0) lastInsertId_ = id;
@@ -355,24 +405,27 @@ bool Connection::checkWrite(const QString& table, const QStringList& columns,
 bool Connection::Insert(const QString& table, const QStringList& columns,
                         const QList<base::Value>& values) {
     if (!checkWrite(table, columns, values)) return false;
-    // A date typed as text goes by its column's type; only then are the columns read.
-    auto typedDate = [](const base::Value& v) {
-        return (v.type() == base::ValueType::Text || v.type() == base::ValueType::LongText) &&
-               isTypedDateText(v.toText());
+    // A date typed as text goes by its column's type, and a text must fit its column: the
+    // columns are read (once per table) when a value is a text that is not blank.
+    auto isText = [](const base::Value& v) {
+        return v.type() == base::ValueType::Text || v.type() == base::ValueType::LongText;
     };
+    auto typedDate = [&](const base::Value& v) { return isText(v) && isTypedDateText(v.toText()); };
     const TableColumns* tc = nullptr;
-    if (std::any_of(values.begin(), values.end(), typedDate)) {
+    if (std::any_of(values.begin(), values.end(), [&](const base::Value& v) {
+            return isText(v) && !base::isBlank(v.toText());
+        })) {
         tc = tableColumns(table, Mode::Lookup);
-        if (!tc) return false;
+        if (!tc || !checkTexts(*tc, columns, values)) return false;
     }
     QStringList literals;
     literals.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         const base::Value& v = values[i];
-        QString literal = insertLiteral(v);
+        QString literal = insertLiteral(v, escaping_);
         if (tc && typedDate(v)) {
             const auto it = tc->types.constFind(columns[i].trimmed().toLower());
-            if (it != tc->types.constEnd()) literal = columnLiteral(it.value(), v);
+            if (it != tc->types.constEnd()) literal = columnLiteral(it.value(), v, escaping_);
         }
         literals << literal;
     }
@@ -389,10 +442,64 @@ const Connection::TableColumns* Connection::tableColumns(const QString& table, M
         return nullptr;
     }
     TableColumns tc;
+    {
+        ResultReader reader(res);
+        for (const Column& c : reader.columns()) tc.types.insert(c.name.toLower(), c.type);
+        if (res) mysql_free_result(res);
+    }
+    // The character set and length of the text columns (a temporary table has none listed:
+    // its texts go unchecked). Never failed on purpose, so that the statements a test numbers
+    // stay those of the operations.
+    const QString name = table.trimmed();
+    const qsizetype dot = name.indexOf(u'.');
+    const QString schema =
+        dot < 0 ? QStringLiteral("DATABASE()") : u'\'' + escape(name.left(dot), escaping_) + u'\'';
+    res = nullptr;
+    if (!run(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_SET_NAME, CHARACTER_MAXIMUM_LENGTH "
+                            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = %1 AND "
+                            "TABLE_NAME = '%2' AND CHARACTER_SET_NAME IS NOT NULL")
+                 .arg(schema, escape(dot < 0 ? name : name.mid(dot + 1), escaping_)),
+             &res, Mode::Lookup)) {
+        return nullptr;
+    }
     ResultReader reader(res);
-    for (const Column& c : reader.columns()) tc.types.insert(c.name.toLower(), c.type);
+    for (const auto& row : reader.takeRows()) {
+        if (row.size() < 3) continue;
+        tc.limits.insert(row[0].toText().trimmed().toLower(),
+                         {row[1].toText().trimmed(), qint64(row[2].toNumber().toInt())});
+    }
     if (res) mysql_free_result(res);
     return &tables_.insert(key, tc).value();
+}
+
+bool Connection::checkTexts(const TableColumns& tc, const QStringList& columns,
+                            const QList<base::Value>& values) {
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
+        const base::Value& v = values[i];
+        if (v.type() != base::ValueType::Text && v.type() != base::ValueType::LongText) continue;
+        const auto it = tc.limits.constFind(columns[i].trimmed().toLower());
+        if (it == tc.limits.constEnd()) continue;
+        // As it would be stored: without its trailing blanks.
+        const QString stored = base::trimRight(v.toText());
+        if (const char32_t c = firstCharacterNotHeld(stored, it->charset); c != 0) {
+            fail(kCharacterNotHeld,
+                 QStringLiteral("El campo %1 no admite el carácter \"%2\" (U+%3): corrija el "
+                                "texto antes de grabar.")
+                     .arg(columns[i].trimmed(), QString::fromUcs4(&c, 1),
+                          QString::number(quint32(c), 16).toUpper().rightJustified(4, u'0')));
+            return false;
+        }
+        const qsizetype length = stored.toUcs4().size();
+        if (it->length >= 0 && length > it->length) {
+            fail(kTextTooLong, QStringLiteral("El campo %1 admite %2 caracteres como máximo y el "
+                                              "texto tiene %3: acórtelo antes de grabar.")
+                                   .arg(columns[i].trimmed())
+                                   .arg(it->length)
+                                   .arg(length));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Connection::Update(const QString& table, const QStringList& columns,
@@ -404,6 +511,14 @@ bool Connection::Update(const QString& table, const QStringList& columns,
     }
     const TableColumns* tc = tableColumns(table);
     if (!tc) return false;
+    for (const QString& column : columns) {
+        if (!tc->types.contains(column.trimmed().toLower())) {
+            fail(kUnknownTableColumn,
+                 QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, column));
+            return false;
+        }
+    }
+    if (!checkTexts(*tc, columns, values)) return false;
     QStringList sets;
     sets.reserve(columns.size());
     for (qsizetype i = 0; i < columns.size(); ++i) {
@@ -413,7 +528,8 @@ bool Connection::Update(const QString& table, const QStringList& columns,
                  QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, columns[i]));
             return false;
         }
-        sets << columns[i] + QStringLiteral(" = ") + columnLiteral(it.value(), values[i]);
+        sets << columns[i] + QStringLiteral(" = ") +
+                    columnLiteral(it.value(), values[i], escaping_);
     }
     QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ");
     if (!base::isBlank(condition)) sql += QStringLiteral(" WHERE ") + condition;

@@ -2,6 +2,7 @@
 
 #include "base/value.h"
 #include "platform/sql/errors.h"
+#include "platform/sql/literal.h"
 #include "platform/sql/query_result.h"
 
 #include <QHash>
@@ -19,10 +20,16 @@ struct st_mysql_res;
 namespace sql {
 
 enum class TlsMode {
-    Off,        // never encrypt
-    Preferred,  // encrypt when the server offers it
-    Required,   // refuse to talk without encryption
+    Off,       // never encrypt (said explicitly, for a loopback or a trusted network)
+    Required,  // encrypt, and verify the server's certificate (and its name); refuse otherwise
 };
+
+// What every session is set to right after it connects (and after every reconnection),
+// whatever the server's defaults or its init_connect say: statements are sent as UTF-8 and
+// results read as UTF-8, and string literals are read with backslash escapes. Both are checked
+// after they are set; a session that does not take them is refused (kSessionNotPinned).
+inline constexpr const char* kSessionCharacterSet = "utf8mb4";
+inline constexpr const char* kSessionSqlMode = "NO_ENGINE_SUBSTITUTION";
 
 // Seconds a statement may run before it is given up as a lost connection.
 inline constexpr int kDefaultReadTimeout = 300;
@@ -34,8 +41,8 @@ struct ConnectionOptions {
     QString password;
     QString database;
     QString socket;  // a local socket file instead of host and port, when set
-    TlsMode tls = TlsMode::Preferred;
-    QString tlsCa;  // a CA file; when set the server's certificate must verify against it
+    TlsMode tls = TlsMode::Required;
+    QString tlsCa;  // a CA file to verify the certificate against; the system's CAs when empty
     // Seconds. A dead server or network makes a statement fail after these, instead of
     // freezing the program. The read time-out is the longest a statement may run: long enough
     // for the largest reports; a statement that runs past it is reported as a lost connection.
@@ -114,6 +121,9 @@ class Connection {
     // The server's id of the current session (changes on reconnection); 0 when closed.
     qulonglong connectionId() const;
     bool encrypted() const;
+    // How the server reads string literals on this session now, by the status it reported with
+    // its last answer (the mode may change when a statement sets sql_mode).
+    Escaping escaping() const { return escaping_; }
     int reconnections() const { return reconnections_; }
     // True while the error routine runs: the operation that called it has not returned yet
     // (a message box may be showing), so the connection must be neither used nor ended from a
@@ -146,11 +156,21 @@ class Connection {
         Internal,   // the connection's own statements during a reconnection
         Lookup,     // a column list an insert needs: as a statement, but never failed on purpose
     };
+    // What a text column can hold: its character set and its length in characters.
+    struct TextLimit {
+        QString charset;
+        qint64 length = -1;  // -1: not known
+    };
     struct TableColumns {
         QHash<QString, base::ValueType> types;  // by lower-case name
+        QHash<QString, TextLimit> limits;       // text columns, by lower-case name
     };
 
     bool openHandle();
+    // Pins the session's character set and sql_mode and checks them (after a connect).
+    bool pinSession();
+    // Reads the escaping mode from the server's status of its last answer.
+    void readStatus();
     // The checks of an insert or update before anything is sent (errors 9008, 9007, 9009).
     bool checkWrite(const QString& table, const QStringList& columns,
                     const QList<base::Value>& values);
@@ -163,6 +183,10 @@ class Connection {
     // Runs a query result's statement and installs its rows; keeps the row number when asked.
     bool load(QueryResult& result, Mode mode, bool keepRow);
     const TableColumns* tableColumns(const QString& table, Mode mode = Mode::Statement);
+    // Refuses (kCharacterNotHeld, kTextTooLong, through the error routine) a text value that
+    // its column cannot hold as it would be stored; true when every value fits.
+    bool checkTexts(const TableColumns& tc, const QStringList& columns,
+                    const QList<base::Value>& values);
     void forget(QueryResult* result);
 
     ConnectionOptions options_;
@@ -173,6 +197,7 @@ class Connection {
     std::vector<QueryResult*> results_;
     QHash<QString, TableColumns> tables_;
     Error lastError_;
+    Escaping escaping_ = Escaping::Backslash;
     qulonglong lastInsertId_ = 0;
     bool inTransaction_ = false;
     bool transactionLost_ = false;

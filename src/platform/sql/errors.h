@@ -14,6 +14,9 @@ inline constexpr int kCountMismatch = 9009;        // columns and values of diff
 inline constexpr int kUnknownTableColumn = 9012;   // Update of a column the table does not have
 inline constexpr int kUnknownResultColumn = 9013;  // a column a query result does not have
 inline constexpr int kNoConnection = 9039;         // no open connection
+inline constexpr int kSessionNotPinned = 9040;     // the session refused its character set or mode
+inline constexpr int kCharacterNotHeld = 9041;     // a text the column's character set cannot hold
+inline constexpr int kTextTooLong = 9042;          // a text longer than its column
 
 // Client and server numbers the layer acts on.
 inline constexpr int kServerGone = 2006;          // CR_SERVER_GONE_ERROR

@@ -8,9 +8,32 @@
 
 namespace sql {
 
+namespace {
+Escaping escapingNow = Escaping::Backslash;
+}  // namespace
+
+Escaping currentEscaping() {
+    return escapingNow;
+}
+
+void setCurrentEscaping(Escaping escaping) {
+    escapingNow = escaping;
+}
+
 QString escape(QStringView text) {
+    return escape(text, escapingNow);
+}
+
+QString escape(QStringView text, Escaping escaping) {
     QString out;
     out.reserve(text.size() + 8);
+    if (escaping == Escaping::QuotesOnly) {
+        for (QChar c : text) {
+            if (c == u'\'') out += u'\'';
+            out += c;
+        }
+        return out;
+    }
     for (QChar c : text) {
         switch (c.unicode()) {
             case 0:
@@ -39,6 +62,71 @@ QString escape(QStringView text) {
         }
     }
     return out;
+}
+
+namespace {
+
+bool latin1Holds(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    switch (c) {
+        // Bytes 0x80-0x9F of the server's latin1: the Windows-1252 characters, and the five
+        // bytes that set leaves unassigned as themselves.
+        case 0x20AC:
+        case 0x0081:
+        case 0x201A:
+        case 0x0192:
+        case 0x201E:
+        case 0x2026:
+        case 0x2020:
+        case 0x2021:
+        case 0x02C6:
+        case 0x2030:
+        case 0x0160:
+        case 0x2039:
+        case 0x0152:
+        case 0x008D:
+        case 0x017D:
+        case 0x008F:
+        case 0x0090:
+        case 0x2018:
+        case 0x2019:
+        case 0x201C:
+        case 0x201D:
+        case 0x2022:
+        case 0x2013:
+        case 0x2014:
+        case 0x02DC:
+        case 0x2122:
+        case 0x0161:
+        case 0x203A:
+        case 0x0153:
+        case 0x009D:
+        case 0x017E:
+        case 0x0178:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+char32_t firstCharacterNotHeld(QStringView text, QStringView charset) {
+    const QString cs = charset.toString().trimmed().toLower();
+    bool (*holds)(char32_t) = nullptr;
+    if (cs == u"latin1") {
+        holds = latin1Holds;
+    } else if (cs == u"ascii") {
+        holds = [](char32_t c) { return c < 0x80; };
+    } else if (cs == u"utf8" || cs == u"utf8mb3") {
+        holds = [](char32_t c) { return c < 0x10000; };
+    }
+    for (char32_t c : text.toUcs4()) {
+        // A lone surrogate is no character at all: no set holds it.
+        if (c >= 0xD800 && c <= 0xDFFF) return c;
+        if (holds && !holds(c)) return c;
+    }
+    return 0;
 }
 
 QString blobLiteral(const QByteArray& bytes) {

@@ -10,9 +10,30 @@
 // SQL literals and text comparison as the server does it.
 namespace sql {
 
-// Text escaped for a string literal of the server (backslash escapes, the server's default
-// mode): NUL, line feed, carriage return, backslash, both quotes and Ctrl-Z.
+// How the server reads a string literal. With backslash escapes (its default) NUL, line feed,
+// carriage return, backslash, both quotes and Ctrl-Z are written with a backslash; with
+// sql_mode NO_BACKSLASH_ESCAPES a backslash is an ordinary character and only the single
+// quote is doubled. Writing a literal for the wrong mode lets a text end the literal early, so
+// the mode is the connection's own, read from the server's status after every statement.
+enum class Escaping { Backslash, QuotesOnly };
+
+// The escaping of the program's connection: the one the last statement of any connection
+// reported (the program keeps one connection open at a time; the update server's session is
+// pinned to the same mode). Backslash until a connection has spoken.
+Escaping currentEscaping();
+void setCurrentEscaping(Escaping escaping);
+
+// Text escaped for a string literal of the server in the given mode (by default the current
+// connection's).
+QString escape(QStringView text, Escaping escaping);
 QString escape(QStringView text);
+
+// The first character of `text` that a column of the server's character set `charset` cannot
+// hold (the server would store "?" for it), as a code point; 0 when every character fits.
+// Knows latin1 (the server's latin1 is Windows-1252 with its five unassigned bytes kept),
+// ascii, utf8/utf8mb3 (no characters outside the basic plane) and utf8mb4; any other set is
+// not checked.
+char32_t firstCharacterNotHeld(QStringView text, QStringView charset);
 
 // Bytes as a hexadecimal literal (X'0a1b'), byte-exact whatever the connection's character
 // set; empty bytes give ''.

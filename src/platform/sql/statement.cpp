@@ -1,5 +1,7 @@
 #include "platform/sql/statement.h"
 
+#include "platform/sql/literal.h"
+
 #include <QStringList>
 
 namespace sql {
@@ -18,6 +20,8 @@ bool isWordChar(QChar c) {
 
 // Scans the top level of a statement for its WHERE and the clauses that follow it.
 Clauses scan(const QString& s) {
+    // A backslash escapes the next character only when the connection reads it so.
+    const bool backslashes = currentEscaping() == Escaping::Backslash;
     static const QStringList kAfterWhere = {
         QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("ORDER"),
         QStringLiteral("LIMIT"), QStringLiteral("UNION"),  QStringLiteral("WINDOW"),
@@ -32,7 +36,7 @@ Clauses scan(const QString& s) {
             const QChar q = ch;
             ++i;
             while (i < n) {
-                if (s[i] == u'\\' && q != u'`') {
+                if (backslashes && s[i] == u'\\' && q != u'`') {
                     i += 2;
                     continue;
                 }

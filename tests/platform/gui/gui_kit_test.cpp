@@ -3,12 +3,15 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 
+#include "platform/os/program_temp.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -852,6 +855,8 @@ TEST(Browse, ExportWritesTheVisibleColumnsAsStringsAndNumbers) {
     ASSERT_EQ(drv.opened().size(), 1);
     exported = drv.opened()[0];
     ASSERT_TRUE(QFile::exists(exported));
+    EXPECT_EQ(QFileInfo(exported).absolutePath(), os::programTempDir())
+        << "in the program's private temporary folder, emptied at exit";
     const QString strings = unzip(exported, "xl/sharedStrings.xml");
     const QString sheet = unzip(exported, "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(strings.contains("Nombre"));

@@ -246,6 +246,7 @@ TEST(MailSettings, ReadsTheSmtpSectionOfTheSettingsFile) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[database]\nhost=db.example.org\npassword=other\n\n[smtp]\n" + c.smtpSection);
         f.close();
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 
         ASSERT_EQ(setenv("PRADELIX_CONFIG", path.toLocal8Bit().constData(), 1), 0);
         EXPECT_EQ(mail::settingsFilePath(), path);
@@ -257,6 +258,11 @@ TEST(MailSettings, ReadsTheSmtpSectionOfTheSettingsFile) {
         EXPECT_EQ(s.sender, c.sender);
         EXPECT_EQ(s.tls, c.tls);
     }
+    // A file that others can read: its password is known to them and is not used.
+    ASSERT_TRUE(QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_TRUE(mail::readSmtpSettings().password.isEmpty());
+    EXPECT_EQ(mail::readSmtpSettings().port, 25);
     unsetenv("PRADELIX_CONFIG");
 }
 

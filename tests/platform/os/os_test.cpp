@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <sodium.h>
@@ -68,6 +69,39 @@ TEST(SingleInstance, SecondCopyRaisesTheFirst) {
     EXPECT_TRUE(spinUntil([&] { return raised == 2; }));
 }
 
+// A peer that floods the socket or says nothing is dropped; the running copy keeps answering.
+TEST(SingleInstance, FloodingOrIdlePeersAreClosed) {
+    app();
+    QTemporaryDir dir;
+    const QString name = dir.filePath("pradelix-test");
+    os::SingleInstance first(name);
+    int raised = 0;
+    first.onRaise([&] { ++raised; });
+    ASSERT_TRUE(first.listen());
+
+    QLocalSocket flood;
+    flood.connectToServer(name);
+    ASSERT_TRUE(flood.waitForConnected(1000));
+    const QByteArray chunk(4096, 'x');
+    for (int i = 0; i < 64 && flood.state() == QLocalSocket::ConnectedState; ++i) {
+        flood.write(chunk);
+        flood.flush();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(spinUntil([&] { return flood.state() == QLocalSocket::UnconnectedState; }))
+        << "a message without an end is not buffered";
+
+    QLocalSocket idle;
+    idle.connectToServer(name);
+    ASSERT_TRUE(idle.waitForConnected(1000));
+    EXPECT_TRUE(spinUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }))
+        << "closed after a moment of silence";
+
+    os::SingleInstance second(name);
+    EXPECT_TRUE(second.raiseRunningCopy());
+    EXPECT_TRUE(spinUntil([&] { return raised == 1; }));
+}
+
 TEST(SingleInstance, StaleSocketOfACrashedCopyIsReplaced) {
     app();
     QTemporaryDir dir;
@@ -106,7 +140,7 @@ TEST(SingleInstance, DefaultNameIsPerProgramAndUser) {
 // --- Internet check ---
 
 TEST(Internet, NameLookUp) {
-    EXPECT_TRUE(os::internetReachable(""));  // check turned off
+    EXPECT_TRUE(os::internetReachable(""));           // check turned off
     EXPECT_TRUE(os::internetReachable("127.0.0.1"));  // an address needs no name server
     EXPECT_FALSE(os::internetReachable("no-such-host.invalid"));
 }

@@ -26,6 +26,10 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString hash(const QByteArray& bytes) {
+    return QString::fromLatin1(os::sha256(bytes).toHex());
+}
+
 int runUpdater(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(PRADELIX_UPDATER), args);
@@ -56,8 +60,8 @@ TEST_F(Updater, ReplacesStampsAndRestartsAfterTheOldProgramEnds) {
     qint64 pid = 0;
     ASSERT_TRUE(QProcess::startDetached("sleep", {"1"}, {}, &pid));
 
-    EXPECT_EQ(runUpdater({"--wait-pid", QString::number(pid), dir_.path(), "pradelix", "01-06-2024",
-                          "08:15:42"}),
+    EXPECT_EQ(runUpdater({"--wait-pid", QString::number(pid), "--sha256", hash(script("new")),
+                          dir_.path(), "pradelix", "01-06-2024", "08:15:42"}),
               0);
     EXPECT_NE(::kill(pid_t(pid), 0), 0) << "the updater went on before the program ended";
 
@@ -76,21 +80,36 @@ TEST_F(Updater, ReplacesStampsAndRestartsAfterTheOldProgramEnds) {
 }
 
 TEST_F(Updater, RefusesWithoutANewProgramOrWithBadArguments) {
+    const QString h = hash(script("new"));
     struct Case {
         QStringList args;
         int exitCode;
     } cases[] = {
-        {{dir_.path(), "pradelix", "01-06-2024", "08:15:42"}, 3},     // nothing downloaded
-        {{dir_.path(), "pradelix", "31-02-2024", "08:15:42"}, 1},     // no such date
-        {{dir_.path(), "pradelix", "01-06-2024", "8:15"}, 1},         // bad time
-        {{dir_.path(), "../pradelix", "01-06-2024", "08:15:42"}, 1},  // not a plain name
-        {{dir_.path(), "pradelix", "01-06-2024"}, 1},
-        {{"--wait-pid", "x", dir_.path(), "pradelix", "01-06-2024", "08:15:42"}, 1},
+        {{"--sha256", h, dir_.path(), "pradelix", "01-06-2024", "08:15:42"}, 3},  // nothing there
+        {{"--sha256", h, dir_.path(), "pradelix", "31-02-2024", "08:15:42"}, 1},  // no such date
+        {{"--sha256", h, dir_.path(), "pradelix", "01-06-2024", "8:15"}, 1},      // bad time
+        {{"--sha256", h, dir_.path(), "../pradelix", "01-06-2024", "08:15:42"}, 1},  // not plain
+        {{"--sha256", h, dir_.path(), "pradelix", "01-06-2024"}, 1},
+        {{"--wait-pid", "x", "--sha256", h, dir_.path(), "pradelix", "01-06-2024", "08:15:42"}, 1},
+        {{dir_.path(), "pradelix", "01-06-2024", "08:15:42"}, 1},  // no hash to check against
+        {{"--sha256", h.left(10), dir_.path(), "pradelix", "01-06-2024", "08:15:42"}, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runUpdater(c.args), c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_EQ(readAll(program_), script("old"));
     }
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("started")));
+}
+
+// A new file that is not the one the manifest describes (changed after it was checked) is not
+// put in place.
+TEST_F(Updater, RefusesAFileThatIsNotTheSignedOne) {
+    ASSERT_TRUE(os::writeFileWhole(newProgram_, script("evil")));
+    EXPECT_EQ(runUpdater({"--sha256", hash(script("new")), dir_.path(), "pradelix", "01-06-2024",
+                          "08:15:42"}),
+              6);
+    EXPECT_EQ(readAll(program_), script("old"));
+    QThread::msleep(100);
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath("started")));
 }
 

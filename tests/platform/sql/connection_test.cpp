@@ -24,6 +24,7 @@ sql::ConnectionOptions optionsFor(const TestDatabase& db) {
     o.user = db.server().user;
     o.password = db.server().password;
     o.database = db.name();
+    o.tls = sql::TlsMode::Off;  // the loopback test server offers no TLS
     return o;
 }
 
@@ -180,22 +181,26 @@ TEST_F(SqlTest, InsertWritesEachValueByItsType) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(SqlTest, InsertReadsTheColumnsOnlyForADateTypedAsText) {
+TEST_F(SqlTest, InsertReadsTheColumnsOnceForATextValue) {
     db.exec("CREATE TABLE t (id INT PRIMARY KEY, fec DATE, txt VARCHAR(10))");
     auto c = connect();
     c->resetRoundTrips();
-    ASSERT_TRUE(c->Insert("t", {"id", "txt"}, {Value::number(1), Value::text(u"a"_qs)}));
-    EXPECT_EQ(c->roundTrips(), 1u) << "an ordinary insert is one statement";
-    // The column read is none of the statements a test can make fail: the second statement
-    // from here is the second insert.
-    c->failStatement(2);
-    ASSERT_TRUE(c->Insert("t", {"id", "fec"}, {Value::number(2), Value::text(u"13-05-2024"_qs)}));
-    EXPECT_EQ(c->roundTrips(), 3u) << "the columns, then the insert";
-    EXPECT_FALSE(c->Insert("t", {"id", "fec"}, {Value::number(3), Value::text(u"14-05-2024"_qs)}));
-    EXPECT_EQ(c->roundTrips(), 3u) << "the columns are kept; the failed insert is not sent";
+    ASSERT_TRUE(c->Insert("t", {"id"}, {Value::number(1)}));
+    EXPECT_EQ(c->roundTrips(), 1u) << "an insert without texts is one statement";
+    // The column reads are none of the statements a test can make fail: the third statement
+    // from here is the third insert.
+    c->failStatement(3);
+    ASSERT_TRUE(c->Insert("t", {"id", "txt"}, {Value::number(2), Value::text(u"a"_qs)}));
+    EXPECT_EQ(c->roundTrips(), 4u) << "the columns, their character sets, then the insert";
+    ASSERT_TRUE(c->Insert("t", {"id", "fec"}, {Value::number(3), Value::text(u"13-05-2024"_qs)}));
+    EXPECT_EQ(c->roundTrips(), 5u) << "the columns are kept";
+    EXPECT_FALSE(c->Insert("t", {"id", "fec"}, {Value::number(4), Value::text(u"14-05-2024"_qs)}));
+    EXPECT_EQ(c->roundTrips(), 5u) << "the failed insert is not sent";
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(db.rows("SELECT id, fec FROM t ORDER BY id"),
-              (QList<QStringList>{{"1", QString()}, {"2", "2024-05-13"}}));
+    EXPECT_EQ(
+        db.rows("SELECT id, fec, txt FROM t ORDER BY id"),
+        (QList<QStringList>{
+            {"1", QString(), QString()}, {"2", QString(), "a"}, {"3", "2024-05-13", QString()}}));
 
     // A table that does not exist: the column read is refused, once, and nothing else is sent.
     calls.clear();
@@ -280,13 +285,13 @@ TEST_F(SqlTest, UpdateReadsTheColumnsOnceAndRefusesUnknownOnesWithoutSending) {
     auto c = connect();
     c->resetRoundTrips();
     ASSERT_TRUE(c->Update("t", {"NOMBRE"}, {Value::text(u"b"_qs)}, "id = 1"));
-    EXPECT_EQ(c->roundTrips(), 2u) << "the column list and the update";
+    EXPECT_EQ(c->roundTrips(), 3u) << "the column list, its character sets and the update";
     ASSERT_TRUE(c->Update("t", {"nombre"}, {Value::text(u"c"_qs)}, "id = 1"));
-    EXPECT_EQ(c->roundTrips(), 3u) << "the column list is kept";
+    EXPECT_EQ(c->roundTrips(), 4u) << "the column list is kept";
 
     EXPECT_FALSE(c->Update("t", {"nombre", "apellido"},
                            {Value::text(u"d"_qs), Value::text(u"e"_qs)}, "id = 1"));
-    EXPECT_EQ(c->roundTrips(), 3u) << "nothing sent";
+    EXPECT_EQ(c->roundTrips(), 4u) << "nothing sent";
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].number, sql::kUnknownTableColumn);
     EXPECT_EQ(db.scalar("SELECT nombre FROM t"), u"c"_qs);
@@ -808,24 +813,22 @@ TEST_F(SqlTest, OpeningFailuresGoThroughTheRoutine) {
     EXPECT_EQ(calls[0].number, 2003) << "a host that cannot be reached";
 }
 
-TEST_F(SqlTest, TlsPreferredFallsBackAndRequiredRefusesAPlainServer) {
+TEST_F(SqlTest, TlsIsRequiredUnlessTurnedOffExplicitly) {
     const bool offered = db.scalar("SELECT @@have_ssl") == u"YES";
-    auto preferred = connect();
-    ASSERT_TRUE(preferred->isOpen());
-    EXPECT_EQ(preferred->encrypted(), offered);
+    EXPECT_EQ(sql::ConnectionOptions().tls, sql::TlsMode::Required) << "the default";
     auto o = optionsFor(db);
     o.tls = sql::TlsMode::Off;
     auto off = connect(o);
     ASSERT_TRUE(off->isOpen());
     EXPECT_FALSE(off->encrypted());
+    // Required: the test server has no certificate a client could verify, so whether it offers
+    // TLS or not, the session is refused.
     o.tls = sql::TlsMode::Required;
     calls.clear();
     auto required = connect(o);
-    EXPECT_EQ(required->isOpen(), offered);
-    if (!offered) {
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].number, 2026) << calls[0].text.toStdString();
-    }
+    EXPECT_FALSE(required->isOpen()) << "offered: " << offered;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].number, 2026) << calls[0].text.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+
+#include <vector>
+
+namespace db {
+
+// The rows of one statement, each turned into a Row by `read(const sql::QueryResult&)`; none
+// when the statement was refused (the connection's error routine has reported it).
+template <typename Row, typename Read>
+std::vector<Row> readRows(sql::Connection& conn, const QString& statement, Read read) {
+    std::vector<Row> out;
+    auto q = conn.Query(statement);
+    if (!q || !q->ok()) return out;
+    for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip()) out.push_back(read(*q));
+    return out;
+}
+
+}  // namespace db

@@ -1,0 +1,207 @@
+#include "exams/exam_record_queries.h"
+
+#include "base/keys.h"
+#include "base/text.h"
+#include "db/rows.h"
+#include "db/session.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+
+namespace exams {
+namespace {
+
+using db::readRows;
+
+QString text(const QString& value) {
+    return db::CLIPVALUE2SQL(value);
+}
+QString text(QChar value) {
+    return db::CLIPVALUE2SQL(QString(value));
+}
+QString number(int value) {
+    return db::CLIPVALUE2SQL(value);
+}
+
+QString inList(const QStringList& values) {
+    QStringList literals;
+    for (const QString& v : values) literals << text(v);
+    return literals.join(QStringLiteral(", "));
+}
+
+// The levels whose exams are recorded.
+const QString kLevels = QStringLiteral("%1, %2").arg(text(QChar(u'M')), text(QChar(u'T')));
+
+}  // namespace
+
+std::vector<TeachingPost> assignmentPosts(sql::Connection& conn, const QString& teacher) {
+    return readRows<TeachingPost>(
+        conn,
+        QStringLiteral("SELECT colegio, curso, materia FROM cargosnd WHERE codigo = %1 AND "
+                       "SUBSTRING(curso, 10, 1) IN (%2) ORDER BY colegio, curso, materia, "
+                       "sql_rowid")
+            .arg(text(teacher), kLevels),
+        [](const sql::QueryResult& q) {
+            return TeachingPost{q.text(u"colegio"),
+                                base::padRight(q.text(u"curso"), keys::kCourseKeyWidth),
+                                q.text(u"materia")};
+        });
+}
+
+std::vector<TeachingPost> activePosts(sql::Connection& conn, const QString& teacher) {
+    return readRows<TeachingPost>(
+        conn,
+        QStringLiteral("SELECT colegio, clave FROM cargos WHERE codigo = %1 AND (fechabaja IS "
+                       "NULL OR fechabaja = '0000-00-00') AND LEFT(clave, 1) = %2 AND "
+                       "SUBSTRING(clave, 17, 1) IN (%3) ORDER BY colegio, SUBSTRING(clave, 8, 12), "
+                       "sql_rowid")
+            .arg(text(teacher), text(QChar(u'L')), kLevels),
+        [](const sql::QueryResult& q) {
+            const QString key = base::padRight(q.text(u"clave"), keys::kPostKeyWidth);
+            return TeachingPost{q.text(u"colegio"), keys::courseOfPost(key),
+                                keys::subjectCodeOf(keys::subjectOfPost(key))};
+        });
+}
+
+std::vector<SchoolRow> schoolRows(sql::Connection& conn, const std::vector<QString>& schools) {
+    if (schools.empty()) return {};
+    return readRows<SchoolRow>(
+        conn,
+        QStringLiteral("SELECT codigo, colegio, med, ter, c_lectivo, cierre_examenes, "
+                       "cierre_clectivo FROM parametros WHERE codigo IN (%1) ORDER BY colegio, "
+                       "codigo, sql_rowid")
+            .arg(inList(QStringList(schools.begin(), schools.end()))),
+        [](const sql::QueryResult& q) {
+            SchoolRow r;
+            r.code = q.text(u"codigo");
+            r.name = q.text(u"colegio");
+            r.secondary = q.logical(u"med");
+            r.tertiary = q.logical(u"ter");
+            r.year = q.toInt(u"c_lectivo");
+            r.examsClosed = q.logical(u"cierre_examenes");
+            r.yearClosed = q.logical(u"cierre_clectivo");
+            return r;
+        });
+}
+
+std::vector<ExamTurn> examTurns(sql::Connection& conn, const QString& school, QChar level,
+                                int year) {
+    return readRows<ExamTurn>(
+        conn,
+        QStringLiteral("SELECT colegio, nivel, nombre, orden, turno, c_lectivo, sql_rowid, "
+                       "fecha_de, fecha_ha FROM turnexa WHERE colegio = %1 AND nivel = %2 AND "
+                       "clectivo = %3 ORDER BY colegio, orden, turno, sql_rowid")
+            .arg(text(school), text(level), number(year)),
+        [](const sql::QueryResult& q) {
+            return ExamTurn{q.text(u"nombre"), q.toInt(u"turno"), q.toInt(u"c_lectivo"),
+                            q.date(u"fecha_de"), q.date(u"fecha_ha")};
+        });
+}
+
+std::vector<RecordRow> recordRows(sql::Connection& conn, const QString& school, int year,
+                                  QChar level) {
+    // The subject's and the plan's names are looked up one row each, so that a catalogue
+    // holding a name twice cannot list a record twice.
+    return readRows<RecordRow>(
+        conn,
+        QStringLiteral(
+            "SELECT a.nroacta, a.curso, a.materia, a.condicion, a.turnoexa, a.fecreg, a.libro, "
+            "a.folio, a.imprimio, a.registro, a.sql_rowid, "
+            "(SELECT m.nombre FROM materias AS m WHERE m.colegio = a.colegio AND m.decual = %4 "
+            "AND m.codigo = SUBSTRING(a.materia, 2, 3) ORDER BY m.sql_rowid LIMIT 1) AS "
+            "asignatura, "
+            "(SELECT p.plan FROM c_plan AS p WHERE p.colegio = a.colegio AND p.codigo = "
+            "SUBSTRING(a.curso, 1, 15) ORDER BY p.sql_rowid LIMIT 1) AS plan "
+            "FROM actas AS a WHERE a.colegio = %1 AND a.c_lectivo = %2 AND "
+            "SUBSTRING(a.curso, 11, 1) = %3 ORDER BY a.nroacta, a.sql_rowid")
+            .arg(text(school), number(year), text(level), text(QChar(u'L'))),
+        [](const sql::QueryResult& q) {
+            RecordRow r;
+            r.number = q.toInt(u"nroacta");
+            r.subjectName = q.text(u"asignatura");
+            r.course = base::padRight(q.text(u"curso"), keys::kPlanCourseKeyWidth);
+            r.subject = q.text(u"materia");
+            r.condition = q.text(u"condicion");
+            r.period = q.toInt(u"turnoexa");
+            r.date = q.date(u"fecreg");
+            r.book = q.text(u"libro");
+            r.folio = q.toInt(u"folio");
+            r.printed = q.logical(u"imprimio");
+            r.processed = q.logical(u"registro");
+            r.rowId = q.toInt(u"sql_rowid");
+            r.planName = q.text(u"plan");
+            return r;
+        });
+}
+
+QString modalityName(sql::Connection& conn, const QString& school, const QString& modality) {
+    const auto names = readRows<QString>(
+        conn,
+        QStringLiteral("SELECT nombre FROM modali WHERE colegio = %1 AND codigo = %2 ORDER BY "
+                       "sql_rowid LIMIT 1")
+            .arg(text(school), text(modality)),
+        [](const sql::QueryResult& q) { return q.text(u"nombre"); });
+    return names.empty() ? QString() : names.front();
+}
+
+std::vector<GradingLine> gradingLines(sql::Connection& conn, const QString& school, int period,
+                                      QChar level, int recordNumber) {
+    return readRows<GradingLine>(
+        conn,
+        QStringLiteral(
+            "SELECT e.nropermiso, (SELECT a.nombre FROM alumnos AS a WHERE a.colegio = "
+            "e.colegio AND a.codigo = e.codigo ORDER BY a.sql_rowid LIMIT 1) AS nombre, e.nota, "
+            "e.codigo, e.fecharindi, e.sql_rowid FROM examenes AS e WHERE e.colegio = %1 AND "
+            "e.turnoex = %2 AND SUBSTRING(e.curso, 11, 1) = %3 AND e.nroacta = %4 "
+            "ORDER BY e.denacta, e.sql_rowid")
+            .arg(text(school), number(period), text(level), number(recordNumber)),
+        [](const sql::QueryResult& q) {
+            GradingLine l;
+            l.permit = q.toInt(u"nropermiso");
+            l.name = q.text(u"nombre");
+            l.date = q.date(u"fecharindi");
+            l.markText = loadedMarkText(q.number(u"nota"), l.date);
+            l.student = q.text(u"codigo");
+            l.rowId = q.toInt(u"sql_rowid");
+            return l;
+        });
+}
+
+std::vector<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
+                                   const RecordRow& record, const QStringList& students) {
+    if (students.isEmpty()) return {};
+    const QString table =
+        recordLevel(record.course) == u'M' ? QStringLiteral("medio") : QStringLiteral("terciari");
+    const QString course =
+        spansModalities(record.course)
+            ? QStringLiteral("SUBSTRING(curso, 5, 2) = %1")
+                  .arg(text(recordCourseYear(record.course)))
+            : QStringLiteral("SUBSTRING(curso, 1, 15) = %1").arg(text(recordPlan(record.course)));
+    return readRows<GradeRowKey>(
+        conn,
+        QStringLiteral("SELECT codigo, materia, condicion FROM %1 WHERE colegio = %2 AND "
+                       "materia = %3 AND codigo IN (%4) AND %5 ORDER BY codigo, materia, "
+                       "condicion")
+            .arg(table, text(school), text(record.subject), inList(students), course),
+        [](const sql::QueryResult& q) {
+            return GradeRowKey{q.text(u"codigo"), q.text(u"materia"), q.text(u"condicion")};
+        });
+}
+
+bool lockRecord(sql::Connection& conn, int recordRowId, bool& processed) {
+    auto q = conn.Query(QStringLiteral("SELECT registro FROM actas WHERE sql_rowid = %1 FOR UPDATE")
+                            .arg(number(recordRowId)));
+    if (!q || !q->ok() || q->LastRec() == 0) return false;
+    processed = q->logical(u"registro");
+    return true;
+}
+
+bool writeMark(sql::Connection& conn, const GradingLine& line, const QString& teacher) {
+    return conn.Update(
+        QStringLiteral("examenes"),
+        {QStringLiteral("nota"), QStringLiteral("fecharindi"), QStringLiteral("usuario_q")},
+        {base::Value::number(markOf(line.markText)), base::Value::date(line.date),
+         base::Value::text(teacher)},
+        QStringLiteral("sql_rowid = %1").arg(number(line.rowId)));
+}
+
+}  // namespace exams

@@ -1,0 +1,518 @@
+// The exam records of a teacher, driven offscreen against the private MariaDB server: the
+// school-levels and exam turns, the records listed, grading the students of a record and the
+// save in one transaction with its checks.
+#include "exams/exam_records_screen.h"
+
+#include "app/app.h"
+#include "app/messages.h"
+#include "db/session.h"
+#include "db/transaction.h"
+#include "platform/gui/driver.h"
+#include "platform/gui/gui.h"
+#include "platform/sql/connection.h"
+#include "screen_fixture.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using gui::Driver;
+using gui::MsgKind;
+using gui::Screen;
+using testsupport::TestDatabase;
+
+const QString kMe = QStringLiteral("20111222");
+const QDate kToday(2026, 7, 15);
+const QString kCourse = QStringLiteral("2010 30101M    A M");
+const QString kUngraded = QStringLiteral(
+    "Existen alumnos a los que NO SE LES HAN COLOCADO CALIFICACIONES serán considerados como "
+    "AUSENTES...\r\n\r\nEs correcta esta situación?");
+const QString kProcess = QStringLiteral("Desea procesar el Acta de Examen?");
+
+// Controls.
+constexpr int kLevels = 101, kTurns = 102, kRecords = 103, kProcessedOnly = 113,
+              kUnprocessedOnly = 114, kExport = 115, kExit = 116;
+constexpr int kBook = 104, kFolio = 108, kDate = 109, kStudents = 110, kSave = 111, kClose = 112,
+              kHint = 113;
+constexpr int kMarkDate = 102, kMark = 103, kAbsent = 104, kSaveMark = 105;
+
+// Types into a field from its first position.
+void typeFromStart(Screen& s, int id, const QString& keys) {
+    s.type(id, QString());
+    s.key(Qt::Key_Home);
+    s.typeKeys(keys);
+}
+
+QList<QStringList> cells(Screen& s, int id, int columns) {
+    auto b = s.browse(id);
+    QList<QStringList> out;
+    for (int r = 0; r < b.rows(); ++r) {
+        QStringList line;
+        for (int c = 0; c < columns; ++c) line << b.cell(r, c).trimmed();
+        out << line;
+    }
+    return out;
+}
+
+class ExamRecords : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        connect(QDateTime(kToday, QTime(10, 0)));
+        app::OMAIN().mDOCU = kMe;
+    }
+
+    void school(const QString& code, const QString& name, bool med, bool ter, bool examsClosed,
+                bool yearClosed) {
+        t.exec(QStringLiteral("INSERT INTO parametros (codigo, colegio, c_lectivo, med, ter, "
+                              "cierre_examenes, cierre_clectivo) VALUES ('%1', '%2', 2026, %3, "
+                              "%4, %5, %6)")
+                   .arg(code, name)
+                   .arg(int(med))
+                   .arg(int(ter))
+                   .arg(int(examsClosed))
+                   .arg(int(yearClosed)));
+    }
+    void turn(const QString& school, const QString& name, int order, int number, int year,
+              const QDate& from, const QDate& to) {
+        t.exec(QStringLiteral("INSERT INTO turnexa (colegio, nivel, clectivo, nombre, orden, "
+                              "turno, c_lectivo, fecha_de, fecha_ha) VALUES ('%1', 'M', %2, "
+                              "'%3', %4, %5, %2, '%6', '%7')")
+                   .arg(school)
+                   .arg(year)
+                   .arg(name)
+                   .arg(order)
+                   .arg(number)
+                   .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+    }
+    void record(int number, const QString& subject, const QString& condition, int period,
+                bool processed, const QString& course = kCourse) {
+        t.exec(QStringLiteral("INSERT INTO actas (colegio, c_lectivo, nroacta, curso, materia, "
+                              "condicion, turnoexa, libro, folio, imprimio, registro) VALUES "
+                              "('0150', 2026, %1, '%2', '%3', '%4', %5, '12', 34, 1, %6)")
+                   .arg(number)
+                   .arg(course, subject, condition)
+                   .arg(period)
+                   .arg(int(processed)));
+    }
+    // A registration in record `number`; `mark` and `date` are SQL literals.
+    void registration(const QString& student, const QString& name, int number, int order,
+                      const QString& mark = "NULL", const QString& date = "NULL") {
+        t.exec(QStringLiteral("INSERT INTO alumnos (colegio, codigo, nombre) SELECT '0150', "
+                              "'%1', '%2' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM alumnos "
+                              "WHERE codigo = '%1');\n"
+                              "INSERT INTO examenes (colegio, codigo, turnoex, curso, materia, "
+                              "condicion, nropermiso, nroacta, denacta, nota, fecharindi) VALUES "
+                              "('0150', '%1', 72026, '%3', 'L901', 'REG.', %4, %5, %6, %7, %8)")
+                   .arg(student, name, kCourse)
+                   .arg(100 + order)
+                   .arg(number)
+                   .arg(order)
+                   .arg(mark, date));
+    }
+    void gradeRow(const QString& student, const QString& condition = "REG.") {
+        t.exec(QStringLiteral("INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, "
+                              "condicion) VALUES ('0150', '%1', '%2', 'L901', 2026, '%3')")
+                   .arg(student, kCourse, condition));
+    }
+
+    // School 0150 (secondary) where the teacher teaches mathematics in 3º A, two exam turns
+    // of which the second is running, and record 1 of that turn with four students: one
+    // left ungraded, one already absent, two to grade.
+    void standard() {
+        school("0150", "ESCUELA NORMAL", true, false, false, false);
+        t.exec(
+            QStringLiteral("INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES "
+                           "('20111222', '0150', ' 3A M0101M  ', '901');\n"
+                           "INSERT INTO materias (colegio, decual, codigo, nombre) VALUES "
+                           "('0150', 'L', '901', 'MATEMÁTICA');\n"
+                           "INSERT INTO modali (colegio, codigo, nombre) VALUES "
+                           "('0150', '0101', 'CIENCIAS NATURALES')"));
+        turn("0150", "JULIO COMPLEMENTARIO", 1, 8, 2026, QDate(2026, 8, 1), QDate(2026, 8, 10));
+        turn("0150", "JULIO", 2, 7, 2026, QDate(2026, 7, 1), QDate(2026, 7, 31));
+        record(1, "L901", "REG.", 72026, false);
+        record(2, "L901", "LIB.", 72026, true);
+        record(3, "L901", "REG.", 82026, false);
+        record(4, "L901", "REG.", 72026, false, "2010 30101M    ---");  // every division
+        registration("40000001", "ZAPATA, ANA", 1, 1);
+        registration("40000002", "ARCE, LUIS", 1, 2, "0", "'2026-07-10'");
+        registration("40000003", "MOLINA, EVA", 1, 3);
+        registration("40000004", "ROJAS, IVÁN", 1, 4);
+        for (const char* s : {"40000001", "40000002", "40000003", "40000004"})
+            gradeRow(QString::fromLatin1(s));
+    }
+
+    QList<QStringList> marks() {
+        return t.rows(
+            QStringLiteral("SELECT codigo, nota, fecharindi, usuario_q FROM examenes "
+                           "WHERE nroacta = 1 ORDER BY denacta"));
+    }
+    const QList<QStringList> kLoaded = {{"40000001", QString(), QString(), QString()},
+                                        {"40000002", "0.00", "2026-07-10", QString()},
+                                        {"40000003", QString(), QString(), QString()},
+                                        {"40000004", QString(), QString(), QString()}};
+
+    // Opens record `row` of the records browse with `grade` driving its grading dialog.
+    void openRecord(Driver& drv, int row, std::function<void(Screen&)> grade) {
+        drv.on("ACTAS_EXAMEN", [row](Screen& s) {
+            auto b = s.browse(kRecords);
+            b.select(row);
+            b.enter();
+            if (s.isOpen()) s.press(kExit);
+        });
+        drv.on("REGISTRACTA", std::move(grade));
+    }
+
+    TestDatabase& t = db;
+};
+
+TEST(ExamRecordTemplates, HoldTheControlsTheScreensBind) {
+    const QStringList problems = gui::checkDeclaredControls();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST_F(ExamRecords, WithoutPostsTheScreenDoesNotOpen) {
+    school("0150", "ESCUELA NORMAL", true, false, false, false);
+    t.exec(
+        QStringLiteral("INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES "
+                       "('20111222', '0150', ' 3A M0001P  ', '901');\n"
+                       "INSERT INTO cargos (codigo, colegio, clave, fechabaja) VALUES "
+                       "('20111222', '0150', 'L901001 3A M0101M  ', '2026-03-01')"));
+    Driver drv;
+    exams::ACTAS_EXAMEN();
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::Alert);
+    EXPECT_EQ(drv.messages()[0].title, "Atención");
+    EXPECT_EQ(drv.messages()[0].text,
+              "Los Datos ingresados, no tienen cargos definidos o cargos activos - Verifique...");
+    EXPECT_TRUE(drv.dialogs().isEmpty());
+}
+
+// The first school-level open with exam turns is current, with its running exam turn; the
+// records follow the exam turn chosen by its position, the filter and the school-level.
+TEST_F(ExamRecords, ListsTheRecordsOfTheChosenLevelTurnAndFilter) {
+    standard();
+    school("0087", "COLEGIO ALBERDI", true, false, false, false);  // open, without exam turns
+    t.exec(
+        QStringLiteral("INSERT INTO cargos (codigo, colegio, clave, fechabaja) VALUES "
+                       "('20111222', '0087', 'L901001 1A M0201M  ', NULL)"));
+    Driver drv;
+    drv.on("ACTAS_EXAMEN", [&](Screen& s) {
+        EXPECT_EQ(s.title(), "Calificación de Actas de Examenes");
+        EXPECT_EQ(s.text(kLevels), "ESCUELA NORMAL-(Nivel Medio)");
+        EXPECT_EQ(s.text(kTurns), "JULIO");
+        auto b = s.browse(kRecords);
+        const QStringList headers = {"Nº Acta",    "Asignatura", "Curso",
+                                     "Condición",  "Estado",     "Forma de Agrupación",
+                                     "Fec.Examen", "Libro Nº",   "Folio Nº"};
+        for (int c = 0; c < headers.size(); ++c) EXPECT_EQ(b.header(c), headers[c]);
+        EXPECT_TRUE(b.columnHidden(4));
+        for (int c = 9; c < b.columns(); ++c) EXPECT_TRUE(b.columnHidden(c)) << c;
+        EXPECT_EQ(b.frozenColumns(), 3);
+        EXPECT_EQ(cells(s, kRecords, 9),
+                  QList<QStringList>(
+                      {{"0001", "MATEMÁTICA", "3º A  M-0101", "REG.", "Impresa/No Procesada",
+                        "Por Cursos y por Divisiones", "", "12", "34"},
+                       {"0002", "MATEMÁTICA", "3º A  M-0101", "LIB.", "Impresa/Procesada",
+                        "Por Cursos y por Divisiones", "", "12", "34"}}));
+        EXPECT_EQ(b.color(1, 0), gui::rgb(0, 0, 255));
+        b.select(1);
+        EXPECT_EQ(b.color(0, 0), gui::rgb(255, 0, 0));
+
+        s.select(kProcessedOnly);
+        EXPECT_EQ(cells(s, kRecords, 1), QList<QStringList>({{"0002"}}));
+        s.select(kUnprocessedOnly);
+        EXPECT_EQ(cells(s, kRecords, 1), QList<QStringList>({{"0001"}}));
+        // The first exam turn's name begins with the second's: each is taken by position.
+        s.choose(kTurns, 1);
+        EXPECT_EQ(cells(s, kRecords, 1), QList<QStringList>({{"0003"}}));
+        s.choose(kTurns, 2);
+        EXPECT_EQ(cells(s, kRecords, 1), QList<QStringList>({{"0001"}}));
+        // A school-level without exam turns empties the exam turn list.
+        s.choose(kLevels, 1);
+        EXPECT_EQ(s.text(kLevels), "COLEGIO ALBERDI-(Nivel Medio)");
+        EXPECT_EQ(s.text(kTurns), "");
+        EXPECT_EQ(cells(s, kRecords, 1), QList<QStringList>({{"0000"}}));
+        s.press(kExit);
+    });
+    exams::ACTAS_EXAMEN();
+    EXPECT_EQ(app::C_LECTIVO.value_or(0), 2026);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// On day 100 a school year that is not closed offers nothing; a closed one with open exams
+// offers last year's exam turns.
+TEST_F(ExamRecords, EarlyInTheYearOnlyAClosedSchoolYearOffersExamTurns) {
+    standard();
+    turn("0150", "DICIEMBRE 2025", 1, 12, 2025, QDate(2026, 4, 1), QDate(2026, 4, 30));
+    app::FECHASIS = QDate(2026, 4, 10);
+    struct Case {
+        bool yearClosed;
+        QString turns;
+    };
+    for (const Case& c : {Case{false, ""}, Case{true, "DICIEMBRE 2025"}}) {
+        SCOPED_TRACE(c.yearClosed);
+        t.exec(QStringLiteral("UPDATE parametros SET cierre_clectivo = %1").arg(int(c.yearClosed)));
+        Driver drv;
+        QString shown;
+        drv.on("ACTAS_EXAMEN", [&](Screen& s) {
+            shown = s.text(kTurns);
+            s.press(kExit);
+        });
+        exams::ACTAS_EXAMEN();
+        EXPECT_EQ(shown, c.turns);
+    }
+}
+
+TEST_F(ExamRecords, ExportWritesTheSpreadsheet) {
+    standard();
+    Driver drv;
+    drv.on("ACTAS_EXAMEN", [&](Screen& s) {
+        s.press(kExport);
+        s.press(kExit);
+    });
+    exams::ACTAS_EXAMEN();
+    ASSERT_EQ(drv.opened().size(), 1);
+    const QFileInfo file(drv.opened()[0]);
+    EXPECT_EQ(file.suffix(), "xlsx");
+    EXPECT_GT(file.size(), 0);
+}
+
+// Grading: a student graded 7.50 on the record's date, one marked absent without a date
+// (ungraded), one left untouched (ungraded) and one loaded absent (kept); the save writes
+// every line in one transaction and the record line takes the entered book and date.
+TEST_F(ExamRecords, GradesAndSavesTheRecord) {
+    standard();
+    Driver drv;
+    QList<QStringList> before, after;
+    QStringList recordLine;
+    drv.on("ACTAS_EXAMEN", [&](Screen& s) {
+        auto b = s.browse(kRecords);
+        b.enter();
+        recordLine = cells(s, kRecords, 9).value(0);
+        s.press(kExit);
+    });
+    drv.on("REGISTRACTA", [&](Screen& s) {
+        EXPECT_EQ(s.text(101), "JULIO");
+        EXPECT_EQ(s.text(102), "0001");
+        EXPECT_EQ(s.text(103), "REG.");
+        EXPECT_EQ(s.text(105).trimmed(), "MATEMÁTICA");
+        EXPECT_EQ(s.text(106).trimmed(), "CIENCIAS NATURALES");
+        EXPECT_EQ(s.text(107), "3º A  M-0101");
+        EXPECT_EQ(s.text(kDate), "15-07-2026") << "an empty exam date starts from today";
+        EXPECT_TRUE(s.visible(kHint));
+        before = cells(s, kStudents, 5);
+        auto b = s.browse(kStudents);
+        EXPECT_EQ(b.color(1, 0), gui::rgb(255, 0, 0));
+        drv.once("CALIFICAEXAMEN", [&](Screen& m) {
+            EXPECT_EQ(m.title(), "Calificación del Examen");
+            EXPECT_EQ(m.text(101), "MOLINA, EVA");
+            EXPECT_EQ(m.text(kMarkDate), "15-07-2026") << "the record's date is the default";
+            typeFromStart(m, kMark, "0750");
+            m.press(kSaveMark);
+        });
+        b.select(2);
+        b.enter();
+        drv.once("CALIFICAEXAMEN", [&](Screen& m) {
+            m.check(kAbsent, true);
+            EXPECT_FALSE(m.enabled(kMark));
+            typeFromStart(m, kMarkDate, "00000000");  // no exam date
+            m.press(kSaveMark);
+        });
+        b.select(3);
+        b.enter();
+        EXPECT_EQ(b.color(2, 0), gui::rgb(0, 0, 255));
+        after = cells(s, kStudents, 5);
+        s.type(kFolio, "035");
+        drv.answerYes();
+        drv.answerYes();
+        s.press(kSave);
+        EXPECT_FALSE(s.isOpen());
+    });
+    exams::ACTAS_EXAMEN();
+
+    EXPECT_EQ(before,
+              QList<QStringList>({{"0101", "ZAPATA, ANA", "--.--", "40000001", ""},
+                                  {"0102", "ARCE, LUIS", "Ausente", "40000002", "10-07-2026"},
+                                  {"0103", "MOLINA, EVA", "--.--", "40000003", ""},
+                                  {"0104", "ROJAS, IVÁN", "--.--", "40000004", ""}}));
+    EXPECT_EQ(after,
+              QList<QStringList>({{"0101", "ZAPATA, ANA", "--.--", "40000001", ""},
+                                  {"0102", "ARCE, LUIS", "Ausente", "40000002", "10-07-2026"},
+                                  {"0103", "MOLINA, EVA", "7.50", "40000003", "15-07-2026"},
+                                  {"0104", "ROJAS, IVÁN", "--.--", "40000004", ""}}));
+    ASSERT_EQ(drv.messages().size(), 2);
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::YesNo);
+    EXPECT_EQ(drv.messages()[0].title, "Atención");
+    EXPECT_EQ(drv.messages()[0].text, kUngraded);
+    EXPECT_EQ(drv.messages()[1].text, kProcess);
+    EXPECT_EQ(marks(), QList<QStringList>({{"40000001", "0.00", QString(), kMe},
+                                           {"40000002", "0.00", "2026-07-10", kMe},
+                                           {"40000003", "7.50", "2026-07-15", kMe},
+                                           {"40000004", "0.00", QString(), kMe}}));
+    EXPECT_EQ(recordLine.mid(6), QStringList({"15-07-2026", "12", "35"}));
+    EXPECT_EQ(t.scalar("SELECT CONCAT(folio, '/', registro) FROM actas WHERE nroacta = 1"), "34/0")
+        << "the record itself is left to the school";
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+TEST_F(ExamRecords, AnswerNoToEitherQuestionWritesNothing) {
+    standard();
+    for (int noAt : {1, 2}) {
+        SCOPED_TRACE(noAt);
+        Driver drv;
+        openRecord(drv, 0, [&](Screen& s) {
+            if (noAt == 2) drv.answerYes();
+            drv.answerNo();
+            s.press(kSave);
+            EXPECT_TRUE(s.isOpen());
+            s.press(kClose);
+        });
+        exams::ACTAS_EXAMEN();
+        EXPECT_EQ(drv.messages().size(), noAt);
+        EXPECT_EQ(marks(), kLoaded);
+    }
+}
+
+TEST_F(ExamRecords, AStudentWithoutAGradeRowStopsTheSave) {
+    standard();
+    t.exec("UPDATE medio SET condicion = 'LIB.' WHERE codigo = '40000002'");
+    Driver drv;
+    openRecord(drv, 0, [&](Screen& s) {
+        drv.answerYes();
+        drv.answerYes();
+        s.press(kSave);
+        EXPECT_TRUE(s.isOpen());
+        s.press(kClose);
+    });
+    exams::ACTAS_EXAMEN();
+    ASSERT_EQ(drv.messages().size(), 3);
+    EXPECT_EQ(drv.messages()[2].kind, MsgKind::Alert);
+    EXPECT_EQ(drv.messages()[2].text,
+              "No se pudo grabar correctamente el Acta Nº 00000001.\r\n\r\nExiste un problema "
+              "con la Asignatura o Condición\r\ndel Alumno ARCE, LUIS\r\n\r\nTome nota del "
+              "problema y avise a los responsables del Sistema...");
+    EXPECT_EQ(marks(), kLoaded);
+}
+
+TEST_F(ExamRecords, AProcessedRecordOpensReadOnly) {
+    standard();
+    t.exec("UPDATE examenes SET nroacta = 2 WHERE codigo = '40000001'");
+    Driver drv;
+    openRecord(drv, 1, [&](Screen& s) {
+        EXPECT_EQ(s.text(102), "0002");
+        for (int id : {kBook, kFolio, kDate, kSave}) EXPECT_FALSE(s.enabled(id)) << id;
+        EXPECT_FALSE(s.visible(kHint));
+        s.browse(kStudents).enter();
+        s.press(kClose);
+    });
+    exams::ACTAS_EXAMEN();
+    EXPECT_EQ(drv.dialogs(), QStringList({"ACTAS_EXAMEN", "REGISTRACTA"}));
+    EXPECT_TRUE(drv.messages().isEmpty());
+}
+
+TEST_F(ExamRecords, ARecordWithoutRegistrationsDoesNotOpen) {
+    standard();
+    Driver drv;
+    openRecord(drv, 1, [](Screen& s) { s.press(kClose); });
+    exams::ACTAS_EXAMEN();
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].text, "No existen datos para visualizar...");
+    EXPECT_EQ(drv.dialogs(), QStringList({"ACTAS_EXAMEN"}));
+}
+
+// The school processes the record while the teacher grades it: the save reads the flag again
+// under a lock, refuses, and the dialog turns read-only.
+TEST_F(ExamRecords, ARecordProcessedMeanwhileIsRefused) {
+    standard();
+    Driver drv;
+    QString stateAfter;
+    drv.on("ACTAS_EXAMEN", [&](Screen& s) {
+        s.browse(kRecords).enter();
+        stateAfter = s.browse(kRecords).cell(0, 4);
+        s.press(kExit);
+    });
+    drv.on("REGISTRACTA", [&](Screen& s) {
+        t.exec("UPDATE actas SET registro = 1 WHERE nroacta = 1");
+        drv.answerYes();
+        drv.answerYes();
+        s.press(kSave);
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_FALSE(s.enabled(kSave));
+        EXPECT_FALSE(s.visible(kHint));
+        s.press(kClose);
+    });
+    exams::ACTAS_EXAMEN();
+    ASSERT_EQ(drv.messages().size(), 4);
+    EXPECT_EQ(drv.messages()[2].text,
+              "El Acta de Examen Nº 0001 ya fue procesada por el Establecimiento, no se grabaron "
+              "las calificaciones...");
+    EXPECT_EQ(drv.messages()[3].text, db::saveFailedText());
+    EXPECT_EQ(stateAfter, "Impresa/Procesada");
+    EXPECT_EQ(marks(), kLoaded);
+}
+
+// A statement refused halfway through the marks rolls back those already written.
+TEST_F(ExamRecords, ARefusedStatementRollsTheSaveBack) {
+    standard();
+    Driver drv;
+    openRecord(drv, 0, [&](Screen& s) {
+        drv.answerYes();
+        drv.answerYes();
+        // The grade rows, BEGIN, the record's lock, two marks, then the third is refused.
+        db::server()->failStatement(6);
+        s.press(kSave);
+        EXPECT_TRUE(s.isOpen());
+        s.press(kClose);
+    });
+    exams::ACTAS_EXAMEN();
+    ASSERT_GE(drv.messages().size(), 3);
+    EXPECT_EQ(drv.messages().back().text, db::saveFailedText());
+    EXPECT_EQ(marks(), kLoaded);
+}
+
+// The demo data: the demo teacher grades record 1 of the running exam turn.
+TEST_F(ExamRecords, TheDemoTeacherGradesTheDemoRecord) {
+    const QDir demo(TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
+    const QDateTime now(QDate(2026, 12, 10), QTime(10, 0));
+    t.exec(TestDatabase::clockStatement(now));  // the demo's dates follow the server's day
+    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        t.execFile(demo.filePath(file));
+    app::FECHASIS = now.date();
+    Driver drv;
+    QStringList records;
+    drv.on("ACTAS_EXAMEN", [&](Screen& s) {
+        EXPECT_EQ(s.text(kLevels), "ESCUELA NORMAL SUPERIOR DEL VALLE-(Nivel Medio)");
+        EXPECT_EQ(s.text(kTurns), "2º TURNO (EN CURSO)");
+        for (const QStringList& l : cells(s, kRecords, 4)) records << l.join(u'|');
+        s.browse(kRecords).select(0);
+        s.browse(kRecords).enter();
+        s.press(kExit);
+    });
+    drv.on("REGISTRACTA", [&](Screen& s) {
+        auto b = s.browse(kStudents);
+        for (int r = 0; r < b.rows(); ++r) {
+            drv.once("CALIFICAEXAMEN", [&](Screen& m) {
+                typeFromStart(m, kMark, "0800");
+                m.press(kSaveMark);
+            });
+            b.select(r);
+            b.enter();
+        }
+        drv.answerYes();
+        s.press(kSave);
+    });
+    exams::ACTAS_EXAMEN();
+    EXPECT_EQ(records, QStringList({"0001|MATEMÁTICA|3º A  M-0101|REG.",
+                                    "0002|EDUCACIÓN FÍSICA|3º A  M-0101|LIB."}));
+    EXPECT_EQ(
+        t.rows("SELECT codigo, nota, usuario_q FROM examenes WHERE nroacta = 1 AND "
+               "turnoex = 122026 ORDER BY denacta"),
+        QList<QStringList>(
+            {{"50111001", "8.00", kMe}, {"50111002", "8.00", kMe}, {"50111003", "8.00", kMe}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+}  // namespace
