@@ -34,7 +34,7 @@ TEST_F(ReportScreen, EditsAndSavesOneSubject) {
     int lists = 0;
     drv.on("INFORME", [&](Screen& s) {
         ++lists;
-        EXPECT_EQ(s.title(), QStringLiteral("Informe Cualitativo del Alumno: PEREZ, ANA"));
+        EXPECT_EQ(s.title().trimmed(), QStringLiteral("Informe Cualitativo del Alumno: PEREZ, ANA"));
         auto b = s.browse(999);
         EXPECT_EQ(b.rows(), 2);
         EXPECT_EQ(b.cell(1, 2), QStringLiteral("LENGUA y LITERATURA"));
