@@ -306,10 +306,14 @@ void BROWMATE(GridContext& grid) {
             gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO});
         });
 
-    // The notes on a student, the pedagogical report and the learning checklist are not in
-    // this build: their buttons stay disabled.
+    // The notes on a student and the learning checklist are not in this build: their buttons
+    // stay disabled.
     dlg.button(4001).disable();
-    dlg.button(4003).disable();
+    bindHook(dlg.button(4003), hooks.pedagogicalReport ? std::function<void()>([&] {
+        grid.current = brw.current();
+        if (grid.current >= 0) hooks.pedagogicalReport(grid);
+    })
+                                                       : std::function<void()>());
     dlg.button(5005).disable();
     if (kindergarten) {
         static const int kReports[3][3] = {{5001, 1, 1}, {5002, 1, 2}, {5003, 2, 0}};

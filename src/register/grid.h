@@ -26,6 +26,8 @@ class Browse;
 //                                                      sheet) and 4005 (kind 2, grade sheet)
 //   progressReport  void(GridContext& grid, int report, int term)
 //                   kindergarten by student: buttons 5001 (1, 1), 5002 (1, 2), 5003 (2, 0)
+//   pedagogicalReport void(GridContext& grid)          button 4003, the pedagogical report of
+//                                                      the current row's student
 namespace reg {
 
 struct GridHooks {
@@ -33,6 +35,7 @@ struct GridHooks {
     std::function<void(GridContext&)> printGradeSheet;
     std::function<void(GridContext&, int kind)> blankSheet;
     std::function<void(GridContext&, int report, int term)> progressReport;
+    std::function<void(GridContext&)> pedagogicalReport;
 };
 
 // The hooks every grid uses (set them before a grid opens).

@@ -8,6 +8,7 @@
 #include "exams/exam_records_screen.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grid_hook.h"
+#include "learning/report_screen.h"
 #include "platform/gui/gui.h"
 #include "register/consultation.h"
 #include "register/grid.h"
@@ -33,6 +34,15 @@ void REGISTRO(int mode) {
         [](const gradeentry::StudentRow& s, const gradeentry::LevelInfo& l) {
             reg::CONSUFALSA(3, s.rowId, l.letter());
         });
+    reg::gridHooks().pedagogicalReport = [](reg::GridContext& grid) {
+        const QString student =
+            grid.grouping == reg::Grouping::BySubject
+                ? grid.rows[grid.current].cell(reg::common::Key).toText()
+                : grid.studentDocument;
+        learning::MODI_INF_PED({grid.level, grid.niveles.date(QStringLiteral("cierre_fin_1")),
+                                grid.niveles.date(QStringLiteral("cierre_fin_2"))},
+                               student);
+    };
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {

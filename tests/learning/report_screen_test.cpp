@@ -1,0 +1,73 @@
+// The pedagogical report's dialogs driven offscreen against the private MariaDB server.
+#include "learning/report_screen.h"
+
+#include "screen_fixture.h"
+
+namespace {
+
+using gui::Screen;
+
+class ReportScreen : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        connect();  // FECHASIS 13-05-2026
+        app::CODI_COLEGIO = QStringLiteral("0150");
+        app::C_LECTIVO = 2026;
+        app::OMAIN().mDOCU = QStringLiteral("20111222");
+        db.exec(QStringLiteral(
+            "INSERT INTO alumnos (colegio, codigo, nombre, clave) VALUES "
+            "('0150', '40000001', 'PEREZ, ANA', '123456789M01');\n"
+            "INSERT INTO cursos (colegio, codigo, plan, forma_calificacion) VALUES "
+            "('0150', '123456789M01', 'PLANM', 'R');\n"
+            "INSERT INTO materias (colegio, decual, codigo, nombre) VALUES "
+            "('0150', 'L', '101', 'MATEMATICA'), ('0150', 'L', '102', 'LENGUA');\n"
+            "INSERT INTO m_plan (colegio, codigo, materia, posicion, areacon) VALUES "
+            "('0150', 'PLANM', '101', 1, ''), ('0150', 'PLANM', '102', 2, 'G1');\n"
+            "INSERT INTO medio (colegio, codigo, materia, c_lectivo) VALUES "
+            "('0150', '40000001', 'L101', 2026), ('0150', '40000001', 'L102', 2026)"));
+    }
+    const learning::ReportLevel open{u'M', QDate(2026, 6, 30), QDate(2026, 11, 30)};
+};
+
+TEST_F(ReportScreen, EditsAndSavesOneSubject) {
+    int lists = 0;
+    drv.on("INFORME", [&](Screen& s) {
+        ++lists;
+        EXPECT_EQ(s.title().trimmed(), QStringLiteral("Informe Cualitativo del Alumno: PEREZ, ANA"));
+        auto b = s.browse(999);
+        EXPECT_EQ(b.rows(), 2);
+        EXPECT_EQ(b.cell(1, 2), QStringLiteral("LENGUA y LITERATURA"));
+        EXPECT_TRUE(b.columnHidden(0));
+        EXPECT_FALSE(s.enabled(103));
+        b.select(0);
+        b.enter();
+        EXPECT_EQ(s.browse(999).cell(0, 4), QStringLiteral("Avanza bien"));
+        s.press(102);
+    });
+    drv.on("INFORME_DETALLE", [&](Screen& s) {
+        EXPECT_EQ(s.title(),
+                  QStringLiteral("Alumno: PEREZ, ANA Espacio Curricular: MATEMATICA"));
+        EXPECT_EQ(s.text(204), QStringLiteral("Valoración Final"));
+        s.type(101, QStringLiteral("Avanza bien"));
+        s.press(105);
+        EXPECT_FALSE(s.isOpen());
+    });
+    learning::MODI_INF_PED(open, QStringLiteral("40000001"));
+    EXPECT_EQ(lists, 1) << trace();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM informe_pedagogico"), "2");
+    EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L101'"),
+              "Avanza bien");
+}
+
+TEST_F(ReportScreen, RefusedAfterTheClosingDate) {
+    app::FECHASIS = QDate(2026, 7, 1);  // form R closes with cierre_fin_1
+    learning::MODI_INF_PED(open, QStringLiteral("40000001"));
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Atención"));
+    EXPECT_TRUE(drv.messages()[0].text.startsWith(
+        QStringLiteral("La fecha de Registración de Calificaciones ha expirado")));
+    EXPECT_FALSE(drv.events().join(u'\n').contains(QStringLiteral("dialog INFORME")));
+}
+
+}  // namespace
