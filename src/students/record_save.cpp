@@ -46,7 +46,8 @@ bool blank(const QString& s) {
 // The first row of a subject's plan and code.
 const StoredGradeRow* findRow(const std::vector<StoredGradeRow>& rows, const PlanSubject& s) {
     for (const StoredGradeRow& r : rows)
-        if (r.plan == s.plan && r.materia.mid(1, 3) == s.subjectCode()) return &r;
+        if (r.plan == keys::planOfPlanCourse(s.plan) && r.materia.mid(1, 3) == s.subjectCode())
+            return &r;
     return nullptr;
 }
 
@@ -261,7 +262,6 @@ DivisionMove divisionMove(int year, QChar levelLetter, const QString& newCourse,
                           const std::vector<StoredGradeRow>& rows) {
     DivisionMove move;
     std::vector<bool> handled(subjects.size(), false);
-    const QString divisionAndShift = newCourse.mid(2, 3);
     for (const StoredGradeRow& row : rows) {
         if (row.year != year) continue;
         const bool open = levelLetter != u'M' || blank(row.condition);
@@ -270,7 +270,7 @@ DivisionMove divisionMove(int year, QChar levelLetter, const QString& newCourse,
             if (s.subjectKey() != row.materia || s.plan.mid(4, 2) != row.course.mid(4, 2)) continue;
             handled[i] = true;
             if (s.takes) {
-                move.moves.emplace_back(row.rowId, base::left(row.course, 15) + divisionAndShift);
+                move.moves.emplace_back(row.rowId, keys::planCourseKey(row.plan, newCourse));
                 move.position = row.position;
             } else if (open) {
                 move.deletes.push_back(row.rowId);

@@ -78,7 +78,7 @@ std::vector<RowColumns> transcriptSubjectRows(const RowContext& ctx, const QStri
 
 // A grade row of the student up to this school year.
 struct StoredGradeRow {
-    QString plan;     // curso 1-15
+    QString plan;     // curso 1-15, padded to 15
     QString materia;  // the subject key as stored (4)
     QString course;   // curso as stored
     QString condition;

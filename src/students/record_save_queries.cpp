@@ -94,7 +94,7 @@ QString holdsDataExpression(const QString& table) {
 StoredGradeRow readGradeRow(const sql::QueryResult& q) {
     StoredGradeRow r;
     r.course = base::trimRight(q.text(u"curso"));
-    r.plan = base::trimRight(base::left(r.course, 15));
+    r.plan = keys::planOfPlanCourse(r.course);
     r.materia = base::trimRight(q.text(u"materia"));
     r.condition = q.text(u"condicion");
     r.position = q.toInt(u"posicion");

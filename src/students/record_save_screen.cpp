@@ -19,7 +19,8 @@ const QString kAttention = QStringLiteral("Atención");
 // The name of the subject of a stored row in the list.
 QString subjectName(const PlanSubjectList& subjects, const StoredGradeRow& row) {
     for (const PlanSubject& s : subjects)
-        if (s.plan == row.plan && s.subjectCode() == row.materia.mid(1, 3)) return s.name;
+        if (keys::planOfPlanCourse(s.plan) == row.plan && s.subjectCode() == row.materia.mid(1, 3))
+            return s.name;
     return row.materia;
 }
 
