@@ -7,6 +7,9 @@
 #include "db/session.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
+#include "students/grade_fee_row_queries.h"
+#include "students/record_save.h"
+#include "students/record_save_queries.h"
 
 namespace enrolment {
 
@@ -14,6 +17,10 @@ namespace {
 
 using base::Value;
 using db::CLIPVALUE2SQL;
+
+QString key12(const QString& k) {
+    return base::padRight(k, keys::kCourseKeyWidth);
+}
 
 QString idList(const std::vector<qint64>& ids) {
     QStringList parts;
@@ -370,37 +377,44 @@ bool removeReplacedRows(sql::Connection& conn, const SaveRequest& req) {
             .arg(keys::gradeTable(level), studentCondition(req.school, s.document), idList(ids)));
 }
 
-// The "--" columns of a new secondary row.
-const QStringList kSecondaryDashes{"conduc_1", "conduc_2", "conduc_3", "l1_1", "l1_2", "l1_3",
-                                   "pl_1",     "l2_1",     "l2_2",     "l2_3", "pl_2", "l3_1",
-                                   "l3_2",     "l3_3",     "pl_3",     "pf",   "r1",   "r2",
-                                   "r3",       "r4",       "r5",       "r6",   "r7",   "r8"};
+students::RowContext rowContext(const SaveRequest& req) {
+    return {req.school, req.year, req.teacher};
+}
 
-bool insertGradeRow(sql::Connection& conn, const SaveRequest& req, QChar level,
-                    const students::PlanSubject& e) {
-    QStringList columns{"colegio",  "codigo",    "curso",    "materia",
-                        "posicion", "c_lectivo", "usuario_q"};
-    QList<Value> values{Value::text(req.school),
-                        Value::text(req.student->document),
-                        Value::text(gradeRowCourse(e, req.chosen)),
-                        Value::text(e.subjectKey()),
-                        Value::number(e.position),
-                        Value::number(req.year),
-                        Value::text(req.teacher)};
-    if (level == u'M') {
-        columns << QStringLiteral("areaomodu") << QStringLiteral("numolet");
-        values << Value::text(e.reference) << Value::text(e.grading);
-        for (const QString& c : kSecondaryDashes) {
-            columns << c;
-            values << Value::text(QStringLiteral("--"));
-        }
-    } else if (level == u'T') {
-        columns << QStringLiteral("estado") << QStringLiteral("regimen")
-                << QStringLiteral("condicion") << QStringLiteral("etapa");
-        values << Value::text(QStringLiteral("C")) << Value::text(e.promexa)
-               << Value::text(QStringLiteral("CURSA ")) << Value::number(e.tertiaryStage);
-    }
-    return conn.Insert(keys::gradeTable(level), columns, values);
+// A new grade row of entry `index` at the entry's own position.
+bool insertGradeRow(sql::Connection& conn, const SaveRequest& req, QChar level, size_t index) {
+    const students::PlanSubject& e = req.subjects[index];
+    int position = e.position - 1;
+    return students::REC_NOTAS(conn, rowContext(req), keys::gradeTable(level), level, position,
+                               req.subjects, int(index), req.student->document,
+                               gradeRowCourse(e, req.chosen));
+}
+
+// A change of division within the grade and modality: the kept rows of this year take the new
+// division and shift, as the record form's division change moves them.
+bool moveDivision(sql::Connection& conn, const SaveRequest& req, QChar level) {
+    const QString table = keys::gradeTable(level);
+    const auto rows =
+        students::storedGradeRows(conn, table, req.school, req.year, req.student->document);
+    const students::DivisionMove move =
+        students::divisionMove(req.year, level, req.chosen, req.subjects, rows);
+    for (const auto& [rowId, course] : move.moves)
+        if (!conn.Update(table, {"curso", "usuario_q"},
+                         {Value::text(course), Value::text(req.teacher)},
+                         QStringLiteral("sql_rowid = %1").arg(CLIPVALUE2SQL(int(rowId)))))
+            return false;
+    if (!move.deletes.empty() &&
+        !conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 AND sql_rowid IN (%3)")
+                          .arg(table, studentCondition(req.school, req.student->document),
+                               idList(move.deletes))))
+        return false;
+    int position = move.position;
+    for (int index : move.create)
+        if (!students::REC_NOTAS(conn, rowContext(req), table, level, position, req.subjects, index,
+                                 req.student->document,
+                                 gradeRowCourse(req.subjects[size_t(index)], req.chosen)))
+            return false;
+    return true;
 }
 
 bool writeSubjects(sql::Connection& conn, const SaveRequest& req) {
@@ -416,13 +430,16 @@ bool writeSubjects(sql::Connection& conn, const SaveRequest& req) {
             return false;
     }
     const bool stays = enrolled && !moves;
+    if (stays && req.courseChange && key12(req.chosen) != key12(s.course))
+        return moveDivision(conn, req, level);
     std::vector<qint64> deletes;
-    for (const students::PlanSubject& e : req.subjects) {
+    for (size_t i = 0; i < req.subjects.size(); ++i) {
+        const students::PlanSubject& e = req.subjects[i];
         switch (rowAction(e, stays, level)) {
             case RowAction::None:
                 break;
             case RowAction::Insert:
-                if (!insertGradeRow(conn, req, level, e)) return false;
+                if (!insertGradeRow(conn, req, level, i)) return false;
                 break;
             case RowAction::Update:
                 if (!conn.Update(
@@ -445,13 +462,17 @@ bool writeSubjects(sql::Connection& conn, const SaveRequest& req) {
 bool writeFees(sql::Connection& conn, const SaveRequest& req) {
     if (!req.newFeeAccount || !req.entersFees || !req.category) return true;
     const QString who = studentCondition(req.school, req.student->document);
-    auto payments = conn.Query(
-        QStringLiteral("SELECT mes, pago FROM deu_soc WHERE %1 AND cuota = 0 AND pago > 0 AND "
-                       "ano = %2 AND mes BETWEEN %3 AND %4 ORDER BY mes, sql_rowid")
+    // The payments of this year within the fee months (a query error reads as none).
+    const auto payments = db::readRows<students::FeePayment>(
+        conn,
+        QStringLiteral("SELECT mes, importe FROM deu_soc WHERE %1 AND cuota = 0 AND pago > 0 "
+                       "AND ano = %2 AND mes BETWEEN %3 AND %4 ORDER BY mes, sql_rowid")
             .arg(who, CLIPVALUE2SQL(req.year), CLIPVALUE2SQL(req.firstFeeMonth),
-                 CLIPVALUE2SQL(req.lastFeeMonth)));
-    if (!payments || !payments->ok()) return false;
-    if (payments->LastRec() == 0 &&
+                 CLIPVALUE2SQL(req.lastFeeMonth)),
+        [](const sql::QueryResult& q) {
+            return students::FeePayment{q.toInt(u"mes"), q.number(u"importe")};
+        });
+    if (payments.empty() &&
         !conn.Execute(QStringLiteral("DELETE FROM deu_soc WHERE %1 AND cuota = 1 AND ano = %2 "
                                      "AND mes BETWEEN %3 AND %4")
                           .arg(who, CLIPVALUE2SQL(req.year), CLIPVALUE2SQL(req.firstFeeMonth),
@@ -478,8 +499,10 @@ bool writeFees(sql::Connection& conn, const SaveRequest& req) {
                           Value::date(req.today), Value::text(req.teacher)}))
             return false;
     }
-    // The monthly or annual charges: written by the fee rows of the record save.
-    return true;
+    // The monthly or yearly charges of the category.
+    return students::ACOARCHI_A(
+        conn, rowContext(req), req.firstFeeMonth, req.lastFeeMonth, req.category->annual,
+        {req.student->document, req.category->code, req.category->amount}, payments);
 }
 
 bool updateStudent(sql::Connection& conn, const SaveRequest& req) {

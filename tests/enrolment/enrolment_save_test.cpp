@@ -209,10 +209,18 @@ TEST_F(EnrolmentDb, ALevelChangeEmptiesBothLevelsTablesOfThisYear) {
 
 TEST_F(EnrolmentDb, DivisionChangeAsksTheDateAndRecordsTheOldCourse) {
     const auto s = student("20000004", kM2A, "00 ");
+    gradeRow("20000004", kPlan2 + "A M", "L101", 2026);
+    gradeRow("20000004", kPlan2 + "A M", "L102", 2026);
+    gradeRow("20000004", kPlan2 + "A M", "L101", 2025);
+    const auto ids = db.rows("SELECT sql_rowid FROM medio ORDER BY sql_rowid");
     EnrolmentValues v;
     v.chosen = kM2B;
     v.courseChange = true;
     v.entryDate = QDate(2026, 3, 2);
+    // Kept, dropped, and a new subject.
+    v.subjects = {subject(kPlan2, "101", true, ids[0][0].toLongLong()),
+                  subject(kPlan2, "102", false, ids[1][0].toLongLong()),
+                  subject(kPlan2, "103", true)};
     ScriptedAsker early;
     EXPECT_FALSE(save(s, v, early, QDate(2026, 3, 1)).saved);  // before the entry date
     EXPECT_EQ(changeCaption, "Fecha del Cambio Curso    ");
@@ -223,6 +231,11 @@ TEST_F(EnrolmentDb, DivisionChangeAsksTheDateAndRecordsTheOldCourse) {
     EXPECT_EQ(db.rows("SELECT tipo, fecha, curso FROM novealu"),
               (QList<QStringList>{{"U", "2026-05-04", " 2A M0002M"}}));
     EXPECT_EQ(one("SELECT clave FROM alumnos"), " 2B M0002M");
+    // This year's kept row takes the new division; the earlier year's stays as it was.
+    EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo FROM medio ORDER BY sql_rowid"),
+              (QList<QStringList>{{"P001 2M0002M   B M", "L101", "2026"},
+                                  {"P001 2M0002M   A M", "L101", "2025"},
+                                  {"P001 2M0002M   B M", "L103", "2026"}}));
 }
 
 TEST_F(EnrolmentDb, TransferEntriesWriteTheirEvent) {
@@ -278,9 +291,14 @@ TEST_F(EnrolmentDb, NewFeeAccountWritesTheEnrolmentFee) {
     ScriptedAsker ask;
     ASSERT_TRUE(save(s, v, ask).saved) << trace();
     EXPECT_EQ(db.rows("SELECT mes, cuota, categoria, importe, pago, fecha FROM deu_soc "
-                      "ORDER BY sql_rowid"),
+                      "WHERE mes = 2 ORDER BY sql_rowid"),
               (QList<QStringList>{{"2", "1", "A01", "2500.00", "2500.00", ""},
                                   {"2", "0", "", "2500.00", "", "2026-05-13"}}));
+    // The old charge of April went (no payments), and the category's charges of months 3 to
+    // 12 were written.
+    EXPECT_EQ(db.rows("SELECT COUNT(*), MIN(mes), MAX(mes), MIN(importe) FROM deu_soc "
+                      "WHERE cuota = 1 AND mes > 2"),
+              (QList<QStringList>{{"10", "3", "12", "1500.00"}}));
     EXPECT_EQ(db.rows("SELECT asociado, categoria, cobrador, fechaalta, titular_recibo FROM "
                       "alumnos"),
               (QList<QStringList>{{"1", "A01", "3", "2026-03-02", "4"}}));
