@@ -7,6 +7,8 @@
 #include "platform/gui/gui.h"
 #include "screen_fixture.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +203,95 @@ TEST_F(EnrolmentScreen, AnEnrolledStudentIsAskedFirst) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(annulments, 2);
     EXPECT_EQ(db.scalar("SELECT cursado FROM alumnos WHERE codigo = '40000001'"), "00");
+}
+
+TEST_F(EnrolmentScreen, AnnulmentPutsTheStudentBackIntoAChosenCourse) {
+    db.exec("UPDATE cursos SET actual = 0 WHERE codigo = ' 2A M0001P'");
+    drv.on("OPCIONES_3", [](Screen& s) { s.press(104); });
+    drv.on("ANULA_MATRICULA", [&](Screen& s) {
+        EXPECT_EQ(s.text(101), " 1º 'A ' M 0001");  // the student's course, current ones
+        s.check(102, false);                        // the courses no longer in use
+        EXPECT_EQ(s.text(101), "");                 // the student's course is not among them
+        s.press(107);                               // no course: refused
+        s.check(102, true);
+        s.select(4002);  // "Repitió el Ciclo Lectivo anterior"
+        drv.answerYes();
+        s.press(107);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "A ATTENDS"));
+        EXPECT_EQ(s.browse(109).cell(rowOf(s, "A ATTENDS"), 12), "NO CURSA 2026");
+        s.press(111);
+    });
+    EXPECT_EQ(drv.messages().value(0).text,
+              "Debe seleccionar un Grado/Curso anterior del alumno...");
+    EXPECT_EQ(db.rows("SELECT clave, borra, cursado FROM alumnos WHERE codigo = '40000001'"),
+              (QList<QStringList>{{" 1A M0001P", "1", "11"}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+TEST(AnnulmentCourses, ListsTheLevelsCoursesInUseOrNot) {
+    const std::vector<enrolment::SchoolCourse> courses{
+        {" 1A M0001P  ", "P1", true}, {" 2A M0001P  ", "P2", false}, {" 1A M0001M  ", "M1", true}};
+    auto r = enrolment::RECARGAACURSO_1(courses, u'P', true, true, " 1A M0001P");
+    ASSERT_EQ(r.courses.size(), 2u);
+    EXPECT_EQ(r.courses[0].key, "");
+    EXPECT_EQ(r.index, 2);
+    r = enrolment::RECARGAACURSO_1(courses, u'P', false, false, " 2A M0001P");
+    ASSERT_EQ(r.courses.size(), 1u);
+    EXPECT_EQ(r.index, 1);
+    EXPECT_EQ(enrolment::RECARGAACURSO_1(courses, u'P', false, false, " 1A M0001P").index, 0);
+}
+
+TEST_F(EnrolmentScreen, TheSubjectSelectionTicksAndKeepsOneSubject) {
+    students::PlanSubjectList list(2);
+    list[0].name = "MATEMATICA";
+    list[0].takes = true;
+    list[0].grading = "N";
+    list[1].name = "LENGUA";
+    list[1].grading = "N";
+    drv.on("HABILITAMATE", [&](Screen& s) {
+        EXPECT_TRUE(s.visible(103));  // the grading note at level M
+        EXPECT_EQ(s.browse(101).cell(0, 3), "Números");
+        s.browse(101).doubleClick(0, 3);  // to letters
+        EXPECT_EQ(s.browse(101).cell(0, 3), "Letras");
+        s.browse(101).doubleClick(0, 0);  // unticked: nothing left
+        EXPECT_FALSE(s.enabled(104));
+        s.browse(101).doubleClick(1, 1);
+        EXPECT_TRUE(s.enabled(104));
+        s.press(104);
+    });
+    enrolment::VISUAMATE(list, " 2A M0001M  ");
+    EXPECT_FALSE(list[0].takes);
+    EXPECT_EQ(list[0].grading, "L");
+    EXPECT_TRUE(list[1].takes);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// The demo data gives the demo teacher an enrolment list of the school's students.
+TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
+    testsupport::TestDatabase demoDb;
+    const QDir demo(testsupport::TestDatabase::schemaDir() + QStringLiteral("/demo"));
+    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        demoDb.execFile(demo.filePath(f));
+    auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(enrolment::preceptorName(*conn, "0150", "20111222").value_or(""), "GÓMEZ, LAURA");
+    const auto levels = enrolment::schoolLevels(*conn, "0150");
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(enrolment::enrolmentOpening(QDate(2026, 5, 13), 2026, levels.front().start),
+              enrolment::Opening::Open);
+    enrolment::ListFilter f;
+    f.school = "0150";
+    f.year = 2026;
+    f.today = QDate(2026, 5, 13);
+    f.levels = {" "};
+    for (const auto& l : levels) f.levels << QString(l.letter);
+    QStringList states;
+    for (const auto& r : enrolment::enrolmentList(*conn, f))
+        if (r.document.startsWith("573")) states << r.current;
+    EXPECT_EQ(states, (QStringList{"NO CURSA 2026", "NO CURSA 2026", "PREINSCRIPTO"}));
+    EXPECT_EQ(enrolment::previousEnrolment(*conn, "57300001", u'P').course, "2º 'A' 0201 - MAÑANA");
 }
 
 }  // namespace
