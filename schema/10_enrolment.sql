@@ -1,20 +1,11 @@
--- Enrolment: the preceptors, the students' enrolments of past years and their yearly state,
--- the shifts and the conditions of owed subjects.
+-- Enrolment: the preceptors, the students' yearly state of past years, the shifts and the
+-- conditions of owed subjects (the enrolments of past years, hmatricu, come with the record save).
 
 CREATE TABLE IF NOT EXISTS prece (
     sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
     codigo CHAR(8) NULL,
     nombre VARCHAR(30) NULL,
     KEY prece_codigo (codigo)
-) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
-
-CREATE TABLE IF NOT EXISTS hmatricu (
-    sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    colegio CHAR(4) NULL,
-    codigo CHAR(8) NULL,
-    clave CHAR(12) NULL,
-    num_mat VARCHAR(10) NULL,
-    KEY hmatricu_codigo (codigo)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
 
 CREATE TABLE IF NOT EXISTS h_alumnos (
