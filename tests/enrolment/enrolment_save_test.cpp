@@ -14,8 +14,8 @@ const QString kSchool = "0150";
 const QString kM2A = " 2A M0002M  ";
 const QString kM2B = " 2B M0002M  ";
 const QString kM3A = " 3A M0002M  ";
-const QString kPlan2 = "P001 2M0002M   ";
-const QString kPlan3 = "P001 3M0002M   ";
+const QString kPlan2 = "P001 20002M    ";
+const QString kPlan3 = "P001 30002M    ";
 
 class EnrolmentDb : public testsupport::ScreenFixture {
   protected:
@@ -146,7 +146,7 @@ TEST_F(EnrolmentDb, ListFiltersByGroupAndLevel) {
 TEST_F(EnrolmentDb, RepeaterLosesTheRepeatedGradeOfThisSchoolOnly) {
     const auto s = student("20000001", kM2A, "10 ");
     gradeRow("20000001", kPlan2 + "A M", "L101", 2025);
-    gradeRow("20000001", "P001 1M0002M   A M", "L101", 2024);
+    gradeRow("20000001", "P001 10002M    A M", "L101", 2024);
     gradeRow("20000001", kPlan2 + "A M", "L101", 2025, "0087");  // another school's row
     EnrolmentValues v;
     v.chosen = kM2A;
@@ -196,7 +196,7 @@ TEST_F(EnrolmentDb, ALevelChangeEmptiesBothLevelsTablesOfThisYear) {
     EnrolmentValues v;
     v.chosen = " 1A M0002M  ";
     v.entryDate = QDate(2026, 3, 2);
-    v.subjects = {subject("P001 1M0002M   ", "101", true)};
+    v.subjects = {subject("P001 10002M    ", "101", true)};
     ScriptedAsker refuse({0});
     EXPECT_FALSE(save(s, v, refuse).saved);
     EXPECT_EQ(one("SELECT COUNT(*) FROM primario"), "2");
@@ -233,9 +233,9 @@ TEST_F(EnrolmentDb, DivisionChangeAsksTheDateAndRecordsTheOldCourse) {
     EXPECT_EQ(one("SELECT clave FROM alumnos"), " 2B M0002M");
     // This year's kept row takes the new division; the earlier year's stays as it was.
     EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo FROM medio ORDER BY sql_rowid"),
-              (QList<QStringList>{{"P001 2M0002M   B M", "L101", "2026"},
-                                  {"P001 2M0002M   A M", "L101", "2025"},
-                                  {"P001 2M0002M   B M", "L103", "2026"}}));
+              (QList<QStringList>{{"P001 20002M    B M", "L101", "2026"},
+                                  {"P001 20002M    A M", "L101", "2025"},
+                                  {"P001 20002M    B M", "L103", "2026"}}));
 }
 
 TEST_F(EnrolmentDb, TransferEntriesWriteTheirEvent) {
@@ -333,7 +333,7 @@ TEST_F(EnrolmentDb, ARefusedStatementLeavesNoTrace) {
 TEST_F(EnrolmentDb, AnnulmentRemovesThisYearsEnrolment) {
     const auto s = student("20000007", kM2A, "00 ");
     gradeRow("20000007", kPlan2 + "A M", "L101", 2026);
-    gradeRow("20000007", "P001 1M0002M   A M", "L101", 2025);
+    gradeRow("20000007", "P001 10002M    A M", "L101", 2025);
     db.exec("INSERT INTO inicobs (colegio, codigo) VALUES ('0150', '20000007')");
     db.exec(
         "INSERT INTO novealu (colegio, codigo, tipo, fecha) VALUES "

@@ -42,12 +42,12 @@ class EnrolmentScreen : public testsupport::ScreenFixture {
             "('20111222', '0150', ' 1A M0001M');\n"
             "INSERT INTO prece (codigo, nombre) VALUES ('20111222', 'GÓMEZ, LAURA');\n"
             "INSERT INTO cursos (colegio, codigo, plan, actual) VALUES "
-            "('0150', ' 1A M0001P', 'P002 1M0001P   ', 1), ('0150', ' 2A M0001P', "
-            "'P002 2M0001P   ', 1), ('0150', ' 1A M0001M', 'P001 1M0001M   ', 1);\n"
+            "('0150', ' 1A M0001P', 'P002 10001P    ', 1), ('0150', ' 2A M0001P', "
+            "'P002 20001P    ', 1), ('0150', ' 1A M0001M', 'P001 10001M    ', 1);\n"
             "INSERT INTO materias (colegio, decual, codigo, nombre, digito) VALUES "
             "('0150', 'L', '101', 'MATEMATICA', '1'), ('0150', 'L', '102', 'LENGUA', '2');\n"
             "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet) VALUES "
-            "('0150', 'P002 2M0001P   ', '101', 1, 'N'), ('0150', 'P002 2M0001P   ', '102', 2, "
+            "('0150', 'P002 20001P    ', '101', 1, 'N'), ('0150', 'P002 20001P    ', '102', 2, "
             "'N');\n"
             "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra, preinscri, "
             "preinscur, fecing) VALUES "
@@ -173,8 +173,8 @@ TEST_F(EnrolmentScreen, EnrolsAStudentIntoTheNextGrade) {
     EXPECT_EQ(db.rows("SELECT clave, cursado, borra FROM alumnos WHERE codigo = '40000003'"),
               (QList<QStringList>{{" 2A M0001P", "00", "0"}}));
     EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo FROM primario ORDER BY posicion"),
-              (QList<QStringList>{{"P002 2M0001P   A M", "L101", "2026"},
-                                  {"P002 2M0001P   A M", "L102", "2026"}}));
+              (QList<QStringList>{{"P002 20001P    A M", "L101", "2026"},
+                                  {"P002 20001P    A M", "L102", "2026"}}));
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
@@ -228,6 +228,87 @@ TEST_F(EnrolmentScreen, AnnulmentPutsTheStudentBackIntoAChosenCourse) {
     EXPECT_EQ(db.rows("SELECT clave, borra, cursado FROM alumnos WHERE codigo = '40000001'"),
               (QList<QStringList>{{" 1A M0001P", "1", "11"}}));
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+TEST_F(EnrolmentScreen, ExamPermitsAndRecordsBlockTheEnrolment) {
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra) VALUES "
+        "('0150', '40000005', 'E SECONDARY', 'M', ' 1A M0001M', '10 ', 1);\n"
+        "INSERT INTO examenes (colegio, codigo, curso, materia, nropermiso, nroacta, rindio) "
+        "VALUES ('0150', '40000005', 'P001 10001M    A M', 'L101', 12, 0, 0), "
+        "('0150', '40000005', 'P001 10001M    A M', 'L102', 0, 34, 0), "
+        "('0150', '40000005', 'P001 10001M    A M', 'L102', 7, 0, 1)");
+    QStringList shown;
+    int boxes = 0;
+    drv.on("OPCIONES_3", [&](Screen& s) {
+        ++boxes;
+        EXPECT_EQ(s.text(101),
+                  "El Alumno seleccionado tiene PERMISOS y ACTAS de Examen en los "
+                  "que está incluído - Verifique!!");
+        s.press(boxes == 1 ? 103 : boxes == 2 ? 104 : 102);
+    });
+    drv.on("BROW_CHIQUITO", [&](Screen& s) {
+        shown << s.title() + ": " + s.browse(101).cell(0, 0);
+        s.press(102);
+    });
+    bool dialog = false;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        dialog = true;
+        s.press(1002);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "E SECONDARY"));
+        s.press(111);
+    });
+    EXPECT_EQ(boxes, 3);
+    EXPECT_EQ(shown, (QStringList{"Actas sin registrar que incluyen al alumno: 0034 - LENGUA",
+                                  "Permisos generados al alumno: 0012 - MATEMATICA"}));
+    EXPECT_FALSE(dialog);
+}
+
+TEST_F(EnrolmentScreen, TooManyOwedSubjectsAreShownBeforeTheDialog) {
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra) VALUES "
+        "('0150', '40000006', 'F OWES', 'M', ' 1A M0001M', '10 ', 1);\n"
+        "INSERT INTO materias (colegio, decual, codigo, nombre, digito) VALUES "
+        "('0150', 'L', '103', 'HISTORIA', '3'), ('0150', 'L', '104', 'GEOGRAFIA', '4');\n"
+        "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet, areacon) VALUES "
+        "('0150', 'P001 10001M    ', '101', 1, 'N', ''), "
+        "('0150', 'P001 10001M    ', '102', 2, 'N', ''), "
+        "('0150', 'P001 10001M    ', '103', 3, 'N', 'S1'), "
+        "('0150', 'P001 10001M    ', '104', 4, 'N', 'S1');\n"
+        "INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, condicion, "
+        "proceso) VALUES "
+        "('0150', '40000006', 'P001 10001M    A M', 'L101', 2025, 1, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L102', 2025, 2, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L103', 2025, 3, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L104', 2025, 4, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L104', 2024, 4, 'PREVIA', 1)");
+    int rows = -1;
+    drv.on("OPCIONES_2", [&](Screen& s) {
+        // Three units: two subjects and one area of two.
+        EXPECT_EQ(s.text(101),
+                  "El Alumno F OWES adeuda 3 MATERIA/S es imposible registrar la "
+                  "matrícula en ésta condición - Verifique!!");
+        s.press(103);
+    });
+    drv.on("MATERIAS_ADEUDADAS", [&](Screen& s) {
+        rows = s.browse(102).rows();
+        EXPECT_EQ(s.browse(102).cell(0, 1).trimmed(), "MATEMATICA");
+        EXPECT_EQ(s.browse(102).cell(0, 3), "2025");
+        s.press(103);
+    });
+    bool dialog = false;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        dialog = true;
+        s.press(1002);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "F OWES"));
+        s.press(111);
+    });
+    EXPECT_EQ(rows, 4);
+    EXPECT_FALSE(dialog);
 }
 
 TEST(AnnulmentCourses, ListsTheLevelsCoursesInUseOrNot) {
