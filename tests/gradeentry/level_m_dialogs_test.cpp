@@ -4,9 +4,13 @@
 #include "gradeentry/level_m_dialogs.h"
 #include "entry_fixture.h"
 #include "gradeentry/entry_dialog.h"
+#include "gradeentry/grid_hook.h"
 #include "platform/sql/query_result.h"
+#include "register/grid.h"
 #include "register/grid_queries.h"
 #include "secondary_rows.h"
+
+#include <QDir>
 
 using namespace gradeentry;
 using namespace secondarytest;
@@ -338,6 +342,75 @@ TEST_F(LevelMDialogs, AnnualModulesByCourseYear) {
     EXPECT_EQ(stored("l1_1, l1_2, rasgos_1pe, rasgos_2pe, pf, definitiva, fechaexa"),
               QStringList({"AP", "NA", " 6.00 7.25", "          01-07-2026", " 7.00", "7.00",
                            "2026-12-18"}));
+    finish();
+}
+
+// The demo's road to each dialog: the grade grid of its course and subject, Enter on the first
+// row, the dialog opens on it and saves.
+class LevelMDemoRoad : public EntryFixture {
+  protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
+        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            db.execFile(demo.filePath(f));
+        reg::GridHooks hooks;
+        hooks.gradeEntry = editGridRow;
+        reg::setGridHooks(hooks);
+    }
+    void TearDown() override {
+        reg::setGridHooks({});
+        EntryFixture::TearDown();
+    }
+};
+
+TEST_F(LevelMDemoRoad, EveryDialogOpensFromTheGridAndSaves) {
+    struct Case {
+        const char* course;
+        const char* subject;
+        const char* plan;
+        const char* dialog;
+        int save;
+    };
+    const Case cases[] = {
+        {" 5A M0101M  ", "L901", "M001 50101M", "REG_CAL_188", 4001},
+        {" 6A M0101M  ", "L901", "M001 60101M", "REG_CAL_188_ADULTOS", 4001},
+        {" 3A M0101M  ", "L911", "M001 30101M", "REG_CAL_MEDIO_MODULOS", 4001},
+        {" 3A M0101M  ", "L950", "M001 30101M", "REG_CAL_MEDIO_LETRAS", 4001},
+        {" 5A M0101M  ", "L950", "M001 50101M", "REG_CAL_CICLADAS", 108},
+        {" 4C N0102M  ", "L901", "M002 40102M", "REG_CAL_MEDIO_ADULTOS", 4001},
+        {" 1D N0103M  ", "L901", "M003 10103M", "REG_CAL_MEDIO_ADULTOS_1", 4001},
+    };
+    for (const Case& c : cases) {
+        const QString course = QString::fromLatin1(c.course);
+        bool opened = false;
+        drv.once("BROWMATE", [&](Screen& s) {
+            gui::BrowseProbe b = s.browse(999);
+            ASSERT_GE(b.rows(), 1) << c.dialog;
+            b.select(0);
+            b.enter();
+            s.press(120);
+        });
+        drv.once(QString::fromLatin1(c.dialog), [&](Screen& s) {
+            opened = true;
+            s.press(c.save);
+        });
+        reg::GridRequest r;
+        r.school = QStringLiteral("0150");
+        r.level = u'M';
+        r.courseKey = course;
+        r.subjectKey = QString::fromLatin1(c.subject);
+        r.grouping = reg::Grouping::BySubject;
+        reg::EDITORS(r);
+        EXPECT_TRUE(opened) << c.dialog << "\n" << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM medio WHERE materia='%1' AND "
+                                           "usuario_q='20111222' AND curso LIKE '%2%'")
+                                .arg(QString::fromLatin1(c.subject), QString::fromLatin1(c.plan))),
+                  "1")
+            << c.dialog << "\n"
+            << messageTexts().join("\n").toStdString();
+        drv.clear();
+    }
     finish();
 }
 
