@@ -10,8 +10,6 @@
 #include "register/grid_queries.h"
 #include "secondary_rows.h"
 
-#include <QDir>
-
 using namespace gradeentry;
 using namespace secondarytest;
 using gui::Screen;
@@ -124,6 +122,24 @@ TEST_F(LevelMDialogs, FormRRecoveryChainsAndTheFinal) {
     EXPECT_EQ(stored("e1_1, e1_2, e1_3, e1_4, e_7, e_8, definitiva, fechaexa, usuario_q"),
               QStringList({"4.00", "5.00", "6.00", "8.00", "3.00", "9.00", "8.00", "2026-12-18",
                            kTeacher}));
+    finish();
+}
+
+// The exit of forms R and D leaves without the check of the field being edited.
+TEST_F(LevelMDialogs, FormsRAndDExitWithoutTheFieldsCheck) {
+    reg::RegisterRowList rows = rowOf(u'R', "N", "    ", "", "");
+    for (QChar form : {u'R', u'D'}) {
+        EditorSession s = sessionOf(rows, form);
+        const QString name = form == u'R' ? "REG_CAL_188" : "REG_CAL_188_ADULTOS";
+        drv.once(name, [&](Screen& sc) {
+            if (form == u'R') sc.type(101, "11");
+            if (form == u'D') sc.type(302, "01012020");
+            sc.press(4002);
+            EXPECT_FALSE(sc.isOpen()) << name.toStdString();
+        });
+        EXPECT_FALSE(run(form == u'R' ? DialogKind::Res188 : DialogKind::Res188Adultos, s));
+    }
+    EXPECT_EQ(stored("e1_1, usuario_q"), QStringList({"", ""})) << "nothing saved";
     finish();
 }
 
@@ -347,22 +363,7 @@ TEST_F(LevelMDialogs, AnnualModulesByCourseYear) {
 
 // The demo's road to each dialog: the grade grid of its course and subject, Enter on the first
 // row, the dialog opens on it and saves.
-class LevelMDemoRoad : public EntryFixture {
-  protected:
-    void SetUp() override {
-        EntryFixture::SetUp();
-        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-            db.execFile(demo.filePath(f));
-        reg::GridHooks hooks;
-        hooks.gradeEntry = editGridRow;
-        reg::setGridHooks(hooks);
-    }
-    void TearDown() override {
-        reg::setGridHooks({});
-        EntryFixture::TearDown();
-    }
-};
+class LevelMDemoRoad : public DemoGridFixture {};
 
 TEST_F(LevelMDemoRoad, EveryDialogOpensFromTheGridAndSaves) {
     struct Case {
