@@ -3,6 +3,8 @@
 #include "base/dates.h"
 #include "base/text.h"
 
+#include <QRegularExpression>
+
 namespace services {
 namespace {
 
@@ -186,7 +188,10 @@ QString NUMLETRA(Decimal amount, int width) {
 
 QString amountInWordsLine(Decimal net) {
     const Decimal absolute = net.abs();
+    // The words come wrapped for two lines of 60 characters: the receipt prints them on one,
+    // so the blanks that pad the first line are taken out again (they would show as a gap).
     QString words = NUMLETRA(absolute);
+    words.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
     if (net < Decimal()) words = QStringLiteral("(-) ") + words;
     const int at = int(words.indexOf(QStringLiteral("CON ")));
     if (at >= 0) {
@@ -234,7 +239,7 @@ std::vector<ReceiptListRow> receiptListRows(const std::vector<Receipt>& receipts
         row.number = base::strZero(r.number, 8);
         row.period = base::strZero(r.month, 2) + u'/' + base::strZero(r.year, 4);
         row.liquidated = base::dateToText(r.liquidated);
-        row.post = postName(r.key, tables);
+        row.post = postName(r.key, tables);  // already trimmed
         row.net = u'$' + base::str(r.net, 10, 2);
         row.position = int(i) + 1;
         rows.push_back(row);
@@ -311,9 +316,9 @@ ReceiptPrint receiptPrint(const QString& school, const Receipt& receipt, const S
     p.seniority = base::substr(base::dateToText(teacher.seniority), 4, 7);
     const QString situationCode = base::substr(base::padRight(receipt.key, 19), 5, 1);
     for (const Situation& s : tables.situations)
-        if (base::exactEquals(base::trim(s.code), situationCode)) p.situation = s.name;
-    p.post = postName(receipt.key, tables) + QStringLiteral(" (") + receipt.denomination +
-             QStringLiteral(")");
+        if (base::exactEquals(base::trim(s.code), situationCode)) p.situation = base::trim(s.name);
+    p.post = postName(receipt.key, tables) + QStringLiteral(" (") +
+             base::trim(receipt.denomination) + QStringLiteral(")");
     p.hours = base::trim(base::str(receipt.hours, 10, 1));
     p.month = receipt.month;
     p.year = receipt.year;

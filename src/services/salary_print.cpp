@@ -134,7 +134,7 @@ void drawCopy(print::Printer& prn, const ReceiptPrint& r, const Copy& copy,
     double row = kFirstLineRow;
     for (size_t i = from; i < to; ++i, row += step) {
         const ReceiptLine& line = lines[i];
-        say(prn, row, kNameColumn + shift, line.name, kFontC);
+        say(prn, row, kNameColumn + shift, base::trim(line.name), kFontC);
         const Decimal amounts[] = {line.remuneration, line.bonus, line.deduction};
         for (int a = 0; a < 3; ++a)
             if (amounts[a] > Decimal())

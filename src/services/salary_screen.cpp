@@ -8,6 +8,8 @@
 #include "services/salary_queries.h"
 #include "services/staff.h"
 
+#include <algorithm>
+
 namespace services {
 namespace {
 
@@ -104,7 +106,7 @@ void SUELDOS() {
     }
     QStringList names;
     for (const SalarySchool& s : schools) names << s.name;
-    int chosen = 0;
+    int chosen = 1;  // 1-based, the first school
     SchoolReceipts held;
     gui::Dialog dlg(QStringLiteral("SUELDOS"));
     dlg.title(QStringLiteral("Recibos de Sueldo de: ") + dottedDocument(document) +
@@ -129,7 +131,9 @@ void SUELDOS() {
         .frozenColumns(1)
         .colors(palette::kNavy, Qt::white)
         .selectionColors(palette::kNavy, palette::kSelection);
-    const auto schoolCode = [&] { return schools[size_t(std::max(0, chosen))].code; };
+    const auto schoolCode = [&] {
+        return schools[size_t(std::clamp(chosen, 1, int(schools.size())) - 1)].code;
+    };
     dlg.combo(kSchoolCombo).items(names).bind(chosen).onChange([&] {
         RECARGARECIBO(*conn, held, schoolCode(), document, brw);
     });
