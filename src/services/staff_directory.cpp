@@ -49,7 +49,7 @@ QString TDIA(int day) {
     return base::padRight(QString::fromUtf8(kDays[day - 1]), 9);
 }
 
-QString courseLabel(const QString& key) {
+QString postCourseLabel(const QString& key) {
     return base::substr(key, 8, 2) + QStringLiteral("º") + base::substr(key, 10, 2) +
            QStringLiteral(" ") + base::substr(key, 12, 1) + QStringLiteral(" ") +
            base::substr(key, 13, 4);
@@ -63,7 +63,7 @@ std::vector<PostLine> postLines(const std::vector<PostRow>& posts,
         PostLine line;
         line.school = post.schoolShort;
         line.subject = post.subjectName;
-        line.course = courseLabel(post.key);
+        line.course = postCourseLabel(post.key);
         line.level = post.levelName;
         line.hours = base::strZero(post.hours, 2);
         const QString course = base::substr(post.key, 8, 12);

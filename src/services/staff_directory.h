@@ -65,7 +65,7 @@ struct PostLine {
 // The day's name padded to nine characters ("LUNES    "); empty outside 1-7.
 QString TDIA(int day);
 // The course label of a post's key: 8-9 "º" 10-11, a blank, 12, a blank, 13-16.
-QString courseLabel(const QString& key);
+QString postCourseLabel(const QString& key);
 // The card's rows: each post with the timetable rows of its course (key 8-19) and subject
 // (key 1-4), in the timetable rows' order.
 std::vector<PostLine> postLines(const std::vector<PostRow>& posts,

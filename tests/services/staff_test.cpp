@@ -25,7 +25,7 @@ TEST(StaffRules, DayNamesCourseLabelsAndLevels) {
     EXPECT_EQ(TDIA(8), "");
     // Key: subject 1-4, situation 5, 6-7, course 8-19 (8-9 year, 10-11 division, 12 shift,
     // 13-16 plan, 17 level).
-    EXPECT_EQ(courseLabel("M001A-- 3A M0101M  "), " 3ºA  M 0101");
+    EXPECT_EQ(postCourseLabel("M001A-- 3A M0101M  "), " 3ºA  M 0101");
     EXPECT_EQ(mailLevelsText(false, false, false, false), "");
     EXPECT_EQ(mailLevelsText(true, false, true, true), " Inicial  Medio  Terciario/Superior ");
     EXPECT_EQ(withTrailingSeparator("C:\\Descargas\\"), "C:\\Descargas\\");
