@@ -1,7 +1,5 @@
--- The staff services: addresses and timetables of the demo teachers, the school's logo and one
+-- The staff services (the city 5500 is in 31_records.sql): addresses and timetables of the demo teachers, the school's logo and one
 -- downloadable form in the file table, and two salary receipts of the demo teacher.
-
-INSERT INTO locali (codigo, ciudad, provincia) VALUES ('5500', 'MENDOZA', 'MENDOZA');
 
 UPDATE personal SET direccion = 'Las Heras 455', te = '0261-4231100', celular = '261-5550101',
        cod_ciu = '5500', cuil = '27-20111222-4', antiguedad = '2004-03-01'
