@@ -342,8 +342,11 @@ TEST_F(Schema, TablesKeepTheSharedConventions) {
     for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
         SCOPED_TRACE(qPrintable(t.key()));
         EXPECT_EQ(t.key().toStdString(), t.key().toLower().toStdString());
-        // A row is addressed by its id (the update server's table names it id).
-        const QString id = t.key() == QLatin1String("actualizaciones_zorvex")
+        // A row is addressed by its id (the update server's table and the learning checklists
+        // name it id).
+        const QString id = t.key() == QLatin1String("actualizaciones_zorvex") ||
+                                   t.key() == QLatin1String("aprendizajes") ||
+                                   t.key() == QLatin1String("aprendizajes_por_alumno")
                                ? QStringLiteral("id")
                                : QStringLiteral("sql_rowid");
         EXPECT_EQ(t->value(id).keyAndExtra.toStdString(), "PRI auto_increment");
