@@ -282,6 +282,29 @@ DivisionMove divisionMove(int year, QChar levelLetter, const QString& newCourse,
     return move;
 }
 
+int DivisionCourses::startIndex(const QString& newCourse, const QString& currentCourse) const {
+    if (keys.isEmpty()) return 0;
+    const QString wanted = base::trimRight(blank(newCourse) ? currentCourse : newCourse);
+    for (int i = 0; i < keys.size(); ++i)
+        if (base::trimRight(keys[i]) == wanted) return i + 1;
+    return 1;
+}
+
+DivisionEnabling divisionEnabling(int answer, const DivisionCourses& courses, int index,
+                                  const QString& currentCourse) {
+    DivisionEnabling e;
+    e.radios = courses.count() > 1;
+    e.choice = answer == 2 && courses.count() > 1;
+    e.confirm = e.choice && index >= 1 && index <= courses.count() &&
+                base::trimRight(courses.keys[index - 1]) != base::trimRight(currentCourse);
+    return e;
+}
+
+bool divisionDateValid(const QDate& date, const QDate& entryDate, const QDate& levelEnd) {
+    return date.isValid() && (!entryDate.isValid() || date > entryDate) &&
+           (!levelEnd.isValid() || date < levelEnd);
+}
+
 QString modalityChangeNotice() {
     return QStringLiteral(
         "Recuerde que si cambió de División/Modalidad,\r\nlas calificaciones del presente Ciclo "

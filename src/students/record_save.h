@@ -131,6 +131,26 @@ struct DivisionMove {
 DivisionMove divisionMove(int year, QChar levelLetter, const QString& newCourse,
                           const PlanSubjectList& subjects, const std::vector<StoredGradeRow>& rows);
 
+// The courses the division-change dialog offers (three parallel lists).
+struct DivisionCourses {
+    QStringList labels, keys, plans;
+    int count() const { return int(keys.size()); }
+    // 1-based: the course of slot 87, else the student's current course when slot 87 is empty;
+    // the first course when it is not in the list; 0 for an empty list.
+    int startIndex(const QString& newCourse, const QString& currentCourse) const;
+};
+// What the dialog enables: the combo and the date, and the confirmation (only for a course
+// other than the current one, with "Si" and more than one course offered).
+struct DivisionEnabling {
+    bool radios = false;
+    bool choice = false;
+    bool confirm = false;
+};
+DivisionEnabling divisionEnabling(int answer, const DivisionCourses& courses, int index,
+                                  const QString& currentCourse);
+// The date of the change: after the student's entry date and before the level's `final`.
+bool divisionDateValid(const QDate& date, const QDate& entryDate, const QDate& levelEnd);
+
 // The notice after a saved change of modality at level M or T.
 QString modalityChangeNotice();
 

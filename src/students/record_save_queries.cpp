@@ -481,6 +481,23 @@ std::vector<CareerRow> levelCareers(sql::Connection& conn, const QString& school
         });
 }
 
+DivisionCourses divisionCourses(sql::Connection& conn, const QString& school,
+                                const QString& currentCourse) {
+    DivisionCourses out;
+    auto q = conn.Query(
+        QStringLiteral("SELECT codigo, plan FROM cursos WHERE colegio = %1 AND LEFT(codigo, 2) = "
+                       "%2 AND SUBSTRING(codigo, 10, 1) = %3 AND actual = 1 ORDER BY codigo")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(currentCourse.left(2)),
+                 CLIPVALUE2SQL(QString(keys::levelOfCourse(currentCourse)))));
+    for (; q->ok() && !q->Eof(); q->Skip()) {
+        const QString key = q->text(u"codigo");
+        out.labels << recordCourseLabel(key);
+        out.keys << key;
+        out.plans << q->text(u"plan");
+    }
+    return out;
+}
+
 QString alignedGradeTable(const QString& storedCourse) {
     const QChar level = keys::levelOfCourse(storedCourse);
     if (level == u'I') return QString();

@@ -33,6 +33,11 @@ std::vector<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString
                                             const QString& school, int year,
                                             const QString& document);
 
+// The courses a student can move to: the school's current courses of the same grade and level
+// as the student's course, by key.
+DivisionCourses divisionCourses(sql::Connection& conn, const QString& school,
+                                const QString& currentCourse);
+
 // Why a save did not happen.
 enum class SaveResult {
     Saved,

@@ -1,10 +1,13 @@
 // The save of the student record form: the checks, the questions and the transaction.
+#include "app/activity.h"
 #include "app/app.h"
 #include "base/keys.h"
 #include "base/text.h"
 #include "db/session.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/gui.h"
 #include "platform/sql/connection.h"
+#include "students/plan_queries.h"
 #include "students/record_checks.h"
 #include "students/record_queries.h"
 #include "students/record_save_queries.h"
@@ -14,7 +17,27 @@ namespace students {
 
 namespace {
 
+using gui::Kind;
+
 const QString kAttention = QStringLiteral("Atención");
+
+enum DivisionControl {
+    kNo = 101,
+    kYes = 102,
+    kCourse = 103,
+    kAlternatives = 104,
+    kDate = 105,
+    kConfirm = 106,
+    kLeave = 107,
+};
+const gui::DeclareControls kDivisionControls(QStringLiteral("CAMBIODIVISION"),
+                                             {{kNo, Kind::Radio},
+                                              {kYes, Kind::Radio},
+                                              {kCourse, Kind::Combo},
+                                              {kAlternatives, Kind::Check},
+                                              {kDate, Kind::Edit},
+                                              {kConfirm, Kind::Button},
+                                              {kLeave, Kind::Button}});
 
 // The name of the subject of a stored row in the list.
 QString subjectName(const PlanSubjectList& subjects, const StoredGradeRow& row) {
@@ -45,6 +68,80 @@ QSet<qint64> askAboutUnticked(sql::Connection& conn, const RecordForm& f) {
 }
 
 }  // namespace
+
+bool CAMBIODIVISION(RecordForm& f) {
+    sql::Connection* conn = db::server();
+    if (!conn) return false;
+    StudentFormValues& v = f.values;
+    const QString current = f.stored.course;
+    const DivisionCourses courses = divisionCourses(*conn, f.ctx.school, current);
+    const QDate entry = f.row.value(QStringLiteral("fecing")).toDate();
+    int answer = v.divisionChange == 2 ? 2 : 1;
+    int index = courses.startIndex(v.newCourse, current);
+    bool alternatives = v.newAlternatives;
+    QDate date = v.divisionChangeDate.isValid() ? v.divisionChangeDate : f.ctx.today;
+    bool confirmed = false;
+
+    const bool gradient = gui::gradientOn();
+    gui::DARKGRAD();
+    gui::Dialog dlg(QStringLiteral("CAMBIODIVISION"));
+    if (!gradient) gui::noGradient();
+    dlg.title(QStringLiteral("Cambio de División?")).font(gui::Font{QStringLiteral("Tahoma"), 11});
+    gui::Radio& radios = dlg.radio({kNo, kYes}).bind(answer);
+    gui::Combo& combo = dlg.combo(kCourse).items(courses.labels).bind(index);
+    gui::CheckBox& check = dlg.check(kAlternatives).bind(alternatives);
+    gui::Edit& dateEdit = dlg.edit(kDate).bind(date);
+    const auto dateValid = [&] {
+        if (divisionDateValid(date, entry, f.ctx.level.end)) return true;
+        gui::msgAlert(QStringLiteral("La fecha de Cambio de División es incorrecta..."),
+                      kAttention);
+        return false;
+    };
+    dateEdit.valid(dateValid);
+    // The chosen course's plan decides whether alternatives can be taken.
+    const auto followCourse = [&] {
+        const bool offers = index >= 1 && index <= courses.count() &&
+                            BUSCALTERN(*conn, f.ctx.school, courses.plans[index - 1]);
+        alternatives = offers;
+        check.enable(offers).refresh();
+    };
+    const auto applyEnabling = [&] {
+        const DivisionEnabling e = divisionEnabling(answer, courses, index, current);
+        radios.enable(e.radios);
+        combo.enable(e.choice);
+        dateEdit.enable(e.choice);
+        dlg.button(kConfirm).enable(e.confirm);
+    };
+    radios.onChange(applyEnabling);
+    combo.onChange([&] {
+        applyEnabling();
+        followCourse();
+    });
+    dlg.button(kConfirm).onClick([&] {
+        if (!app::CLICK() || !dateValid()) return;
+        v.divisionChange = 2;
+        v.newCourse = courses.keys[index - 1];
+        v.newAlternatives = alternatives;
+        v.divisionChangeDate = date;
+        v.notice = QStringLiteral("Cambia División a ") + courses.labels[index - 1];
+        confirmed = true;
+        dlg.end();
+    });
+    dlg.button(kLeave).onClick([&] {
+        if (!app::CLICK()) return;
+        v.divisionChange = 1;
+        v.newCourse = current;
+        v.newAlternatives = false;
+        v.notice.clear();
+        dlg.cancel();
+    });
+    dlg.onInit([&] {
+        applyEnabling();
+        followCourse();
+    });
+    dlg.activate();
+    return confirmed;
+}
 
 qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
     sql::Connection* conn = db::server();

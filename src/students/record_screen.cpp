@@ -261,6 +261,10 @@ PlanRequest planRequest(const RecordForm& f) {
     r.attending = f.values.attends;
     r.currentCourses = f.values.currentCourses;
     r.divisionChange = f.values.divisionChange == 2 ? 2 : 0;
+    if (r.divisionChange == 2 && !base::isBlank(f.values.newCourse)) {
+        r.course = f.values.newCourse;
+        r.alternatives = f.values.newAlternatives;
+    }
     return r;
 }
 
@@ -448,9 +452,24 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         if (!app::CLICK()) return;
         RECARGAMATERIAS(PlanContext{f.ctx.school, f.ctx.year}, planRequest(f), f.plans);
     });
-    // The division change, the photo, the vaccines and the scanned documents have screens of
-    // their own; their buttons stay off until those are joined.
-    p3.button(122).disable();
+    p3.button(122).onClick([&] {
+        if (!app::CLICK()) return;
+        if (CAMBIODIVISION(f)) {
+            p3.combo(112).disable();
+            p3.button(121).disable();
+            dlg.button(kPreEnrol).hide();
+            rebuildPlans(*conn, f);
+        } else {
+            const bool nearYearEnd =
+                f.ctx.level.end.isValid() && f.ctx.today > f.ctx.level.end.addDays(-90);
+            p3.button(121).enable(nearYearEnd);
+            dlg.button(kPreEnrol).setVisible(nearYearEnd && f.ctx.attending);
+            applyCourseLine();
+        }
+        p3.label(123).refresh();
+    });
+    // The photo, the vaccines and the scanned documents have screens of their own; their
+    // buttons stay off until those are joined.
     p3.button(121).onClick([] {});
     dlg.button(kPhotoButton).picture(QStringLiteral("M_FOTOS")).disable();
     p4.button(104).disable();

@@ -39,6 +39,10 @@ qint64 ALUMNOS_G(RecordForm& form, const FocusControl& focus);
 // the course.
 qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId);
 
+// CAMBIODIVISION: asks for the course the student moves to and the date, and notes them in
+// slots 86-89 and 92 (nothing is written until the record is saved). True when confirmed.
+bool CAMBIODIVISION(RecordForm& form);
+
 // Registers FICHALUMNO as the student list's record form and ALUMNOS_G as its save.
 void installRecordForm();
 

@@ -430,3 +430,89 @@ TEST_F(RecordSave, TheFormsSaveChecksAsksAndSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+class DivisionDialog : public RecordSave {
+  protected:
+    students::RecordForm form() {
+        students::RecordForm f;
+        f.ctx.mode = FormMode::Change;
+        f.ctx.school = "0150";
+        f.ctx.year = 2026;
+        f.ctx.today = QDate(2026, 5, 13);
+        f.ctx.level = {true,   'M', "NIVEL MEDIO", 41, QDate(2026, 3, 2), QDate(2026, 12, 18),
+                       levelId};
+        f.stored.course = kCourseA;
+        f.row = {{QStringLiteral("fecing"), base::Value::date(QDate(2026, 3, 2))}};
+        f.values.newCourse = kCourseA;
+        return f;
+    }
+};
+
+TEST_F(DivisionDialog, ConfirmsAnotherCourseOfTheGradeWithAValidDate) {
+    db.exec(
+        "INSERT INTO a_plan (colegio, codigo, materia, referencia) VALUES "
+        "('0150', 'M001 10001M', '077', '')");
+    auto f = form();
+    drv.on("CAMBIODIVISION", [&](gui::Screen& s) {
+        EXPECT_EQ(s.title(), "Cambio de División?");
+        EXPECT_TRUE(s.enabled(101));
+        EXPECT_FALSE(s.enabled(103));
+        EXPECT_FALSE(s.enabled(106));
+        s.select(102);
+        EXPECT_TRUE(s.enabled(103));
+        EXPECT_EQ(s.text(103), "1º 'A ' M 0001") << "starts on the current course";
+        EXPECT_FALSE(s.enabled(106)) << "the current course cannot be confirmed";
+        s.choose(103, 2);  // 1º 'A ' M 0002: its plan offers no alternatives
+        EXPECT_TRUE(s.enabled(106));
+        EXPECT_FALSE(s.enabled(104));
+        s.choose(103, 3);  // 1º 'B ' T 0001
+        EXPECT_TRUE(s.enabled(104));
+        const auto typeDate = [&](const QString& digits) {
+            s.type(105, QString());
+            s.key(Qt::Key_Home);
+            s.typeKeys(digits);
+        };
+        typeDate("01032026");  // before the entry date: the focus stays
+        EXPECT_EQ(s.focusedId(), 105);
+        typeDate("10052026");
+        s.press(106);
+    });
+    EXPECT_TRUE(students::CAMBIODIVISION(f));
+    EXPECT_EQ(drv.events().filter("La fecha de Cambio de División es incorrecta").size(), 1)
+        << trace();
+    EXPECT_EQ(f.values.divisionChange, 2);
+    EXPECT_EQ(f.values.newCourse.trimmed(), kCourseB.trimmed());
+    EXPECT_TRUE(f.values.newAlternatives);
+    EXPECT_EQ(f.values.divisionChangeDate, QDate(2026, 5, 10));
+    EXPECT_EQ(f.values.notice, "Cambia División a 1º 'B ' T 0001");
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+TEST_F(DivisionDialog, LeavingForgetsTheChoiceAndClosingKeepsAnEarlierOne) {
+    auto f = form();
+    drv.once("CAMBIODIVISION", [&](gui::Screen& s) {
+        s.select(102);
+        s.choose(103, 3);
+        s.press(107);
+    });
+    EXPECT_FALSE(students::CAMBIODIVISION(f));
+    EXPECT_EQ(f.values.divisionChange, 1);
+    EXPECT_EQ(f.values.newCourse, kCourseA);
+    EXPECT_TRUE(f.values.notice.isEmpty());
+
+    f.values.divisionChange = 2;
+    f.values.newCourse = kCourseB;
+    f.values.notice = "Cambia División a 1º 'B ' T 0001";
+    drv.once("CAMBIODIVISION", [&](gui::Screen& s) {
+        EXPECT_EQ(s.text(103), "1º 'B ' T 0001") << "starts on the course chosen before";
+        s.close();
+    });
+    EXPECT_FALSE(students::CAMBIODIVISION(f));
+    EXPECT_EQ(f.values.divisionChange, 2);
+    EXPECT_EQ(f.values.newCourse, kCourseB);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+}  // namespace
