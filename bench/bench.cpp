@@ -21,12 +21,13 @@
 #include "gradeentry/entry_rules.h"
 #include "gradeentry/grade_save.h"
 #include "gradeentry/scales.h"
+#include "gradeentry/secondary_recompute.h"
 #include "gradeentry/secondary_save.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
-#include "platform/print/render.h"
 #include "platform/print/preview.h"
+#include "platform/print/render.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
 #include "register/consultation.h"
@@ -43,8 +44,6 @@
 #include <QHostInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QPixmap>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,6 +150,7 @@ class Bench {
     reg::GridRequest bySubject(const Course& c, const QString& subject) const;
     reg::GridRequest byStudent(const Course& c) const;
 
+    Sample untilShown(const QStringList& names, const std::function<void()>& open);
     // The actions; each returns its sample.
     Sample startUp(int port);
     Sample login();
@@ -169,7 +169,8 @@ class Bench {
     QTemporaryDir home_;
     gui::Driver* drv_ = nullptr;
     Probe probe_;
-    QString student_;  // the first student of the largest level-M course
+    QString student_;   // the first student of the largest level-M course
+    Sample recompute_;  // the level-M save's recomputation alone, from the last save
     std::map<QString, QString> studentOf_;
     QStringList order_;
     std::map<QString, std::map<int, std::vector<Sample>>> samples_;
@@ -281,29 +282,30 @@ Sample Bench::login() {
     return probe_.finish();
 }
 
-// The work selector (grades) up to its list on screen.
-Sample Bench::selector() {
-    drv_->on("SELECCION", [this](gui::Screen& s) {
-        probe_.mark();
-        s.press(103);
-    });
+// From `open` to the first of the dialogs `names` on screen: the kit shows a dialog and
+// processes its first expose (the first paint) before the driver's handler runs, which marks
+// the probe and closes the dialog.
+Sample Bench::untilShown(const QStringList& names, const std::function<void()>& open) {
+    for (const QString& name : names)
+        drv_->on(name, [this](gui::Screen& s) {
+            probe_.mark();
+            s.close();
+        });
     probe_.start();
-    reg::REGISTRO(1, {});
+    open();
     return probe_.finish();
 }
 
+// The work selector (grades) up to its list on screen.
+Sample Bench::selector() {
+    return untilShown({QStringLiteral("SELECCION")}, [] { reg::REGISTRO(1, {}); });
+}
+
+const QStringList kGridDialogs{QStringLiteral("BROWMATE"), QStringLiteral("BROWMATEI")};
+
 // The grade grid from EDITORS to the dialog on screen and painted.
 Sample Bench::grid(const reg::GridRequest& r) {
-    const auto up = [this](gui::Screen& s) {
-        s.dialog().window()->grab();
-        probe_.mark();
-        s.close();
-    };
-    drv_->on("BROWMATE", up);
-    drv_->on("BROWMATEI", up);
-    probe_.start();
-    reg::EDITORS(r);
-    return probe_.finish();
+    return untilShown(kGridDialogs, [&] { reg::EDITORS(r); });
 }
 
 // The program's own work of the grid without the reading: rows already read, the dialog built
@@ -311,16 +313,7 @@ Sample Bench::grid(const reg::GridRequest& r) {
 Sample Bench::gridBuildAndPaint(const reg::GridRequest& r) {
     reg::GridContext g;
     reg::loadGrid(*db::server(), r, kClock.date(), g);
-    const auto up = [this](gui::Screen& s) {
-        s.dialog().window()->grab();
-        probe_.mark();
-        s.close();
-    };
-    drv_->on("BROWMATE", up);
-    drv_->on("BROWMATEI", up);
-    probe_.start();
-    reg::BROWMATE(g);
-    return probe_.finish();
+    return untilShown(kGridDialogs, [&] { reg::BROWMATE(g); });
 }
 
 // A grade save of the first student's row of the largest course, as the dialog's save button
@@ -344,11 +337,10 @@ Sample Bench::save(const Course& c, int run) {
     s.course = {c.key, g.curso.text(QStringLiteral("plan")), s.form};
     s.modality = g.modality;
     for (const reg::Record& p : g.mPlan)
-        s.plan << gradeentry::PlanRow{p.text(QStringLiteral("codigo")),
-                                      p.text(QStringLiteral("materia")),
-                                      p.text(QStringLiteral("areacon")),
-                                      p.text(QStringLiteral("referencia")),
-                                      p.text(QStringLiteral("promexa"))};
+        s.plan << gradeentry::PlanRow{
+            p.text(QStringLiteral("codigo")), p.text(QStringLiteral("materia")),
+            p.text(QStringLiteral("areacon")), p.text(QStringLiteral("referencia")),
+            p.text(QStringLiteral("promexa"))};
     s.rows = &g.rows;
     s.index = 0;
     s.period = 1;
@@ -384,34 +376,41 @@ Sample Bench::save(const Course& c, int run) {
             for (int slot : {1, 2, 3}) v.at(slot).number = base::Decimal(6 + (run + slot) % 3);
             break;
     }
+    if (c.level == u'M') {
+        // The recomputation alone, on a copy of the rows: what the save computes in memory.
+        gradeentry::SecondaryContext ctx;
+        ctx.grading = g.grading;
+        ctx.level = g.levelRow;
+        ctx.modality = g.modality;
+        ctx.form = s.form;
+        QStringList group;
+        gradeentry::SARERO(c.saveSubject.mid(1), group, s.plan, {});
+        reg::RegisterRowList rows = g.rows;
+        gradeentry::GradeEntryValues values = v;
+        probe_.start();
+        gradeentry::recomputeFinal(ctx, values);
+        gradeentry::recomputeSecondary(ctx, values, group, rows, 0);
+        recompute_ = probe_.finish();
+    }
     probe_.start();
     const bool saved = gradeentry::GRABATOR(conn, *spec, s, v);
     Sample out = probe_.finish();
-    if (!saved) std::fprintf(stderr, "bench: the level %c save did not save\n", char(c.level.unicode()));
+    if (!saved)
+        std::fprintf(stderr, "bench: the level %c save did not save\n", char(c.level.unicode()));
     return out;
 }
 
 // The grade consultation of a level-M student up to its dialog on screen.
 Sample Bench::consultation() {
     const qint64 id = studentRowId(student_);
-    drv_->on("BROW_CONSULTA", [this](gui::Screen& s) {
-        probe_.mark();
-        s.close();
-    });
-    probe_.start();
-    reg::CONSUFALSA(3, id, u'M');
-    return probe_.finish();
+    return untilShown({QStringLiteral("BROW_CONSULTA")}, [&] { reg::CONSUFALSA(3, id, u'M'); });
 }
 
 // The absence register of a level-M student up to its dialog on screen.
 Sample Bench::absenceRegister() {
-    drv_->on("INASISTENCIAS", [this](gui::Screen& s) {
-        probe_.mark();
-        s.close();
+    return untilShown({QStringLiteral("INASISTENCIAS")}, [this] {
+        attendance::openRegister({reg::RegisterKind::Absences, kSchool, student_, u'M', {}});
     });
-    probe_.start();
-    attendance::openRegister({reg::RegisterKind::Absences, kSchool, student_, u'M', {}});
-    return probe_.finish();
 }
 
 // The printed grade sheet of the largest level-M course by subject, from the grid's button to
@@ -449,7 +448,8 @@ QString Bench::table() const {
     QStringList lines;
     lines << QStringLiteral("|") + head.join(u'|') + QStringLiteral("|");
     QStringList rule;
-    for (int i = 0; i < head.size(); ++i) rule << (i == 0 ? QStringLiteral("---") : QStringLiteral("---:"));
+    for (int i = 0; i < head.size(); ++i)
+        rule << (i == 0 ? QStringLiteral("---") : QStringLiteral("---:"));
     lines << QStringLiteral("|") + rule.join(u'|') + QStringLiteral("|");
     for (const QString& action : order_) {
         const auto& byDelay = samples_.at(action);
@@ -502,14 +502,18 @@ int Bench::run() {
 
     for (const auto& [delay, port] : o_.delays) {
         std::fprintf(stderr, "bench: %d ms one-way (port %d), %d runs\n", delay, port, o_.runs);
-        // Run 0 warms up (the connection learns the tables' columns, the support files are
-        // fetched once); it is not counted.
+        // Run 0 warms up (the support files are fetched once, the connection learns the
+        // tables' columns); it is not counted. Every start-up opens a connection of its own; the
+        // other actions share one, as a session of the program does.
+        for (int run = 0; run <= o_.runs; ++run) {
+            const Sample s = startUp(port);
+            if (run > 0) record(QStringLiteral("start-up to the login dialog"), delay, s);
+        }
+        if (!connect(port)) return 1;
         for (int run = 0; run <= o_.runs; ++run) {
             const auto keep = [&](const QString& action, const Sample& s) {
                 if (run > 0) record(action, delay, s);
             };
-            keep(QStringLiteral("start-up to the login dialog"), startUp(port));
-            if (!connect(port)) return 1;
             keep(QStringLiteral("login (and its after-login steps)"), login());
             keep(QStringLiteral("work selector (grades)"), selector());
             for (const Course& c : kCourses) {
@@ -523,11 +527,13 @@ int Bench::run() {
                              .arg(QString(c.level)),
                          gridBuildAndPaint(bySubject(c, c.subject)));
             for (const Course& c : kCourses)
-                keep(QStringLiteral("save %1%2").arg(QString(c.level),
-                                                    c.level == u'M' ? QStringLiteral(
-                                                                          " (form E, area group)")
-                                                                    : QString()),
-                     save(c, run));
+                keep(
+                    QStringLiteral("save %1%2")
+                        .arg(QString(c.level),
+                             c.level == u'M' ? QStringLiteral(" (form E, area group)") : QString()),
+                    save(c, run));
+            if (delay == 0)
+                keep(QStringLiteral("save M: recomputation alone (no reading)"), recompute_);
             keep(QStringLiteral("grade consultation (M)"), consultation());
             keep(QStringLiteral("absence register (M)"), absenceRegister());
             keep(QStringLiteral("printed grade sheet to PDF (M)"), gradeSheetPdf());
