@@ -471,7 +471,9 @@ QString Bench::table() const {
             if (delay == 0) continue;
             // Extra time over the 0 ms run divided by the round-trip time.
             const double extra = wall[delay] - wall[0];
-            cells << QString::number(std::max(0.0, extra / (2.0 * delay)), 'f', 1);
+            cells << (byDelay.count(delay)
+                          ? QString::number(std::max(0.0, extra / (2.0 * delay)), 'f', 1)
+                          : QStringLiteral("-"));
         }
         std::vector<double> cpu;
         if (byDelay.count(0))
