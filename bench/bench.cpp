@@ -5,7 +5,7 @@
 // each one-way delay of the latency proxy, and the process's CPU time.
 //
 // usage: pradelix_bench --database NAME --delays 0:PORT,25:PORT,50:PORT [--runs N]
-//                       [--out FILE] [--note TEXT]
+//                       [--out FILE]
 // The server's account comes from PRADELIX_DB_HOST/_USER/_PASSWORD (scripts/db-start); every
 // connection goes to 127.0.0.1 at the port given for the delay (the proxy's, or the server's
 // own for 0 ms).
@@ -131,7 +131,6 @@ struct Options {
     std::vector<std::pair<int, int>> delays;  // one-way ms, port
     int runs = 5;
     QString out;
-    QString note;
 };
 
 class Bench {
