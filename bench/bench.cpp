@@ -285,14 +285,24 @@ Sample Bench::login() {
 // processes its first expose (the first paint) before the driver's handler runs, which marks
 // the probe and closes the dialog.
 Sample Bench::untilShown(const QStringList& names, const std::function<void()>& open) {
+    bool shown = false;
     for (const QString& name : names)
-        drv_->on(name, [this](gui::Screen& s) {
+        drv_->on(name, [this, &shown](gui::Screen& s) {
             probe_.mark();
+            shown = true;
             s.close();
         });
+    const qsizetype messages = drv_->messages().size();
     probe_.start();
     open();
-    return probe_.finish();
+    const Sample out = probe_.finish();
+    // A screen that did not open measures something else: say so, with what was shown instead.
+    if (!shown) {
+        std::fprintf(stderr, "bench: %s did not open\n", qPrintable(names.join(u'/')));
+        for (qsizetype i = messages; i < drv_->messages().size(); ++i)
+            std::fprintf(stderr, "bench:   shown: %s\n", qPrintable(drv_->messages()[i].text));
+    }
+    return out;
 }
 
 // The work selector (grades) up to its list on screen.

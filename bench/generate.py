@@ -300,7 +300,9 @@ def grade_row(rng, level, form, doc, course, code, kind, tag, pos):
     for t in range(3):
         m = marks[3 * t:3 * t + 3] if t < terms else [0, 0, 0]
         e += m + [round(sum(m) / 3) if t < terms else 0]
-    row = base + ['L' + code, YEAR, pos, 'REG.', kind, tag]
+    # No condition yet: the year is under way (the consultation shows regular rows only after
+    # the year end).
+    row = base + ['L' + code, YEAR, pos, None, kind, tag]
     if kind == 'L':
         return tuple(row + [0] * 12 + [None, None, None, 'MB', 'B ', 8, None])
     if tag.startswith('M'):
