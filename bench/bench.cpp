@@ -170,6 +170,7 @@ class Bench {
     Probe probe_;
     QString student_;   // the first student of the largest level-M course
     Sample recompute_;  // the level-M save's recomputation alone, from the last save
+    int failures_ = 0;  // actions that did not reach their screen or did not save
     std::map<QString, QString> studentOf_;
     QStringList order_;
     std::map<QString, std::map<int, std::vector<Sample>>> samples_;
@@ -298,6 +299,7 @@ Sample Bench::untilShown(const QStringList& names, const std::function<void()>& 
     const Sample out = probe_.finish();
     // A screen that did not open measures something else: say so, with what was shown instead.
     if (!shown) {
+        ++failures_;
         std::fprintf(stderr, "bench: %s did not open\n", qPrintable(names.join(u'/')));
         for (qsizetype i = messages; i < drv_->messages().size(); ++i)
             std::fprintf(stderr, "bench:   shown: %s\n", qPrintable(drv_->messages()[i].text));
@@ -404,8 +406,10 @@ Sample Bench::save(const Course& c, int run) {
     probe_.start();
     const bool saved = gradeentry::GRABATOR(conn, *spec, s, v);
     Sample out = probe_.finish();
-    if (!saved)
+    if (!saved) {
+        ++failures_;
         std::fprintf(stderr, "bench: the level %c save did not save\n", char(c.level.unicode()));
+    }
     return out;
 }
 
@@ -558,6 +562,11 @@ int Bench::run() {
     if (!drv.problems().isEmpty())
         std::fprintf(stderr, "bench: driver problems:\n%s\n",
                      qPrintable(drv.problems().join(u'\n')));
+    // Figures of actions that ended early are no measure of them: no results file.
+    if (failures_ > 0) {
+        std::fprintf(stderr, "bench: %d actions did not complete; no results written\n", failures_);
+        return 1;
+    }
     if (!o_.out.isEmpty()) {
         QFile f(o_.out);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
