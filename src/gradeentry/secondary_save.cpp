@@ -110,7 +110,7 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
 
     const bool ok = db::saveInTransaction(conn, [&] {
         const std::optional<QList<reg::Record>> records =
-            lockCourseGradeRows(conn, ctx.grading.school, course, ctx.grading.year);
+            lockCourseGradeRows(conn, ctx.grading.school, course, ctx.grading.year, student);
         if (!records) return false;
         for (int i = 0; i < rows.size(); ++i) {
             reg::RegisterRow& row = rows[i];

@@ -28,11 +28,11 @@ class Connection;
 // force from the session.
 //
 // The save applies the values to the edited student's rows of the area group, recomputes the
-// student's rows, and in one transaction reads the course's grade rows once (locked), refuses
-// when another user changed a row it is about to write, writes every changed row to every
-// subject of its area group, fills or resets the transcript rows of pending subjects and
-// raises the student's stage flags. The register rows take the result only after the commit,
-// with their changed flags cleared. True when saved; false leaves the dialog open.
+// student's rows, and in one transaction reads the student's grade rows of the course once
+// (locked), refuses when another user changed a row it is about to write, writes every changed
+// row to every subject of its area group, fills or resets the transcript rows of pending
+// subjects and raises the student's stage flags. The register rows take the result only after the
+// commit, with their changed flags cleared. True when saved; false leaves the dialog open.
 namespace gradeentry {
 
 struct EditorSession;

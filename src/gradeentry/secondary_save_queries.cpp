@@ -21,13 +21,16 @@ QString textLiteral(const QString& text) {
 }  // namespace
 
 std::optional<QList<reg::Record>> lockCourseGradeRows(sql::Connection& conn, const QString& school,
-                                                      const QString& course, int year) {
+                                                      const QString& course, int year,
+                                                      const QString& student) {
+    const QString ofStudent =
+        student.isEmpty() ? QString() : QStringLiteral(" AND codigo=") + textLiteral(student);
     auto q = conn.Query(
         QStringLiteral("SELECT * FROM medio WHERE colegio=%1 AND curso=%2 AND (c_lectivo=%3 OR "
-                       "(c_lectivo<%3 AND condicion='REG.')) ORDER BY codigo, materia, "
+                       "(c_lectivo<%3 AND condicion='REG.'))%4 ORDER BY codigo, materia, "
                        "c_lectivo DESC FOR UPDATE")
             .arg(textLiteral(school), textLiteral(course),
-                 db::CLIPVALUE2SQL(base::Value::number(year))));
+                 db::CLIPVALUE2SQL(base::Value::number(year)), ofStudent));
     if (!q->ok()) return std::nullopt;
     return reg::recordsOf(*q);
 }

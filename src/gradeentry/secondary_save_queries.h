@@ -16,9 +16,11 @@ class Connection;
 namespace gradeentry {
 
 // The course's `medio` rows of the school year and the regular rows of earlier years, in
-// student and subject order, locked until the transaction ends. No value when refused.
+// student and subject order, locked until the transaction ends; only `student`'s rows when
+// given. No value when refused.
 std::optional<QList<reg::Record>> lockCourseGradeRows(sql::Connection& conn, const QString& school,
-                                                      const QString& course, int year);
+                                                      const QString& course, int year,
+                                                      const QString& student = QString());
 
 // UPDATE medio SET the columns and usuario_q for the row.
 bool updateSecondaryRow(sql::Connection& conn, qint64 rowId, const QList<ColumnValue>& columns,

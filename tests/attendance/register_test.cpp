@@ -427,6 +427,24 @@ TEST_F(Attendance, EntryDialogUpdatesTheRegister) {
 
 // ---- loss of regular status
 
+// The register opens in a fixed number of statements, however many absences the student has.
+TEST_F(Attendance, StatementsDoNotGrowWithTheAbsences) {
+    const auto opening = [&] {
+        conn().resetRoundTrips();
+        model(RegisterKind::Absences, "0150", kAna, u'M');
+        return conn().roundTrips();
+    };
+    absences("('0150', '40000001', '2026-04-10', '01', 1, 0, 1, '')");
+    const quint64 one = opening();
+    QStringList many;
+    for (int day = 1; day <= 28; ++day)
+        many << QStringLiteral("('0150', '40000001', '2026-08-%1', '01', 1, 0, 1, '')")
+                    .arg(day, 2, 10, QChar(u'0'));
+    absences(many.join(u','));
+    EXPECT_EQ(opening(), one);
+    EXPECT_EQ(one, 6u);
+}
+
 class Libre : public Attendance {
   protected:
     void SetUp() override {

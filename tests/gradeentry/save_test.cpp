@@ -93,6 +93,32 @@ TEST_F(GradeSave, TertiaryStoresLettersAsNumbersAndKeepsAnUnknownCondition) {
               QStringList({"______", "__________"}));
 }
 
+// A save reads and locks its own row and writes it: the statements do not depend on how many
+// students the course has.
+TEST_F(GradeSave, StatementsDoNotGrowWithTheCourse) {
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    reg::RegisterRowList rows = primaryRows();
+    const auto statementsOfSave = [&](int mark) {
+        EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+        GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+        v.selectionAt(1) = mark;
+        conn->resetRoundTrips();
+        EXPECT_TRUE(GRABATOR(*conn, spec, s, v));
+        return conn->roundTrips();
+    };
+    statementsOfSave(2);  // raises the student's stage flags once
+    const quint64 alone = statementsOfSave(3);
+    QStringList values;
+    for (int i = 1; i <= 44; ++i)
+        values << QStringLiteral("('0150', '%1', '2010 30101P    A M', 'L201', 2026, 'B ')")
+                      .arg(41000000 + i);
+    db.exec(QStringLiteral("INSERT INTO primario (colegio, codigo, curso, materia, c_lectivo, "
+                           "e_1) VALUES ") +
+            values.join(u','));
+    EXPECT_EQ(statementsOfSave(2), alone);
+    EXPECT_EQ(alone, 7u);
+}
+
 TEST_F(GradeSave, ARefusedStatementAtAnyStepLeavesEverythingAsItWas) {
     const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
     const QStringList before = primaryStored();

@@ -244,6 +244,26 @@ TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
 
 // ---- the dialog
 
+// The consultation reads a student's rows in a fixed number of statements, however many
+// subjects the student has.
+TEST_F(Consultation, StatementsDoNotGrowWithTheSubjects) {
+    subjects(u'M', 12);
+    const QString curso = kCourseM.planCourse();
+    for (int i = 1; i <= 12; ++i) record(u'M', curso, i, QString());
+    record(u'M', curso, 1, QString(), 2026, "0150", "30111223");
+    const auto reading = [&](const QString& doc, int rows) {
+        reg::GridContext grid;
+        const reg::ConsultedStudent s{"0150", doc, kCourseM.key, "ALUMNO"};
+        db::server()->resetRoundTrips();
+        EXPECT_TRUE(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid));
+        EXPECT_EQ(grid.rows.size(), rows);
+        return db::server()->roundTrips();
+    };
+    const quint64 twelve = reading("30111222", 12);
+    EXPECT_EQ(twelve, reading("30111223", 1));
+    EXPECT_EQ(twelve, 8u);
+}
+
 TEST_F(Consultation, DialogPerLevel) {
     struct Case {
         QChar level;

@@ -173,6 +173,32 @@ TEST_F(Selection, GradesFollowTheLevelSearchAndHandOverTheCurrentRow) {
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
 
+// The selector's list is up in a fixed number of statements, however many posts, courses and
+// students the teacher has.
+TEST_F(Selection, StatementsDoNotGrowWithPostsOrStudents) {
+    drv.on("MENSAJE", [](Screen& s) { s.press(102); });
+    const auto opening = [&] {
+        quint64 from = 0, shown = 0;
+        drv.on("SELECCION", [&](Screen& s) {
+            shown = statements() - from;
+            s.press(103);
+        });
+        from = statements();
+        REGISTRO(1, {});
+        return shown;
+    };
+    const quint64 few = opening();
+    for (int grade = 2; grade <= 7; ++grade) {
+        const QString course = QStringLiteral(" %1A M0001P  ").arg(grade);
+        assignment("0150", course, "901");
+        for (int i = 1; i <= 40; ++i)
+            student("0150", QStringLiteral("4%1%2").arg(grade).arg(i, 6, 10, QChar(u'0')),
+                    QStringLiteral("ALUMNO %1").arg(i), course);
+    }
+    EXPECT_EQ(opening(), few);
+    EXPECT_EQ(few, 7u);
+}
+
 TEST_F(Selection, ClosingDatesOfTheCurrentLevel) {
     Driver drv;
     drv.on("MENSAJE", [](Screen& s) { s.press(102); });

@@ -327,4 +327,21 @@ TEST_F(GradeSheetButton, PrintsWithTheServerClock) {
     EXPECT_EQ(app::FECHASIS, QDate(2026, 5, 13));
 }
 
+// The sheet reads the server's clock and nothing else: the statements do not depend on the rows.
+TEST_F(GradeSheetButton, StatementsDoNotGrowWithTheRows) {
+    const auto printing = [&](int rows) {
+        reg::GridContext g = grid(u'M', QStringLiteral("T"));
+        for (int i = 1; i <= rows; ++i)
+            g.rows << secondaryRow(i, QStringLiteral(" 8"), QStringLiteral("08.00"));
+        print::PreviewRecorder rec;
+        const quint64 from = statements();
+        reports::IMPRCALI(g);
+        EXPECT_EQ(rec.jobs().size(), 1u);
+        return statements() - from;
+    };
+    const quint64 one = printing(1);
+    EXPECT_EQ(printing(45), one);
+    EXPECT_EQ(one, 1u);
+}
+
 }  // namespace
