@@ -253,10 +253,15 @@ TEST_F(NumericDialogs, TermThreeOpensTheApprovalDateWhenItPasses) {
         s.leave(302);
         dateAfterPass = s.enabled(311);
         shown << s.text(312);
+        // A date past the level's last day is refused: the field keeps its date.
+        const QString date = s.text(311);
+        s.setDate(311, QDate(2027, 2, 1));
+        shown << (s.text(311) == date ? "kept" : s.text(311));
         s.press(4001);
     });
     ASSERT_TRUE(saved) << messageTexts().join("\n").toStdString();
-    EXPECT_EQ(shown, QStringList({" 7.00", " 8.00", " 0.00", " 7.00"}));
+    EXPECT_EQ(shown, QStringList({" 7.00", " 8.00", " 0.00", " 7.00", "kept"}));
+    EXPECT_EQ(drv.beeps(), 1);
     EXPECT_FALSE(dateAfterFail);
     EXPECT_TRUE(dateAfterPass);
     EXPECT_EQ(stored("e3_1, e3_2"), QStringList({"5.00", "9.00"}));
