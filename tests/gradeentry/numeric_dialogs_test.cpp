@@ -77,6 +77,7 @@ class NumericDialogs : public EntryFixture {
         DialogRun run(*dialogSpec(*kind), s, *conn);
         const bool saved = run.run();
         EXPECT_TRUE(opened) << templateName.toStdString();
+        values = run.values();
         return saved;
     }
 
@@ -86,6 +87,7 @@ class NumericDialogs : public EntryFixture {
 
     bool savedCpz = false;
     reg::RegisterRowList rows;
+    GradeEntryValues values;  // as the last dialog left them
 };
 
 // ---------------------------------------------------------------- form E
@@ -170,6 +172,34 @@ TEST_F(NumericDialogs, StageLocksByPeriodWithLearningContents) {
             EXPECT_EQ(s.text(201), " 8");
             s.press(4002);
         });
+    }
+    finish();
+}
+
+// With learning contents the live average keeps its halves (shown rounded by the picture)
+// until the field gets the focus, which rounds it.
+TEST_F(NumericDialogs, StageFinalAverageRoundedWhenItGetsTheFocus) {
+    gradeRow("e1_1, e1_2, e2_1, e2_2", "7, 7, 7, 7");
+    app::CPZ = true;
+    const auto zeroDefinitive = [](EditorSession& s) {
+        s.row().setNumber(reg::medio::DefinitiveNumber, base::Decimal());
+    };
+    for (bool focus : {false, true}) {
+        QString shown;
+        open(
+            u'E', 2, "REG_CAL_ETAPAS",
+            [&](Screen& s) {
+                s.type(203, "8");  // stage 2 is open in period 2: 7.2 raised to 7.5
+                s.leave(203);
+                if (focus) s.type(312, "");
+                shown = s.text(312);
+                s.press(4002);
+            },
+            "0  ", zeroDefinitive);
+        EXPECT_EQ(shown, " 8") << focus;
+        EXPECT_EQ(values.at(25).number,
+                  focus ? base::Decimal(8) : *base::Decimal::parse(QStringLiteral("7.5")))
+            << focus;
     }
     finish();
 }
