@@ -43,6 +43,8 @@ enum class FieldCheck {
     None,
     TertiaryMark,      // blank, or A, P, N, or a whole number 0 to 10
     DateInSchoolYear,  // empty, or a date of the school year being worked on
+    UpToTen,           // a number field: 0 to 10
+    UpToFive,          // a number field: 0 to 5
 };
 
 // How a control looks.
@@ -58,7 +60,7 @@ struct ControlSpec {
     gui::Kind kind;
     Ref value{};  // what the control edits; none for labels
     ListOf list = ListOf::None;
-    QString picture{};
+    QString picture{};  // a number picture ("99", "9.9", "99.99") binds the slot's number
     FieldCheck check = FieldCheck::None;
     bool readOnly = false;
     Look look = Look::Plain;
@@ -180,6 +182,8 @@ struct DialogSpec {
     // The dialog's own load, after the load table: the lists its combos choose from and the
     // values the load table cannot express (packed cells, two-way lookups).
     std::function<void(const EditorSession&, GradeEntryValues&)> loader{};
+    // The dialog's own load, after the load table and before the controls are bound.
+    std::function<void(sql::Connection&, const EditorSession&, GradeEntryValues&)> prepare{};
     // The dialog's own behaviour, run once its controls and the shared behaviours are bound
     // (a handler it sets on a control replaces a shared one on the same control).
     std::function<void(DialogRun&)> setup{};

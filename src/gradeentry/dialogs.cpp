@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/level_m_dialogs.h"
+#include "gradeentry/numeric_dialogs.h"
 #include "platform/gui/gui.h"
 #include "register/register_row.h"
 
@@ -279,6 +280,8 @@ const DialogSpec* dialogSpec(DialogKind kind) {
         for (DialogSpec d : {inicial(), primario(), terciario()}) m.emplace(d.kind, std::move(d));
         for (DialogSpec d : {res188Dialog(), res188AdultosDialog(), modulosDialog(), letrasDialog(),
                              cicladasDialog(), adultosDialog(), adultos1Dialog()})
+            m.emplace(d.kind, std::move(d));
+        for (DialogSpec d : {etapasDialog(), numeros3Dialog(), numerosDialog(), numeros2Dialog()})
             m.emplace(d.kind, std::move(d));
         return m;
     }();

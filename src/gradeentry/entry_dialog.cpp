@@ -4,6 +4,7 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "gradeentry/grade_save.h"
+#include "gradeentry/number_fields.h"
 #include "gradeentry/observations.h"
 #include "gradeentry/scales.h"
 #include "grading/absences.h"
@@ -69,6 +70,7 @@ DialogRun::DialogRun(const DialogSpec& spec, EditorSession& session, sql::Connec
     : spec_(spec), session_(session), connection_(connection) {
     values_ = loadValues(spec, session.row(), scaleFor(spec, session));
     if (spec.loader) spec.loader(session, values_);
+    if (spec.prepare) spec.prepare(connection, session, values_);
     if (spec.noRule)
         for (const Ref& r : spec.noRule->later) loadedLater_.push_back(boundIndex(values_, r));
     stage = session.period;
@@ -110,6 +112,11 @@ void DialogRun::bindControls() {
             }
             case gui::Kind::Edit: {
                 gui::Edit& e = dlg.edit(c.id);
+                if (isNumberPicture(c.picture)) {
+                    bindNumber(e, numberOf(values_, c.value), c.picture, c.check);
+                    e.readOnly(c.readOnly);
+                    break;
+                }
                 if (!c.picture.isEmpty() && c.picture != u"99-99-9999") e.picture(c.picture);
                 if (c.picture == u"99-99-9999")
                     e.bind(values_.at(c.value.n).date);

@@ -27,12 +27,14 @@ struct EntryContext {
 
 // The `niveles` columns grade entry reads.
 struct LevelInfo {
-    ClosingDates closing;            // letter, cierre_fin_1..4, final
-    QDate start;                     // inicio
-    bool realMarks = false;          // notareal
-    bool withConduct = false;        // si_conduct
-    bool extendedDay = false;        // jornada
-    base::Decimal firstReadmission;  // p_reinc
+    ClosingDates closing;             // letter, cierre_fin_1..4, final
+    QDate start;                      // inicio
+    bool realMarks = false;           // notareal
+    bool withConduct = false;         // si_conduct
+    bool extendedDay = false;         // jornada
+    base::Decimal firstReadmission;   // p_reinc
+    base::Decimal secondReadmission;  // s_reinc
+    base::Decimal thirdReadmission;   // t_reinc
     QChar letter() const { return closing.level; }
 };
 

@@ -21,6 +21,8 @@ LevelInfo levelOf(const reg::Record& n) {
     l.withConduct = n.logical(QStringLiteral("si_conduct"));
     l.extendedDay = n.logical(QStringLiteral("jornada"));
     l.firstReadmission = n.number(QStringLiteral("p_reinc"));
+    l.secondReadmission = n.number(QStringLiteral("s_reinc"));
+    l.thirdReadmission = n.number(QStringLiteral("t_reinc"));
     return l;
 }
 

@@ -34,6 +34,8 @@ SecondaryContext contextOf(const EditorSession& s, QChar form) {
     ctx.level.letter = s.level.letter();
     ctx.level.yearEnd = s.level.closing.yearEnd;
     ctx.level.firstReadmission = s.level.firstReadmission;
+    ctx.level.secondReadmission = s.level.secondReadmission;
+    ctx.level.thirdReadmission = s.level.thirdReadmission;
     ctx.modality = s.modality;
     ctx.form = form;
     return ctx;

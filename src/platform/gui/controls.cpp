@@ -194,6 +194,14 @@ Edit& Edit::bind(QDate& date) {
     return *this;
 }
 
+Edit& Edit::bindNumber(std::function<QString()> get, std::function<void(const QString&)> set) {
+    static_cast<EditWidget*>(c_->w.data())->numeric = true;
+    c_->getText = std::move(get);
+    c_->setText = std::move(set);
+    refresh();
+    return *this;
+}
+
 Edit& Edit::picture(const QString& picture) {
     auto* ew = static_cast<EditWidget*>(c_->w.data());
     QString tmpl = picture;
@@ -259,6 +267,12 @@ Edit& Edit::onLostFocus(Action action) {
 }
 Edit& Edit::onChange(Action action) {
     c_->change = std::move(action);
+    return *this;
+}
+Edit& Edit::onFocus(Action action) {
+    static_cast<EditWidget*>(c_->w.data())->entered = [this, action = std::move(action)] {
+        runAction(action);
+    };
     return *this;
 }
 

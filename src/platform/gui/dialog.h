@@ -141,6 +141,9 @@ class Edit : public ControlT<Edit> {
     Edit& bind(QString& text);
     Edit& bind(int& number);
     Edit& bind(QDate& date);  // "99-99-9999" unless a picture is given; empty date = blanks
+    // A number of the caller's own, shown right-aligned (the first key typed replaces it):
+    // `get` gives the text to show, `set` takes what was typed.
+    Edit& bindNumber(std::function<QString()> get, std::function<void(const QString&)> set);
     Edit& picture(const QString& picture);
     Edit& maxLength(int chars);
     Edit& password();   // typed characters hidden
@@ -152,6 +155,7 @@ class Edit : public ControlT<Edit> {
     Edit& valid(Check check);
     Edit& onLostFocus(Action action);
     Edit& onChange(Action action);  // after every change of the text by the user
+    Edit& onFocus(Action action);   // each time the field gets the focus
 
     QString text() const;  // as shown, with the picture's fixed characters
     void setText(const QString& text);

@@ -106,6 +106,7 @@ void EditWidget::focusInEvent(QFocusEvent* e) {
         int first = nextEditable(0);
         setCursorPosition(first < 0 ? 0 : first);
     }
+    if (entered) entered();
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* e) {

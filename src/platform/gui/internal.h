@@ -46,6 +46,7 @@ class EditWidget : public QLineEdit {
     bool firstKeyPending = false;
     std::function<void()> edited;     // after every change by the user
     std::function<void()> left;       // the focus left for another control of the dialog
+    std::function<void()> entered;    // the field got the focus
     std::function<bool()> leavingTo;  // true when the leave must be checked
 
     void setTemplate(const QString& t);
