@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "gradeentry/entry_dialog.h"
+#include "gradeentry/form_o.h"
 #include "platform/gui/gui.h"
 #include "register/register_row.h"
 
@@ -275,7 +276,7 @@ DialogSpec terciario() {
 const DialogSpec* dialogSpec(DialogKind kind) {
     static const std::map<DialogKind, DialogSpec> specs = [] {
         std::map<DialogKind, DialogSpec> m;
-        for (DialogSpec d : {inicial(), primario(), terciario()}) m.emplace(d.kind, std::move(d));
+        for (DialogSpec d : {inicial(), primario(), terciario(), valoracionP(), valoracionM()}) m.emplace(d.kind, std::move(d));
         return m;
     }();
     const auto it = specs.find(kind);
