@@ -328,6 +328,8 @@ FormOPlan planFormOSave(const FormOInput& in, const GradeEntryValues& values) {
         if (in.level == u'M' && i != in.index && markedNo(r)) continue;
         if (own) {
             const reg::RegisterRow after = ownRow(in, v, only, shared, r);
+            // A row of another subject that the student did not opt for is left alone.
+            if (in.level == u'M' && i != in.index && markedNo(after)) continue;
             plan.own << RowWrite{i, r.rowId(), ownColumns(in, after), ownColumns(in, r)};
             plan.rows[i] = after;
             continue;

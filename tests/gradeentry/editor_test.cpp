@@ -55,7 +55,7 @@ TEST_F(Editor, EveryDialogTableMatchesItsTemplate) {
         for (const ControlSpec& c : spec->controls) has(c.id, c.kind);
         for (const ButtonSpec& b : spec->buttons) has(b.id, gui::Kind::Button);
     }
-    EXPECT_EQ(dialogs, 3);
+    EXPECT_EQ(dialogs, 5);
     const std::map<int, gui::Kind> obs = gui::templateControls("OBSERVACIONESCUATRI");
     EXPECT_EQ(obs.size(), 5u);
     EXPECT_TRUE(gui::checkDeclaredControls().isEmpty());
