@@ -15,14 +15,14 @@ namespace P = reg::primario;
 namespace M = reg::medio;
 using base::Value;
 
-const FormOCells kPrimaryCells{P::Traits1,       P::Traits2,       P::Traits3,       P::Traits4,
-                               P::Traits5,       P::Traits1Stage2, P::Traits2Stage2, P::Traits3Stage2,
-                               P::Traits4Stage2, P::Traits5Stage2, P::Ppi1,          P::PpiText1,
-                               P::Ppi2,          P::PpiText2,      P::Synthesis};
-const FormOCells kSecondaryCells{M::Traits1,       M::Traits2,       M::Traits3,       M::Traits4,
-                                 M::Traits5,       M::Traits1Stage2, M::Traits2Stage2, M::Traits3Stage2,
-                                 M::Traits4Stage2, M::Traits5Stage2, M::Ppi1,          M::PpiText1,
-                                 M::Ppi2,          M::PpiText2,      M::Synthesis};
+const FormOCells kPrimaryCells{
+    P::Traits1,       P::Traits2,       P::Traits3,       P::Traits4,       P::Traits5,
+    P::Traits1Stage2, P::Traits2Stage2, P::Traits3Stage2, P::Traits4Stage2, P::Traits5Stage2,
+    P::Ppi1,          P::PpiText1,      P::Ppi2,          P::PpiText2,      P::Synthesis};
+const FormOCells kSecondaryCells{
+    M::Traits1,       M::Traits2,       M::Traits3,       M::Traits4,       M::Traits5,
+    M::Traits1Stage2, M::Traits2Stage2, M::Traits3Stage2, M::Traits4Stage2, M::Traits5Stage2,
+    M::Ppi1,          M::PpiText1,      M::Ppi2,          M::PpiText2,      M::Synthesis};
 
 // The narrative cells in the order of kNarrativeSlots.
 QList<int> narrativeCells(const FormOCells& c) {
@@ -47,8 +47,8 @@ const TextColumn kTextColumns[] = {
     {"sintesis", &FormOCells::synthesis},
 };
 // What the group step writes of them: the achieved, in-progress and pending texts and the plans.
-const char* const kGroupTextColumns[] = {"rasgos_3",   "rasgos_4",   "rasgos_5",    "rasgos_3pe",
-                                         "rasgos_4pe", "rasgos_5pe", "ppi_1",       "ppi_texto_1",
+const char* const kGroupTextColumns[] = {"rasgos_3",   "rasgos_4",    "rasgos_5", "rasgos_3pe",
+                                         "rasgos_4pe", "rasgos_5pe",  "ppi_1",    "ppi_texto_1",
                                          "ppi_2",      "ppi_texto_2", "sintesis"};
 
 QString slotText(const GradeEntryValues& v, int n) {
@@ -88,8 +88,9 @@ QList<ColumnValue> ownColumns(const FormOInput& in, const reg::RegisterRow& r) {
                   Value::date(final >= in.passMark && final > 0 ? in.yearEnd : QDate()));
     }
     for (const TextColumn& t : kTextColumns)
-        addColumn(out, t.column,
-                  t.logical ? Value::logical(r.logical(c.*t.cell)) : Value::text(r.text(c.*t.cell)));
+        addColumn(
+            out, t.column,
+            t.logical ? Value::logical(r.logical(c.*t.cell)) : Value::text(r.text(c.*t.cell)));
     if (in.level == u'M') {
         addColumn(out, "conduc_3", Value::text(r.text(M::Conduct3)));
         addColumn(out, "conduc_1", Value::text(r.text(M::Conduct1)));
@@ -170,8 +171,8 @@ QList<ColumnValue> groupColumns(const FormOInput& in, const GradeEntryValues& v,
                           Value::text(edited.text(cell)));
     }
     for (const char* column : kGroupTextColumns) take(column);
-    const std::optional<QString>* texts[4] = {&shared.contents1, &shared.worked1,
-                                              &shared.contents2, &shared.worked2};
+    const std::optional<QString>* texts[4] = {&shared.contents1, &shared.worked1, &shared.contents2,
+                                              &shared.worked2};
     for (int k = 0; k < 4; ++k)
         if (*texts[k]) take(kSharedColumns[k][0]);
     return out;
@@ -273,8 +274,7 @@ bool markedNo(const reg::RegisterRow& row) {
     return row.text(M::Conduct1) == u"NO" || row.text(M::Conduct2) == u"NO";
 }
 
-SharedTexts changedTexts(QChar level, const reg::RegisterRow& edited,
-                         const GradeEntryValues& v) {
+SharedTexts changedTexts(QChar level, const reg::RegisterRow& edited, const GradeEntryValues& v) {
     const FormOCells& c = formOCells(level);
     SharedTexts t;
     const auto changed = [&](int cell, int slot, std::optional<QString>& out) {

@@ -17,26 +17,26 @@ namespace M = reg::medio;
 
 const gui::DeclareControls kValoracionPControls(
     QStringLiteral("VALORACION_P"),
-    {{100, Kind::Label},  {101, Kind::Radio},  {102, Kind::Radio},   {98, Kind::Label},
-     {99, Kind::Label},   {103, Kind::Memo},   {104, Kind::Memo},    {105, Kind::Memo},
-     {106, Kind::Memo},   {107, Kind::Memo},   {203, Kind::Memo},    {204, Kind::Memo},
-     {205, Kind::Memo},   {206, Kind::Memo},   {207, Kind::Memo},    {303, Kind::Label},
-     {304, Kind::Label},  {403, Kind::Label},  {404, Kind::Label},   {108, Kind::Label},
-     {109, Kind::Combo},  {209, Kind::Combo},  {212, Kind::Label},   {213, Kind::Combo},
-     {211, Kind::Check},  {301, Kind::Check},  {302, Kind::Memo},    {401, Kind::Check},
-     {402, Kind::Memo},   {501, Kind::Memo},   {4005, Kind::Button}, {4001, Kind::Button},
+    {{100, Kind::Label},  {101, Kind::Radio}, {102, Kind::Radio},   {98, Kind::Label},
+     {99, Kind::Label},   {103, Kind::Memo},  {104, Kind::Memo},    {105, Kind::Memo},
+     {106, Kind::Memo},   {107, Kind::Memo},  {203, Kind::Memo},    {204, Kind::Memo},
+     {205, Kind::Memo},   {206, Kind::Memo},  {207, Kind::Memo},    {303, Kind::Label},
+     {304, Kind::Label},  {403, Kind::Label}, {404, Kind::Label},   {108, Kind::Label},
+     {109, Kind::Combo},  {209, Kind::Combo}, {212, Kind::Label},   {213, Kind::Combo},
+     {211, Kind::Check},  {301, Kind::Check}, {302, Kind::Memo},    {401, Kind::Check},
+     {402, Kind::Memo},   {501, Kind::Memo},  {4005, Kind::Button}, {4001, Kind::Button},
      {4002, Kind::Button}});
 const gui::DeclareControls kValoracionMControls(
     QStringLiteral("VALORACION_M"),
-    {{100, Kind::Label},  {101, Kind::Radio},  {102, Kind::Radio},  {98, Kind::Label},
-     {99, Kind::Label},   {103, Kind::Memo},   {104, Kind::Memo},   {105, Kind::Memo},
-     {106, Kind::Memo},   {107, Kind::Memo},   {203, Kind::Memo},   {204, Kind::Memo},
-     {205, Kind::Memo},   {206, Kind::Memo},   {207, Kind::Memo},   {303, Kind::Label},
-     {304, Kind::Label},  {403, Kind::Label},  {404, Kind::Label},  {108, Kind::Label},
-     {109, Kind::Edit},   {209, Kind::Edit},   {5001, Kind::Label}, {5002, Kind::Edit},
-     {110, Kind::Combo},  {210, Kind::Combo},  {211, Kind::Check},  {4003, Kind::Label},
-     {301, Kind::Check},  {302, Kind::Memo},   {401, Kind::Check},  {402, Kind::Memo},
-     {501, Kind::Memo},   {4004, Kind::Label}, {4001, Kind::Button}, {4002, Kind::Button}});
+    {{100, Kind::Label}, {101, Kind::Radio},  {102, Kind::Radio},   {98, Kind::Label},
+     {99, Kind::Label},  {103, Kind::Memo},   {104, Kind::Memo},    {105, Kind::Memo},
+     {106, Kind::Memo},  {107, Kind::Memo},   {203, Kind::Memo},    {204, Kind::Memo},
+     {205, Kind::Memo},  {206, Kind::Memo},   {207, Kind::Memo},    {303, Kind::Label},
+     {304, Kind::Label}, {403, Kind::Label},  {404, Kind::Label},   {108, Kind::Label},
+     {109, Kind::Edit},  {209, Kind::Edit},   {5001, Kind::Label},  {5002, Kind::Edit},
+     {110, Kind::Combo}, {210, Kind::Combo},  {211, Kind::Check},   {4003, Kind::Label},
+     {301, Kind::Check}, {302, Kind::Memo},   {401, Kind::Check},   {402, Kind::Memo},
+     {501, Kind::Memo},  {4004, Kind::Label}, {4001, Kind::Button}, {4002, Kind::Button}});
 
 const Look kText = Look::Narrative;
 
@@ -46,7 +46,8 @@ std::vector<ControlSpec> narrativeControls() {
     const int texts[][2] = {{103, 21}, {104, 22}, {105, 23}, {106, 33}, {107, 34},
                             {203, 28}, {204, 29}, {205, 30}, {206, 35}, {207, 36},
                             {302, 38}, {402, 40}, {501, 41}};
-    for (const auto& t : texts) out.push_back({t[0], Kind::Memo, inSlot(t[1]), {}, {}, {}, false, kText});
+    for (const auto& t : texts)
+        out.push_back({t[0], Kind::Memo, inSlot(t[1]), {}, {}, {}, false, kText});
     out.push_back({211, Kind::Check, inSlot(20)});  // this student and subject only
     out.push_back({301, Kind::Check, inSlot(37)});  // PPI, stage 1
     out.push_back({401, Kind::Check, inSlot(39)});  // PPI, stage 2
@@ -120,8 +121,9 @@ void formOSetup(DialogRun& run) {
         }
     }
     if (level == u'M')
-        dlg.label(4003).color(gui::palette::kRed).show(entersValuations(s.context.school) &&
-                             base::val(s.course.key.left(2)) < 3);
+        dlg.label(4003)
+            .color(gui::palette::kRed)
+            .show(entersValuations(s.context.school) && base::val(s.course.key.left(2)) < 3);
     dlg.refreshAll();
 
     auto chosen = std::make_shared<int>(s.period <= 2 ? s.period : 0);
@@ -139,16 +141,11 @@ void formOSetup(DialogRun& run) {
 
 DialogSpec formODialog(DialogKind kind, QChar level, const QString& table, int rowIdCell,
                        int captionCell, const gui::Font& captionFont) {
-    DialogSpec d{kind,
-                 level,
-                 table,
-                 level == u'P' ? ScaleKind::Primary : ScaleKind::None,
-                 rowIdCell,
-                 gui::palette::dialogFont(11),
-                 100,
-                 QStringLiteral("Asignatura: "),
-                 captionCell,
-                 captionFont};
+    DialogSpec d{kind,        level,
+                 table,       level == u'P' ? ScaleKind::Primary : ScaleKind::None,
+                 rowIdCell,   gui::palette::dialogFont(11),
+                 100,         QStringLiteral("Asignatura: "),
+                 captionCell, captionFont};
     d.controls = narrativeControls();
     d.load = narrativeLoad(level);
     d.saver = formOSaver();
@@ -179,8 +176,8 @@ DialogSpec valoracionM() {
     DialogSpec d = formODialog(DialogKind::ValoracionM, u'M', QStringLiteral("medio"), M::RowId,
                                M::SubjectName, gui::palette::dialogFont(15, true));
     // The valuations as shown; the schools that enter them get a two-digit field (setup).
-    d.controls.push_back({109, Kind::Edit, inSlot(1), {}, {}, {}, true});   // stage 1
-    d.controls.push_back({209, Kind::Edit, inSlot(7), {}, {}, {}, true});   // stage 2
+    d.controls.push_back({109, Kind::Edit, inSlot(1), {}, {}, {}, true});    // stage 1
+    d.controls.push_back({209, Kind::Edit, inSlot(7), {}, {}, {}, true});    // stage 2
     d.controls.push_back({5002, Kind::Edit, inSlot(26), {}, {}, {}, true});  // final
     d.controls.push_back({110, Kind::Combo, inSelection(1), ListOf::SpecialGradeTexts});
     d.controls.push_back({210, Kind::Combo, inSelection(2), ListOf::SpecialGradeTexts});

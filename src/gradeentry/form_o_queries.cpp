@@ -28,8 +28,8 @@ QString keyCondition(const CourseRows& w, const QStringList& subjects) {
              textList(subjects));
 }
 
-const QString kNotNo = QStringLiteral(
-    " AND IFNULL(conduc_1,'')<>'NO' AND IFNULL(conduc_2,'')<>'NO'");
+const QString kNotNo =
+    QStringLiteral(" AND IFNULL(conduc_1,'')<>'NO' AND IFNULL(conduc_2,'')<>'NO'");
 
 // SET of the shared texts; the achieved text is decided before its worked text changes.
 QString sharedAssignments(const SharedTexts& t, const QString& teacher) {
@@ -41,8 +41,9 @@ QString sharedAssignments(const SharedTexts& t, const QString& teacher) {
         const QString column = QString::fromLatin1(kSharedColumns[k][0]);
         if (const char* achieved = kSharedColumns[k][1]) {
             const QString a = QString::fromLatin1(achieved);
-            set << QStringLiteral("%1=CASE WHEN TRIM(IFNULL(%1,''))='' OR TRIM(%1)=TRIM(IFNULL(%2,'')) "
-                                  "THEN %3 ELSE %1 END")
+            set << QStringLiteral(
+                       "%1=CASE WHEN TRIM(IFNULL(%1,''))='' OR TRIM(%1)=TRIM(IFNULL(%2,'')) "
+                       "THEN %3 ELSE %1 END")
                        .arg(a, column, value);
         }
         set << column + u'=' + value;

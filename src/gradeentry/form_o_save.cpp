@@ -1,7 +1,7 @@
 // The form-O save of levels P and M: the checks and questions, then every write in one
 // transaction.
-#include "base/text.h"
 #include "app/app.h"
+#include "base/text.h"
 #include "db/transaction.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/form_o.h"
@@ -106,15 +106,15 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
         }
         for (const RowWrite& w : plan.own)
             if (!updateGradeRow(conn, spec.table, w.rowId, w.columns, teacher)) return false;
-        if (plan.groupStep && !updateStudentSubjects(conn, where, student, in.group,
-                                                     plan.groupColumns, plan.conductInGroup,
-                                                     teacher))
+        if (plan.groupStep &&
+            !updateStudentSubjects(conn, where, student, in.group, plan.groupColumns,
+                                   plan.conductInGroup, teacher))
             return false;
         if (!plan.sharedRowIds.isEmpty() &&
             !shareWithRows(conn, spec.table, plan.sharedRowIds, plan.shared, teacher))
             return false;
-        if (plan.courseFanOut && !shareWithCourse(conn, where, s.course.key, in.group, student,
-                                                  plan.shared, teacher))
+        if (plan.courseFanOut &&
+            !shareWithCourse(conn, where, s.course.key, in.group, student, plan.shared, teacher))
             return false;
         return true;
     });

@@ -2,15 +2,20 @@
 // shared texts, "NO", the schools that enter valuations, the questions, refused statements, a
 // change made meanwhile) and the dialogs' stage views and plans driven offscreen.
 #include "gradeentry/form_o.h"
-#include "entry_fixture.h"
 #include "db/transaction.h"
+#include "entry_fixture.h"
 #include "gradeentry/editor.h"
 #include "gradeentry/grade_save.h"
+#include "gradeentry/grid_hook.h"
 #include "gradeentry/scales.h"
 #include "gradeentry/secondary_save.h"
 #include "platform/sql/query_result.h"
+#include "register/grid.h"
 #include "register/grid_queries.h"
 #include "secondary_rows.h"
+#include "test_database.h"
+
+#include <QDir>
 
 using namespace gradeentry;
 using gui::Screen;
@@ -29,42 +34,46 @@ class FormO : public EntryFixture {
         EntryFixture::SetUp();
         // Level P: Arce (2, edited) and Bravo (5) active, Rojas (4) has left, Cano (6) is
         // deleted; subjects 201-203 share an area.
-        db.exec(QStringLiteral(
-            "INSERT INTO alumnos (sql_rowid, colegio, codigo, nombre, clave, cursado, borra) "
-            "VALUES (5, '0150', '40000005', 'BRAVO, JUAN', ' 3A M0101P', '0  ', 0),"
-            "(6, '0150', '40000006', 'CANO, RITA', ' 3A M0101P', '0  ', 1),"
-            "(10, '0150', '40000010', 'SOSA, ANA', ' 4A M0303M', '0  ', 0),"
-            "(11, '0150', '40000011', 'TELLO, BETO', ' 4A M0303M', '0  ', 0),"
-            "(12, '0150', '40000012', 'URIBE, CLEO', ' 4A M0303M', '0 1', 0),"
-            "(13, '0150', '40000013', 'VERA, DINO', ' 4A M0303M', '0  ', 0);\n"
-            "UPDATE primario SET rasgos_1='viejo', rasgos_2='viejo' WHERE sql_rowid IN (10,11);\n"
-            "INSERT INTO primario (sql_rowid, colegio, codigo, curso, materia, c_lectivo, e_1, "
-            "rasgos_1, rasgos_2, rasgos_3) VALUES "
-            "(20, '0150', '40000002', '%1A M', 'L202', 2026, '--', 'viejo', 'viejo', 'otro'),"
-            "(21, '0150', '40000002', '%1A M', 'L203', 2026, '--', 'viejo', 'viejo', NULL),"
-            "(22, '0150', '40000004', '%1A M', 'L202', 2026, '--', 'viejo', 'viejo', NULL),"
-            "(24, '0150', '40000005', '%1A M', 'L201', 2026, '--', 'viejo', 'viejo', 'propio'),"
-            "(25, '0150', '40000005', '%1A M', 'L202', 2026, '--', 'viejo', 'viejo', 'viejo'),"
-            "(26, '0150', '40000005', '%1A M', 'L203', 2026, '--', 'viejo', 'viejo', NULL),"
-            "(27, '0150', '40000006', '%1A M', 'L201', 2026, '--', 'viejo', 'viejo', NULL);\n"
-            "INSERT INTO medio (sql_rowid, colegio, codigo, curso, materia, c_lectivo, numolet, "
-            "areaomodu, e1_1, e2_1, definitiva, conduc_1, conduc_2, rasgos_1, rasgos_2, rasgos_3) "
-            "VALUES "
-            "(101, '0150', '40000010', '%2', 'L907', 2026, ' ', '    ', 7, 0, 0, '--', '--', "
-            "'viejo', 'viejo', 'logrado'),"
-            "(102, '0150', '40000010', '%2', 'L908', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
-            "'viejo', 'viejo', NULL),"
-            "(103, '0150', '40000010', '%2', 'L909', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
-            "'viejo', 'viejo', NULL),"
-            "(111, '0150', '40000011', '%2', 'L907', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
-            "'viejo', 'viejo', 'suyo'),"
-            "(112, '0150', '40000011', '%2', 'L908', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
-            "'viejo', 'viejo', NULL),"
-            "(121, '0150', '40000012', '%2', 'L907', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
-            "'viejo', 'viejo', NULL),"
-            "(131, '0150', '40000013', '%2', 'L907', 2026, ' ', '    ', 0, 0, 0, 'NO', '--', "
-            "'viejo', 'viejo', NULL)")
-                    .arg(kPlanP, kPlanM + secondarytest::kDivision));
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO alumnos (sql_rowid, colegio, codigo, nombre, clave, cursado, borra) "
+                "VALUES (5, '0150', '40000005', 'BRAVO, JUAN', ' 3A M0101P', '0  ', 0),"
+                "(6, '0150', '40000006', 'CANO, RITA', ' 3A M0101P', '0  ', 1),"
+                "(10, '0150', '40000010', 'SOSA, ANA', ' 4A M0303M', '0  ', 0),"
+                "(11, '0150', '40000011', 'TELLO, BETO', ' 4A M0303M', '0  ', 0),"
+                "(12, '0150', '40000012', 'URIBE, CLEO', ' 4A M0303M', '0 1', 0),"
+                "(13, '0150', '40000013', 'VERA, DINO', ' 4A M0303M', '0  ', 0);\n"
+                "UPDATE primario SET rasgos_1='viejo', rasgos_2='viejo' WHERE sql_rowid IN "
+                "(10,11);\n"
+                "INSERT INTO primario (sql_rowid, colegio, codigo, curso, materia, c_lectivo, e_1, "
+                "rasgos_1, rasgos_2, rasgos_3) VALUES "
+                "(20, '0150', '40000002', '%1A M', 'L202', 2026, '--', 'viejo', 'viejo', 'otro'),"
+                "(21, '0150', '40000002', '%1A M', 'L203', 2026, '--', 'viejo', 'viejo', NULL),"
+                "(22, '0150', '40000004', '%1A M', 'L202', 2026, '--', 'viejo', 'viejo', NULL),"
+                "(24, '0150', '40000005', '%1A M', 'L201', 2026, '--', 'viejo', 'viejo', 'propio'),"
+                "(25, '0150', '40000005', '%1A M', 'L202', 2026, '--', 'viejo', 'viejo', 'viejo'),"
+                "(26, '0150', '40000005', '%1A M', 'L203', 2026, '--', 'viejo', 'viejo', NULL),"
+                "(27, '0150', '40000006', '%1A M', 'L201', 2026, '--', 'viejo', 'viejo', NULL);\n"
+                "INSERT INTO medio (sql_rowid, colegio, codigo, curso, materia, c_lectivo, "
+                "numolet, "
+                "areaomodu, e1_1, e2_1, definitiva, conduc_1, conduc_2, rasgos_1, rasgos_2, "
+                "rasgos_3) "
+                "VALUES "
+                "(101, '0150', '40000010', '%2', 'L907', 2026, ' ', '    ', 7, 0, 0, '--', '--', "
+                "'viejo', 'viejo', 'logrado'),"
+                "(102, '0150', '40000010', '%2', 'L908', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
+                "'viejo', 'viejo', NULL),"
+                "(103, '0150', '40000010', '%2', 'L909', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
+                "'viejo', 'viejo', NULL),"
+                "(111, '0150', '40000011', '%2', 'L907', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
+                "'viejo', 'viejo', 'suyo'),"
+                "(112, '0150', '40000011', '%2', 'L908', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
+                "'viejo', 'viejo', NULL),"
+                "(121, '0150', '40000012', '%2', 'L907', 2026, ' ', '    ', 0, 0, 0, '--', '--', "
+                "'viejo', 'viejo', NULL),"
+                "(131, '0150', '40000013', '%2', 'L907', 2026, ' ', '    ', 0, 0, 0, 'NO', '--', "
+                "'viejo', 'viejo', NULL)")
+                .arg(kPlanP, kPlanM + secondarytest::kDivision));
         db.exec(
             "CREATE TABLE primario_antes AS SELECT * FROM primario;\n"
             "CREATE TABLE medio_antes AS SELECT * FROM medio");
@@ -79,11 +88,13 @@ class FormO : public EntryFixture {
     }
 
     // The grid's rows of a level from its grade table, with the students' state.
-    reg::RegisterRowList gridRows(QChar level, const QString& where, const QString& school = "0150") {
+    reg::RegisterRowList gridRows(QChar level, const QString& where,
+                                  const QString& school = "0150") {
         const QString table = level == u'P' ? "primario" : "medio";
-        auto q = conn->Query("SELECT g.*, a.cursado AS estado FROM " + table +
-                              " g JOIN alumnos a ON a.colegio='0150' AND a.codigo=g.codigo AND a.borra=0 WHERE " +
-                             where + " ORDER BY g.sql_rowid");
+        auto q = conn->Query(
+            "SELECT g.*, a.cursado AS estado FROM " + table +
+            " g JOIN alumnos a ON a.colegio='0150' AND a.codigo=g.codigo AND a.borra=0 WHERE " +
+            where + " ORDER BY g.sql_rowid");
         reg::RegisterRowList rows;
         for (const reg::Record& r : reg::recordsOf(*q)) {
             reg::RowBuildContext b = secondarytest::buildContext("O", school);
@@ -115,16 +126,17 @@ class FormO : public EntryFixture {
     }
 
     GradeEntryValues loaded(const EditorSession& s) {
-        const DialogSpec& spec =
-            *dialogSpec(s.level.letter() == u'P' ? DialogKind::ValoracionP : DialogKind::ValoracionM);
+        const DialogSpec& spec = *dialogSpec(s.level.letter() == u'P' ? DialogKind::ValoracionP
+                                                                      : DialogKind::ValoracionM);
         GradeEntryValues v = loadValues(spec, s.rows->at(s.index), scaleFor(spec, s));
-        completeFormOLoad(s.level.letter(), s.context.school, s.course.form, s.rows->at(s.index), v);
+        completeFormOLoad(s.level.letter(), s.context.school, s.course.form, s.rows->at(s.index),
+                          v);
         return v;
     }
 
     bool save(EditorSession& s, GradeEntryValues& v) {
-        const DialogSpec& spec =
-            *dialogSpec(s.level.letter() == u'P' ? DialogKind::ValoracionP : DialogKind::ValoracionM);
+        const DialogSpec& spec = *dialogSpec(s.level.letter() == u'P' ? DialogKind::ValoracionP
+                                                                      : DialogKind::ValoracionM);
         return spec.saver(*conn, spec, s, v);
     }
 
@@ -231,7 +243,8 @@ TEST_F(FormO, PrimaryAreaGroupAndTheSharedTexts) {
 
 TEST_F(FormO, BlankingAFilledTextAsksAndNoWritesNothing) {
     for (const QChar level : {u'P', u'M'}) {
-        reg::RegisterRowList rows = gridRows(level, level == u'P' ? "g.sql_rowid=10" : "g.sql_rowid=101");
+        reg::RegisterRowList rows =
+            gridRows(level, level == u'P' ? "g.sql_rowid=10" : "g.sql_rowid=101");
         EditorSession s = formOSession(level, rows, 0);
         GradeEntryValues v = loaded(s);
         v.at(23).text = "  ";
@@ -239,8 +252,7 @@ TEST_F(FormO, BlankingAFilledTextAsksAndNoWritesNothing) {
         drv.clear();
         drv.answerNo();
         EXPECT_FALSE(save(s, v));
-        EXPECT_EQ(messageTexts(),
-                  QStringList("Atención|" + blankFieldQuestion(2)));
+        EXPECT_EQ(messageTexts(), QStringList("Atención|" + blankFieldQuestion(2)));
         EXPECT_TRUE(blankFieldQuestion(2).contains("los Aprendizajes Logrados de la Primer Etapa"));
         EXPECT_EQ(level == u'P' ? primary() : secondary(), before);
         finish();
@@ -297,7 +309,8 @@ TEST_F(FormO, SecondaryRowMarkedNoIsWrittenForItsOwnValuesOnly) {
     EXPECT_EQ(db.scalar("SELECT usuario_q FROM medio WHERE sql_rowid=101"), kTeacher);
     for (const char* id : {"102", "103"})
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT CONCAT(conduc_1, IFNULL(rasgos_5,'-')) FROM "
-                                           "medio WHERE sql_rowid=") + id),
+                                           "medio WHERE sql_rowid=") +
+                            id),
                   "---")
             << "the group step stays away: " << id;
     EXPECT_TRUE(messageTexts().isEmpty());
@@ -391,7 +404,8 @@ TEST_F(FormO, AChangeMadeMeanwhileIsRefused) {
 
 class FormODialogs : public FormO {
   protected:
-    EditorArgs args(QChar letter, reg::RegisterRowList& rows, const QString& course, QChar courseForm) {
+    EditorArgs args(QChar letter, reg::RegisterRowList& rows, const QString& course,
+                    QChar courseForm) {
         EditorArgs a;
         a.level = level(letter);
         a.course = {course, QString(), courseForm};
@@ -408,8 +422,10 @@ TEST_F(FormODialogs, PrimaryStageViewsAndThePlans) {
     a.level.closing.close1 = QDate(2026, 4, 30);  // period 2
     drv.once("VALORACION_P", [&](Screen& s) {
         EXPECT_EQ(s.text(100), "Asignatura: MATERIA L201");
-        for (int id : {203, 204, 205, 206, 207, 209, 212, 213, 401}) EXPECT_TRUE(s.visible(id)) << id;
-        for (int id : {103, 104, 105, 106, 107, 109, 301, 302, 402}) EXPECT_FALSE(s.visible(id)) << id;
+        for (int id : {203, 204, 205, 206, 207, 209, 212, 213, 401})
+            EXPECT_TRUE(s.visible(id)) << id;
+        for (int id : {103, 104, 105, 106, 107, 109, 301, 302, 402})
+            EXPECT_FALSE(s.visible(id)) << id;
         EXPECT_TRUE(s.enabled(501));
         s.select(101);
         for (int id : {103, 107, 109, 301, 303}) EXPECT_TRUE(s.visible(id)) << id;
@@ -436,16 +452,17 @@ TEST_F(FormODialogs, PrimaryStageViewsAndThePlans) {
 }
 
 TEST_F(FormODialogs, SecondaryViewsBySchoolAndCourseForm) {
-    db.exec("INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES "
-            "('20111222', '0066', ' 2A M0303M', '907'), ('20111222', '0150', ' 4A M0303M', '907');\n"
-            "INSERT INTO alumnos (sql_rowid, colegio, codigo, nombre, clave, cursado, borra) "
-            "VALUES (20, '0066', '40000010', 'SOSA, ANA', ' 2A M0303M', '0  ', 0)");
+    db.exec(
+        "INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES "
+        "('20111222', '0066', ' 2A M0303M', '907'), ('20111222', '0150', ' 4A M0303M', '907');\n"
+        "INSERT INTO alumnos (sql_rowid, colegio, codigo, nombre, clave, cursado, borra) "
+        "VALUES (20, '0066', '40000010', 'SOSA, ANA', ' 2A M0303M', '0  ', 0)");
     struct Case {
         const char* school;
         const char* course;
         QChar courseForm;
-        bool key;       // 4003 at opening
-        bool entered;   // 109 editable
+        bool key;      // 4003 at opening
+        bool entered;  // 109 editable
     };
     const Case cases[] = {
         {"0066", " 2A M0303M  ", u'O', true, true},
@@ -484,6 +501,68 @@ TEST_F(FormODialogs, SecondaryViewsBySchoolAndCourseForm) {
         EXPECT_FALSE(MODICALI(a)) << c.school;
         finish();
     }
+}
+
+// The demo's road: a form-O valuation saved from the grade grid at level P and at level M, the
+// changed contents reaching a classmate.
+class FormODemo : public EntryFixture {
+  protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
+        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            db.execFile(demo.filePath(f));
+        reg::GridHooks hooks;
+        hooks.gradeEntry = editGridRow;
+        reg::setGridHooks(hooks);
+    }
+    void TearDown() override {
+        reg::setGridHooks({});
+        EntryFixture::TearDown();
+    }
+    static reg::GridRequest request(QChar level, const QString& course, const QString& subject) {
+        reg::GridRequest r;
+        r.school = QStringLiteral("0150");
+        r.level = level;
+        r.courseKey = course;
+        r.subjectKey = subject;
+        r.grouping = reg::Grouping::BySubject;
+        return r;
+    }
+    void saveFirstRow(QChar level, const QString& course, const QString& subject,
+                      const QString& dialog) {
+        bool opened = false;
+        drv.once("BROWMATE", [&](Screen& s) {
+            gui::BrowseProbe b = s.browse(999);
+            ASSERT_GE(b.rows(), 2);
+            b.select(0);
+            b.enter();
+            s.press(120);
+        });
+        drv.once(dialog, [&](Screen& s) {
+            opened = true;
+            s.select(101);
+            s.type(103, "Repaso: ");
+            s.press(4001);
+        });
+        drv.answerYes();  // the classmates get the contents
+        reg::EDITORS(request(level, course, subject));
+        EXPECT_TRUE(opened) << dialog.toStdString();
+    }
+};
+
+TEST_F(FormODemo, AValuationSavedAtEachLevel) {
+    saveFirstRow(u'P', " 5B T0001P  ", "L902", "VALORACION_P");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM primario WHERE materia='L902' AND rasgos_1 LIKE "
+                        "'%Repaso: %' AND usuario_q='20111222'"),
+              "2")
+        << "the edited student and the active classmate";
+    saveFirstRow(u'M', " 1B T0101M  ", "L907", "VALORACION_M");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM medio WHERE rasgos_1 LIKE '%Repaso: %' AND "
+                        "usuario_q='20111222'"),
+              "3")
+        << "the edited row, the student's physics row and the classmate's biology row";
+    finish();
 }
 
 }  // namespace
