@@ -1,6 +1,7 @@
 #include "gradeentry/form_o_queries.h"
 
 #include "db/session.h"
+#include "gradeentry/grade_save_queries.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
 #include "register/grid_queries.h"
@@ -67,17 +68,10 @@ std::optional<QList<reg::Record>> lockFormORows(sql::Connection& conn, const QSt
 bool updateStudentSubjects(sql::Connection& conn, const CourseRows& w, const QString& student,
                            const QStringList& subjects, const QList<ColumnValue>& columns,
                            bool skipNo, const QString& teacher) {
-    QStringList names;
-    QList<base::Value> values;
-    for (const ColumnValue& c : columns) {
-        names << c.column;
-        values << c.value;
-    }
-    names << QStringLiteral("usuario_q");
-    values << base::Value::text(teacher);
-    return conn.Update(w.table, names, values,
-                       keyCondition(w, subjects) + QStringLiteral(" AND codigo=") +
-                           db::CLIPVALUE2SQL(student) + (skipNo ? kNotNo : QString()));
+    return updateGradeRows(conn, w.table,
+                           keyCondition(w, subjects) + QStringLiteral(" AND codigo=") +
+                               db::CLIPVALUE2SQL(student) + (skipNo ? kNotNo : QString()),
+                           columns, teacher);
 }
 
 std::optional<int> countActiveStudents(sql::Connection& conn, const QString& school,

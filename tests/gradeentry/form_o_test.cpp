@@ -3,6 +3,7 @@
 // change made meanwhile) and the dialogs' stage views and plans driven offscreen.
 #include "gradeentry/form_o.h"
 #include "db/transaction.h"
+#include "demo_fixture.h"
 #include "entry_fixture.h"
 #include "gradeentry/editor.h"
 #include "gradeentry/grade_save.h"
@@ -505,30 +506,8 @@ TEST_F(FormODialogs, SecondaryViewsBySchoolAndCourseForm) {
 
 // The demo's road: a form-O valuation saved from the grade grid at level P and at level M, the
 // changed contents reaching a classmate.
-class FormODemo : public EntryFixture {
+class FormODemo : public DemoRoad {
   protected:
-    void SetUp() override {
-        EntryFixture::SetUp();
-        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-            db.execFile(demo.filePath(f));
-        reg::GridHooks hooks;
-        hooks.gradeEntry = editGridRow;
-        reg::setGridHooks(hooks);
-    }
-    void TearDown() override {
-        reg::setGridHooks({});
-        EntryFixture::TearDown();
-    }
-    static reg::GridRequest request(QChar level, const QString& course, const QString& subject) {
-        reg::GridRequest r;
-        r.school = QStringLiteral("0150");
-        r.level = level;
-        r.courseKey = course;
-        r.subjectKey = subject;
-        r.grouping = reg::Grouping::BySubject;
-        return r;
-    }
     void saveFirstRow(QChar level, const QString& course, const QString& subject,
                       const QString& dialog) {
         bool opened = false;
