@@ -167,7 +167,7 @@ DialogSpec valoracionP() {
     d.buttons = {
         {4005, Role::Observations},  // "Observaciones": the stage last chosen
         {4001, Role::Save},          // "Grabar calificaciones"
-        {4002, Role::Exit, false},   // "Salir"
+        {4002, Role::Exit},          // "Salir"
     };
     return d;
 }
@@ -184,8 +184,8 @@ DialogSpec valoracionM() {
     d.load.push_back({inSelection(1), M::Conduct1, Read::ListIndex, ListOf::SpecialGradeTexts});
     d.load.push_back({inSelection(2), M::Conduct2, Read::ListIndex, ListOf::SpecialGradeTexts});
     d.buttons = {
-        {4001, Role::Save},         // "Grabar calificaciones"
-        {4002, Role::Exit, false},  // "Salir"
+        {4001, Role::Save},  // "Grabar calificaciones"
+        {4002, Role::Exit},  // "Salir"
     };
     return d;
 }

@@ -58,7 +58,7 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     in.passMark = app::NAP;
     in.yearEnd = s.level.closing.yearEnd;
     SARERO(edited.subjectKey().mid(1, 3), in.group, s.plan, s.secondPlan);
-    if (in.group.isEmpty()) in.group << edited.subjectKey();
+    if (!in.group.contains(edited.subjectKey())) in.group.prepend(edited.subjectKey());
     in.rows = s.rows;
     in.index = s.index;
     FormOPlan plan = planFormOSave(in, values);
