@@ -147,6 +147,14 @@ const Case kColumns[] = {
     {"anali_no", "number", "posicion establecim"},
     {"inicobs", "text", "colegio:4 codigo:8"},
     {"inicobs", "long text", "obs_1 obs_2 obs_3 obs_1_j obs_2_j obs_3_j"},
+    // Enrolment.
+    {"prece", "text", "codigo:8 nombre"},
+    {"hmatricu", "text", "colegio:4 codigo:8 clave:12 num_mat:10"},
+    {"h_alumnos", "text", "colegio:4 codigo:8 clave:12 cursado:3"},
+    {"h_alumnos", "number", "clectivo borra"},
+    {"turnos", "text", "codigo:1 nombre"},
+    {"condi", "text", "codigo:6 nombre"},
+    {"condi", "number", "orden"},
     // Grades.
     {"inicial", "text", "colegio:4 codigo:8 curso:18 materia:4 condicion:6 usuario_q:8"},
     {"inicial", "number", "sql_rowid c_lectivo posicion"},
@@ -342,8 +350,10 @@ TEST_F(Schema, TablesKeepTheSharedConventions) {
     for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
         SCOPED_TRACE(qPrintable(t.key()));
         EXPECT_EQ(t.key().toStdString(), t.key().toLower().toStdString());
-        // A row is addressed by its id (the update server's table names it id).
-        const QString id = t.key() == QLatin1String("actualizaciones_zorvex")
+        // A row is addressed by its id (the update server's table and the learning outcomes
+        // per student name it id).
+        const QString id = t.key() == QLatin1String("actualizaciones_zorvex") ||
+                                   t.key() == QLatin1String("aprendizajes_por_alumno")
                                ? QStringLiteral("id")
                                : QStringLiteral("sql_rowid");
         EXPECT_EQ(t->value(id).keyAndExtra.toStdString(), "PRI auto_increment");
