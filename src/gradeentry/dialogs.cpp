@@ -7,6 +7,7 @@
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/level_m_dialogs.h"
 #include "gradeentry/numeric_dialogs.h"
+#include "gradeentry/form_o.h"
 #include "platform/gui/gui.h"
 #include "register/register_row.h"
 
@@ -283,6 +284,7 @@ const DialogSpec* dialogSpec(DialogKind kind) {
             m.emplace(d.kind, std::move(d));
         for (DialogSpec d : {etapasDialog(), numeros3Dialog(), numerosDialog(), numeros2Dialog()})
             m.emplace(d.kind, std::move(d));
+        for (DialogSpec d : {valoracionP(), valoracionM()}) m.emplace(d.kind, std::move(d));
         return m;
     }();
     const auto it = specs.find(kind);

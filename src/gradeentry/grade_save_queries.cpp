@@ -71,6 +71,12 @@ LockedRow lockGradeRow(sql::Connection& conn, const QString& table, qint64 rowId
 
 bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
                     const QList<ColumnValue>& columns, const QString& teacher) {
+    return updateGradeRows(conn, table, QStringLiteral("sql_rowid=") + idLiteral(rowId), columns,
+                           teacher);
+}
+
+bool updateGradeRows(sql::Connection& conn, const QString& table, const QString& condition,
+                     const QList<ColumnValue>& columns, const QString& teacher) {
     QStringList names;
     QList<base::Value> values;
     for (const ColumnValue& c : columns) {
@@ -79,7 +85,7 @@ bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
     }
     names << QStringLiteral("usuario_q");
     values << base::Value::text(teacher);
-    return conn.Update(table, names, values, QStringLiteral("sql_rowid=") + idLiteral(rowId));
+    return conn.Update(table, names, values, condition);
 }
 
 bool updateStageFlags(sql::Connection& conn, qint64 studentRowId, const QList<ColumnValue>& flags,

@@ -46,6 +46,9 @@ LockedRow lockGradeRow(sql::Connection& conn, const QString& table, qint64 rowId
 // UPDATE of the row's columns and usuario_q.
 bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
                     const QList<ColumnValue>& columns, const QString& teacher);
+// The same for every row the condition (built with CLIPVALUE2SQL) selects.
+bool updateGradeRows(sql::Connection& conn, const QString& table, const QString& condition,
+                     const QList<ColumnValue>& columns, const QString& teacher);
 // UPDATE of the student's stage flags and usuario_q.
 bool updateStageFlags(sql::Connection& conn, qint64 studentRowId, const QList<ColumnValue>& flags,
                       const QString& teacher);

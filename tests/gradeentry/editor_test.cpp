@@ -1,6 +1,7 @@
 // The grade editor driven offscreen: its refusals, the three dialogs with their locks,
 // checks and buttons, the observations, and the move to the next row after a save.
 #include "gradeentry/editor.h"
+#include "demo_fixture.h"
 #include "entry_fixture.h"
 #include "gradeentry/grade_save.h"
 #include "gradeentry/grid_hook.h"
@@ -55,7 +56,7 @@ TEST_F(Editor, EveryDialogTableMatchesItsTemplate) {
         for (const ControlSpec& c : spec->controls) has(c.id, c.kind);
         for (const ButtonSpec& b : spec->buttons) has(b.id, gui::Kind::Button);
     }
-    EXPECT_EQ(dialogs, 14);
+    EXPECT_EQ(dialogs, 16);
     const std::map<int, gui::Kind> obs = gui::templateControls("OBSERVACIONESCUATRI");
     EXPECT_EQ(obs.size(), 5u);
     EXPECT_TRUE(gui::checkDeclaredControls().isEmpty());
@@ -317,26 +318,6 @@ TEST_F(Editor, SharedBehavioursRemarkWarnsOnceBeyondTheLimit) {
     run.run();
     finish();
 }
-
-// The demo's road: the grade grid of a course, Enter on a student, a grade saved, and the grid
-// showing it on the row, which moves on.
-class DemoRoad : public DemoGridFixture {
-  protected:
-    static reg::GridRequest request(QChar level, const QString& course, const QString& subject) {
-        reg::GridRequest r;
-        r.school = QStringLiteral("0150");
-        r.level = level;
-        r.courseKey = course;
-        r.subjectKey = subject;
-        r.grouping = reg::Grouping::BySubject;
-        return r;
-    }
-    static bool rowShows(gui::BrowseProbe& b, int row, const QString& text) {
-        for (int c = 0; c < b.columns(); ++c)
-            if (b.cell(row, c) == text) return true;
-        return false;
-    }
-};
 
 TEST_F(DemoRoad, APrimaryAndATertiaryGradeSavedFromTheGrid) {
     bool primary = false, tertiary = false;

@@ -377,7 +377,7 @@ TEST_F(Demo, GradesOpenTheSelectorForTheDemoTeacher) {
         s.press(103);
     });
     reg::REGISTRO(1, {});
-    EXPECT_EQ(levels, QStringList({"NIVEL PRIMARIO:6", "NIVEL TERCIARIO:1", "NIVEL MEDIO:12",
+    EXPECT_EQ(levels, QStringList({"NIVEL PRIMARIO:6", "NIVEL TERCIARIO:1", "NIVEL MEDIO:13",
                                    "NIVEL INICIAL:3"}));
     EXPECT_EQ(notices, QStringList({"Del Establecimiento: Normal del Valle (Jardín)",
                                     "Del Establecimiento: Colegio Alberdi"}));

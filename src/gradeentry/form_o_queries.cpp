@@ -1,0 +1,106 @@
+#include "gradeentry/form_o_queries.h"
+
+#include "db/session.h"
+#include "gradeentry/grade_save_queries.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+#include "register/grid_queries.h"
+
+namespace gradeentry {
+
+namespace {
+
+// Table and column names come from the program's own tables, never from input.
+QString idList(const QList<qint64>& ids) {
+    QStringList out;
+    for (qint64 id : ids) out << db::CLIPVALUE2SQL(base::Value::number(base::Decimal(int(id))));
+    return out.join(u',');
+}
+
+QString textList(const QStringList& texts) {
+    QStringList out;
+    for (const QString& t : texts) out << db::CLIPVALUE2SQL(t);
+    return out.join(u',');
+}
+
+QString keyCondition(const CourseRows& w, const QStringList& subjects) {
+    return QStringLiteral("colegio=%1 AND LEFT(curso,15)=%2 AND c_lectivo=%3 AND materia IN (%4)")
+        .arg(db::CLIPVALUE2SQL(w.school), db::CLIPVALUE2SQL(w.plan), db::CLIPVALUE2SQL(w.year),
+             textList(subjects));
+}
+
+const QString kNotNo =
+    QStringLiteral(" AND IFNULL(conduc_1,'')<>'NO' AND IFNULL(conduc_2,'')<>'NO'");
+
+// SET of the shared texts; the achieved text is decided before its worked text changes.
+QString sharedAssignments(const SharedTexts& t, const QString& teacher) {
+    QStringList set;
+    const std::optional<QString>* texts[4] = {&t.contents1, &t.worked1, &t.contents2, &t.worked2};
+    for (int k = 0; k < 4; ++k) {
+        if (!*texts[k]) continue;
+        const QString value = db::CLIPVALUE2SQL(**texts[k]);
+        const QString column = QString::fromLatin1(kSharedColumns[k][0]);
+        if (const char* achieved = kSharedColumns[k][1]) {
+            const QString a = QString::fromLatin1(achieved);
+            set << QStringLiteral(
+                       "%1=CASE WHEN TRIM(IFNULL(%1,''))='' OR TRIM(%1)=TRIM(IFNULL(%2,'')) "
+                       "THEN %3 ELSE %1 END")
+                       .arg(a, column, value);
+        }
+        set << column + u'=' + value;
+    }
+    set << QStringLiteral("usuario_q=") + db::CLIPVALUE2SQL(teacher);
+    return set.join(u',');
+}
+
+}  // namespace
+
+std::optional<QList<reg::Record>> lockFormORows(sql::Connection& conn, const QString& table,
+                                                const QList<qint64>& rowIds,
+                                                const QStringList& columns) {
+    auto q = conn.Query(QStringLiteral("SELECT sql_rowid,%1 FROM %2 WHERE sql_rowid IN (%3) "
+                                       "FOR UPDATE")
+                            .arg(columns.join(u','), table, idList(rowIds)));
+    if (!q->ok()) return std::nullopt;
+    return reg::recordsOf(*q);
+}
+
+bool updateStudentSubjects(sql::Connection& conn, const CourseRows& w, const QString& student,
+                           const QStringList& subjects, const QList<ColumnValue>& columns,
+                           bool skipNo, const QString& teacher) {
+    return updateGradeRows(conn, w.table,
+                           keyCondition(w, subjects) + QStringLiteral(" AND codigo=") +
+                               db::CLIPVALUE2SQL(student) + (skipNo ? kNotNo : QString()),
+                           columns, teacher);
+}
+
+std::optional<int> countActiveStudents(sql::Connection& conn, const QString& school,
+                                       const QString& courseKey, const QString& except) {
+    auto q = conn.Query(QStringLiteral("SELECT COUNT(*) AS n FROM alumnos WHERE colegio=%1 AND "
+                                       "clave=%2 AND borra=0 AND SUBSTRING(cursado,3,1)=' ' AND "
+                                       "codigo<>%3")
+                            .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(courseKey),
+                                 db::CLIPVALUE2SQL(except)));
+    if (!q->ok()) return std::nullopt;
+    return q->LastRec() == 0 ? 0 : int(q->toInt(u"n"));
+}
+
+bool shareWithCourse(sql::Connection& conn, const CourseRows& w, const QString& courseKey,
+                     const QStringList& subjects, const QString& except, const SharedTexts& texts,
+                     const QString& teacher) {
+    return conn.Execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND codigo<>%4 AND codigo IN (SELECT codigo "
+                       "FROM alumnos WHERE colegio=%5 AND clave=%6 AND borra=0 AND "
+                       "SUBSTRING(cursado,3,1)=' ')")
+            .arg(w.table, sharedAssignments(texts, teacher), keyCondition(w, subjects),
+                 db::CLIPVALUE2SQL(except), db::CLIPVALUE2SQL(w.school),
+                 db::CLIPVALUE2SQL(courseKey)));
+}
+
+bool shareWithRows(sql::Connection& conn, const QString& table, const QList<qint64>& rowIds,
+                   const SharedTexts& texts, const QString& teacher) {
+    return conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)%4")
+                            .arg(table, sharedAssignments(texts, teacher), idList(rowIds), kNotNo));
+}
+
+}  // namespace gradeentry

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "gradeentry/entry_rules.h"
+#include "gradeentry/form_o.h"
+#include "register/register_rows.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sql {
+class Connection;
+}
+
+// The statements of the form-O save of levels P and M.
+namespace gradeentry {
+
+// Where the rows of a course's subjects are: the school, the plan (first 15 characters of
+// `curso`) and the school year.
+struct CourseRows {
+    QString table;  // primario or medio
+    QString school;
+    QString plan;
+    int year = 0;
+};
+
+// The named columns of the rows, with sql_rowid, locked until the transaction ends. No value
+// when refused.
+std::optional<QList<reg::Record>> lockFormORows(sql::Connection& conn, const QString& table,
+                                                const QList<qint64>& rowIds,
+                                                const QStringList& columns);
+
+// The student's rows of the subjects: the columns and usuario_q. `skipNo`: rows marked "NO"
+// in a stage are left alone.
+bool updateStudentSubjects(sql::Connection& conn, const CourseRows& where, const QString& student,
+                           const QStringList& subjects, const QList<ColumnValue>& columns,
+                           bool skipNo, const QString& teacher);
+
+// The active students of the course (not deleted, not left) other than `except`; no value
+// when refused.
+std::optional<int> countActiveStudents(sql::Connection& conn, const QString& school,
+                                       const QString& courseKey, const QString& except);
+
+// The shared texts to the rows of the subjects of every active student of the course but
+// `except`, and usuario_q. A changed worked text becomes the achieved text only where that is
+// empty or still the row's old worked text.
+bool shareWithCourse(sql::Connection& conn, const CourseRows& where, const QString& courseKey,
+                     const QStringList& subjects, const QString& except, const SharedTexts& texts,
+                     const QString& teacher);
+// The same for the rows named by id.
+bool shareWithRows(sql::Connection& conn, const QString& table, const QList<qint64>& rowIds,
+                   const SharedTexts& texts, const QString& teacher);
+
+}  // namespace gradeentry
