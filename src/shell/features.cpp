@@ -8,6 +8,7 @@
 #include "exams/exam_records_screen.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grid_hook.h"
+#include "learning/contents_screen.h"
 #include "learning/report_screen.h"
 #include "platform/gui/gui.h"
 #include "register/consultation.h"
@@ -35,15 +36,26 @@ void REGISTRO(int mode) {
             reg::CONSUFALSA(3, s.rowId, l.letter());
         });
     reg::gridHooks().pedagogicalReport = [](reg::GridContext& grid) {
-        const QString student =
-            grid.grouping == reg::Grouping::BySubject
-                ? grid.rows[grid.current].cell(reg::common::Key).toText()
-                : grid.studentDocument;
+        const QString student = grid.grouping == reg::Grouping::BySubject
+                                    ? grid.rows[grid.current].cell(reg::common::Key).toText()
+                                    : grid.studentDocument;
         learning::MODI_INF_PED({grid.level, grid.niveles.date(QStringLiteral("cierre_fin_1")),
                                 grid.niveles.date(QStringLiteral("cierre_fin_2"))},
                                student);
     };
+    reg::gridHooks().studentNotes = [](reg::GridContext& grid) {
+        learning::MODI_ANOTACION(grid.rows[grid.current].recordKey().left(8));
+    };
+    reg::gridHooks().learningChecklist = [](reg::GridContext& grid) {
+        learning::CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(
+            {grid.rows[grid.current].recordKey(),
+             grid.niveles.date(QStringLiteral("cierre_fin_1"))});
+    };
     reg::Handoffs handoffs;
+    handoffs.learningContents = [](const reg::SelectionList& list, int row) {
+        const reg::SelectionListRow& r = list[size_t(row)];
+        learning::CARGA_LISTADO_APRENDIZAJES({r.level, r.school, r.courseKey, r.subjectKey});
+    };
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);
