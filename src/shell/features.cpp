@@ -36,9 +36,10 @@ void REGISTRO(int mode) {
             reg::CONSUFALSA(3, s.rowId, l.letter());
         });
     reg::gridHooks().pedagogicalReport = [](reg::GridContext& grid) {
-        const QString student = grid.grouping == reg::Grouping::BySubject
-                                    ? grid.rows[grid.current].cell(reg::common::Key).toText()
-                                    : grid.studentDocument;
+        const QString student =
+            grid.grouping == reg::Grouping::BySubject
+                ? grid.rows[grid.current].cell(reg::common::Key).toText()
+                : grid.studentDocument;
         learning::MODI_INF_PED({grid.level, grid.niveles.date(QStringLiteral("cierre_fin_1")),
                                 grid.niveles.date(QStringLiteral("cierre_fin_2"))},
                                student);
