@@ -63,15 +63,20 @@ void TIEMPO(gui::Dialog& dlg, double seconds);
 // ---------------------------------------------------------------- after login
 
 // Inside the password check, after a right password: the teacher's own message (which may bar
-// the login), the session record, the unread notices, the birthday and year-end cards. Returns
-// whether the login dialog is to close (false when the message barred the login).
+// the login), the session record, the birthday and year-end cards (the unread notices were
+// read with the check, into `state`). Returns whether the login dialog is to close (false when
+// the message barred the login).
 bool afterRightPassword(LoginState& state);
 
 // In ACCESO after its dialog closed: the unread notices list, the closing-dates notice and the
 // exam-board offer.
 void afterLoginDialog(LoginState& state);
 
-// Writes the session record and returns its id (0 when the insert was refused).
+// True when the staff row's message bars the login (a message and the barring flag S).
+bool barredByMessage();
+
+// Writes the session record and returns its id (0 when the insert was refused). Its date and
+// time are the server's, computed by the insert itself.
 long long openSessionRecord(const QString& document);
 
 // The exit path's part: when this session wrote a record (mPUNTEROSEMAFORO not 0) and the

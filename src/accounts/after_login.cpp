@@ -9,7 +9,6 @@
 #include "exams/exam_boards.h"
 #include "platform/gui/gui.h"
 #include "platform/os/paths.h"
-#include "services/notice_queries.h"
 
 #include <QDir>
 
@@ -67,24 +66,22 @@ QString supportFolder() {
     return supportFolderSetting().isEmpty() ? os::dataDir() : supportFolderSetting();
 }
 
+bool barredByMessage() {
+    const QString bar = staff::text("bloqueado");
+    return !staff::text("mensaje").isEmpty() && (bar.startsWith(u'S') || bar.startsWith(u's'));
+}
+
 bool afterRightPassword(LoginState& state) {
     app::CMain& m = app::OMAIN();
     const QString name = staff::text("nombre");
-    bool barred = false;
     const QString message = staff::text("mensaje");
-    if (!message.isEmpty()) {
-        gui::MENSAJE(QStringLiteral("Al Docente: ") + name, message);
-        const QString bar = staff::text("bloqueado");
-        if (bar.startsWith(u'S') || bar.startsWith(u's')) {
-            state.loggedIn = false;
-            barred = true;
-        }
-    }
-    if (!barred) {
-        const QString document = staff::text("codigo");
-        m.mPUNTEROSEMAFORO = openSessionRecord(document);
-        if (sql::Connection* conn = db::server())
-            state.notices = services::teacherNotices(*conn, document, services::NoticeSet::Unread);
+    if (!message.isEmpty()) gui::MENSAJE(QStringLiteral("Al Docente: ") + name, message);
+    const bool barred = barredByMessage();
+    if (barred) {
+        state.loggedIn = false;
+        state.notices.clear();
+    } else {
+        m.mPUNTEROSEMAFORO = openSessionRecord(staff::text("codigo"));
     }
     const QDate birth = staff::date("fechanaci");
     if (birth.isValid() && birth.day() == app::FECHASIS.day() &&

@@ -150,8 +150,11 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     }
     ++state.attempts;
     // Compared by the server; a row without a password, a locked one (or none at all) never
-    // matches, whatever is typed.
-    const bool wrong = !staff::passwordMatches(typed);
+    // matches, whatever is typed. The same statement reads the server's date and, unless the
+    // teacher's message bars the login, the unread notices shown after it.
+    staff::LoginCheck check = staff::checkLogin(typed, !barredByMessage());
+    app::takeServerClock(check.serverNow);
+    const bool wrong = !check.matches;
     if (wrong) {
         if (state.attempts < 3) {
             MENSAERROR(int(LoginError::WrongPassword));
@@ -166,17 +169,24 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     }
     m.mCLAVE = typed;  // the row's password: the server found them equal byte for byte
     state.loggedIn = true;
+    state.notices = std::move(check.notices);
     const bool close = afterRightPassword(state);
     if (state.loggedIn) {
         m.mLOGUEADO = true;
         m.mESPERADORT = gui::Clock::now();
+    } else {
+        // Barred by the teacher's message: one more Enter must not show it again and use up
+        // another attempt on the password left in the field.
+        state.password.clear();
+        field.refresh();
+        field.focus();
     }
     return close;
 }
 
 bool ACCESO() {
     app::CMain& m = app::OMAIN();
-    app::CALCULADIAYHORA();
+    if (!app::useStartupClock()) app::CALCULADIAYHORA();
     LoginState state;
     m.mDOCU = base::padRight(m.mDOCU, 8);
     gui::Dialog dlg(QStringLiteral("ACCESO"));

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "db/session.h"
 #include "platform/sql/literal.h"
+#include "services/notice_queries.h"
 
 namespace accounts::staff {
 
@@ -98,6 +99,33 @@ bool passwordMatches(const QString& typed) {
     auto q =
         server->Query(QStringLiteral("SELECT COUNT(*) AS n FROM personal WHERE ") + *condition);
     return q->toInt(u"n") == 1;
+}
+
+LoginCheck checkLogin(const QString& typed, bool withNotices) {
+    LoginCheck check;
+    sql::Connection* server = db::server();
+    const auto condition = holds("password", typed);
+    if (!server || !found()) return check;
+    // A text that cannot match still reads the clock.
+    const QString matched =
+        QStringLiteral("SELECT COUNT(*) AS n, NOW() AS ahora FROM personal WHERE ") +
+        condition.value_or(QStringLiteral("1 = 0"));
+    std::unique_ptr<sql::QueryResult> q;
+    if (withNotices) {
+        q = server->Query(
+            QStringLiteral("SELECT c.n, c.ahora, a.* FROM (%1) AS c LEFT JOIN (%2) AS a ON c.n = 1 "
+                           "ORDER BY a.sql_rowid")
+                .arg(matched,
+                     services::noticesSelect(text("codigo"), services::NoticeSet::Unread)));
+    } else {
+        q = server->Query(matched);
+    }
+    if (!q->ok() || q->LastRec() == 0) return check;
+    q->GoTop();
+    check.serverNow = q->text(u"ahora");
+    check.matches = q->toInt(u"n") == 1;
+    if (check.matches && withNotices) check.notices = services::noticeRows(*q);
+    return check;
 }
 
 std::optional<QString> passwordForAnswer(const QString& answer) {

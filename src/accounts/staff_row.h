@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/sql/query_result.h"
+#include "services/notices.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The staff row of the typed document, kept in slot 1 of the application object.
 namespace accounts::staff {
@@ -42,6 +44,15 @@ PasswordState passwordState();
 // locked. Compared by the server, byte for byte in the table's character set; a text with a
 // character that set cannot hold never matches.
 bool passwordMatches(const QString& typed);
+// The login's check of the password (as passwordMatches), in one statement with the server's
+// clock and, when `withNotices`, the unread notices of the row's teacher.
+struct LoginCheck {
+    bool matches = false;
+    QString serverNow;  // "YYYY-MM-DD hh:mm:ss"; empty when the statement was not run
+    std::vector<services::NoticeRow> notices;  // only when the password matched
+};
+LoginCheck checkLogin(const QString& typed, bool withNotices);
+
 // The row's password (without blanks around it) when `answer` is its secret answer, compared
 // like the password, and the row is not locked; nothing otherwise. The only way the password
 // is read.

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/server_clock.h"
 #include "base/text.h"
 
 namespace app {
@@ -43,6 +44,7 @@ void resetProcessValues() {
     CPZ = false;
     NAP = 6;
     instance() = std::make_unique<CMain>();
+    forgetStartupClock();
 }
 
 const QString& helpText(Help which) {

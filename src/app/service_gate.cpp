@@ -1,6 +1,7 @@
 #include "app/service_gate.h"
 
 #include "app/app.h"
+#include "app/server_clock.h"
 #include "base/dates.h"
 #include "base/keys.h"
 #include "base/text.h"
@@ -157,11 +158,15 @@ GateResult serviceGate(const QString& programPath) {
     CMain& m = OMAIN();
     sql::Connection* server = db::server();
     if (!server) return GateResult::End;
+    // The server's clock comes with the row (also when the table has none): the login dialog
+    // that opens next uses it.
     m.slot1() = server->Query(QStringLiteral(
+        "SELECT NOW() AS ahora, p.* FROM (SELECT 1 AS uno) AS x LEFT JOIN ("
         "SELECT version_pradelix, habilitado_pradelix, bloq_dia_d_pradelix, bloq_hora_d_pradelix, "
         "bloq_dia_h_pradelix, bloq_hora_h_pradelix, mensaje_pradelix, bloqueado_pradelix "
-        "FROM permiso LIMIT 1"));
+        "FROM permiso LIMIT 1) AS p ON TRUE"));
     sql::QueryResult& row = *m.slot1();
+    if (row.LastRec() > 0 && takeServerClock(row.text(u"ahora"))) keepStartupClock();
 
     if (newerVersion(row.text(u"version_pradelix"), MVERSION)) {
         bool updated = false;

@@ -1,6 +1,7 @@
 #include "app/support_files.h"
 
 #include "base/dates.h"
+#include "base/text.h"
 #include "db/session.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
@@ -31,38 +32,81 @@ bool needsFetch(const QString& path, const SupportFile& file) {
     return false;
 }
 
+namespace {
+
+const QString kFileColumns =
+    QStringLiteral("SELECT nombre, archivo, tamano, fecha, hora FROM archivos");
+
+// Writes the first row of `rows` named `name` (as the table compares names: case and trailing
+// blanks aside) into `path`, whole, stamped with the row's date and time.
+bool writeFileRow(const QString& path, sql::QueryResult& rows, const QString& name) {
+    for (rows.GoTop(); !rows.Eof(); rows.Skip()) {
+        if (base::trimRight(rows.text(u"nombre"))
+                .compare(base::trimRight(name), Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray bytes = rows.blob(u"archivo");
+        if (bytes.size() != rows.number(u"tamano").toInt()) return false;
+        const QTime time =
+            QTime::fromString(rows.text(u"hora").trimmed(), QStringLiteral("hh:mm:ss"));
+        const QDate date = rows.date(u"fecha");
+        const QDateTime stamp =
+            date.isValid() ? QDateTime(date, time.isValid() ? time : QTime(0, 0)) : QDateTime();
+        return os::writeFileWhole(path, bytes, stamp);
+    }
+    return false;
+}
+
+const QString kFetching = QStringLiteral("Aguarde... Descargando archivo del Sistema!");
+
+void fetchFailed(const QString& name) {
+    gui::msgAlert(QStringLiteral("No pudo descargarse el Archivo '") + name +
+                      QStringLiteral("', el Sistema se detendrá..."),
+                  QStringLiteral("Atención"));
+}
+
+}  // namespace
+
 bool ACTUALIZA_ARCHIVO_F(const QString& path, const QString& name) {
     sql::Connection* server = db::server();
     if (!server) return false;
-    std::unique_ptr<sql::QueryResult> q = server->Query(
-        QStringLiteral("SELECT archivo, tamano, fecha, hora FROM archivos WHERE nombre = ") +
-        db::CLIPVALUE2SQL(name) + QStringLiteral(" LIMIT 1"));
-    if (q->LastRec() == 0) return false;
-    const QByteArray bytes = q->blob(u"archivo");
-    if (bytes.size() != q->number(u"tamano").toInt()) return false;
-    const QTime time = QTime::fromString(q->text(u"hora").trimmed(), QStringLiteral("hh:mm:ss"));
-    const QDate date = q->date(u"fecha");
-    const QDateTime stamp =
-        date.isValid() ? QDateTime(date, time.isValid() ? time : QTime(0, 0)) : QDateTime();
-    return os::writeFileWhole(path, bytes, stamp);
+    std::unique_ptr<sql::QueryResult> q =
+        server->Query(kFileColumns + QStringLiteral(" WHERE nombre = ") + db::CLIPVALUE2SQL(name) +
+                      QStringLiteral(" LIMIT 1"));
+    return writeFileRow(path, *q, name);
 }
 
 bool ACTUALIZA_ARCHIVO(const QString& path, const QString& name) {
     bool written = false;
-    gui::WAITERO(QStringLiteral("Aguarde... Descargando archivo del Sistema!"),
-                 [&](gui::WaitBox&) { written = ACTUALIZA_ARCHIVO_F(path, name); });
-    if (!written) {
-        gui::msgAlert(QStringLiteral("No pudo descargarse el Archivo '") + name +
-                          QStringLiteral("', el Sistema se detendrá..."),
-                      QStringLiteral("Atención"));
-    }
+    gui::WAITERO(kFetching, [&](gui::WaitBox&) { written = ACTUALIZA_ARCHIVO_F(path, name); });
+    if (!written) fetchFailed(name);
     return written;
 }
 
 bool keepSupportFilesInStep(const QString& folder) {
+    std::vector<const SupportFile*> due;
+    QStringList names;
     for (const SupportFile& file : supportFiles()) {
-        const QString path = supportFilePath(folder, file.localName);
-        if (needsFetch(path, file) && !ACTUALIZA_ARCHIVO(path, file.rowName)) return false;
+        if (!needsFetch(supportFilePath(folder, file.localName), file)) continue;
+        due.push_back(&file);
+        names << db::CLIPVALUE2SQL(file.rowName);
+    }
+    // Every missing file's row comes in one statement, read in the first file's wait box; each
+    // file is then written in a wait box of its own, in order.
+    std::unique_ptr<sql::QueryResult> rows;
+    for (const SupportFile* file : due) {
+        bool written = false;
+        gui::WAITERO(kFetching, [&](gui::WaitBox&) {
+            sql::Connection* server = db::server();
+            if (!rows && server)
+                rows = server->Query(kFileColumns + QStringLiteral(" WHERE nombre IN (") +
+                                     names.join(u',') + u')');
+            written = rows &&
+                      writeFileRow(supportFilePath(folder, file->localName), *rows, file->rowName);
+        });
+        if (!written) {
+            fetchFailed(file->rowName);
+            return false;
+        }
     }
     return true;
 }

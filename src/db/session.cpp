@@ -70,6 +70,13 @@ void MIERROR(sql::Connection* connection, int number, bool, bool& connected, boo
     connected = false;
 }
 
+QString sessionSettingsStatement() {
+    QStringList assignments;
+    for (const SessionStatement& s : kSessionStatements)
+        assignments << QString::fromUtf8(s.assignment);
+    return QStringLiteral("SET ") + assignments.join(QStringLiteral(", "));
+}
+
 std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show) {
     // The flag the routine clears; it outlives this call since the routine stays attached.
     auto connected = std::make_shared<bool>(true);
@@ -79,8 +86,16 @@ std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, b
     auto connection = std::make_unique<sql::Connection>(settings.options(), routine);
     if (!*connected || !connection->isOpen()) return nullptr;
 
+    bool configured = false;
+    {
+        // A refusal is reported below by the setting that is refused on its own.
+        QuietErrors quiet;
+        configured = connection->addSessionStatement(sessionSettingsStatement());
+    }
+    if (configured) return connection;
     for (const SessionStatement& s : kSessionStatements) {
-        if (!connection->addSessionStatement(QString::fromUtf8(s.statement))) {
+        if (!connection->addSessionStatement(QStringLiteral("SET ") +
+                                             QString::fromUtf8(s.assignment))) {
             if (show) {
                 showMessage(
                     MessageKind::Error, QStringLiteral("Error"),

@@ -13,19 +13,23 @@
 // and the SQL literals of statements built as text.
 namespace db {
 
-// The statements that configure every session, in order, with the text shown after
-// "Error al intentar establecer " when the server refuses one.
+// The settings that configure every session, in order, with the text shown after
+// "Error al intentar establecer " when the server refuses one. They are sent together in one
+// SET statement (sessionSettingsStatement()); only when the server refuses that is each sent
+// on its own, to name the one it refuses.
 struct SessionStatement {
-    const char* statement;
+    const char* assignment;
     const char* name;
 };
 inline constexpr SessionStatement kSessionStatements[] = {
-    {"set session wait_timeout=86400", "wait_timeout"},
-    {"set session interactive_timeout=28880", "interactive_timeout"},
-    {"set session sql_big_selects=1", "sql_big_selects=1"},
-    {"set @lower_case_table_names=1", "set @lower_case_table_names=1"},
-    {"SET lc_time_names = 'es_ES'", "SET lc_time_names = 'es_ES'"},
+    {"SESSION wait_timeout=86400", "wait_timeout"},
+    {"SESSION interactive_timeout=28880", "interactive_timeout"},
+    {"SESSION sql_big_selects=1", "sql_big_selects=1"},
+    {"@lower_case_table_names=1", "set @lower_case_table_names=1"},
+    {"lc_time_names = 'es_ES'", "SET lc_time_names = 'es_ES'"},
 };
+// "SET " and every assignment of kSessionStatements, separated by commas.
+QString sessionSettingsStatement();
 
 // The message of an error number, as the error routine shows it.
 QString errorMessage(int number);
@@ -50,8 +54,9 @@ class QuietErrors {
 };
 
 // Opens a connection with the error routine attached (MIERROR with `show`) and configures the
-// session with kSessionStatements. Nothing when the connection fails or a session statement
-// is refused ("Error al intentar establecer ..." titled "Error", the connection ended).
+// session with kSessionStatements, in one statement. Nothing when the connection fails or a
+// session setting is refused (the error routine's message for it, then "Error al intentar
+// establecer ..." titled "Error", the connection ended).
 std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show = true);
 std::unique_ptr<sql::Connection> CONNECTTO(const QString& host, const QString& account,
                                            const QString& password, const QString& database,

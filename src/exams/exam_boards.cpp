@@ -48,12 +48,16 @@ QString roleOf(const sql::QueryResult& q, const QString& doc) {
 
 }  // namespace
 
+int boardYear(const std::optional<int>& schoolYear, const QDate& today) {
+    return schoolYear.value_or(today.year());
+}
+
 void CONSUHORARIOEXA(bool fromToolbar) {
     sql::Connection* conn = db::server();
     if (!conn) return;
     std::unique_ptr<sql::QueryResult> boards = teacherBoards(
         *conn, app::OMAIN().mDOCU, fromToolbar ? BoardWindow::SchoolYear : BoardWindow::ComingDays,
-        app::C_LECTIVO.value_or(0), app::FECHASIS, kComingDays);
+        boardYear(app::C_LECTIVO, app::FECHASIS), app::FECHASIS, kComingDays);
     if (!fromToolbar) {
         if (boards->LastRec() == 0) return;
         if (!gui::msgYesNo(QStringLiteral("Está incluído en una o varias Actas de Examen de los "

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace gui {
@@ -33,6 +34,10 @@ struct BoardLine {
     QString registrationCourse;
     int boardId = 0;  // horario_examen.sql_rowid
 };
+
+// The school year whose boards the toolbar lists: the one a screen has set, else the year of
+// the server's date (before any screen has chosen a school).
+int boardYear(const std::optional<int>& schoolYear, const QDate& today);
 
 // The exam boards on which the logged-in teacher sits. true: every published board of the
 // school year (toolbar "H.Exámenes" and its menu item); false: the boards of the next 45 days,

@@ -7,7 +7,8 @@
 
 namespace sql {
 class Connection;
-}
+class QueryResult;
+}  // namespace sql
 
 // The SQL of the notices: the teacher's notices and the writes of a reply.
 namespace services {
@@ -23,14 +24,27 @@ enum class NoticeSet {
 // connection's error routine has reported it).
 std::vector<NoticeRow> teacherNotices(sql::Connection& conn, const QString& document,
                                       NoticeSet set);
+// The same as a SELECT of its own, for a statement that reads the notices along with other
+// columns (a derived table); its columns are the ones noticeRows reads.
+QString noticesSelect(const QString& document, NoticeSet set);
+// The notices of a result with noticesSelect's columns; a row without a notice id (from an
+// outer join that found none) is skipped. Empty when the query was refused.
+std::vector<NoticeRow> noticeRows(sql::QueryResult& q);
+
+// What a write of a notice did.
+enum class NoticeWrite {
+    Refused,  // the server refused it (the error routine has reported it)
+    Gone,     // no row has that id any more: the school deleted the notice
+    Written,
+};
 
 // The conversation of a notice as stored now, read with a lock on the row (inside a
-// transaction). `conversation` is left as it is when the row is gone. False when refused.
-bool lockedConversation(sql::Connection& conn, long long rowId, QString& conversation);
+// transaction): Gone when the row no longer exists, `conversation` left as it is.
+NoticeWrite lockedConversation(sql::Connection& conn, long long rowId, QString& conversation);
 
 // Writes the read flags of a notice (leyo_profe = `read`, leyo_cole cleared) and, when given,
-// its whole conversation. False when refused.
-bool writeNotice(sql::Connection& conn, long long rowId, bool read,
-                 const QString* conversation = nullptr);
+// its whole conversation.
+NoticeWrite writeNotice(sql::Connection& conn, long long rowId, bool read,
+                        const QString* conversation = nullptr);
 
 }  // namespace services

@@ -87,24 +87,39 @@ QString withReply(const QString& conversation, const QString& reply, const QDate
 
 // Appends the reply to the conversation as it is stored now (the school may have written to it
 // since the list was loaded) and writes it with the read flags, in one transaction that holds
-// the row. On success `conversation` is the text written; a refused statement has been shown
+// the row. When written `conversation` is the text written; a refused statement has been shown
 // by the error routine and the row is left as it was.
-bool appendReply(sql::Connection& conn, long long rowId, const QString& reply, bool read,
-                 QString& conversation) {
+NoticeWrite appendReply(sql::Connection& conn, long long rowId, const QString& reply, bool read,
+                        QString& conversation) {
     QString time;
     app::CALCULADIAYHORA(&time);
-    if (time.isNull()) return false;  // the clock query was refused
+    if (time.isNull()) return NoticeWrite::Refused;  // the clock query was refused
     QString text = conversation;
+    NoticeWrite result = NoticeWrite::Refused;
     const bool saved = db::saveInTransaction(
         conn,
         [&] {
-            if (!lockedConversation(conn, rowId, text)) return false;
+            result = lockedConversation(conn, rowId, text);
+            if (result != NoticeWrite::Written) return result == NoticeWrite::Gone;
             text = withReply(text, reply, app::FECHASIS, time);
-            return writeNotice(conn, rowId, read, &text);
+            result = writeNotice(conn, rowId, read, &text);
+            return result != NoticeWrite::Refused;
         },
         db::OnFailure::Quiet);
-    if (saved) conversation = text;
-    return saved;
+    if (!saved) return NoticeWrite::Refused;
+    if (result == NoticeWrite::Written) conversation = text;
+    return result;
+}
+
+// The list after a notice was found deleted: the notices list is read again (the school may
+// have changed others too); the login's list of unread notices loses that row.
+void reloadAfterGone(std::vector<NoticeRow>& rows, NoticeMode mode) {
+    sql::Connection* conn = db::server();
+    if (mode == NoticeMode::List && conn) {
+        rows = teacherNotices(*conn, teacherDocument(), NoticeSet::All);
+        return;
+    }
+    std::erase_if(rows, [](const NoticeRow& r) { return r.gone; });
 }
 
 }  // namespace
@@ -171,6 +186,7 @@ void showNoticeList(std::vector<NoticeRow>& rows, NoticeMode mode) {
             if (r < 0) return;
             const bool read = mode == NoticeMode::List && at(r).teacherRead == QStringLiteral("SI");
             EDITANOTICIA(int(mode), rows, r + 1, read);
+            if (at(r).gone) reloadAfterGone(rows, mode);
             brw.refresh();
         });
     gui::Button& exit = dlg.button(kListExit).picture(QStringLiteral("SALIDA"));
@@ -200,6 +216,7 @@ void EDITANOTICIA(int mode, std::vector<NoticeRow>& rows, int index, bool read) 
     save.disable().onClick([&] {
         if (!app::CLICK()) return;
         if (GRABAMEMO1(mode, rows, index, texts, editors, &mark, read)) save.disable();
+        if (row.gone) dlg.end();
     });
     dlg.button(kNoticeExit).cancel().onClick([&] {
         if (!app::CLICK()) return;
@@ -218,13 +235,24 @@ bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&tex
     sql::Connection* conn = db::server();
     if (!conn || index < 1 || index > int(rows.size())) return false;
     NoticeRow& row = rows[size_t(index - 1)];
+    NoticeWrite written = NoticeWrite::Refused;
+    QString conversation = texts[0];
     if (!base::isBlank(texts[1])) {
-        QString conversation = texts[0];
-        if (!appendReply(*conn, row.rowId, texts[1], read, conversation)) return false;
+        written = appendReply(*conn, row.rowId, texts[1], read, conversation);
+    } else {
+        written = writeNotice(*conn, row.rowId, read);
+    }
+    if (written == NoticeWrite::Refused) return false;
+    if (written == NoticeWrite::Gone) {
+        // The school deleted the notice while it was open: nothing was written.
+        row.gone = true;
+        gui::msgAlert(QStringLiteral("El aviso ya no existe: el Establecimiento lo ha eliminado."),
+                      QStringLiteral("Atención"));
+        return false;
+    }
+    if (!base::isBlank(texts[1])) {
         texts[0] = conversation;
         texts[1].clear();
-    } else if (!writeNotice(*conn, row.rowId, read)) {
-        return false;
     }
     row.conversation = texts[0];
     if (mode == int(NoticeMode::List)) row.teacherRead = readCell(read);

@@ -22,6 +22,7 @@ struct NoticeRow {
     long long rowId = 0;   // 4: personal_aviso.sql_rowid
     std::optional<QString> teacherRead;  // 5: "SI"/"NO" (leyo_profe); unset when not loaded
     std::optional<QString> schoolRead;   // 6: "SI"/"NO" (leyo_cole); unset when not loaded
+    bool gone = false;                   // a save found the notice deleted by the school
 };
 
 // The text of a read cell: "SI" or "NO".
@@ -54,7 +55,8 @@ void EDITANOTICIA(int mode, std::vector<NoticeRow>& rows, int index, bool read);
 // Saves one reply and the read mark; `texts` are the dialog's values (conversation, reply),
 // `editors` its edits (conversation, reply). A reply is appended to the conversation as stored
 // now and written with the flags in one transaction; a blank reply writes the flags alone.
-// True when it wrote; false when the user declined or the server refused a statement.
+// True when it wrote; false when the user declined, the server refused a statement or the
+// notice was found deleted (then the row's `gone` is set and the user told so).
 bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&texts)[2],
                 gui::Memo* (&editors)[2], gui::CheckBox* checkbox, bool read);
 

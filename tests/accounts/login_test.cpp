@@ -215,16 +215,23 @@ TEST_F(Login, BarringMessageCountsTheAttemptAndStillShowsTheBirthday) {
         s.press(103);
     });
     bool stayed = false;
+    QString typedAfter = QStringLiteral("?");
+    int focusAfter = 0;
     drv.on("ACCESO", [&](Screen& s) {
         typeDocument(s, QStringLiteral("30000003"));
         s.type(20, QStringLiteral("tiza1"));
         s.press(30);
         stayed = s.isOpen();
-        s.press(30);  // the password is still typed: shown again, second attempt
-        tryPasswords(s, {QStringLiteral("mal")});  // third: denied
+        // The barred attempt empties the field and leaves the focus in it.
+        typedAfter = s.text(20);
+        focusAfter = s.focusedId();
+        // Typed again: shown again, second attempt; the third is denied.
+        tryPasswords(s, {QStringLiteral("tiza1"), QStringLiteral("mal")});
     });
     EXPECT_FALSE(accounts::ACCESO()) << trace();
     EXPECT_TRUE(stayed);
+    EXPECT_EQ(typedAfter, QString());
+    EXPECT_EQ(focusAfter, 20);
     const QString note = QStringLiteral("Al Docente: AVISADO, PEDRO|Pase por secretaría");
     EXPECT_EQ(notes, QStringList({note, note}));
     EXPECT_EQ(greeting, QStringLiteral("Feliz Cumple AVISADO, PEDRO!"));
@@ -296,7 +303,9 @@ TEST_F(Login, SessionRecordIsWrittenAtLoginAndClosedAtExit) {
                                                           "26.05.13.1", QString(), QString()}));
     ASSERT_TRUE(conn.Execute(
         testsupport::TestDatabase::clockStatement(QDateTime(QDate(2026, 5, 14), QTime(0, 5, 9)))));
+    const quint64 before = conn.roundTrips();
     accounts::closeSessionRecord();
+    EXPECT_EQ(conn.roundTrips() - before, 1u) << "the exit takes one statement";
     const QStringList closed = db.rows(fields + id).value(0);
     EXPECT_EQ(closed.mid(3, 1), QStringList({QString()})) << "in-use flag written as NULL";
     EXPECT_EQ(closed.mid(5), QStringList({"14-05-2026", "00:05:09"}));
@@ -308,7 +317,7 @@ TEST_F(Login, RefusedSessionRecordKeepsNoIdAndTheLoginGoesOn) {
     drv.on("ACCESO", [&](Screen& s) {
         typeDocument(s, QStringLiteral("20111222"));
         s.type(20, QStringLiteral("pizarra"));
-        conn.failStatement(3);  // the password's check on the server, the clock, the insert
+        conn.failStatement(2);  // the password's check (with the clock), the insert
         s.press(30);
     });
     EXPECT_TRUE(accounts::ACCESO()) << trace();

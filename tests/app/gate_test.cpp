@@ -522,7 +522,9 @@ TEST_F(SelfUpdate, UpdateNotAppliedGoesOnSilently) {
             QThread::msleep(100);
             EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("args"))));
         }
-        EXPECT_EQ(app::FECHASIS, QDate(2024, 5, 20));
+        // The server's date read with the service row, not the version's date.
+        EXPECT_EQ(app::FECHASIS,
+                  QDate::fromString(db.scalar(QStringLiteral("SELECT CURDATE()")), Qt::ISODate));
         EXPECT_TRUE(drv.messages().isEmpty());
         EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join(u'\n').toStdString();
     }

@@ -79,9 +79,9 @@ TEST_F(SessionTest, CONNECTTOConfiguresTheSessionInOrder) {
     ASSERT_TRUE(c);
     EXPECT_TRUE(shown.shown.isEmpty());
     EXPECT_EQ(c->sessionStatements(),
-              (QStringList{"set session wait_timeout=86400",
-                           "set session interactive_timeout=28880", "set session sql_big_selects=1",
-                           "set @lower_case_table_names=1", "SET lc_time_names = 'es_ES'"}));
+              QStringList{"SET SESSION wait_timeout=86400, SESSION interactive_timeout=28880, "
+                          "SESSION sql_big_selects=1, @lower_case_table_names=1, "
+                          "lc_time_names = 'es_ES'"});
     auto q = c->Query(
         "SELECT @@session.wait_timeout AS w, @@session.interactive_timeout AS i, "
         "@@session.sql_big_selects AS b, @lower_case_table_names AS l, @@session.lc_time_names AS "
@@ -116,9 +116,11 @@ TEST_F(SessionTest, CONNECTTOGivesNothingWhenTheConnectionFails) {
 TEST_F(SessionTest, ARefusedSessionStatementEndsTheConnection) {
     const char* names[] = {"wait_timeout", "interactive_timeout", "sql_big_selects=1",
                            "set @lower_case_table_names=1", "SET lc_time_names = 'es_ES'"};
+    // The settings go in one statement; when it is refused each is sent on its own, and the one
+    // refused then is named.
     for (int n = 1; n <= 5; ++n) {
         shown.shown.clear();
-        sql::Connection::failStatementOfNextConnection(n, 1227, "Access denied");
+        sql::Connection::failStatementsOfNextConnection({1, 1 + n}, 1227, "Access denied");
         EXPECT_FALSE(db::CONNECTTO(settingsFor(t))) << n;
         ASSERT_EQ(shown.shown.size(), 2) << n;
         EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1227"));
@@ -126,6 +128,23 @@ TEST_F(SessionTest, ARefusedSessionStatementEndsTheConnection) {
         EXPECT_EQ(shown.shown[1].text, QStringLiteral("Error al intentar establecer ") +
                                            QString::fromLatin1(names[n - 1]));
     }
+}
+
+// One statement configures the session; when only that one is refused (each setting then goes
+// through on its own) the session is configured all the same, without a message.
+TEST_F(SessionTest, TheSessionIsConfiguredInOneStatement) {
+    auto c = db::CONNECTTO(settingsFor(t));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->roundTrips(), 1u);
+
+    sql::Connection::failStatementOfNextConnection(1, 1227, "Access denied");
+    c = db::CONNECTTO(settingsFor(t));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_EQ(c->sessionStatements().size(), 5);
+    auto q = c->Query("SELECT @@session.wait_timeout AS w, @@lc_time_names AS n");
+    EXPECT_EQ(q->toInt(u"w"), 86400);
+    EXPECT_EQ(q->text(u"n").trimmed(), QStringLiteral("es_ES"));
 }
 
 TEST(MIERROR, QuietErrorsShowNothingWhileTheyLive) {

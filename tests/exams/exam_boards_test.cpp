@@ -235,9 +235,32 @@ TEST_F(Boards, ExportWritesTheSpreadsheet) {
     EXPECT_GT(file.size(), 0);
 }
 
-TEST_F(Boards, WithoutASchoolYearTheToolbarFindsNoBoard) {
+// Before any screen has set the school year, the toolbar lists the boards of the year of the
+// server's date; a year a screen has set still holds.
+TEST_F(Boards, WithoutASchoolYearTheToolbarListsTheBoardsOfTheServersYear) {
     board("0150", 52026, QDate(2026, 5, 20), "08:00", kCourse, "L201", "REGULA", {kMe});
-    Driver drv;
+    board("0150", 52025, QDate(2025, 5, 21), "09:00", kCourse, "L201", "REGULA", {kMe}, "1", 2025);
+    struct Case {
+        std::optional<int> year;
+        QString date;
+    };
+    const Case cases[] = {{std::nullopt, "20-05-2026"}, {2025, "21-05-2025"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year.value_or(0));
+        app::C_LECTIVO = c.year;
+        drv.clear();
+        QStringList dates;
+        drv.on("BROW_GENERICO", [&](Screen& s) {
+            for (int r = 0; r < s.browse(102).rows(); ++r) dates << s.browse(102).cell(r, 2);
+            s.press(104);
+        });
+        exams::CONSUHORARIOEXA(true);
+        EXPECT_EQ(dates, QStringList{c.date});
+        EXPECT_TRUE(drv.messages().isEmpty());
+    }
+    // A year without boards still says so, inside the wait box.
+    app::C_LECTIVO = 2024;
+    drv.clear();
     exams::CONSUHORARIOEXA(true);
     ASSERT_EQ(drv.messages().size(), 1);
     EXPECT_EQ(drv.messages()[0].kind, MsgKind::Alert);

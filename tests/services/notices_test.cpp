@@ -1,6 +1,7 @@
 // The notices list, the notice dialog and the save of a reply, driven offscreen against the
 // private MariaDB server.
 #include "services/notices.h"
+#include "services/notice_queries.h"
 
 #include "app/app.h"
 #include "app/messages.h"
@@ -257,6 +258,58 @@ TEST_F(Notices, DecliningTheQuestionWritesNothing) {
     EXPECT_EQ(stored(id), (QStringList{"Aviso.", "0", "1"}));
     EXPECT_EQ(rows[0].teacherRead, "NO");
     EXPECT_TRUE(successes(drv).isEmpty());
+}
+
+// A notice the school deletes while its dialog is open: the save says it no longer exists
+// (never that the message was sent), closes the dialog and the list loses the notice; the
+// other notice is left as it was.
+TEST_F(Notices, ANoticeDeletedWhileOpenIsReportedAndLeavesTheList) {
+    struct Case {
+        services::NoticeMode mode;
+        QString reply;  // blank: the read mark alone
+    };
+    const Case cases[] = {{services::NoticeMode::List, "Respuesta"},
+                          {services::NoticeMode::List, ""},
+                          {services::NoticeMode::Unread, "Respuesta"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        SCOPED_TRACE(c.reply.toStdString());
+        t.exec("DELETE FROM personal_aviso");
+        const long long kept = notice("0150", "0100", "Queda.");
+        const long long gone = notice("0150", "0010", "Borrado.");
+        std::vector<NoticeRow> rows = services::teacherNotices(*db::server(), kTeacher,
+                                                               c.mode == services::NoticeMode::List
+                                                                   ? services::NoticeSet::All
+                                                                   : services::NoticeSet::Unread);
+        drv.clear();
+        QStringList after;
+        drv.on("CONSULNOTICIAS", [&](Screen& s) {
+            auto b = s.browse(100);
+            for (int r = 0; r < b.rows(); ++r)
+                if (b.cell(r, 2) == "Borrado.") b.select(r);
+            b.enter();
+            for (int r = 0; r < b.rows(); ++r) after << b.cell(r, 2);
+            s.press(101);
+        });
+        drv.on("EDITANOTICIA", [&](Screen& s) {
+            t.exec(QStringLiteral("DELETE FROM personal_aviso WHERE sql_rowid = %1").arg(gone));
+            s.type(102, c.reply);
+            s.check(103, true);
+            drv.answerYes();
+            s.press(4001);  // closes the dialog
+        });
+        services::showNoticeList(rows, c.mode);
+        EXPECT_EQ(after, QStringList{"Queda."});
+        ASSERT_EQ(drv.messages().size(), 2) << trace();
+        EXPECT_EQ(drv.messages()[1].kind, MsgKind::Alert);
+        EXPECT_EQ(drv.messages()[1].title, "Atención");
+        EXPECT_EQ(drv.messages()[1].text,
+                  "El aviso ya no existe: el Establecimiento lo ha eliminado.");
+        EXPECT_TRUE(successes(drv).isEmpty());
+        EXPECT_EQ(stored(kept), (QStringList{"Queda.", "0", "1"}));
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM personal_aviso"), "1");
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    }
 }
 
 // Whichever statement of a save the server refuses: the error is shown, nothing is written, no

@@ -60,7 +60,8 @@ TEST_F(Shell, AFailingInternetCheckIsTheOnlyThingShown) {
 }
 
 TEST_F(Shell, ARefusedSessionSettingEndsTheStartUp) {
-    sql::Connection::failStatementOfNextConnection(5);  // SET lc_time_names
+    // The settings together, then SET lc_time_names on its own.
+    sql::Connection::failStatementsOfNextConnection({1, 6});
     bool loginRan = false;
     startup.login = [&] { return loginRan = true; };
     EXPECT_EQ(shell::MAIN(startup), 1);
@@ -250,6 +251,69 @@ TEST_F(Shell, ACopyStartedDuringTheStartUpDoesNotRunASecondOne) {
     });
     EXPECT_EQ(shell::MAIN(startup), 0);
     EXPECT_TRUE(secondRaised);
+}
+
+// The round trips of a start, a login and an exit: the start-up reaches the login dialog after
+// two statements past the connection (three when support files are missing), the login of a
+// teacher with notices and boards takes at most four, and the session record keeps the
+// server's date and time.
+TEST_F(Shell, StartUpAndLoginKeepToTheirStatementBudgets) {
+    db.exec(QStringLiteral(
+        "INSERT INTO parametros (codigo, colegio) VALUES ('0150', 'ESCUELA NORMAL');\n"
+        "INSERT INTO personal (codigo, nombre, password, pregunta, respuesta, mensaje, bloqueado) "
+        "VALUES ('20111222', 'GÓMEZ, LAURA', 'pizarra', 2, 'tiza', '', 'N');\n"
+        "INSERT INTO personal_aviso (codigo, colegio, ini, pri, med, ter, observa, leyo_profe) "
+        "VALUES ('20111222', '0150', 0, 1, 0, 0, 'Reunión', 0), "
+        "('20111222', '0150', 0, 0, 1, 0, 'Acto', 0);\n"
+        "INSERT INTO horario_examen (colegio, c_lectivo, turnoex, fecha, hora, curso, materia, "
+        "doc_1, informado) VALUES ('0150', 2026, 1, CURDATE() + INTERVAL 3 DAY, '08:00', ' 1', "
+        "'001', '20111222', '1')"));
+    struct Run {
+        bool filesMissing;
+        quint64 beforeLogin;
+    };
+    for (const Run& run : {Run{true, 3}, Run{false, 2}}) {
+        SCOPED_TRACE(run.filesMissing);
+        db.exec(QStringLiteral("DELETE FROM semaforo_pradelix"));
+        drv.clear();
+        startup.login = nullptr;  // the program's own login dialog
+        quint64 atDialog = 0, afterLogin = 0;
+        QStringList notices;
+        drv.on(QStringLiteral("ACCESO"), [&](gui::Screen& s) {
+            atDialog = db::server()->roundTrips();
+            s.type(10, QStringLiteral("20111222"));
+            if (s.focused(10)) s.leave(10);
+            s.type(20, QStringLiteral("pizarra"));
+            s.press(30);
+        });
+        drv.on(QStringLiteral("CONSULNOTICIAS"), [&](gui::Screen& s) {
+            for (int r = 0; r < s.browse(100).rows(); ++r) notices << s.browse(100).cell(r, 2);
+            s.press(101);
+        });
+        drv.answerNo();  // the exam-board offer
+        startup.afterLogin = [&] {
+            afterLogin = db::server()->roundTrips();
+            app::OMAIN().closeMainWindow();
+        };
+        EXPECT_EQ(shell::MAIN(startup), 0);
+        EXPECT_EQ(atDialog, run.beforeLogin) << trace();
+        EXPECT_LE(afterLogin - atDialog, 4u) << trace();
+        EXPECT_EQ(notices, QStringList({"Reunión", "Acto"}));
+        EXPECT_TRUE(drv.events().contains(QStringLiteral(
+            "YesNo|Estimado Docente:|Está incluído en una o varias Actas de Examen de los Turnos "
+            "siguientes, desea consultar las mismas?")))
+            << trace();
+        // Opened and closed with the server's date and time, as texts.
+        const QStringList record =
+            db.rows(QStringLiteral("SELECT uso_dia_d = DATE_FORMAT(CURDATE(), '%d-%m-%Y'), "
+                                   "uso_hora_d REGEXP '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$', "
+                                   "uso_dia_h = DATE_FORMAT(CURDATE(), '%d-%m-%Y'), "
+                                   "uso_hora_h REGEXP '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$', "
+                                   "usando IS NULL "
+                                   "FROM semaforo_pradelix"))
+                .value(0);
+        EXPECT_EQ(record, QStringList({"1", "1", "1", "1", "1"}));
+    }
 }
 
 TEST(ShellText, VersionAndContactLink) {

@@ -2,6 +2,7 @@
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/internal.h"
+#include "platform/gui/keyboard.h"
 #include "platform/gui/qt_bridge.h"
 
 #include <QAction>
@@ -100,6 +101,8 @@ struct MainWindow::Impl {
     QLabel* statusDefault = nullptr;
     QLabel* clock = nullptr;
     QLabel* date = nullptr;
+    LockKeysReader lockKeys;          // empty: the platform cannot read them
+    std::vector<QLabel*> indicators;  // caps, num, scroll
     QTimer* ticker = nullptr;
     std::vector<QAction*> buttons;
     std::vector<QAction*> menuActions;
@@ -206,6 +209,20 @@ MainWindow& MainWindow::statusBar(const QString& defaultText) {
     d_->statusDefault = new QLabel(defaultText);
     d_->statusDefault->setAlignment(Qt::AlignCenter);
     bar->addWidget(d_->statusDefault, 1);
+    // The keyboard-state indicators, where the platform can read the lock keys: each shows its
+    // text, greyed while its key is off.
+    d_->lockKeys = lockKeysReader();
+    if (d_->lockKeys) {
+        const std::pair<const char*, const char*> indicators[] = {
+            {"capsLock", "MAYÚS"}, {"numLock", "NÚM"}, {"scrollLock", "DESPL"}};
+        for (const auto& [name, text] : indicators) {
+            auto* label = new QLabel(QString::fromUtf8(text));
+            label->setObjectName(QLatin1String(name));
+            label->setEnabled(false);
+            bar->addPermanentWidget(label);
+            d_->indicators.push_back(label);
+        }
+    }
     d_->clock = new QLabel;
     d_->date = new QLabel;
     bar->addPermanentWidget(d_->clock);
@@ -214,6 +231,7 @@ MainWindow& MainWindow::statusBar(const QString& defaultText) {
     auto tick = [this] {
         d_->clock->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
         d_->date->setText(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+        refreshLockKeys();
     };
     tick();
     QObject::connect(d_->ticker, &QTimer::timeout, tick);
@@ -233,6 +251,19 @@ class LinkLabel : public QLabel {
     }
 };
 }  // namespace
+
+void MainWindow::refreshLockKeys() {
+    if (!d_->lockKeys || d_->indicators.size() != 3) return;
+    const std::optional<LockKeys> keys = d_->lockKeys();
+    const bool on[] = {keys && keys->capsLock, keys && keys->numLock, keys && keys->scrollLock};
+    for (size_t i = 0; i < 3; ++i) d_->indicators[i]->setEnabled(on[i]);
+}
+
+std::optional<LockKeys> MainWindow::lockIndicators() const {
+    if (d_->indicators.size() != 3) return std::nullopt;
+    return LockKeys{d_->indicators[0]->isEnabled(), d_->indicators[1]->isEnabled(),
+                    d_->indicators[2]->isEnabled()};
+}
 
 MainWindow& MainWindow::statusLink(const QString& text, int widthPixels, const QColor& color,
                                    const QString& tooltip, Action click) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/gui/dialog.h"
+#include "platform/gui/keyboard.h"
 
 #include <QColor>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The program's main window: a maximised frame with a background picture, a toolbar of
@@ -58,7 +60,9 @@ class MainWindow {
     MainWindow& background(const QString& imagePath);
     MainWindow& toolbar(const std::vector<ToolButton>& buttons);
     MainWindow& menus(const std::vector<Menu>& menus);
-    // The status bar: a centred default text, the clock and the date.
+    // The status bar: a centred default text, the keyboard-state indicators (where the
+    // platform can read the lock keys, gui::lockKeysReader()), the clock and the date. The
+    // clock, the date and the indicators are brought up to date every second.
     MainWindow& statusBar(const QString& defaultText);
     // A further status-bar item: a text in a colour, with a tooltip and a click action.
     MainWindow& statusLink(const QString& text, int widthPixels, const QColor& color,
@@ -82,8 +86,13 @@ class MainWindow {
     // ((height + 60) / 2 - picture height / 2) - 50, column width / 2 - picture width / 2.
     static QPoint backgroundPosition(QSize window, QSize picture);
 
+    // Reads the lock keys again and shows them in the indicators (also done every second).
+    void refreshLockKeys();
+
     // For tests and the few Qt-level callers.
     QString statusText() const;
+    // What the indicators show (on or greyed); nothing when the status bar has none.
+    std::optional<LockKeys> lockIndicators() const;
     QStringList toolbarCaptions() const;
     QString toolTip(int button) const;            // 1-based
     void pressToolButton(int button);             // 1-based, as a click would

@@ -109,7 +109,7 @@ QString columnLiteral(base::ValueType column, const base::Value& v, Escaping e) 
 }
 
 struct PendingFailure {
-    int n = 0;
+    QList<int> n;
     Error error;
 };
 PendingFailure& pendingFailure() {
@@ -120,13 +120,18 @@ PendingFailure& pendingFailure() {
 }  // namespace
 
 void Connection::failStatementOfNextConnection(int n, int number, const QString& text) {
+    pendingFailure() = {{n}, {number, text}};
+}
+
+void Connection::failStatementsOfNextConnection(const QList<int>& n, int number,
+                                                const QString& text) {
     pendingFailure() = {n, {number, text}};
 }
 
 Connection::Connection(ConnectionOptions options, ErrorRoutine routine)
     : options_(std::move(options)), routine_(std::move(routine)) {
-    if (PendingFailure& p = pendingFailure(); p.n > 0) {
-        failStatement(p.n, p.error.number, p.error.text);
+    if (PendingFailure& p = pendingFailure(); !p.n.isEmpty()) {
+        failStatements(p.n, p.error.number, p.error.text);
         p = {};
     }
     if (openHandle()) {
@@ -172,7 +177,7 @@ bool Connection::openHandle() {
     if (!mysql_real_connect(handle_, host.isEmpty() ? nullptr : host.constData(), user.constData(),
                             password.constData(), db.isEmpty() ? nullptr : db.constData(),
                             unsigned(options_.port),
-                            socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
         int number = int(mysql_errno(handle_));
         // This client library says 2002 for a host that cannot be reached over the network
         // too; the program tells that case (2003) from a local socket's.
@@ -297,8 +302,7 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
         }
         if (mode != Mode::Lookup) {
             ++statements_;
-            if (failAt_ != 0 && statements_ == failAt_) {
-                failAt_ = 0;
+            if (failAt_.removeOne(statements_)) {
                 fail(failWith_.number, failWith_.text);
                 return false;
             }
@@ -313,6 +317,8 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
         MYSQL_RES* res = mysql_store_result(handle_);
         if (res || mysql_field_count(handle_) == 0) {
             if (const auto id = mysql_insert_id(handle_); id != 0) lastInsertId_ = id;
+            const my_ulonglong rows = mysql_affected_rows(handle_);
+            rowsMatched_ = rows == my_ulonglong(-1) ? 0 : quint64(rows);
             if (result) {
                 *result = res;
             } else if (res) {
@@ -585,7 +591,13 @@ bool Connection::encrypted() const {
 }
 
 void Connection::failStatement(int n, int number, const QString& text) {
-    failAt_ = n > 0 ? statements_ + quint64(n) : 0;
+    failStatements({n}, number, text);
+}
+
+void Connection::failStatements(const QList<int>& n, int number, const QString& text) {
+    failAt_.clear();
+    for (int i : n)
+        if (i > 0) failAt_ << statements_ + quint64(i);
     failWith_ = {number, text};
 }
 

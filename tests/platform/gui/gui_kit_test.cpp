@@ -2,6 +2,7 @@
 
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/main_window.h"
 
 #include "platform/os/program_temp.h"
 
@@ -979,6 +980,41 @@ TEST(Browse, HeaderClicksClickedColumnsPicturesAndNoSelection) {
         .onSelect([&] { columns << br.clickedColumn(); });
     dlg.activate();
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- keyboard indicators
+
+namespace {
+
+// The status bar's keyboard-state indicators follow what the platform's reader says; on a
+// platform that cannot read the lock keys (the offscreen one) there are none.
+TEST(MainWindowStatus, LockIndicatorsShowWhatThePlatformReads) {
+    std::optional<gui::LockKeys> keys = gui::LockKeys{true, false, false};
+    gui::setLockKeysReader([&keys] { return keys; });
+    {
+        gui::MainWindow w;
+        w.statusBar(QStringLiteral("Estado"));
+        EXPECT_EQ(w.lockIndicators(), (gui::LockKeys{true, false, false}));
+        const struct {
+            std::optional<gui::LockKeys> read;
+            gui::LockKeys shown;
+        } cases[] = {
+            {gui::LockKeys{false, true, true}, {false, true, true}},
+            {gui::LockKeys{true, true, false}, {true, true, false}},
+            {std::nullopt, {false, false, false}},  // not readable now: all greyed
+        };
+        for (const auto& c : cases) {
+            keys = c.read;
+            w.refreshLockKeys();
+            EXPECT_EQ(w.lockIndicators(), c.shown);
+        }
+    }
+    gui::setLockKeysReader({});
+    gui::MainWindow plain;
+    plain.statusBar(QStringLiteral("Estado"));
+    EXPECT_EQ(plain.lockIndicators(), std::nullopt) << "the offscreen platform reads no keys";
 }
 
 }  // namespace
