@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "attendance/register.h"
 #include "base/dates.h"
+#include "enrolment/enrolment.h"
 #include "exams/exam_boards.h"
 #include "exams/exam_records_screen.h"
 #include "gradeentry/entry_dialog.h"
@@ -25,6 +26,7 @@ namespace shell {
 
 void ALUMNOS() {
     students::installRecordForm();
+    enrolment::installEnrolment();
     students::ALUMNOS();
 }
 void REGISTRO(int mode) {
@@ -36,10 +38,9 @@ void REGISTRO(int mode) {
             reg::CONSUFALSA(3, s.rowId, l.letter());
         });
     reg::gridHooks().pedagogicalReport = [](reg::GridContext& grid) {
-        const QString student =
-            grid.grouping == reg::Grouping::BySubject
-                ? grid.rows[grid.current].cell(reg::common::Key).toText()
-                : grid.studentDocument;
+        const QString student = grid.grouping == reg::Grouping::BySubject
+                                    ? grid.rows[grid.current].cell(reg::common::Key).toText()
+                                    : grid.studentDocument;
         learning::MODI_INF_PED({grid.level, grid.niveles.date(QStringLiteral("cierre_fin_1")),
                                 grid.niveles.date(QStringLiteral("cierre_fin_2"))},
                                student);

@@ -147,6 +147,14 @@ const Case kColumns[] = {
     {"anali_no", "number", "posicion establecim"},
     {"inicobs", "text", "colegio:4 codigo:8"},
     {"inicobs", "long text", "obs_1 obs_2 obs_3 obs_1_j obs_2_j obs_3_j"},
+    // Enrolment.
+    {"prece", "text", "codigo:8 nombre"},
+    {"hmatricu", "text", "colegio:4 codigo:8 clave:12 num_mat:10"},
+    {"h_alumnos", "text", "colegio:4 codigo:8 clave:12 cursado:3"},
+    {"h_alumnos", "number", "clectivo borra"},
+    {"turnos", "text", "codigo:1 nombre"},
+    {"condi", "text", "codigo:6 nombre"},
+    {"condi", "number", "orden"},
     // Grades.
     {"inicial", "text", "colegio:4 codigo:8 curso:18 materia:4 condicion:6 usuario_q:8"},
     {"inicial", "number", "sql_rowid c_lectivo posicion"},
