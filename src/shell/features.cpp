@@ -19,6 +19,7 @@
 #include "services/notices.h"
 #include "services/notifications.h"
 #include "services/planning.h"
+#include "services/staff.h"
 #include "students/record_screen.h"
 #include "students/students.h"
 
@@ -71,10 +72,18 @@ void REGISTRO(int mode) {
 void CARGANOVEDADES() {
     services::CARGANOVEDADES();
 }
-void FORMULARIOS() {}
-void SUELDOS() {}
-void BASEDOCENTES() {}
-void CONSUEMAILS() {}
+void FORMULARIOS() {
+    services::FORMULARIOS();
+}
+void SUELDOS() {
+    services::SUELDOS();
+}
+void BASEDOCENTES() {
+    services::BASEDOCENTES();
+}
+void CONSUEMAILS() {
+    services::CONSUEMAILS();
+}
 void CONSUHORARIOEXA(bool fromToolbar) {
     exams::CONSUHORARIOEXA(fromToolbar);
 }

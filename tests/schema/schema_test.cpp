@@ -172,7 +172,7 @@ const Case kColumns[] = {
     {"medio", "text",
      "colegio:4 codigo:8 curso:18 materia:4 condicion:6 usuario_q:8 numolet:1 "
      "areaomodu:4 conduc_1:2 conduc_2:2 conduc_3:2 l1_1:2 l1_2:2 l1_3:2 pl_1:2 l2_1:2 "
-     "l2_2:2 l2_3:2 pl_2:2 l3_1:2 l3_2:2 l3_3:2 pl_3:2 pf:2 r1:2 r2:2 r3:2 r4:2 r5:2 "
+     "l2_2:2 l2_3:2 pl_2:2 l3_1:2 l3_2:2 l3_3:2 pl_3:2 pf:5 r1:2 r2:2 r3:2 r4:2 r5:2 "
      "r6:2 r7:2 r8:2 libfolcol:8"},
     {"medio", "number",
      "sql_rowid c_lectivo posicion e1_1 e1_2 e1_3 e1_4 e1_5 e1_6 e2_1 e2_2 e2_3 "
