@@ -306,15 +306,16 @@ void BROWMATE(GridContext& grid) {
             gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO});
         });
 
-    // The notes on a student and the learning checklist are not in this build: their buttons
-    // stay disabled.
-    dlg.button(4001).disable();
-    bindHook(dlg.button(4003), hooks.pedagogicalReport ? std::function<void()>([&] {
-        grid.current = brw.current();
-        if (grid.current >= 0) hooks.pedagogicalReport(grid);
-    })
-                                                       : std::function<void()>());
-    dlg.button(5005).disable();
+    // The buttons that act on the current row's student.
+    for (const auto& [id, hook] :
+         {std::pair{4001, &GridHooks::studentNotes}, std::pair{4003, &GridHooks::pedagogicalReport},
+          std::pair{5005, &GridHooks::learningChecklist}}) {
+        bindHook(dlg.button(id), hooks.*hook ? std::function<void()>([&grid, &brw, &hooks, hook] {
+                     grid.current = brw.current();
+                     if (grid.current >= 0) (hooks.*hook)(grid);
+                 })
+                                             : std::function<void()>());
+    }
     if (kindergarten) {
         static const int kReports[3][3] = {{5001, 1, 1}, {5002, 1, 2}, {5003, 2, 0}};
         for (const auto& r : kReports) {

@@ -28,6 +28,10 @@ class Browse;
 //                   kindergarten by student: buttons 5001 (1, 1), 5002 (1, 2), 5003 (2, 0)
 //   pedagogicalReport void(GridContext& grid)          button 4003, the pedagogical report of
 //                                                      the current row's student
+//   studentNotes    void(GridContext& grid)            button 4001, the notes on the current
+//                                                      row's student
+//   learningChecklist void(GridContext& grid)          button 5005, the learning checklist of
+//                                                      the current row's student and subject
 namespace reg {
 
 struct GridHooks {
@@ -36,6 +40,8 @@ struct GridHooks {
     std::function<void(GridContext&, int kind)> blankSheet;
     std::function<void(GridContext&, int report, int term)> progressReport;
     std::function<void(GridContext&)> pedagogicalReport;
+    std::function<void(GridContext&)> studentNotes;
+    std::function<void(GridContext&)> learningChecklist;
 };
 
 // The hooks every grid uses (set them before a grid opens).

@@ -9,6 +9,7 @@
 #include "exams/exam_records_screen.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grid_hook.h"
+#include "learning/contents_screen.h"
 #include "learning/report_screen.h"
 #include "platform/gui/gui.h"
 #include "register/consultation.h"
@@ -45,7 +46,19 @@ void REGISTRO(int mode) {
                                 grid.niveles.date(QStringLiteral("cierre_fin_2"))},
                                student);
     };
+    reg::gridHooks().studentNotes = [](reg::GridContext& grid) {
+        learning::MODI_ANOTACION(grid.rows[grid.current].recordKey().left(8));
+    };
+    reg::gridHooks().learningChecklist = [](reg::GridContext& grid) {
+        learning::CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(
+            {grid.rows[grid.current].recordKey(),
+             grid.niveles.date(QStringLiteral("cierre_fin_1"))});
+    };
     reg::Handoffs handoffs;
+    handoffs.learningContents = [](const reg::SelectionList& list, int row) {
+        const reg::SelectionListRow& r = list[size_t(row)];
+        learning::CARGA_LISTADO_APRENDIZAJES({r.level, r.school, r.courseKey, r.subjectKey});
+    };
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);

@@ -110,6 +110,35 @@ TEST_F(GridScreen, EnterCallsGradeEntryRepaintsAndMovesOn) {
     EXPECT_EQ(called, QList<int>({0, 1}));
 }
 
+TEST_F(GridScreen, StudentButtonsActOnTheCurrentRow) {
+    QStringList called;
+    reg::GridHooks hooks;
+    const auto record = [&called](const char* what) {
+        return [&called, what](reg::GridContext& grid) {
+            called << QStringLiteral("%1 %2").arg(what).arg(grid.rows[grid.current].recordKey());
+        };
+    };
+    hooks.studentNotes = record("notes");
+    hooks.learningChecklist = record("checklist");
+    reg::setGridHooks(hooks);
+    Driver drv;
+    drv.on("BROWMATE", [&](Screen& s) {
+        auto b = s.browse(999);
+        b.select(1);
+        s.press(4001);
+        s.press(5005);
+        EXPECT_FALSE(s.enabled(4003));  // its hook is empty
+        s.close();
+    });
+    reg::EDITORS(bySubject(kCourseM, "L901"));
+    ASSERT_EQ(called.size(), 2);
+    EXPECT_TRUE(called[0].startsWith(QStringLiteral("notes ")));
+    EXPECT_TRUE(called[1].startsWith(QStringLiteral("checklist ")));
+    // The second row's record key: its student, the subject and the plan.
+    EXPECT_EQ(called[0].mid(6), called[1].mid(10));
+    EXPECT_EQ(called[0].mid(6 + 8, 4), QStringLiteral("L901"));
+}
+
 TEST_F(GridScreen, ByStudentRefusesSubjectsTheTeacherDoesNotTeach) {
     bool called = false;
     reg::GridHooks hooks;

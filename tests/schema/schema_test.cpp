@@ -350,12 +350,13 @@ TEST_F(Schema, TablesKeepTheSharedConventions) {
     for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
         SCOPED_TRACE(qPrintable(t.key()));
         EXPECT_EQ(t.key().toStdString(), t.key().toLower().toStdString());
-        // A row is addressed by its id (the update server's table and the learning outcomes
-        // per student name it id).
-        const QString id = t.key() == QLatin1String("actualizaciones_zorvex") ||
-                                   t.key() == QLatin1String("aprendizajes_por_alumno")
-                               ? QStringLiteral("id")
-                               : QStringLiteral("sql_rowid");
+        // A row is addressed by its id (the update server's table and the learning contents'
+        // tables name it id).
+        static const QStringList kNamedId = {QStringLiteral("actualizaciones_zorvex"),
+                                             QStringLiteral("aprendizajes"),
+                                             QStringLiteral("aprendizajes_por_alumno")};
+        const QString id =
+            kNamedId.contains(t.key()) ? QStringLiteral("id") : QStringLiteral("sql_rowid");
         EXPECT_EQ(t->value(id).keyAndExtra.toStdString(), "PRI auto_increment");
         for (auto c = t->cbegin(); c != t->cend(); ++c) {
             SCOPED_TRACE(qPrintable(c.key()));
