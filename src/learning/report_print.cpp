@@ -44,7 +44,7 @@ const QStringList kDirectorSchools = {u"0008"_s, u"0061"_s, u"0062"_s, u"0063"_s
 const QStringList kClosingLetterSchools = {u"0065"_s, u"0067"_s};
 
 // The fixed texts some schools print: the letter of school 0053 under its name, and the closing
-// letters of schools 0065 and 0067 to their kindergarten... primary students (the student's
+// letters of schools 0065 and 0067 to their primary students (the student's
 // name goes before them).
 struct SchoolLetters {
     QString school;
@@ -56,7 +56,7 @@ struct SchoolLetters {
 const QList<SchoolLetters>& schoolLetters() {
     static const QList<SchoolLetters> letters = {
         {u"0053"_s,
-         u"\"Educar no es dar carrera para vivir, sino templar el alma para las dificultades de la vida.\" (Pitágoras)\r\n\r\nAgradecemos a las familias el acompañamiento durante el período de aislamiento social preventivo; a nuestros estudiantes, ¡sigan adelante!\r\nEquipo Directivo - Instituto Secundario General Paz"_s,
+         u"\"Enseñar es sembrar: lo que hoy se cuida, mañana da fruto.\" (Refrán popular)\r\n\r\nAgradecemos a las familias el acompañamiento durante el período de aislamiento social preventivo; a nuestros estudiantes, ¡sigan adelante!\r\nEquipo Directivo - Instituto Secundario General Paz"_s,
          {},
          {},
          {}},

@@ -251,6 +251,16 @@ TEST(ReportPrint, GoldenBooklet) {
               QStringLiteral("Valoración Final: Muy bien."));
     r.school = QStringLiteral("0013");
     expectGolden(QStringLiteral("informe_b_0013.txt"), dumpJob(draw(r)));
+    // School 0065 at level P: the year-end letter to the student; 0085 keeps the captions.
+    for (const auto& [school, level] :
+         {std::pair{QStringLiteral("0065"), u'P'}, std::pair{QStringLiteral("0085"), u'M'}}) {
+        PrintedReport v = report(school, level);
+        v.kind = PrintKind::Booklet;
+        v.modality = QStringLiteral("BACHILLER EN ECONOMIA");
+        const print::Job vj = draw(v);
+        expectOnThePage(vj);
+        expectGolden(QStringLiteral("informe_b_%1.txt").arg(school), dumpJob(vj));
+    }
 }
 
 // Layout C: one, two and three grade rows; the third goes on on a page of its own; a level-P
