@@ -112,7 +112,7 @@ CREATE TABLE IF NOT EXISTS medio (
     l3_2 CHAR(2) NULL,
     l3_3 CHAR(2) NULL,
     pl_3 CHAR(2) NULL,
-    pf CHAR(2) NULL,
+    pf CHAR(5) NULL,  -- letter rows: the final letter; adult and annual-module rows: the final average
     r1 CHAR(2) NULL,
     r2 CHAR(2) NULL,
     r3 CHAR(2) NULL,

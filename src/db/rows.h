@@ -18,4 +18,12 @@ std::vector<Row> readRows(sql::Connection& conn, const QString& statement, Read 
     return out;
 }
 
+// A flag column: stored as TINYINT(1) and read as a logical; older rows may hold 1 or '1'.
+inline bool storedFlag(const sql::QueryResult& q, QStringView column) {
+    const base::Value& v = q.value(column);
+    if (v.type() == base::ValueType::Logical) return v.toBool();
+    if (v.type() == base::ValueType::Number) return v.toInt() != 0;
+    return v.toText().trimmed() == QLatin1String("1");
+}
+
 }  // namespace db

@@ -177,6 +177,9 @@ struct DialogSpec {
     // by GRABATOR after the checks every save makes (the teacher's post, the closing rule).
     std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
         saver{};
+    // The dialog's own load, after the load table: the lists its combos choose from and the
+    // values the load table cannot express (packed cells, two-way lookups).
+    std::function<void(const EditorSession&, GradeEntryValues&)> loader{};
     // The dialog's own behaviour, run once its controls and the shared behaviours are bound
     // (a handler it sets on a control replaces a shared one on the same control).
     std::function<void(DialogRun&)> setup{};

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "gradeentry/entry_dialog.h"
+#include "gradeentry/level_m_dialogs.h"
 #include "platform/gui/gui.h"
 #include "register/register_row.h"
 
@@ -276,6 +277,9 @@ const DialogSpec* dialogSpec(DialogKind kind) {
     static const std::map<DialogKind, DialogSpec> specs = [] {
         std::map<DialogKind, DialogSpec> m;
         for (DialogSpec d : {inicial(), primario(), terciario()}) m.emplace(d.kind, std::move(d));
+        for (DialogSpec d : {res188Dialog(), res188AdultosDialog(), modulosDialog(), letrasDialog(),
+                             cicladasDialog(), adultosDialog(), adultos1Dialog()})
+            m.emplace(d.kind, std::move(d));
         return m;
     }();
     const auto it = specs.find(kind);

@@ -68,6 +68,7 @@ QStringList scaleFor(const DialogSpec& spec, const EditorSession& s) {
 DialogRun::DialogRun(const DialogSpec& spec, EditorSession& session, sql::Connection& connection)
     : spec_(spec), session_(session), connection_(connection) {
     values_ = loadValues(spec, session.row(), scaleFor(spec, session));
+    if (spec.loader) spec.loader(session, values_);
     if (spec.noRule)
         for (const Ref& r : spec.noRule->later) loadedLater_.push_back(boundIndex(values_, r));
     stage = session.period;

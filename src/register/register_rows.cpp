@@ -28,6 +28,8 @@ enum class From {
     Cycle,             // a cycle level number as its text (CICLA)
     LetterDefinitive,  // definitiva of a letter row: five characters, "--.--" for 0 and 98
                        // (and 92 for annual modules)
+    FinalText,         // pf: a letter row's two-character letter, an adult or annual-module
+                       // row's five-character final average
 };
 
 struct CellFrom {
@@ -169,6 +171,7 @@ const CellFrom kMedioNumeric[] = {
 };
 
 // Letter, adult and annual-module rows: the letters as stored.
+// clang-format off
 const CellFrom kMedioLetter[] = {
     {medio::Mark1_1, "l1_1", From::Text}, {medio::Mark1_2, "l1_2", From::Text},
     {medio::Mark1_3, "l1_3", From::Text}, {medio::Mark1_4, "r1", From::Text},
@@ -177,13 +180,14 @@ const CellFrom kMedioLetter[] = {
     {medio::Mark2_2, "l2_2", From::Text}, {medio::Mark2_3, "l2_3", From::Text},
     {medio::Mark2_4, "r4", From::Text},   {medio::Mark2_5, "r5", From::Text},
     {medio::Mark2_6, "r6", From::Text},   {medio::Period2, "pl_2", From::Text},
-    {medio::Final, "pf", From::Text},     {medio::Definitive, "definitiva", From::LetterDefinitive},
+    {medio::Final, "pf", From::FinalText}, {medio::Definitive, "definitiva", From::LetterDefinitive},
     {medio::Mark3_1, "l3_1", From::Text}, {medio::Mark3_2, "l3_2", From::Text},
     {medio::Mark3_3, "l3_3", From::Text}, {medio::Mark3_4, "r7", From::Text},
     {medio::Mark3_5, "r8", From::Text},   {medio::Period3, "pl_3", From::Text},
     {medio::Mark_7, "e_7", From::Cycle},  {medio::Mark_8, "e_8", From::Cycle},
     {medio::Mark_9, "e_9", From::Cycle},  {medio::Mark_10, "e_10", From::Cycle},
 };
+// clang-format on
 
 Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ctx) {
     const QString column = QString::fromLatin1(c.column);
@@ -215,6 +219,11 @@ Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ct
             return Value::text(base::dateToText(v.toDate()));
         case From::Cycle:
             return Value::text(grading::CICLA(v.toNumber()));
+        case From::FinalText: {
+            const QString t = v.toText();
+            const bool letter = record.text(QStringLiteral("numolet")).startsWith(u'L');
+            return Value::text(letter ? base::padRight(t, 2).left(2) : t);
+        }
         case From::LetterDefinitive: {
             const Decimal n = v.toNumber();
             const bool none = n == Decimal(98) ||

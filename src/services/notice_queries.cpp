@@ -1,18 +1,11 @@
 #include "services/notice_queries.h"
 
 #include "base/text.h"
+#include "db/rows.h"
 #include "db/session.h"
 
 namespace services {
 namespace {
-
-// A level or read flag: stored as TINYINT(1), read as a logical; older rows may hold 1 or '1'.
-bool flag(const sql::QueryResult& q, QStringView column) {
-    const base::Value& v = q.value(column);
-    if (v.type() == base::ValueType::Logical) return v.toBool();
-    if (v.type() == base::ValueType::Number) return v.toInt() != 0;
-    return base::trim(v.toText()) == QLatin1String("1");
-}
 
 QString rowCondition(long long rowId) {
     return QStringLiteral("sql_rowid = %1").arg(db::CLIPVALUE2SQL(int(rowId)));
@@ -42,11 +35,12 @@ std::vector<NoticeRow> noticeRows(sql::QueryResult& q) {
         if (q.toInt(u"sql_rowid") == 0) continue;  // no notice on this row (NULL reads as 0)
         NoticeRow row;
         row.school = base::trimRight(q.text(u"colegio"));
-        row.levels = levelsText(flag(q, u"ini"), flag(q, u"pri"), flag(q, u"med"), flag(q, u"ter"));
+        row.levels = levelsText(db::storedFlag(q, u"ini"), db::storedFlag(q, u"pri"),
+                                db::storedFlag(q, u"med"), db::storedFlag(q, u"ter"));
         row.conversation = q.text(u"observa");
         row.rowId = q.toInt(u"sql_rowid");
-        row.teacherRead = readCell(flag(q, u"leyo_profe"));
-        row.schoolRead = readCell(flag(q, u"leyo_cole"));
+        row.teacherRead = readCell(db::storedFlag(q, u"leyo_profe"));
+        row.schoolRead = readCell(db::storedFlag(q, u"leyo_cole"));
         rows.push_back(std::move(row));
     }
     return rows;

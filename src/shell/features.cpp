@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "attendance/register.h"
 #include "base/dates.h"
+#include "enrolment/enrolment.h"
 #include "exams/exam_boards.h"
 #include "exams/exam_records_screen.h"
 #include "gradeentry/entry_dialog.h"
@@ -17,6 +18,7 @@
 #include "services/notices.h"
 #include "services/notifications.h"
 #include "services/planning.h"
+#include "services/staff.h"
 #include "students/record_screen.h"
 #include "students/students.h"
 
@@ -24,6 +26,7 @@ namespace shell {
 
 void ALUMNOS() {
     students::installRecordForm();
+    enrolment::installEnrolment();
     students::ALUMNOS();
 }
 void REGISTRO(int mode) {
@@ -35,10 +38,9 @@ void REGISTRO(int mode) {
             reg::CONSUFALSA(3, s.rowId, l.letter());
         });
     reg::gridHooks().pedagogicalReport = [](reg::GridContext& grid) {
-        const QString student =
-            grid.grouping == reg::Grouping::BySubject
-                ? grid.rows[grid.current].cell(reg::common::Key).toText()
-                : grid.studentDocument;
+        const QString student = grid.grouping == reg::Grouping::BySubject
+                                    ? grid.rows[grid.current].cell(reg::common::Key).toText()
+                                    : grid.studentDocument;
         learning::MODI_INF_PED({grid.level, grid.niveles.date(QStringLiteral("cierre_fin_1")),
                                 grid.niveles.date(QStringLiteral("cierre_fin_2"))},
                                student);
@@ -57,10 +59,18 @@ void REGISTRO(int mode) {
 void CARGANOVEDADES() {
     services::CARGANOVEDADES();
 }
-void FORMULARIOS() {}
-void SUELDOS() {}
-void BASEDOCENTES() {}
-void CONSUEMAILS() {}
+void FORMULARIOS() {
+    services::FORMULARIOS();
+}
+void SUELDOS() {
+    services::SUELDOS();
+}
+void BASEDOCENTES() {
+    services::BASEDOCENTES();
+}
+void CONSUEMAILS() {
+    services::CONSUEMAILS();
+}
 void CONSUHORARIOEXA(bool fromToolbar) {
     exams::CONSUHORARIOEXA(fromToolbar);
 }

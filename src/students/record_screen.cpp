@@ -171,34 +171,30 @@ void bindSlot(const Pages& p, const Slot& s, StudentFormValues& v, const Selecti
     }
 }
 
+// A control of a template by number, whatever its kind; null for one the kit does not name.
+gui::Control* controlOf(gui::Host& h, int id) {
+    if (!h.findWidget(id)) return nullptr;
+    switch (gui::templateControls(h.templateName()).at(id)) {
+        case Kind::Button:
+            return &h.button(id);
+        case Kind::Check:
+            return &h.check(id);
+        case Kind::Combo:
+            return &h.combo(id);
+        case Kind::Edit:
+            return &h.edit(id);
+        case Kind::Label:
+            return &h.label(id);
+        case Kind::Radio:
+            return &h.radio(id == 114 ? 113 : id);
+        default:
+            return nullptr;
+    }
+}
+
 void applySteps(const Pages& p, const std::vector<ControlStep>& steps) {
     for (const ControlStep& s : steps) {
-        QWidget* w = p.host(s.page).findWidget(s.control);
-        if (!w) continue;
-        gui::Host& h = p.host(s.page);
-        gui::Control* c = nullptr;
-        switch (gui::templateControls(h.templateName()).at(s.control)) {
-            case Kind::Button:
-                c = &h.button(s.control);
-                break;
-            case Kind::Check:
-                c = &h.check(s.control);
-                break;
-            case Kind::Combo:
-                c = &h.combo(s.control);
-                break;
-            case Kind::Edit:
-                c = &h.edit(s.control);
-                break;
-            case Kind::Label:
-                c = &h.label(s.control);
-                break;
-            case Kind::Radio:
-                c = &h.radio(s.control == 114 ? 113 : s.control);
-                break;
-            default:
-                break;
-        }
+        gui::Control* c = controlOf(p.host(s.page), s.control);
         if (!c) continue;
         switch (s.op) {
             case Op::Enable:
@@ -215,12 +211,6 @@ void applySteps(const Pages& p, const std::vector<ControlStep>& steps) {
                 break;
         }
     }
-}
-
-QString selectedCourseKey(const RecordForm& f) {
-    if (f.stored.preEnrolmentNoCourse) return f.stored.preEnrolmentCourse;
-    const int i = f.values.course;
-    return i >= 1 && i <= f.courses.count() ? f.courses.keys[i - 1] : QString();
 }
 
 // Slot 61 from the selected course's plan: false without a plan.
@@ -245,6 +235,12 @@ bool courseWithPlan(const RecordForm& f) {
 
 }  // namespace
 
+QString selectedCourseKey(const RecordForm& f) {
+    if (f.stored.preEnrolmentNoCourse) return f.stored.preEnrolmentCourse;
+    const int i = f.values.course;
+    return i >= 1 && i <= f.courses.count() ? f.courses.keys[i - 1] : QString();
+}
+
 RecordSave& recordSave() {
     static RecordSave save;
     return save;
@@ -252,6 +248,7 @@ RecordSave& recordSave() {
 
 void installRecordForm() {
     studentListHooks().recordForm = FICHALUMNO;
+    recordSave() = ALUMNOS_G;
 }
 
 PlanRequest planRequest(const RecordForm& f) {
@@ -496,8 +493,13 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
                                              : QStringLiteral("Grabar modificaciones del Alumno"))
         .enable(bool(recordSave()))
         .onClick([&] {
-            if (!recordSave()) return;
-            saved = recordSave()(f);
+            if (!app::CLICK() || !recordSave()) return;
+            saved = recordSave()(f, [&](int page, int control) {
+                dlg.refreshAll();
+                for (int n = 1; n <= folder.pageCount(); ++n) folder.page(n).refreshAll();
+                if (page >= 1 && page <= folder.pageCount()) folder.setCurrent(page);
+                if (gui::Control* c = controlOf(p.host(page), control)) c->focus();
+            });
             if (saved > 0) dlg.end();
         });
     dlg.button(kExit).cancel().onClick([&] {

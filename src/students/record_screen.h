@@ -22,17 +22,24 @@ struct RecordForm {
     QString photoPath;    // the picture the photo page shows; empty for none
 };
 
+// Turns the form's folder to a page and puts the focus on a control of it (after redrawing the
+// values, some of which a failed check may have put back).
+using FocusControl = std::function<void(int page, int control)>;
 // The save of the form: the saved student's sql_rowid, 0 when the save refused (the form then
 // stays open). While it is not set the save button is disabled.
-using RecordSave = std::function<qint64(RecordForm& form)>;
+using RecordSave = std::function<qint64(RecordForm& form, const FocusControl& focus)>;
 RecordSave& recordSave();
+
+// ALUMNOS_G: the checks in their order (each failure shows its message and focuses its control),
+// the questions, the confirmation and the save of every table in one transaction.
+qint64 ALUMNOS_G(RecordForm& form, const FocusControl& focus);
 
 // Opens the record form over the list's current course (mode 1 new, 2 change) and returns the
 // saved student's sql_rowid, 0 when nothing was saved. Sets CODI_COLEGIO and C_LECTIVO from
 // the course.
 qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId);
 
-// Registers FICHALUMNO as the student list's record form.
+// Registers FICHALUMNO as the student list's record form and ALUMNOS_G as its save.
 void installRecordForm();
 
 // The duplicate file-number check: false when the user declines to keep a number already used
@@ -42,6 +49,9 @@ bool BUSCALEGAJO(const RecordForm& form);
 // The check of a new document number when its field is left: true accepts it (copying the
 // record of another school when the user asks to), false keeps the focus in the field.
 bool RECARGA_BORRADOR(RecordForm& form);
+
+// The key of the chosen course (the pre-enrolment's course for a pre-enrolment without one).
+QString selectedCourseKey(const RecordForm& form);
 
 // The plan request of the form's current course and flags.
 PlanRequest planRequest(const RecordForm& form);

@@ -55,7 +55,7 @@ TEST_F(Editor, EveryDialogTableMatchesItsTemplate) {
         for (const ControlSpec& c : spec->controls) has(c.id, c.kind);
         for (const ButtonSpec& b : spec->buttons) has(b.id, gui::Kind::Button);
     }
-    EXPECT_EQ(dialogs, 3);
+    EXPECT_EQ(dialogs, 10);
     const std::map<int, gui::Kind> obs = gui::templateControls("OBSERVACIONESCUATRI");
     EXPECT_EQ(obs.size(), 5u);
     EXPECT_TRUE(gui::checkDeclaredControls().isEmpty());
@@ -320,21 +320,8 @@ TEST_F(Editor, SharedBehavioursRemarkWarnsOnceBeyondTheLimit) {
 
 // The demo's road: the grade grid of a course, Enter on a student, a grade saved, and the grid
 // showing it on the row, which moves on.
-class DemoRoad : public EntryFixture {
+class DemoRoad : public DemoGridFixture {
   protected:
-    void SetUp() override {
-        EntryFixture::SetUp();
-        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-            db.execFile(demo.filePath(f));
-        reg::GridHooks hooks;
-        hooks.gradeEntry = editGridRow;
-        reg::setGridHooks(hooks);
-    }
-    void TearDown() override {
-        reg::setGridHooks({});
-        EntryFixture::TearDown();
-    }
     static reg::GridRequest request(QChar level, const QString& course, const QString& subject) {
         reg::GridRequest r;
         r.school = QStringLiteral("0150");

@@ -5,9 +5,12 @@
 #include "app/messages.h"
 #include "fixtures.h"
 #include "gradeentry/entry_dialog.h"
+#include "gradeentry/grid_hook.h"
 #include "platform/sql/connection.h"
+#include "register/grid.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 
 // A school with a kindergarten, a primary and a tertiary course, one student in each, their
 // grade records, and the teacher's posts; the program's connection with the server's clock at
@@ -102,4 +105,22 @@ class EntryFixture : public AppFixture {
     }
 
     sql::Connection* conn = nullptr;
+};
+
+// The whole demo loaded, and the grade grid's Enter opening the grade editor.
+class DemoGridFixture : public EntryFixture {
+  protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
+        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+            db.execFile(demo.filePath(f));
+        reg::GridHooks hooks;
+        hooks.gradeEntry = gradeentry::editGridRow;
+        reg::setGridHooks(hooks);
+    }
+    void TearDown() override {
+        reg::setGridHooks({});
+        EntryFixture::TearDown();
+    }
 };

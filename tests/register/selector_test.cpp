@@ -351,7 +351,7 @@ TEST_F(Demo, GradesOpenTheSelectorForTheDemoTeacher) {
         s.press(103);
     });
     reg::REGISTRO(1, {});
-    EXPECT_EQ(levels, QStringList({"NIVEL PRIMARIO:6", "NIVEL TERCIARIO:1", "NIVEL MEDIO:9",
+    EXPECT_EQ(levels, QStringList({"NIVEL PRIMARIO:6", "NIVEL TERCIARIO:1", "NIVEL MEDIO:12",
                                    "NIVEL INICIAL:3"}));
     EXPECT_EQ(notices, QStringList({"Del Establecimiento: Normal del Valle (Jardín)",
                                     "Del Establecimiento: Colegio Alberdi"}));

@@ -16,41 +16,7 @@ namespace {
 using namespace reports;
 using base::Decimal;
 
-// The page model of a job as text: every text, line and box with its position.
-QString dumpJob(const print::Job& job) {
-    QString out;
-    for (size_t p = 0; p < job.pages.size(); ++p) {
-        const print::Page& page = job.pages[p];
-        out += QStringLiteral("=== page %1 %2\n")
-                   .arg(p + 1)
-                   .arg(page.landscape() ? "landscape" : "portrait");
-        for (const print::Item& item : page.items) {
-            if (const auto* t = std::get_if<print::TextItem>(&item))
-                out += QStringLiteral("T %1,%2 %3 %4%5|%6\n")
-                           .arg(t->topLeft.y())
-                           .arg(t->topLeft.x())
-                           .arg(t->font.face)
-                           .arg(t->font.points)
-                           .arg(t->font.bold     ? "b"
-                                : t->font.italic ? "i"
-                                                 : "")
-                           .arg(t->text);
-            else if (const auto* l = std::get_if<print::LineItem>(&item))
-                out += QStringLiteral("L %1,%2 %3,%4\n")
-                           .arg(l->from.y())
-                           .arg(l->from.x())
-                           .arg(l->to.y())
-                           .arg(l->to.x());
-            else if (const auto* b = std::get_if<print::BoxItem>(&item))
-                out += QStringLiteral("B %1,%2 %3,%4\n")
-                           .arg(b->rect.top())
-                           .arg(b->rect.left())
-                           .arg(b->rect.bottom())
-                           .arg(b->rect.right());
-        }
-    }
-    return out;
-}
+using reporttest::dumpJob;
 
 TEST(ProgressReport, AbsencesPerStageOnTheStageEnd) {
     const QDate fin1(2026, 7, 3);

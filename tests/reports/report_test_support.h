@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <variant>
 
 namespace reporttest {
 
@@ -33,6 +34,51 @@ inline reg::GridContext grid(QChar level, const QString& form,
     g.niveles.set(QStringLiteral("cierre_fin_2"), base::Value::date(QDate(2026, 9, 11)));
     g.niveles.set(QStringLiteral("cierre_fin_3"), base::Value::date(QDate(2026, 12, 4)));
     return g;
+}
+
+// The page model of a job as text: every text, line and box with its position; with
+// `pictures`, every picture's rectangle and size too.
+inline QString dumpJob(const print::Job& job, bool pictures = false) {
+    QString out;
+    for (size_t p = 0; p < job.pages.size(); ++p) {
+        const print::Page& page = job.pages[p];
+        out += QStringLiteral("=== page %1 %2\n")
+                   .arg(p + 1)
+                   .arg(page.landscape() ? "landscape" : "portrait");
+        for (const print::Item& item : page.items) {
+            if (const auto* t = std::get_if<print::TextItem>(&item))
+                out += QStringLiteral("T %1,%2 %3 %4%5|%6\n")
+                           .arg(t->topLeft.y())
+                           .arg(t->topLeft.x())
+                           .arg(t->font.face)
+                           .arg(t->font.points)
+                           .arg(t->font.bold     ? "b"
+                                : t->font.italic ? "i"
+                                                 : "")
+                           .arg(t->text);
+            else if (const auto* l = std::get_if<print::LineItem>(&item))
+                out += QStringLiteral("L %1,%2 %3,%4\n")
+                           .arg(l->from.y())
+                           .arg(l->from.x())
+                           .arg(l->to.y())
+                           .arg(l->to.x());
+            else if (const auto* b = std::get_if<print::BoxItem>(&item))
+                out += QStringLiteral("B %1,%2 %3,%4\n")
+                           .arg(b->rect.top())
+                           .arg(b->rect.left())
+                           .arg(b->rect.bottom())
+                           .arg(b->rect.right());
+            else if (const auto* pic = std::get_if<print::PictureItem>(&item); pic && pictures)
+                out += QStringLiteral("P %1,%2 %3,%4 %5x%6\n")
+                           .arg(pic->rect.top())
+                           .arg(pic->rect.left())
+                           .arg(pic->rect.bottom())
+                           .arg(pic->rect.right())
+                           .arg(pic->image.width())
+                           .arg(pic->image.height());
+        }
+    }
+    return out;
 }
 
 // The golden file tests/reports/golden/NAME: compared, or written when PRADELIX_UPDATE_GOLDEN

@@ -147,6 +147,14 @@ const Case kColumns[] = {
     {"anali_no", "number", "posicion establecim"},
     {"inicobs", "text", "colegio:4 codigo:8"},
     {"inicobs", "long text", "obs_1 obs_2 obs_3 obs_1_j obs_2_j obs_3_j"},
+    // Enrolment.
+    {"prece", "text", "codigo:8 nombre"},
+    {"hmatricu", "text", "colegio:4 codigo:8 clave:12 num_mat:10"},
+    {"h_alumnos", "text", "colegio:4 codigo:8 clave:12 cursado:3"},
+    {"h_alumnos", "number", "clectivo borra"},
+    {"turnos", "text", "codigo:1 nombre"},
+    {"condi", "text", "codigo:6 nombre"},
+    {"condi", "number", "orden"},
     // Grades.
     {"inicial", "text", "colegio:4 codigo:8 curso:18 materia:4 condicion:6 usuario_q:8"},
     {"inicial", "number", "sql_rowid c_lectivo posicion"},
@@ -164,7 +172,7 @@ const Case kColumns[] = {
     {"medio", "text",
      "colegio:4 codigo:8 curso:18 materia:4 condicion:6 usuario_q:8 numolet:1 "
      "areaomodu:4 conduc_1:2 conduc_2:2 conduc_3:2 l1_1:2 l1_2:2 l1_3:2 pl_1:2 l2_1:2 "
-     "l2_2:2 l2_3:2 pl_2:2 l3_1:2 l3_2:2 l3_3:2 pl_3:2 pf:2 r1:2 r2:2 r3:2 r4:2 r5:2 "
+     "l2_2:2 l2_3:2 pl_2:2 l3_1:2 l3_2:2 l3_3:2 pl_3:2 pf:5 r1:2 r2:2 r3:2 r4:2 r5:2 "
      "r6:2 r7:2 r8:2 libfolcol:8"},
     {"medio", "number",
      "sql_rowid c_lectivo posicion e1_1 e1_2 e1_3 e1_4 e1_5 e1_6 e2_1 e2_2 e2_3 "
@@ -342,8 +350,10 @@ TEST_F(Schema, TablesKeepTheSharedConventions) {
     for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
         SCOPED_TRACE(qPrintable(t.key()));
         EXPECT_EQ(t.key().toStdString(), t.key().toLower().toStdString());
-        // A row is addressed by its id (the update server's table names it id).
-        const QString id = t.key() == QLatin1String("actualizaciones_zorvex")
+        // A row is addressed by its id (the update server's table and the learning outcomes
+        // per student name it id).
+        const QString id = t.key() == QLatin1String("actualizaciones_zorvex") ||
+                                   t.key() == QLatin1String("aprendizajes_por_alumno")
                                ? QStringLiteral("id")
                                : QStringLiteral("sql_rowid");
         EXPECT_EQ(t->value(id).keyAndExtra.toStdString(), "PRI auto_increment");

@@ -187,7 +187,7 @@ TEST_F(RecordForm, OpensAStoredRecordInChangeMode) {
         EXPECT_EQ(p3.text(112), "1º 'A ' M 0001");
         EXPECT_EQ(p3.text(103).trimmed(), "7");
         EXPECT_FALSE(s.page(1000, 4).enabled(112));
-        EXPECT_FALSE(s.enabled(103)) << "no save joined";
+        EXPECT_TRUE(s.enabled(103)) << "the save is joined";
     });
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     const auto v = students::studentVaccines(*db::server(), "0150", "40000001");

@@ -103,6 +103,8 @@ struct Browse::Impl {
     QColor fg, bg, selFg, selBg, alt;
     Action onSelect, onEscape, onChange;
     std::function<void(int)> onHeaderClick;
+    std::function<void(const QString&)> onSearch;
+    QString typed;  // the incremental search's text
     int clickedColumn = -1;
     std::map<QString, QPixmap> pictures;  // bitmaps of the cells, by name
     bool failureShown = false;
@@ -124,6 +126,26 @@ struct Browse::Impl {
         failureShown = true;
         QMetaObject::invokeMethod(
             model, [text] { showError(text); }, Qt::QueuedConnection);
+    }
+
+    // A key for the incremental search; true when the key was taken.
+    bool searchKey(const QKeyEvent& k) {
+        const QString text = k.text();
+        const bool printable = text.size() == 1 && text[0].isPrint() &&
+                               !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (k.key() == Qt::Key_Backspace) {
+            typed.chop(1);
+        } else if (printable) {
+            typed += text;
+        } else {
+            if (!typed.isEmpty()) {
+                typed.clear();
+                runAction([this] { onSearch(typed); });
+            }
+            return false;
+        }
+        runAction([this] { onSearch(typed); });
+        return true;
     }
 
     int liveCount() const {
@@ -353,6 +375,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
                 runAction(b->onEscape);
                 return true;
             }
+            if (b->onSearch) return b->searchKey(*k);
         }
         return false;
     }));
@@ -473,6 +496,10 @@ Browse& Browse::font(const Font& f) {
 }
 Browse& Browse::onSelect(Action action) {
     b_->onSelect = std::move(action);
+    return *this;
+}
+Browse& Browse::onSearch(std::function<void(const QString&)> action) {
+    b_->onSearch = std::move(action);
     return *this;
 }
 Browse& Browse::onEscape(Action action) {

@@ -72,6 +72,10 @@ class Browse : public ControlT<Browse> {
     Browse& onChange(Action action);  // the current row changed
     // A click on a column's header, with the column's number.
     Browse& onHeaderClick(std::function<void(int column)> action);
+    // Incremental search: printable keys typed on the list add to a search text, Backspace
+    // takes its last character away, any other key (a move) empties it. The action gets the
+    // text after every change; it finds and selects the row.
+    Browse& onSearch(std::function<void(const QString& typed)> action);
 
     int columnCount() const;
     const Column& columnAt(int column) const;

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "base/decimal.h"
+#include "enrolment/enrolment_rules.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace sql {
+class Connection;
+}
+
+// The reads and writes of the enrolment.
+namespace enrolment {
+
+// ---- the school's levels (niveles, in codigo order)
+struct LevelInfo {
+    QChar letter;        // codigo
+    QString name;        // nombre
+    int fileNumber = 0;  // legajo
+    QDate start;         // inicio
+    QDate end;           // final
+    qint64 rowId = 0;
+    QString shortName;  // nomabrevia
+    QString address;    // direcole
+    int maxOwed = 0;    // c_mat_repi
+};
+std::vector<LevelInfo> schoolLevels(sql::Connection& conn, const QString& school);
+
+// The preceptor's name: the logged-in teacher when the teacher keeps a course of the school
+// (c_prece) and has a prece row; nullopt otherwise.
+std::optional<QString> preceptorName(sql::Connection& conn, const QString& school,
+                                     const QString& teacher);
+
+// ---- the enrolment list
+struct EnrolmentListRow {
+    QString name;      // nombre
+    QString document;  // codigo
+    QString tido;
+    QString sex;                 // dato_1: "Femenino" / "Masculino"
+    QString address;             // direccion
+    QString town;                // ciu
+    QString postCode;            // ciudv
+    QString phone;               // te
+    QString birthTown;           // ciuna
+    QDate birthDate;             // fechanaci
+    QString courseLabel;         // dato_2
+    int age = 0;                 // edad
+    QString current;             // cu1
+    QString previous;            // cu2
+    bool preRegistered = false;  // preinscri
+    int borra = 0;
+    QString cursado;
+    QString course;  // clave
+    qint64 rowId = 0;
+    QString sexo;
+    QString registration;  // num_mat
+    QString preCourse;     // preinscur
+    QDate entryDate;       // fecing
+    bool associate = false;
+    QString category;
+    int collector = 0;
+};
+
+enum class ListGroup {
+    All = 1,
+    Attending = 2,
+    LeftThisYear = 3,
+    NotAttending = 4,
+    PreRegistered = 5
+};
+struct ListFilter {
+    QString school;
+    int year = 0;  // C_LECTIVO, for the state texts
+    QDate today;   // FECHASIS, for the age
+    ListGroup group = ListGroup::All;
+    QStringList levels;        // the level letters of the all-levels set (" " first)
+    QChar chosenLevel = u' ';  // blank: every level of the set
+};
+std::vector<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFilter& filter);
+
+// ---- one student's enrolment
+struct CourseChoice {
+    QString label;
+    QString key;
+    QString plan;
+};
+// A blank entry, then the school's courses the preceptor keeps, in course order.
+std::vector<CourseChoice> preceptorCourseList(sql::Connection& conn, const QString& school,
+                                              const QString& preceptor);
+
+struct PreviousEnrolment {
+    QString course;        // the text, or "NO EXISTEN DATOS"
+    QString registration;  // num_mat, "----------" or "NO EXISTEN DATOS"
+};
+PreviousEnrolment previousEnrolment(sql::Connection& conn, const QString& document, QChar level);
+
+struct ExamBlocks {
+    QStringList permits;  // "0012 - MATEMATICA"
+    QStringList records;
+};
+ExamBlocks examBlocks(sql::Connection& conn, const QString& school, const QString& document);
+
+// The student's owed subjects (medio rows of any year with a condition and proceso '0').
+std::vector<OwedRow> owedRows(sql::Connection& conn, const QString& school,
+                              const QString& document);
+
+struct FeeRow {
+    int month = 0;
+    bool charge = false;   // cuota
+    base::Decimal amount;  // importe
+};
+std::vector<FeeRow> feeRows(sql::Connection& conn, const QString& school, const QString& document,
+                            int year);
+
+struct Category {
+    QString code;
+    QString label;
+    base::Decimal amount;
+    bool annual = false;
+};
+std::vector<Category> categories(sql::Connection& conn, const QString& school);
+struct Collector {
+    int code = 0;
+    QString label;
+};
+std::vector<Collector> collectors(sql::Connection& conn, const QString& school);
+
+ModalityRow modality(sql::Connection& conn, const QString& school, const QString& code);
+HistoryRow lastHistory(sql::Connection& conn, const QString& school, const QString& document,
+                       int year);
+std::vector<ExistingGradeRow> existingGradeRows(sql::Connection& conn, const QString& school,
+                                                const QString& document, int year, QChar level);
+
+// ---- the save
+struct SaveRequest {
+    QString school;
+    int year = 0;
+    QString teacher;  // usuario_q
+    QDate today;      // FECHASIS, read again for the save
+    const EnrolmentListRow* student = nullptr;
+    QString chosen;  // K
+    int type = 1;
+    bool courseChange = false;
+    QDate changeDate;
+    QDate entryDate;
+    bool transfer = false;
+    students::PlanSubjectList subjects;
+    bool newFeeAccount = false;
+    bool entersFees = false;
+    const Category* category = nullptr;
+    int collector = 0;
+    bool mustPay = false;
+    bool paid = false;
+    base::Decimal amount;
+    int firstFeeMonth = 0;
+    int lastFeeMonth = 0;
+};
+// The statements of the save, in order; false as soon as one is refused. The caller runs them
+// inside a transaction.
+bool writeEnrolment(sql::Connection& conn, const SaveRequest& req);
+
+// ---- the annulment
+struct AnnulRequest {
+    QString school;
+    int year = 0;
+    QString teacher;
+    QDate today;
+    const EnrolmentListRow* student = nullptr;
+    QString course;  // the chosen course key
+    QChar outcome = u' ';
+};
+bool writeAnnulment(sql::Connection& conn, const AnnulRequest& req);
+
+// The school's courses (codigo, plan, actual) for the annulment's course list.
+struct SchoolCourse {
+    QString key;
+    QString plan;
+    bool current = false;
+};
+std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school);
+
+}  // namespace enrolment

@@ -1,0 +1,141 @@
+#include "enrolment/enrolment_save.h"
+
+#include "app/app.h"
+#include "app/server_clock.h"
+#include "db/transaction.h"
+
+namespace enrolment {
+
+namespace {
+
+SaveCheck refuse(Asker& ask, const QString& text, SaveFocus focus) {
+    if (!text.isEmpty()) ask.stop(text);
+    SaveCheck c;
+    c.focus = focus;
+    return c;
+}
+
+}  // namespace
+
+SaveCheck checkSave(const EnrolmentContext& ctx, const EnrolmentListRow& student,
+                    const LevelInfo& level, const EnrolmentValues& v,
+                    const std::vector<Category>& categories, const QDate& today, Asker& ask,
+                    const ChangeDateDialog& changeDate) {
+    const QString& C = student.course;
+    const QString& K = v.chosen;
+    if (isBlankCourse(K))
+        return refuse(ask,
+                      QStringLiteral("Debe seleccionar un Grado/Curso donde matriculará al "
+                                     "Alumno..."),
+                      SaveFocus::Course);
+    if (!level.start.isValid())
+        return refuse(ask, openingMessage(Opening::NotConfigured, ctx.year), SaveFocus::EntryDate);
+    if (!v.entryDate.isValid() || v.entryDate < level.start ||
+        (level.end.isValid() && v.entryDate > level.end))
+        return refuse(ask,
+                      QStringLiteral("La fecha de Matriculación no corresponde con el Ciclo "
+                                     "Lectivo..."),
+                      SaveFocus::EntryDate);
+    const bool fees = v.newFeeAccount && v.entersFees;
+    if (fees && v.mustPay && v.amount == base::Decimal())
+        return refuse(ask, QStringLiteral("El importe de la Matrícula no puede ser Cero..."),
+                      SaveFocus::Amount);
+    if (fees && (v.category < 1 || v.category > int(categories.size())))
+        return refuse(ask,
+                      QStringLiteral("Debe seleccionar la Categoría de la cuota del Alumno..."),
+                      SaveFocus::None);
+    // The enrolment fee is charged in the month before the first fee month.
+    if (fees && v.mustPay && ctx.firstFeeMonth - 1 < 1)
+        return refuse(ask,
+                      QStringLiteral("El primer mes de cuota del establecimiento no deja un mes "
+                                     "anterior para la Matrícula, verifique los meses de cuota "
+                                     "- no se puede registrar el importe de la Matrícula..."),
+                      SaveFocus::Amount);
+
+    SaveCheck c;
+    c.type = v.type;
+    const bool enrolled = enrolledThisYear(student.cursado);
+    if (v.courseChange && gradeOf(K) == gradeOf(C)) {
+        const std::optional<QDate> date = changeDate(changeDateCaption(C, K), today);
+        if (!date || !changeDateValid(*date, student.entryDate, level.end))
+            return refuse(ask, {}, SaveFocus::None);
+        c.changeDate = *date;
+    } else if (!enrolled && !isBlankCourse(C) && gradeOf(K) == gradeOf(C) &&
+               levelOf(K) == levelOf(C)) {
+        // Only a student not yet enrolled this year can be made a repeater here.
+        if (!ask.yesNo(QStringLiteral("Está matriculando al alumno en una Sala/Grado/Curso "
+                                      "similar al grabado anteriormente, desea colocar al alumno "
+                                      "como REPITIENTE?")))
+            return refuse(ask, {}, SaveFocus::Course);
+        c.type = int(EnrolmentType::Repeater);
+    }
+    if (enrolled && movesCourse(C, K) &&
+        !ask.yesNo(QStringLiteral("Al cambiar de Grado/Curso o Modalidad o Nivel, las "
+                                  "calificaciones que haya registradas de las Asignaturas del "
+                                  "presente Ciclo Lectivo se perderán, está seguro de proceder a "
+                                  "registrar el cambio?")))
+        return refuse(ask, {}, SaveFocus::Course);
+    c.ok = true;
+    return c;
+}
+
+SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
+                    const EnrolmentListRow& student, const LevelInfo& level,
+                    const EnrolmentValues& values, const std::vector<Category>& categories,
+                    const std::vector<Collector>& collectors, Asker& ask,
+                    const ChangeDateDialog& changeDate) {
+    app::CALCULADIAYHORA();
+    const QDate today = app::FECHASIS;
+    const SaveCheck check =
+        checkSave(ctx, student, level, values, categories, today, ask, changeDate);
+    if (!check.ok) return {false, check.focus};
+
+    SaveRequest req;
+    req.school = ctx.school;
+    req.year = ctx.year;
+    req.teacher = ctx.teacher;
+    req.today = today;
+    req.student = &student;
+    req.chosen = values.chosen;
+    req.type = check.type;
+    req.courseChange = values.courseChange;
+    req.changeDate = check.changeDate;
+    req.entryDate = values.entryDate;
+    req.transfer = values.transfer;
+    req.subjects = values.subjects;
+    req.newFeeAccount = values.newFeeAccount;
+    req.entersFees = values.entersFees;
+    if (values.category >= 1 && values.category <= int(categories.size()))
+        req.category = &categories[size_t(values.category - 1)];
+    if (values.collector >= 1 && values.collector <= int(collectors.size()))
+        req.collector = collectors[size_t(values.collector - 1)].code;
+    req.mustPay = values.mustPay;
+    req.paid = values.paid;
+    req.amount = values.amount;
+    req.firstFeeMonth = ctx.firstFeeMonth;
+    req.lastFeeMonth = ctx.lastFeeMonth;
+    const bool saved = db::saveInTransaction(conn, [&] { return writeEnrolment(conn, req); });
+    return {saved, SaveFocus::None};
+}
+
+bool ANULA_MATRICULA(sql::Connection& conn, const EnrolmentContext& ctx,
+                     const EnrolmentListRow& student, const QString& course, QChar outcome,
+                     Asker& ask) {
+    if (isBlankCourse(course)) {
+        ask.stop(QStringLiteral("Debe seleccionar un Grado/Curso anterior del alumno..."));
+        return false;
+    }
+    if (!ask.yesNo(annulmentQuestion(student.sexo, student.name))) return false;
+    app::CALCULADIAYHORA();
+    AnnulRequest req;
+    req.school = ctx.school;
+    req.year = ctx.year;
+    req.teacher = ctx.teacher;
+    req.today = app::FECHASIS;
+    req.student = &student;
+    req.course = course;
+    req.outcome = outcome;
+    return db::saveInTransaction(conn, [&] { return writeAnnulment(conn, req); });
+}
+
+}  // namespace enrolment

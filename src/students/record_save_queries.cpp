@@ -1,0 +1,549 @@
+#include "students/record_save_queries.h"
+
+#include "base/keys.h"
+#include "base/text.h"
+#include "db/rows.h"
+#include "db/session.h"
+#include "db/transaction.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+#include "students/grade_fee_row_queries.h"
+#include "students/record_queries.h"
+
+namespace students {
+
+using base::Value;
+using db::CLIPVALUE2SQL;
+
+PhotoArchiver& photoArchiver() {
+    static PhotoArchiver archiver;
+    return archiver;
+}
+
+namespace {
+
+// What makes a grade row hold data, per table: mark columns (blank or "--" is none), number
+// columns (0 is none) and text columns.
+struct DataColumns {
+    const char* table;
+    QStringList marks, numbers, texts;
+};
+
+QStringList numbered(const QString& prefix, int from, int to) {
+    QStringList out;
+    for (int i = from; i <= to; ++i) out << prefix + QString::number(i);
+    return out;
+}
+
+const std::vector<DataColumns>& dataColumns() {
+    static const std::vector<DataColumns> k = [] {
+        const QStringList rasgos = numbered(QStringLiteral("rasgos_"), 1, 5);
+        QStringList mediumNumbers = numbered(QStringLiteral("e1_"), 1, 6) +
+                                    numbered(QStringLiteral("e2_"), 1, 6) +
+                                    numbered(QStringLiteral("e3_"), 1, 6);
+        mediumNumbers << "eo_c"
+                      << "eo_c2"
+                      << "notamodu"
+                      << "coloquio"
+                      << "definitiva"
+                      << "complement";
+        QStringList mediumMarks =
+            numbered(QStringLiteral("l1_"), 1, 3) + numbered(QStringLiteral("l2_"), 1, 3) +
+            numbered(QStringLiteral("l3_"), 1, 3) + numbered(QStringLiteral("r"), 1, 8);
+        mediumMarks << "pl_1"
+                    << "pl_2"
+                    << "pl_3"
+                    << "pf"
+                    << "conduc_1"
+                    << "conduc_2"
+                    << "conduc_3"
+                    << "condicion";
+        QStringList tertiaryNumbers = numbered(QStringLiteral("p"), 1, 8);
+        tertiaryNumbers << "recu_1"
+                        << "recu_2"
+                        << "ief"
+                        << "definitiva"
+                        << "complement";
+        return std::vector<DataColumns>{
+            {"inicial", {"condicion", "definitiva"}, {}, {"a_1", "a_2"}},
+            {"primario",
+             {"e_1", "e_2", "e_3", "definitiva", "recupera", "condicion"},
+             {},
+             rasgos + QStringList{"sintesis"}},
+            {"medio", mediumMarks, mediumNumbers, rasgos + QStringList{"sintesis"}},
+            {"terciari", {"libfolcol"}, tertiaryNumbers, {}},
+        };
+    }();
+    return k;
+}
+
+QString holdsDataExpression(const QString& table) {
+    QStringList terms;
+    for (const DataColumns& d : dataColumns()) {
+        if (table != QLatin1String(d.table)) continue;
+        for (const QString& c : d.marks)
+            terms << QStringLiteral("IFNULL(TRIM(%1), '') NOT IN ('', '--')").arg(c);
+        for (const QString& c : d.numbers) terms << QStringLiteral("IFNULL(%1, 0) <> 0").arg(c);
+        for (const QString& c : d.texts) terms << QStringLiteral("IFNULL(%1, '') <> ''").arg(c);
+    }
+    if (table == QLatin1String("terciari"))
+        terms << QStringLiteral("IFNULL(TRIM(condicion), '') NOT IN ('', 'CURSA')");
+    return terms.isEmpty() ? QStringLiteral("0") : terms.join(QStringLiteral(" OR "));
+}
+
+StoredGradeRow readGradeRow(const sql::QueryResult& q) {
+    StoredGradeRow r;
+    r.course = base::trimRight(q.text(u"curso"));
+    r.plan = keys::planOfPlanCourse(r.course);
+    r.materia = base::trimRight(q.text(u"materia"));
+    r.condition = q.text(u"condicion");
+    r.position = q.toInt(u"posicion");
+    r.year = q.toInt(u"c_lectivo");
+    r.rowId = q.toInt(u"sql_rowid");
+    r.holdsData = q.toInt(u"con_datos") != 0;
+    return r;
+}
+
+bool insert(sql::Connection& conn, const QString& table, const RowColumns& row) {
+    return conn.Insert(table, row.columns, row.values);
+}
+
+bool execute(sql::Connection& conn, const QString& statement) {
+    return conn.Execute(statement);
+}
+
+// ---- the steps, each false when a statement was refused
+
+// The changed document: the student's rows at this school follow it; the photo follows it
+// when no other school's student holds the old number, else it is copied.
+bool rekeyDocument(sql::Connection& conn, const SaveRequest& r) {
+    const QString school = CLIPVALUE2SQL(r.ctx.school);
+    const QString from = CLIPVALUE2SQL(r.storedDocument());
+    const QString to = CLIPVALUE2SQL(r.document());
+    for (const RekeyTable& t : rekeyTables())
+        if (!execute(conn,
+                     QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 = %4 AND colegio = %5")
+                         .arg(QLatin1String(t.table), QLatin1String(t.column), to, from, school)))
+            return false;
+    auto q = conn.Query(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM alumnos WHERE codigo = %1 AND colegio <> %2) "
+                       "AS otros, (SELECT COUNT(*) FROM fotos WHERE codigo = %3) AS nuevas")
+            .arg(from, school, to));
+    if (!q->ok()) return false;
+    if (q->toInt(u"nuevas") > 0) return true;  // the new number has a photo of its own
+    if (q->toInt(u"otros") > 0)
+        return execute(conn, QStringLiteral("INSERT INTO fotos (codigo, fotografia) SELECT %1, "
+                                            "fotografia FROM fotos WHERE codigo = %2")
+                                 .arg(to, from));
+    return execute(conn,
+                   QStringLiteral("UPDATE fotos SET codigo = %1 WHERE codigo = %2").arg(to, from));
+}
+
+// The photo: its archive replaces the stored one, or makes the row. Without a photo path, or
+// until the photo screen provides the archive, the stored photo stays.
+bool savePhoto(sql::Connection& conn, const SaveRequest& r) {
+    if (r.photoPath.isEmpty() || !photoArchiver()) return true;
+    QByteArray archive;
+    if (!photoArchiver()(r.photoPath, archive)) return false;
+    const QString doc = CLIPVALUE2SQL(r.document());
+    auto q = conn.Query(QStringLiteral("SELECT sql_rowid FROM fotos WHERE codigo = %1 ORDER BY "
+                                       "sql_rowid LIMIT 1")
+                            .arg(doc));
+    if (!q->ok()) return false;
+    if (!q->Eof())
+        return conn.Update(QStringLiteral("fotos"), {QStringLiteral("fotografia")},
+                           {Value::blob(archive)},
+                           QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(q->toInt(u"sql_rowid")));
+    return conn.Insert(QStringLiteral("fotos"),
+                       {QStringLiteral("codigo"), QStringLiteral("fotografia")},
+                       {Value::text(r.document()), Value::blob(archive)});
+}
+
+bool insertEvent(sql::Connection& conn, const SaveRequest& r, const QString& type,
+                 const QDate& date, const QString& course) {
+    RowColumns row;
+    row.add(QStringLiteral("colegio"), Value::text(r.ctx.school));
+    row.add(QStringLiteral("codigo"), Value::text(r.document()));
+    row.add(QStringLiteral("tipo"), Value::text(type));
+    row.add(QStringLiteral("fecha"), Value::date(date));
+    row.add(QStringLiteral("libre"), Value::logical(false));
+    if (!course.isNull()) row.add(QStringLiteral("curso"), Value::text(course));
+    row.add(QStringLiteral("usuario_q"), Value::text(r.teacher));
+    return insert(conn, QStringLiteral("novealu"), row);
+}
+
+bool saveVaccines(sql::Connection& conn, const SaveRequest& r) {
+    if (!execute(conn, QStringLiteral("DELETE FROM vacalu WHERE colegio = %1 AND codigo = %2")
+                           .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(r.document()))))
+        return false;
+    if (r.values.vaccines.isEmpty()) return true;
+    const QStringList catalogue = [&] {
+        QStringList ids;
+        auto q = conn.Query(QStringLiteral("SELECT identi FROM vacuna ORDER BY identi"));
+        for (; q->ok() && !q->Eof(); q->Skip()) ids << base::trimRight(q->text(u"identi"));
+        return ids;
+    }();
+    for (int position : r.values.vaccines) {
+        if (position < 1 || position > catalogue.size()) continue;
+        if (!conn.Insert(
+                QStringLiteral("vacalu"),
+                {QStringLiteral("colegio"), QStringLiteral("codigo"), QStringLiteral("identi")},
+                {Value::text(r.ctx.school), Value::text(r.document()),
+                 Value::text(catalogue.at(position - 1))}))
+            return false;
+    }
+    return true;
+}
+
+// The enrolment fee and the fee rows of the period of a new student with fee data.
+bool saveFees(sql::Connection& conn, const SaveRequest& r) {
+    const StudentFormValues& v = r.values;
+    if (r.ctx.mode != FormMode::New || !v.feeData) return true;
+    auto period =
+        conn.Query(QStringLiteral("SELECT mes_i_coop, mes_f_coop FROM parametros WHERE codigo = %1 "
+                                  "ORDER BY sql_rowid LIMIT 1")
+                       .arg(CLIPVALUE2SQL(r.ctx.school)));
+    if (!period->ok()) return false;
+    const int first = period->toInt(u"mes_i_coop");
+    const int last = period->toInt(u"mes_f_coop");
+    const QString category = indexCode(r.lists->categories, v.category);
+    const RowContext ctx = r.rowContext();
+    if (v.feeDue) {
+        const base::Decimal amount = base::Decimal::parse(v.feeAmount.trimmed()).value_or(0);
+        RowColumns charge;
+        charge.add(QStringLiteral("colegio"), Value::text(r.ctx.school));
+        charge.add(QStringLiteral("codigo"), Value::text(r.document()));
+        charge.add(QStringLiteral("ano"), Value::number(r.ctx.year));
+        charge.add(QStringLiteral("mes"), Value::number(first - 1));
+        charge.add(QStringLiteral("cuota"), Value::logical(true));
+        charge.add(QStringLiteral("categoria"), Value::text(category));
+        charge.add(QStringLiteral("importe"), Value::number(amount));
+        charge.add(QStringLiteral("pago"), Value::number(v.feePaid ? amount : base::Decimal()));
+        charge.add(QStringLiteral("usuario_q"), Value::text(r.teacher));
+        if (!insert(conn, QStringLiteral("deu_soc"), charge)) return false;
+        if (v.feePaid) {
+            RowColumns paid;
+            for (const char* c : {"colegio", "codigo", "ano", "mes"})
+                paid.add(QString::fromLatin1(c), charge.value(QString::fromLatin1(c)));
+            paid.add(QStringLiteral("cuota"), Value::logical(false));
+            paid.add(QStringLiteral("categoria"), Value::text(QString()));
+            paid.add(QStringLiteral("importe"), Value::number(amount));
+            paid.add(QStringLiteral("fecha"), Value::date(r.serverNow.date()));
+            paid.add(QStringLiteral("usuario_q"), Value::text(r.teacher));
+            if (!insert(conn, QStringLiteral("deu_soc"), paid)) return false;
+        }
+    }
+    auto cat = conn.Query(QStringLiteral("SELECT importe, anual FROM catego WHERE colegio = %1 "
+                                         "AND codigo = %2 ORDER BY sql_rowid LIMIT 1")
+                              .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(category)));
+    if (!cat->ok()) return false;
+    return ACOARCHI_A(conn, ctx, first, last, cat->logical(u"anual"),
+                      FeeCharge{r.document(), category, cat->number(u"importe")}, {});
+}
+
+// The level's file-number counter, locked for the rest of the transaction. A new record that
+// kept the number proposed when the form opened takes the next free one when another save has
+// used it meanwhile.
+bool lockFileNumber(sql::Connection& conn, const SaveRequest& r, int& fileNumber) {
+    fileNumber = r.values.fileNumber;
+    if (r.ctx.mode != FormMode::New || r.ctx.level.rowId == 0) return true;
+    auto q = conn.Query(QStringLiteral("SELECT legajo FROM niveles WHERE sql_rowid = %1 FOR UPDATE")
+                            .arg(CLIPVALUE2SQL(int(r.ctx.level.rowId))));
+    if (!q->ok()) return false;
+    const int counter = q->toInt(u"legajo");
+    const int proposed = r.ctx.level.fileNumber + 1;
+    if (fileNumber == proposed && counter >= proposed) fileNumber = counter + 1;
+    return true;
+}
+
+bool raiseFileNumber(sql::Connection& conn, const SaveRequest& r, int fileNumber) {
+    if (r.ctx.mode != FormMode::New || fileNumber <= 0 || r.ctx.level.rowId == 0) return true;
+    return execute(conn,
+                   QStringLiteral("UPDATE niveles SET legajo = GREATEST(IFNULL(legajo, 0), "
+                                  "%1) WHERE sql_rowid = %2")
+                       .arg(CLIPVALUE2SQL(fileNumber), CLIPVALUE2SQL(int(r.ctx.level.rowId))));
+}
+
+bool saveStudentRow(sql::Connection& conn, const SaveRequest& r, int fileNumber, qint64& rowId) {
+    RowColumns row = studentColumns(r);
+    row.values[row.columns.indexOf(QStringLiteral("legajo"))] = Value::number(fileNumber);
+    if (r.ctx.mode == FormMode::Change) {
+        rowId = r.stored.rowId;
+        return conn.Update(QStringLiteral("alumnos"), row.columns, row.values,
+                           QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(rowId)));
+    }
+    if (!conn.Insert(QStringLiteral("alumnos"), row.columns, row.values)) return false;
+    rowId = qint64(conn.LastInsertID());
+    return true;
+}
+
+// The transcript rows and the grade rows of a new student.
+bool saveNewStudentRows(sql::Connection& conn, const SaveRequest& r) {
+    const QChar level = r.ctx.level.code;
+    const RowContext ctx = r.rowContext();
+    const PlanSubjectList& subjects = r.plans.subjects;
+    if (level == u'M' || level == u'T') {
+        const QStringList chosen = r.plans.years.chosenKeys();
+        const auto careers = levelCareers(conn, r.ctx.school, level);
+        const auto match = matchCareer(chosen, careers);
+        const QString certificate = match ? careers.at(*match).certificate : QString();
+        RowColumns head;
+        head.add(QStringLiteral("colegio"), Value::text(r.ctx.school));
+        head.add(QStringLiteral("codigo"), Value::text(r.document()));
+        head.add(QStringLiteral("t_certi"), Value::text(certificate));
+        head.add(QStringLiteral("usuario_q"), Value::text(r.teacher));
+        if (!insert(conn, QStringLiteral("anali_ca"), head)) return false;
+        for (const QString& plan : chosen) {
+            RowColumns cu;
+            cu.add(QStringLiteral("colegio"), Value::text(r.ctx.school));
+            cu.add(QStringLiteral("codigo"), Value::text(r.document()));
+            cu.add(QStringLiteral("t_certi"), Value::text(certificate));
+            cu.add(QStringLiteral("curso"), Value::text(plan));
+            cu.add(QStringLiteral("condicion"), Value::logical(false));
+            cu.add(QStringLiteral("numeros"), Value::text(QStringLiteral("__________")));
+            if (!insert(conn, QStringLiteral("anali_cu"), cu)) return false;
+        }
+        for (const RowColumns& no : transcriptSubjectRows(ctx, r.document(), certificate, subjects))
+            if (!insert(conn, QStringLiteral("anali_no"), no)) return false;
+    }
+    if (!r.values.attends) return true;
+    int position = 0;
+    for (size_t i = 0; i < subjects.size(); ++i)
+        if (subjects[i].takes &&
+            !REC_NOTAS(conn, ctx, keys::gradeTable(level), level, position, subjects, int(i),
+                       r.document(), keys::planCourseKey(subjects[i].plan, r.courseKey)))
+            return false;
+    return true;
+}
+
+struct CourseOfLevel {
+    QString key, plan;
+};
+
+// The moves of a confirmed division change.
+bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modalityChanged) {
+    const QString oldCourse = r.stored.course;
+    const QString newCourse = r.values.newCourse;
+    if (!insertEvent(conn, r, divisionChangeType(oldCourse, newCourse), r.values.divisionChangeDate,
+                     oldCourse))
+        return false;
+    const QChar level = r.ctx.level.code;
+    const QString table = keys::gradeTable(level);
+    const auto courses = db::readRows<CourseOfLevel>(
+        conn,
+        QStringLiteral("SELECT codigo, plan FROM cursos WHERE colegio = %1 AND "
+                       "SUBSTRING(codigo, 10, 1) = %2 ORDER BY codigo")
+            .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(QString(level))),
+        [](const sql::QueryResult& q) {
+            return CourseOfLevel{base::trimRight(q.text(u"codigo")),
+                                 base::trimRight(q.text(u"plan"))};
+        });
+    const auto planOf = [&](const QString& key) -> std::optional<QString> {
+        for (const CourseOfLevel& c : courses)
+            if (c.key == base::trimRight(key)) return c.plan;
+        return std::nullopt;
+    };
+    const QString ofStudent = QStringLiteral("colegio = %1 AND codigo = %2")
+                                  .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(r.document()));
+    const auto ofPlan = [](const QString& plan) {
+        return QStringLiteral("LEFT(curso, %1) = %2")
+            .arg(QString::number(plan.size()), CLIPVALUE2SQL(plan));
+    };
+    const RowContext ctx = r.rowContext();
+    const PlanSubjectList& subjects = r.plans.subjects;
+    int position = 0;
+    std::vector<int> create;
+    if (sameModality(oldCourse, newCourse)) {
+        const auto newPlan = planOf(newCourse);
+        if (!newPlan) return true;
+        const auto rows = db::readRows<StoredGradeRow>(
+            conn,
+            QStringLiteral("SELECT curso, materia, posicion, condicion, c_lectivo, sql_rowid, 0 "
+                           "AS con_datos FROM %1 WHERE %2 AND %3 AND IFNULL(proceso, 0) = 0 "
+                           "ORDER BY sql_rowid")
+                .arg(table, ofStudent, ofPlan(*newPlan)),
+            readGradeRow);
+        const DivisionMove move =
+            divisionMove(r.ctx.year, keys::levelOfCourse(newCourse), newCourse, subjects, rows);
+        for (const auto& [rowId, course] : move.moves)
+            if (!conn.Update(table, {QStringLiteral("curso"), QStringLiteral("usuario_q")},
+                             {Value::text(course), Value::text(r.teacher)},
+                             QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(rowId))))
+                return false;
+        for (qint64 rowId : move.deletes)
+            if (!execute(conn, QStringLiteral("DELETE FROM %1 WHERE sql_rowid = %2")
+                                   .arg(table, CLIPVALUE2SQL(int(rowId)))))
+                return false;
+        position = move.position;
+        create = move.create;
+    } else {
+        modalityChanged = true;
+        const auto oldPlan = planOf(oldCourse);
+        if (!oldPlan) return true;
+        QString which;
+        const QChar planLevel = keys::levelOfPlan(*oldPlan);
+        if (planLevel == u'M' || planLevel == u'T') {
+            which = QStringLiteral(" AND (condicion IS NULL OR TRIM(condicion) = ''");
+            if (r.ctx.level.end.isValid() && r.serverNow.date() > r.ctx.level.end)
+                which +=
+                    QStringLiteral(" OR condicion = ") + CLIPVALUE2SQL(QStringLiteral("REG.  "));
+            which += QLatin1Char(')');
+        }
+        if (!execute(conn, QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 AND c_lectivo = %4%5")
+                               .arg(table, ofStudent, ofPlan(*oldPlan), CLIPVALUE2SQL(r.ctx.year),
+                                    which)))
+            return false;
+        for (size_t i = 0; i < subjects.size(); ++i)
+            if (subjects[i].takes) create.push_back(int(i));
+    }
+    for (int i : create)
+        if (!REC_NOTAS(conn, ctx, table, level, position, subjects, i, r.document(),
+                       keys::planCourseKey(subjects[size_t(i)].plan, newCourse)))
+            return false;
+    return true;
+}
+
+// The grade rows of a changed record brought in line with its subject list.
+bool alignRows(sql::Connection& conn, const SaveRequest& r) {
+    const QString table = alignedGradeTable(r.stored.course);
+    if (table.isEmpty()) return true;
+    const auto rows = storedGradeRows(conn, table, r.ctx.school, r.ctx.year, r.document());
+    const GradeRowPlan plan =
+        alignGradeRows(r.rowContext(), keys::levelOfCourse(r.stored.course), r.document(),
+                       r.stored.course, r.plans.subjects, rows, r.keptRows);
+    for (const RowColumns& row : plan.inserts)
+        if (!insert(conn, table, row)) return false;
+    for (size_t i = 0; i < plan.numoletUpdates.size(); ++i)
+        if (!conn.Update(
+                table, {QStringLiteral("numolet"), QStringLiteral("usuario_q")},
+                {Value::text(plan.numoletValues[i]), Value::text(r.teacher)},
+                QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(plan.numoletUpdates[i]))))
+            return false;
+    for (qint64 rowId : plan.deletes)
+        if (!execute(conn, QStringLiteral("DELETE FROM %1 WHERE sql_rowid = %2")
+                               .arg(table, CLIPVALUE2SQL(int(rowId)))))
+            return false;
+    return true;
+}
+
+bool saveDocuments(sql::Connection& conn, const SaveRequest& r) {
+    const auto filled = [](const DocumentRow& d) {
+        return !base::isBlank(d.description) && !base::isBlank(d.fileName);
+    };
+    QList<qint64> listed;
+    for (const DocumentRow& d : r.values.documents)
+        if (d.rowId > 0) listed << d.rowId;
+    if (r.ctx.mode == FormMode::Change) {
+        const auto stored = db::readRows<qint64>(
+            conn,
+            QStringLiteral("SELECT sql_rowid FROM documentacion WHERE colegio = %1 AND codigo = %2")
+                .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(r.document())),
+            [](const sql::QueryResult& q) { return qint64(q.toInt(u"sql_rowid")); });
+        for (qint64 id : stored)
+            if (!listed.contains(id) &&
+                !execute(conn, QStringLiteral("DELETE FROM documentacion WHERE sql_rowid = %1")
+                                   .arg(CLIPVALUE2SQL(int(id)))))
+                return false;
+    }
+    for (const DocumentRow& d : r.values.documents) {
+        if (!filled(d)) continue;
+        const QStringList columns = {QStringLiteral("documentacion"),
+                                     QStringLiteral("nombrearchivo"), QStringLiteral("archivo"),
+                                     QStringLiteral("usuario_q")};
+        const QList<Value> values = {Value::text(d.description), Value::text(d.fileName),
+                                     Value::blob(d.archive), Value::text(r.teacher)};
+        const bool ok =
+            r.ctx.mode == FormMode::Change && d.rowId > 0
+                ? conn.Update(QStringLiteral("documentacion"), columns, values,
+                              QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(d.rowId)))
+                : conn.Insert(
+                      QStringLiteral("documentacion"),
+                      QStringList{QStringLiteral("colegio"), QStringLiteral("codigo")} + columns,
+                      QList<Value>{Value::text(r.ctx.school), Value::text(r.document())} + values);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<CareerRow> levelCareers(sql::Connection& conn, const QString& school, QChar level) {
+    return db::readRows<CareerRow>(
+        conn,
+        QStringLiteral("SELECT cur_1, cur_2, cur_3, cur_4, cur_5, cur_6, cur_7, t_certi FROM "
+                       "carreras WHERE colegio = %1 AND nivel = %2 ORDER BY sql_rowid")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level))),
+        [](const sql::QueryResult& q) {
+            CareerRow c;
+            for (int i = 1; i <= 7; ++i) c.plans << q.text(QStringLiteral("cur_%1").arg(i));
+            c.certificate = base::trimRight(q.text(u"t_certi"));
+            return c;
+        });
+}
+
+QString alignedGradeTable(const QString& storedCourse) {
+    const QChar level = keys::levelOfCourse(storedCourse);
+    if (level == u'I') return QString();
+    if (level == u'P') return QStringLiteral("primario");
+    if (level == u'M') return QStringLiteral("medio");
+    return QStringLiteral("terciari");
+}
+
+std::vector<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString& table,
+                                            const QString& school, int year,
+                                            const QString& document) {
+    return db::readRows<StoredGradeRow>(
+        conn,
+        QStringLiteral("SELECT curso, materia, posicion, condicion, c_lectivo, sql_rowid, "
+                       "(%1) AS con_datos FROM %2 WHERE colegio = %3 AND codigo = %4 AND "
+                       "c_lectivo <= %5 ORDER BY LEFT(curso, 15), SUBSTRING(materia, 2, 3), "
+                       "c_lectivo DESC, sql_rowid")
+            .arg(holdsDataExpression(table), table, CLIPVALUE2SQL(school), CLIPVALUE2SQL(document),
+                 CLIPVALUE2SQL(year)),
+        readGradeRow);
+}
+
+SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
+    SaveOutcome out;
+    if (r.documentChanged()) {
+        auto q = conn.Query(QStringLiteral("SELECT nombre, fechanaci FROM alumnos WHERE codigo = "
+                                           "%1 AND colegio <> %2 ORDER BY sql_rowid")
+                                .arg(CLIPVALUE2SQL(r.document()), CLIPVALUE2SQL(r.ctx.school)));
+        for (; q->ok() && !q->Eof(); q->Skip()) {
+            const StudentRow other = {{QStringLiteral("nombre"), q->value(u"nombre")},
+                                      {QStringLiteral("fechanaci"), q->value(u"fechanaci")}};
+            if (sameIdentity(other, r.values)) continue;
+            out.result = SaveResult::OtherIdentity;
+            out.otherName = base::trim(q->text(u"nombre"));
+            return out;
+        }
+    }
+    const bool ok = db::saveInTransaction(conn, [&] {
+        int fileNumber = 0;
+        if (r.documentChanged() && !rekeyDocument(conn, r)) return false;
+        if (!savePhoto(conn, r)) return false;
+        const StudentFormValues& v = r.values;
+        if (r.ctx.mode == FormMode::New && v.attends && v.transfer &&
+            !insertEvent(conn, r, v.repeats ? QStringLiteral("E") : QStringLiteral("I"),
+                         v.entryDate, QString()))
+            return false;
+        if (!saveVaccines(conn, r) || !saveFees(conn, r)) return false;
+        if (!lockFileNumber(conn, r, fileNumber) ||
+            !saveStudentRow(conn, r, fileNumber, out.rowId) ||
+            !raiseFileNumber(conn, r, fileNumber))
+            return false;
+        if (r.ctx.mode == FormMode::New) {
+            if (!saveNewStudentRows(conn, r)) return false;
+        } else if (r.divisionChange()) {
+            if (!saveDivisionChange(conn, r, out.modalityChanged)) return false;
+        } else if (!alignRows(conn, r)) {
+            return false;
+        }
+        return saveDocuments(conn, r);
+    });
+    out.result = ok ? SaveResult::Saved : SaveResult::Failed;
+    if (!ok) out.rowId = 0;
+    return out;
+}
+
+}  // namespace students

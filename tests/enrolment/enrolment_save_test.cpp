@@ -1,0 +1,366 @@
+// The enrolment's reads and writes against the server: the list's state texts and filters,
+// the save with its questions, and the annulment.
+#include "enrolment/enrolment_save.h"
+#include "scripted_asker.h"
+#include "support/screen_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace enrolment;
+
+const QString kSchool = "0150";
+const QString kM2A = " 2A M0002M  ";
+const QString kM2B = " 2B M0002M  ";
+const QString kM3A = " 3A M0002M  ";
+const QString kPlan2 = "P001 20002M    ";
+const QString kPlan3 = "P001 30002M    ";
+
+class EnrolmentDb : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        connect();
+        ctx = {kSchool, 2026, "20111222", 3, 12};
+        level.letter = u'M';
+        level.start = QDate(2026, 3, 2);
+        level.end = QDate(2026, 12, 15);
+    }
+
+    // A student of the school; returns its row as the list reads it.
+    EnrolmentListRow student(const QString& document, const QString& course, const QString& cursado,
+                             int borra = 0) {
+        db.exec(QStringLiteral("INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, "
+                               "cursado, borra, fecing) VALUES ('%1', '%2', 'PEREZ, ANA', 'F', "
+                               "'%3', '%4', %5, '2026-03-02')")
+                    .arg(kSchool, document, course, cursado)
+                    .arg(borra));
+        for (const EnrolmentListRow& r : list())
+            if (r.document == document) return r;
+        ADD_FAILURE() << "student not listed";
+        return {};
+    }
+    std::vector<EnrolmentListRow> list(ListGroup group = ListGroup::All, QChar level = u' ') {
+        ListFilter f;
+        f.school = kSchool;
+        f.year = 2026;
+        f.today = QDate(2026, 5, 13);
+        f.group = group;
+        f.levels = {" ", "P", "M"};
+        f.chosenLevel = level;
+        return enrolmentList(*db::server(), f);
+    }
+    void gradeRow(const QString& document, const QString& curso, const QString& subject, int year,
+                  const QString& school = kSchool, const QString& numolet = "N") {
+        db.exec(QStringLiteral("INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, "
+                               "posicion, numolet) VALUES ('%1', '%2', '%3', '%4', %5, 1, '%6')")
+                    .arg(school, document, curso, subject)
+                    .arg(year)
+                    .arg(numolet));
+    }
+    students::PlanSubject subject(const QString& plan, const QString& code, bool takes,
+                                  qint64 rowId = 0, const QString& grading = "N") {
+        students::PlanSubject s;
+        s.name = code;
+        s.code = "L" + code + "1";
+        s.plan = plan;
+        s.takes = takes;
+        s.gradeRowId = rowId;
+        s.grading = grading;
+        s.reference = "    ";
+        s.position = code.toInt() % 100;
+        return s;
+    }
+    SaveResult save(const EnrolmentListRow& s, const EnrolmentValues& v, ScriptedAsker& ask,
+                    std::optional<QDate> changeDate = std::nullopt) {
+        cats = {{"A01", "A01-SOCIO", base::Decimal(1500), false}};
+        cols = {{3, "3-GIL"}};
+        return GR_MATRI(*db::server(), ctx, s, level, v, cats, cols, ask,
+                        [&](const QString& caption, const QDate& start) {
+                            changeCaption = caption;
+                            changeStart = start;
+                            return changeDate;
+                        });
+    }
+    QString one(const QString& sql) { return db.scalar(sql); }
+
+    EnrolmentContext ctx;
+    LevelInfo level;
+    std::vector<Category> cats;
+    std::vector<Collector> cols;
+    QString changeCaption;
+    QDate changeStart;
+};
+
+TEST_F(EnrolmentDb, StateTextsOfTheServerMatchTheRules) {
+    const char* patterns[] = {"0  ", "000", "011", "022", "033", "044", "05D",
+                              "06X", "17 ", "28 ", "39 ", " D ", "0Z ", ""};
+    int n = 0;
+    for (const char* p : patterns)
+        db.exec(QStringLiteral("INSERT INTO alumnos (colegio, codigo, nombre, cursado, clave) "
+                               "VALUES ('0150', '%1', 'A%2', '%3', '')")
+                    .arg(QString::number(30000000 + n))
+                    .arg(n, 2, 10, QChar(u'0'))
+                    .arg(QString::fromLatin1(p))),
+            ++n;
+    const auto rows = list();
+    ASSERT_EQ(rows.size(), size_t(n));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(patterns[i]);
+        EXPECT_EQ(rows[i].current, stateText(StateKind::Current, rows[i].cursado, 2026));
+        EXPECT_EQ(rows[i].previous, stateText(StateKind::Previous, rows[i].cursado, 2026));
+    }
+    EXPECT_EQ(rows[8].current, "NO CURSA 2026");
+    EXPECT_EQ(rows[0].current, "INSCRIPTO-CURSANDO");
+}
+
+TEST_F(EnrolmentDb, ListFiltersByGroupAndLevel) {
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra, preinscri, "
+        "preinscur, fechanaci) VALUES "
+        "('0150', '10000001', 'A ATTENDS', 'F', ' 2A M0002M', '00 ', 0, 0, '', '2010-05-14'),"
+        "('0150', '10000002', 'B LEFT', 'M', ' 2A M0002M', '001', 0, 0, '', '2010-05-13'),"
+        "('0150', '10000003', 'C REMOVED', 'M', ' 3A M0001P', '10 ', 1, 0, '', NULL),"
+        "('0150', '10000004', 'D PRE', 'M', '', '2  ', 0, 1, ' 1A M0001P', NULL),"
+        "('0087', '10000005', 'E OTHER SCHOOL', 'M', ' 2A M0002M', '00 ', 0, 0, '', NULL)");
+    auto names = [&](ListGroup g, QChar level = u' ') {
+        QStringList out;
+        for (const auto& r : list(g, level)) out << r.name.left(1);
+        return out.join(u',');
+    };
+    EXPECT_EQ(names(ListGroup::All), "A,B,C,D");  // D has no course: the blank level
+    EXPECT_EQ(names(ListGroup::Attending), "A,D");
+    EXPECT_EQ(names(ListGroup::LeftThisYear), "B");
+    EXPECT_EQ(names(ListGroup::NotAttending), "C");
+    EXPECT_EQ(names(ListGroup::PreRegistered), "D");
+    EXPECT_EQ(names(ListGroup::PreRegistered, u'P'), "D");  // by the pre-registration course
+    EXPECT_EQ(names(ListGroup::All, u'M'), "A,B");
+    const auto rows = list();
+    EXPECT_EQ(rows[0].age, 15);  // the day before the birthday
+    EXPECT_EQ(rows[1].age, 16);
+    EXPECT_EQ(rows[0].sex, "Femenino");
+    EXPECT_EQ(rows[0].courseLabel, " 2º A  M-0002");
+}
+
+TEST_F(EnrolmentDb, RepeaterLosesTheRepeatedGradeOfThisSchoolOnly) {
+    const auto s = student("20000001", kM2A, "10 ");
+    gradeRow("20000001", kPlan2 + "A M", "L101", 2025);
+    gradeRow("20000001", "P001 10002M    A M", "L101", 2024);
+    gradeRow("20000001", kPlan2 + "A M", "L101", 2025, "0087");  // another school's row
+    EnrolmentValues v;
+    v.chosen = kM2A;
+    v.entryDate = QDate(2026, 3, 2);
+    v.subjects = {subject(kPlan2, "101", true), subject(kPlan2, "102", false)};
+    ScriptedAsker ask({1});
+    ASSERT_TRUE(save(s, v, ask).saved) << trace();
+    EXPECT_TRUE(ask.asked.value(0).contains("como REPITIENTE?"));
+    EXPECT_EQ(db.rows("SELECT colegio, c_lectivo, SUBSTRING(curso,5,2), materia, usuario_q, pf, "
+                      "numolet FROM medio ORDER BY sql_rowid"),
+              (QList<QStringList>{{"0150", "2024", " 1", "L101", "", "", "N"},
+                                  {"0087", "2025", " 2", "L101", "", "", "N"},
+                                  {"0150", "2026", " 2", "L101", "20111222", "--", "N"}}));
+    EXPECT_EQ(db.rows("SELECT tipo, fecha, curso FROM novealu"),
+              (QList<QStringList>{{"R", "2026-03-02", ""}}));
+    EXPECT_EQ(one("SELECT cursado FROM alumnos"), "01");
+}
+
+TEST_F(EnrolmentDb, ReSavingAnEnrolledStudentChangesOnlyTheSubjects) {
+    const auto s = student("20000002", kM2A, "00 ");
+    gradeRow("20000002", kPlan2 + "A M", "L101", 2026);
+    gradeRow("20000002", kPlan2 + "A M", "L102", 2026);
+    gradeRow("20000002", kPlan2 + "A M", "L103", 2026);
+    const auto rowIds = db.rows("SELECT sql_rowid FROM medio ORDER BY sql_rowid");
+    EnrolmentValues v;
+    v.chosen = kM2A;
+    v.entryDate = QDate(2026, 3, 2);
+    v.subjects = {subject(kPlan2, "101", false, rowIds[0][0].toLongLong()),
+                  subject(kPlan2, "102", true, rowIds[1][0].toLongLong(), "L"),
+                  subject(kPlan2, "103", true, rowIds[2][0].toLongLong())};
+    ScriptedAsker ask;
+    ASSERT_TRUE(save(s, v, ask).saved) << trace();
+    EXPECT_TRUE(ask.asked.isEmpty()) << ask.asked.join('\n').toStdString();
+    EXPECT_EQ(db.rows("SELECT materia, numolet FROM medio ORDER BY sql_rowid"),
+              (QList<QStringList>{{"L102", "L"}, {"L103", "N"}}));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
+    EXPECT_EQ(one("SELECT cursado FROM alumnos"), "00");
+}
+
+TEST_F(EnrolmentDb, ALevelChangeEmptiesBothLevelsTablesOfThisYear) {
+    const auto s = student("20000003", " 6A M0001P  ", "00 ");
+    db.exec(
+        "INSERT INTO primario (colegio, codigo, curso, materia, c_lectivo) VALUES "
+        "('0150', '20000003', 'P002 6M0001P   A M', 'L101', 2026),"
+        "('0150', '20000003', 'P002 5M0001P   A M', 'L101', 2025)");
+    gradeRow("20000003", kPlan2 + "A M", "L109", 2026);
+    EnrolmentValues v;
+    v.chosen = " 1A M0002M  ";
+    v.entryDate = QDate(2026, 3, 2);
+    v.subjects = {subject("P001 10002M    ", "101", true)};
+    ScriptedAsker refuse({0});
+    EXPECT_FALSE(save(s, v, refuse).saved);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM primario"), "2");
+    ScriptedAsker ask({1});
+    ASSERT_TRUE(save(s, v, ask).saved) << trace();
+    EXPECT_TRUE(ask.asked.value(0).contains("las calificaciones que haya registradas"));
+    EXPECT_EQ(db.rows("SELECT c_lectivo FROM primario"), (QList<QStringList>{{"2025"}}));
+    EXPECT_EQ(db.rows("SELECT materia FROM medio"), (QList<QStringList>{{"L101"}}));
+}
+
+TEST_F(EnrolmentDb, DivisionChangeAsksTheDateAndRecordsTheOldCourse) {
+    const auto s = student("20000004", kM2A, "00 ");
+    gradeRow("20000004", kPlan2 + "A M", "L101", 2026);
+    gradeRow("20000004", kPlan2 + "A M", "L102", 2026);
+    gradeRow("20000004", kPlan2 + "A M", "L101", 2025);
+    const auto ids = db.rows("SELECT sql_rowid FROM medio ORDER BY sql_rowid");
+    EnrolmentValues v;
+    v.chosen = kM2B;
+    v.courseChange = true;
+    v.entryDate = QDate(2026, 3, 2);
+    // Kept, dropped, and a new subject.
+    v.subjects = {subject(kPlan2, "101", true, ids[0][0].toLongLong()),
+                  subject(kPlan2, "102", false, ids[1][0].toLongLong()),
+                  subject(kPlan2, "103", true)};
+    ScriptedAsker early;
+    EXPECT_FALSE(save(s, v, early, QDate(2026, 3, 1)).saved);  // before the entry date
+    EXPECT_EQ(changeCaption, "Fecha del Cambio Curso    ");
+    EXPECT_EQ(changeStart, QDate(2026, 5, 13));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
+    ScriptedAsker ask;
+    ASSERT_TRUE(save(s, v, ask, QDate(2026, 5, 4)).saved) << trace();
+    EXPECT_EQ(db.rows("SELECT tipo, fecha, curso FROM novealu"),
+              (QList<QStringList>{{"U", "2026-05-04", " 2A M0002M"}}));
+    EXPECT_EQ(one("SELECT clave FROM alumnos"), " 2B M0002M");
+    // This year's kept row takes the new division; the earlier year's stays as it was.
+    EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo FROM medio ORDER BY sql_rowid"),
+              (QList<QStringList>{{"P001 20002M    B M", "L101", "2026"},
+                                  {"P001 20002M    A M", "L101", "2025"},
+                                  {"P001 20002M    B M", "L103", "2026"}}));
+}
+
+TEST_F(EnrolmentDb, TransferEntriesWriteTheirEvent) {
+    struct Case {
+        int type;
+        bool transfer;
+        const char* cursado;
+        const char* events;
+    };
+    const Case cases[] = {
+        {1, true, "02", "I"}, {5, false, "02", "I"}, {6, false, "03", "E"}, {6, true, "03", "E"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const QString doc = QString::number(21000000 + n++);
+        const auto s = student(doc, kM2A, "10 ");
+        EnrolmentValues v;
+        v.chosen = kM3A;
+        v.type = c.type;
+        v.transfer = c.transfer;
+        v.entryDate = QDate(2026, 3, 2);
+        ScriptedAsker ask;
+        ASSERT_TRUE(save(s, v, ask).saved) << trace();
+        EXPECT_EQ(one("SELECT cursado FROM alumnos WHERE codigo = '" + doc + "'"), c.cursado);
+        EXPECT_EQ(one("SELECT GROUP_CONCAT(tipo ORDER BY sql_rowid) FROM novealu WHERE codigo = '" +
+                      doc + "'"),
+                  c.events);
+    }
+}
+
+TEST_F(EnrolmentDb, NewFeeAccountWritesTheEnrolmentFee) {
+    const auto s = student("20000005", kM2A, "10 ");
+    db.exec(
+        "INSERT INTO deu_soc (colegio, codigo, ano, mes, cuota, importe) VALUES "
+        "('0150', '20000005', 2026, 4, 1, 900)");
+    EnrolmentValues v;
+    v.chosen = kM3A;
+    v.entryDate = QDate(2026, 3, 2);
+    v.newFeeAccount = true;
+    v.entersFees = true;
+    v.category = 1;
+    v.collector = 1;
+    v.mustPay = true;
+    ScriptedAsker zero;
+    EXPECT_EQ(save(s, v, zero).focus, SaveFocus::Amount);
+    EXPECT_EQ(zero.asked, QStringList{"stop:El importe de la Matrícula no puede ser Cero..."});
+    v.amount = base::Decimal(2500);
+    v.paid = true;
+    ctx.firstFeeMonth = 1;
+    ScriptedAsker month;
+    EXPECT_FALSE(save(s, v, month).saved);  // no month before the first fee month
+    ctx.firstFeeMonth = 3;
+    ScriptedAsker ask;
+    ASSERT_TRUE(save(s, v, ask).saved) << trace();
+    EXPECT_EQ(db.rows("SELECT mes, cuota, categoria, importe, pago, fecha FROM deu_soc "
+                      "WHERE mes = 2 ORDER BY sql_rowid"),
+              (QList<QStringList>{{"2", "1", "A01", "2500.00", "2500.00", ""},
+                                  {"2", "0", "", "2500.00", "", "2026-05-13"}}));
+    // The old charge of April went (no payments), and the category's charges of months 3 to
+    // 12 were written.
+    EXPECT_EQ(db.rows("SELECT COUNT(*), MIN(mes), MAX(mes), MIN(importe) FROM deu_soc "
+                      "WHERE cuota = 1 AND mes > 2"),
+              (QList<QStringList>{{"10", "3", "12", "1500.00"}}));
+    EXPECT_EQ(db.rows("SELECT asociado, categoria, cobrador, fechaalta, titular_recibo FROM "
+                      "alumnos"),
+              (QList<QStringList>{{"1", "A01", "3", "2026-03-02", "4"}}));
+}
+
+TEST_F(EnrolmentDb, ARefusedStatementLeavesNoTrace) {
+    const auto s = student("20000006", kM2A, "10 ");
+    gradeRow("20000006", kPlan2 + "A M", "L101", 2025);
+    EnrolmentValues v;
+    v.chosen = kM2A;
+    v.entryDate = QDate(2026, 3, 2);
+    v.subjects = {subject(kPlan2, "101", true)};
+    v.newFeeAccount = true;
+    v.entersFees = true;
+    v.category = 1;
+    v.collector = 1;
+    v.mustPay = true;
+    v.amount = base::Decimal(100);
+    ScriptedAsker ask({1});
+    // A category code longer than the column: the fee row is refused after the grade rows.
+    GR_MATRI(*db::server(), ctx, s, level, v, {{"ABCDE", "X", base::Decimal(1), false}},
+             {{3, "3-GIL"}}, ask, {});
+    EXPECT_EQ(db.rows("SELECT c_lectivo FROM medio"), (QList<QStringList>{{"2025"}}));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc"), "0");
+    EXPECT_EQ(one("SELECT cursado FROM alumnos"), "10");
+    ASSERT_FALSE(drv.messages().isEmpty());
+    EXPECT_EQ(drv.messages().last().text,
+              "No pudo completar la grabación, el proceso deberá volverse a realizar...");
+}
+
+TEST_F(EnrolmentDb, AnnulmentRemovesThisYearsEnrolment) {
+    const auto s = student("20000007", kM2A, "00 ");
+    gradeRow("20000007", kPlan2 + "A M", "L101", 2026);
+    gradeRow("20000007", "P001 10002M    A M", "L101", 2025);
+    db.exec("INSERT INTO inicobs (colegio, codigo) VALUES ('0150', '20000007')");
+    db.exec(
+        "INSERT INTO novealu (colegio, codigo, tipo, fecha) VALUES "
+        "('0150', '20000007', 'R', '2026-03-02'), ('0150', '20000007', 'I', '2025-03-02')");
+    db.exec(
+        "INSERT INTO deu_soc (colegio, codigo, ano, mes, cuota, importe, pago) VALUES "
+        "('0150', '20000007', 2026, 2, 1, 100, 100), ('0150', '20000007', 2026, 2, 0, 100, 0),"
+        "('0150', '20000007', 2025, 3, 1, 100, 0)");
+    ScriptedAsker no({0});
+    EXPECT_FALSE(ANULA_MATRICULA(*db::server(), ctx, s, kM2A, u'1', no));
+    EXPECT_EQ(no.asked,
+              QStringList{"yesno:Está seguro de Anular la Matrícula la alumna PEREZ, ANA?"});
+    EXPECT_EQ(one("SELECT COUNT(*) FROM medio"), "2");
+    ScriptedAsker blank;
+    EXPECT_FALSE(ANULA_MATRICULA(*db::server(), ctx, s, QString(), u'1', blank));
+    EXPECT_EQ(blank.asked,
+              QStringList{"stop:Debe seleccionar un Grado/Curso anterior del alumno..."});
+
+    ScriptedAsker yes({1});
+    ASSERT_TRUE(ANULA_MATRICULA(*db::server(), ctx, s, kM2B, u'1', yes)) << trace();
+    EXPECT_EQ(db.rows("SELECT c_lectivo FROM medio"), (QList<QStringList>{{"2025"}}));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM inicobs"), "0");
+    EXPECT_EQ(db.rows("SELECT fecha FROM novealu"), (QList<QStringList>{{"2025-03-02"}}));
+    EXPECT_EQ(db.rows("SELECT ano, cuota FROM deu_soc ORDER BY sql_rowid"),
+              (QList<QStringList>{{"2026", "0"}, {"2025", "1"}}));
+    EXPECT_EQ(db.rows("SELECT clave, borra, cursado, fechabaja, usuario_q FROM alumnos"),
+              (QList<QStringList>{{" 2B M0002M", "1", "11", "2026-05-13", "20111222"}}));
+}
+
+}  // namespace

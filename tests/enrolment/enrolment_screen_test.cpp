@@ -1,0 +1,378 @@
+// The enrolment screens under the kit's driver: the opening refusals, the list's colours and
+// filters, the enrolment dialog and the way to the annulment.
+#include "enrolment/enrolment.h"
+#include "students/students.h"
+
+#include "platform/gui/driver.h"
+#include "platform/gui/gui.h"
+#include "screen_fixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using gui::Screen;
+
+const QColor kNavy(0, 0, 128);
+const QColor kRed(255, 0, 0);
+const QColor kPurple(128, 0, 128);
+const QColor kGreen(0, 128, 0);
+const QColor kLightBlue(203, 223, 254);
+const QColor kWhite(255, 255, 255);
+
+class EnrolmentScreen : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        connect();
+        app::OMAIN().mDOCU = "20111222";
+        students::studentListHooks() = {};
+        enrolment::installEnrolment();
+        db.exec(
+            "INSERT INTO parametros (codigo, colegio, c_lectivo, ciudad, mes_i_coop, mes_f_coop) "
+            "VALUES ('0150', 'ESCUELA NORMAL', 2026, '5500', 3, 12);\n"
+            "INSERT INTO niveles (colegio, codigo, nombre, orden, inicio, final, c_mat_repi) "
+            "VALUES "
+            "('0150', 'M', 'NIVEL MEDIO', 'A', '2026-03-02', '2026-12-18', 2), "
+            "('0150', 'P', 'NIVEL PRIMARIO', 'F', '2026-03-02', '2026-12-18', 0);\n"
+            "INSERT INTO c_prece (codigo, colegio, curso) VALUES "
+            "('20111222', '0150', ' 1A M0001P'), ('20111222', '0150', ' 2A M0001P'), "
+            "('20111222', '0150', ' 1A M0001M');\n"
+            "INSERT INTO prece (codigo, nombre) VALUES ('20111222', 'GÓMEZ, LAURA');\n"
+            "INSERT INTO cursos (colegio, codigo, plan, actual) VALUES "
+            "('0150', ' 1A M0001P', 'P002 10001P    ', 1), ('0150', ' 2A M0001P', "
+            "'P002 20001P    ', 1), ('0150', ' 1A M0001M', 'P001 10001M    ', 1);\n"
+            "INSERT INTO materias (colegio, decual, codigo, nombre, digito) VALUES "
+            "('0150', 'L', '101', 'MATEMATICA', '1'), ('0150', 'L', '102', 'LENGUA', '2');\n"
+            "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet) VALUES "
+            "('0150', 'P002 20001P    ', '101', 1, 'N'), ('0150', 'P002 20001P    ', '102', 2, "
+            "'N');\n"
+            "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra, preinscri, "
+            "preinscur, fecing) VALUES "
+            "('0150', '40000001', 'A ATTENDS', 'F', ' 1A M0001P', '00 ', 0, 0, '', '2026-03-02'),"
+            "('0150', '40000002', 'B LEFT', 'M', ' 1A M0001P', '001', 0, 0, '', '2026-03-02'),"
+            "('0150', '40000003', 'C NOT ENROLLED', 'M', ' 1A M0001P', '10 ', 1, 0, '', NULL),"
+            "('0150', '40000004', 'D PRE', 'M', '', '2  ', 0, 1, ' 2A M0001P', NULL)");
+    }
+    void TearDown() override {
+        students::studentListHooks() = {};
+        ScreenFixture::TearDown();
+    }
+    // Opens the student-management dialog and, from it, the enrolment list.
+    void openList(const std::function<void(Screen&)>& list) {
+        drv.on("AM_ALUMNOS", [](Screen& s) {
+            s.press(106);
+            s.press(105);
+        });
+        if (list) drv.on("MATRICULA", list);
+        students::ALUMNOS();
+    }
+    int rowOf(Screen& s, const QString& name) {
+        auto b = s.browse(109);
+        for (int r = 0; r < b.rows(); ++r)
+            if (b.cell(r, 0).trimmed() == name) return r;
+        return -1;
+    }
+};
+
+TEST_F(EnrolmentScreen, OpeningRefusals) {
+    struct Case {
+        const char* setup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"UPDATE parametros SET c_lectivo = 2025",
+         "No podrá realizar el proceso de Matriculación hasta que no se haya realizado el Cierre "
+         "del Ciclo Lectivo 2025"},
+        {"UPDATE niveles SET inicio = '2026-02-11' WHERE codigo = 'M'",
+         "No podrá\u00a0realizar el proceso de Matriculación, el proceso se encuentra bloqueado "
+         "por FUERA DE TÉRMINO!"},
+        {"UPDATE niveles SET inicio = NULL WHERE codigo = 'M'",
+         "No podrá realizar el proceso de Matriculación, el nivel no tiene registrada la fecha de "
+         "inicio del Ciclo Lectivo - Verifique!!"},
+        {"DELETE FROM prece",
+         "No registra datos de Preceptor en el establecimiento, no podrá realizar el proceso de "
+         "Matriculación..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        db.exec("START TRANSACTION");
+        db.exec(c.setup);
+        db.exec("COMMIT");
+        drv.clear();
+        bool opened = false;
+        openList([&](Screen& s) {
+            opened = true;
+            s.press(111);
+        });
+        EXPECT_FALSE(opened);
+        ASSERT_FALSE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(drv.messages().last().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(drv.messages().last().title, "Atención");
+        db.exec("UPDATE parametros SET c_lectivo = 2026");
+        db.exec("UPDATE niveles SET inicio = '2026-03-02'");
+        db.exec(
+            "INSERT INTO prece (codigo, nombre) SELECT '20111222', 'GÓMEZ, LAURA' FROM DUAL "
+            "WHERE NOT EXISTS (SELECT 1 FROM prece)");
+    }
+}
+
+TEST_F(EnrolmentScreen, ListColoursAndFilters) {
+    bool seen = false;
+    openList([&](Screen& s) {
+        seen = true;
+        EXPECT_EQ(s.title(), "Matriculación de Alumnos");
+        auto b = s.browse(109);
+        ASSERT_EQ(b.rows(), 4) << trace();
+        EXPECT_EQ(b.header(0), "Apellido y Nombre del Alumno");
+        EXPECT_EQ(b.cell(0, 1), "40.000.001");
+        EXPECT_EQ(b.cell(0, 12), "INSCRIPTO-CURSANDO");
+        EXPECT_EQ(b.color(rowOf(s, "A ATTENDS"), 0), kNavy);
+        EXPECT_EQ(b.color(rowOf(s, "B LEFT"), 0), kPurple);
+        EXPECT_EQ(b.color(rowOf(s, "C NOT ENROLLED"), 0), kRed);
+        EXPECT_EQ(b.color(rowOf(s, "D PRE"), 0), kGreen);
+        EXPECT_EQ(b.background(2, 0), kWhite);  // row 0 stands selected
+        EXPECT_EQ(b.background(1, 0), kLightBlue);
+        s.choose(106, 5);  // pre-registered
+        EXPECT_EQ(s.browse(109).rows(), 1);
+        s.choose(106, 3);  // left this year
+        ASSERT_EQ(s.browse(109).rows(), 1);
+        EXPECT_EQ(s.browse(109).cell(0, 0).trimmed(), "B LEFT");
+        s.choose(106, 1);
+        s.choose(108, 2);  // NIVEL MEDIO: nobody
+        EXPECT_EQ(s.browse(109).rows(), 0);
+        s.choose(108, 3);  // NIVEL PRIMARIO
+        EXPECT_EQ(s.browse(109).rows(), 3);
+        s.press(111);
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+TEST_F(EnrolmentScreen, EnrolsAStudentIntoTheNextGrade) {
+    bool dialog = false;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        dialog = true;
+        EXPECT_EQ(s.text(102).trimmed(), "C NOT ENROLLED");
+        EXPECT_EQ(s.text(103), "NO EXISTEN DATOS");
+        EXPECT_EQ(s.text(104), "NO EXISTEN DATOS");
+        EXPECT_FALSE(s.enabled(112));
+        s.choose(106, 4);  // " 2º 'A ' M 0001P", the next grade: no question
+        s.press(1001);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+        const int r = rowOf(s, "C NOT ENROLLED");
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(s.browse(109).cell(r, 12), "INSCRIPTO-CURSANDO");
+        s.press(111);
+    });
+    EXPECT_TRUE(dialog);
+    EXPECT_EQ(db.rows("SELECT clave, cursado, borra FROM alumnos WHERE codigo = '40000003'"),
+              (QList<QStringList>{{" 2A M0001P", "00", "0"}}));
+    EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo FROM primario ORDER BY posicion"),
+              (QList<QStringList>{{"P002 20001P    A M", "L101", "2026"},
+                                  {"P002 20001P    A M", "L102", "2026"}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+TEST_F(EnrolmentScreen, AnEnrolledStudentIsAskedFirst) {
+    int annulments = 0;
+    drv.on("ANULA_MATRICULA", [&](Screen& s) {
+        ++annulments;
+        EXPECT_EQ(s.text(4011), annulments == 1 ? "Alumno: A ATTENDS" : "Alumno: B LEFT");
+        s.press(108);
+    });
+    int asked = 0;
+    drv.on("OPCIONES_3", [&](Screen& s) {
+        ++asked;
+        EXPECT_TRUE(s.text(101).startsWith(
+            "El Alumno A ATTENDS ya registra inscripción/matrícula - Nº:  - Curso: 1º 'A' M-0001"));
+        s.press(asked == 1 ? 103 : 104);  // "Cancela", then "Anula Matriculación"
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "A ATTENDS"));
+        EXPECT_EQ(annulments, 0);
+        s.browse(109).doubleClick(rowOf(s, "A ATTENDS"));
+        // A student who left this year goes straight to the annulment.
+        s.browse(109).doubleClick(rowOf(s, "B LEFT"));
+        s.press(111);
+    });
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(annulments, 2);
+    EXPECT_EQ(db.scalar("SELECT cursado FROM alumnos WHERE codigo = '40000001'"), "00");
+}
+
+TEST_F(EnrolmentScreen, AnnulmentPutsTheStudentBackIntoAChosenCourse) {
+    db.exec("UPDATE cursos SET actual = 0 WHERE codigo = ' 2A M0001P'");
+    drv.on("OPCIONES_3", [](Screen& s) { s.press(104); });
+    drv.on("ANULA_MATRICULA", [&](Screen& s) {
+        EXPECT_EQ(s.text(101), " 1º 'A ' M 0001");  // the student's course, current ones
+        s.check(102, false);                        // the courses no longer in use
+        EXPECT_EQ(s.text(101), "");                 // the student's course is not among them
+        s.press(107);                               // no course: refused
+        s.check(102, true);
+        s.select(4002);  // "Repitió el Ciclo Lectivo anterior"
+        drv.answerYes();
+        s.press(107);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "A ATTENDS"));
+        EXPECT_EQ(s.browse(109).cell(rowOf(s, "A ATTENDS"), 12), "NO CURSA 2026");
+        s.press(111);
+    });
+    EXPECT_EQ(drv.messages().value(0).text,
+              "Debe seleccionar un Grado/Curso anterior del alumno...");
+    EXPECT_EQ(db.rows("SELECT clave, borra, cursado FROM alumnos WHERE codigo = '40000001'"),
+              (QList<QStringList>{{" 1A M0001P", "1", "11"}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+TEST_F(EnrolmentScreen, ExamPermitsAndRecordsBlockTheEnrolment) {
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra) VALUES "
+        "('0150', '40000005', 'E SECONDARY', 'M', ' 1A M0001M', '10 ', 1);\n"
+        "INSERT INTO examenes (colegio, codigo, curso, materia, nropermiso, nroacta, rindio) "
+        "VALUES ('0150', '40000005', 'P001 10001M    A M', 'L101', 12, 0, 0), "
+        "('0150', '40000005', 'P001 10001M    A M', 'L102', 0, 34, 0), "
+        "('0150', '40000005', 'P001 10001M    A M', 'L102', 7, 0, 1)");
+    QStringList shown;
+    int boxes = 0;
+    drv.on("OPCIONES_3", [&](Screen& s) {
+        ++boxes;
+        EXPECT_EQ(s.text(101),
+                  "El Alumno seleccionado tiene PERMISOS y ACTAS de Examen en los "
+                  "que está incluído - Verifique!!");
+        s.press(boxes == 1 ? 103 : boxes == 2 ? 104 : 102);
+    });
+    drv.on("BROW_CHIQUITO", [&](Screen& s) {
+        shown << s.title() + ": " + s.browse(101).cell(0, 0);
+        s.press(102);
+    });
+    bool dialog = false;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        dialog = true;
+        s.press(1002);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "E SECONDARY"));
+        s.press(111);
+    });
+    EXPECT_EQ(boxes, 3);
+    EXPECT_EQ(shown, (QStringList{"Actas sin registrar que incluyen al alumno: 0034 - LENGUA",
+                                  "Permisos generados al alumno: 0012 - MATEMATICA"}));
+    EXPECT_FALSE(dialog);
+}
+
+TEST_F(EnrolmentScreen, TooManyOwedSubjectsAreShownBeforeTheDialog) {
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra) VALUES "
+        "('0150', '40000006', 'F OWES', 'M', ' 1A M0001M', '10 ', 1);\n"
+        "INSERT INTO materias (colegio, decual, codigo, nombre, digito) VALUES "
+        "('0150', 'L', '103', 'HISTORIA', '3'), ('0150', 'L', '104', 'GEOGRAFIA', '4');\n"
+        "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet, areacon) VALUES "
+        "('0150', 'P001 10001M    ', '101', 1, 'N', ''), "
+        "('0150', 'P001 10001M    ', '102', 2, 'N', ''), "
+        "('0150', 'P001 10001M    ', '103', 3, 'N', 'S1'), "
+        "('0150', 'P001 10001M    ', '104', 4, 'N', 'S1');\n"
+        "INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, condicion, "
+        "proceso) VALUES "
+        "('0150', '40000006', 'P001 10001M    A M', 'L101', 2025, 1, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L102', 2025, 2, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L103', 2025, 3, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L104', 2025, 4, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L104', 2024, 4, 'PREVIA', 1)");
+    int rows = -1;
+    drv.on("OPCIONES_2", [&](Screen& s) {
+        // Three units: two subjects and one area of two.
+        EXPECT_EQ(s.text(101),
+                  "El Alumno F OWES adeuda 3 MATERIA/S es imposible registrar la "
+                  "matrícula en ésta condición - Verifique!!");
+        s.press(103);
+    });
+    drv.on("MATERIAS_ADEUDADAS", [&](Screen& s) {
+        rows = s.browse(102).rows();
+        EXPECT_EQ(s.browse(102).cell(0, 1).trimmed(), "MATEMATICA");
+        EXPECT_EQ(s.browse(102).cell(0, 3), "2025");
+        s.press(103);
+    });
+    bool dialog = false;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        dialog = true;
+        s.press(1002);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "F OWES"));
+        s.press(111);
+    });
+    EXPECT_EQ(rows, 4);
+    EXPECT_FALSE(dialog);
+}
+
+TEST(AnnulmentCourses, ListsTheLevelsCoursesInUseOrNot) {
+    const std::vector<enrolment::SchoolCourse> courses{
+        {" 1A M0001P  ", "P1", true}, {" 2A M0001P  ", "P2", false}, {" 1A M0001M  ", "M1", true}};
+    auto r = enrolment::RECARGAACURSO_1(courses, u'P', true, true, " 1A M0001P");
+    ASSERT_EQ(r.courses.size(), 2u);
+    EXPECT_EQ(r.courses[0].key, "");
+    EXPECT_EQ(r.index, 2);
+    r = enrolment::RECARGAACURSO_1(courses, u'P', false, false, " 2A M0001P");
+    ASSERT_EQ(r.courses.size(), 1u);
+    EXPECT_EQ(r.index, 1);
+    EXPECT_EQ(enrolment::RECARGAACURSO_1(courses, u'P', false, false, " 1A M0001P").index, 0);
+}
+
+TEST_F(EnrolmentScreen, TheSubjectSelectionTicksAndKeepsOneSubject) {
+    students::PlanSubjectList list(2);
+    list[0].name = "MATEMATICA";
+    list[0].takes = true;
+    list[0].grading = "N";
+    list[1].name = "LENGUA";
+    list[1].grading = "N";
+    drv.on("HABILITAMATE", [&](Screen& s) {
+        EXPECT_TRUE(s.visible(103));  // the grading note at level M
+        EXPECT_EQ(s.browse(101).cell(0, 3), "Números");
+        s.browse(101).doubleClick(0, 3);  // to letters
+        EXPECT_EQ(s.browse(101).cell(0, 3), "Letras");
+        s.browse(101).doubleClick(0, 0);  // unticked: nothing left
+        EXPECT_FALSE(s.enabled(104));
+        s.browse(101).doubleClick(1, 1);
+        EXPECT_TRUE(s.enabled(104));
+        s.press(104);
+    });
+    enrolment::VISUAMATE(list, " 2A M0001M  ");
+    EXPECT_FALSE(list[0].takes);
+    EXPECT_EQ(list[0].grading, "L");
+    EXPECT_TRUE(list[1].takes);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// The demo data gives the demo teacher an enrolment list of the school's students.
+TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
+    testsupport::TestDatabase demoDb;
+    const QDir demo(testsupport::TestDatabase::schemaDir() + QStringLiteral("/demo"));
+    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        demoDb.execFile(demo.filePath(f));
+    auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(enrolment::preceptorName(*conn, "0150", "20111222").value_or(""), "GÓMEZ, LAURA");
+    const auto levels = enrolment::schoolLevels(*conn, "0150");
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(enrolment::enrolmentOpening(QDate(2026, 5, 13), 2026, levels.front().start),
+              enrolment::Opening::Open);
+    enrolment::ListFilter f;
+    f.school = "0150";
+    f.year = 2026;
+    f.today = QDate(2026, 5, 13);
+    f.levels = {" "};
+    for (const auto& l : levels) f.levels << QString(l.letter);
+    QStringList states;
+    for (const auto& r : enrolment::enrolmentList(*conn, f))
+        if (r.document.startsWith("573")) states << r.current;
+    EXPECT_EQ(states, (QStringList{"NO CURSA 2026", "NO CURSA 2026", "PREINSCRIPTO"}));
+    EXPECT_EQ(enrolment::previousEnrolment(*conn, "57300001", u'P').course, "2º 'A' 0201 - MAÑANA");
+}
+
+}  // namespace

@@ -1,0 +1,418 @@
+// The level-M dialogs of forms R and D and of module, letter, cycled-letter, adult and
+// annual-module rows, driven offscreen over a grade row of the server: what each loads, what
+// typing does to it, and what the save stores.
+#include "gradeentry/level_m_dialogs.h"
+#include "entry_fixture.h"
+#include "gradeentry/entry_dialog.h"
+#include "gradeentry/grid_hook.h"
+#include "platform/sql/query_result.h"
+#include "register/grid.h"
+#include "register/grid_queries.h"
+#include "secondary_rows.h"
+
+using namespace gradeentry;
+using namespace secondarytest;
+using gui::Screen;
+
+namespace {
+
+const QString kCourseM = QStringLiteral(" 4A M0303M");
+
+class LevelMDialogs : public EntryFixture {
+  protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        db.exec(QStringLiteral(
+            "INSERT INTO alumnos (sql_rowid, colegio, codigo, nombre, clave, cursado, borra, "
+            "etapa_1, etapa_2, etapa_3) VALUES (10, '0150', '40000010', 'SOSA, ANA', "
+            "' 4A M0303M', '0  ', 0, 0, 0, 0);\n"
+            "INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES "
+            "('20111222', '0150', ' 4A M0303M', '901'), ('20111222', '0150', ' 2D N0103M', "
+            "'901')"));
+    }
+
+    // Ana's row of subject 901 with the given columns, as the grid builds it under `form`.
+    reg::RegisterRowList rowOf(QChar form, const QString& numolet, const QString& areaomodu,
+                               const QString& columns, const QString& values) {
+        db.exec(QStringLiteral("INSERT INTO medio (sql_rowid, colegio, codigo, curso, materia, "
+                               "c_lectivo, condicion, numolet, areaomodu%1) VALUES (101, '0150', "
+                               "'40000010', '%2', 'L901', 2026, 'REG.', '%3', '%4'%5)")
+                    .arg(columns.isEmpty() ? QString() : ", " + columns, kPlan + kDivision, numolet,
+                         areaomodu, values.isEmpty() ? QString() : ", " + values));
+        auto q = conn->Query("SELECT * FROM medio WHERE sql_rowid=101");
+        reg::RegisterRowList rows;
+        for (const reg::Record& r : reg::recordsOf(*q))
+            addRow(rows, r, buildContext(QString(form), "0150"), kPlan);
+        return rows;
+    }
+
+    EditorSession sessionOf(reg::RegisterRowList& rows, QChar form, int period = 1,
+                            const QString& course = kCourseM) {
+        EditorSession s = session(u'M', rows, 10, QStringLiteral("40000010"), course, form);
+        s.period = period;
+        return s;
+    }
+
+    bool run(DialogKind kind, EditorSession& s) {
+        DialogRun r(*dialogSpec(kind), s, *conn);
+        return r.run();
+    }
+
+    QStringList stored(const QString& columns) {
+        return row("SELECT " + columns + " FROM medio WHERE sql_rowid=101");
+    }
+
+    static bool emptyDate(const QString& shown) {
+        return QString(shown).remove(u'-').trimmed().isEmpty();
+    }
+};
+
+// Form R: each mark opens its first recovery while it fails, each first recovery its second;
+// a passing mark clears and closes them; the final and its date follow every field left.
+TEST_F(LevelMDialogs, FormRRecoveryChainsAndTheFinal) {
+    reg::RegisterRowList rows = rowOf(u'R', "N", "    ", "", "");
+    EditorSession s = sessionOf(rows, u'R');
+    drv.once("REG_CAL_188", [&](Screen& sc) {
+        EXPECT_EQ(sc.text(100), "Asignatura: " + rows[0].text(reg::medio::SubjectName).trimmed());
+        for (int id : {201, 301, 208, 308, 402, 404}) EXPECT_FALSE(sc.enabled(id)) << id;
+        sc.type(101, "4");
+        sc.leave(101);
+        EXPECT_TRUE(sc.enabled(201));
+        EXPECT_FALSE(sc.enabled(301));
+        sc.type(201, "5");
+        sc.leave(201);
+        EXPECT_TRUE(sc.enabled(301)) << "a failing first recovery opens the second";
+        sc.type(101, "7");
+        sc.leave(101);
+        EXPECT_FALSE(sc.enabled(201));
+        EXPECT_FALSE(sc.enabled(301));
+        EXPECT_TRUE(sc.text(201).trimmed().isEmpty()) << "a passing mark clears its recoveries";
+
+        sc.type(101, "4");
+        sc.leave(101);
+        sc.type(201, "5");
+        sc.leave(201);
+        sc.type(301, "6");
+        sc.leave(301);
+        sc.type(102, "8");
+        sc.leave(102);
+        EXPECT_EQ(sc.text(405), " 7.00") << "6 and 8, the first passing value of each";
+        EXPECT_EQ(sc.text(111), "18-12-2026");
+        sc.type(405, "0900");
+        sc.leave(405);
+        EXPECT_EQ(sc.text(405), "09.00");
+        sc.type(102, "8");
+        sc.leave(102);
+        EXPECT_EQ(sc.text(405), " 7.00") << "a typed final is worked out again";
+        sc.type(301, "5");
+        sc.leave(301);
+        EXPECT_EQ(sc.text(405), " 0.00") << "evaluation 1 never passes";
+        EXPECT_TRUE(emptyDate(sc.text(111)));
+        sc.type(301, "6");
+        sc.leave(301);
+        sc.type(401, "3");
+        sc.leave(401);
+        EXPECT_TRUE(sc.enabled(402)) << "an integrating day has one recovery";
+        sc.type(402, "9");
+        sc.leave(402);
+        EXPECT_EQ(sc.text(405), " 8.00") << "6, 8 and 9: 7.66 raised to the next half point";
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Res188, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(stored("e1_1, e1_2, e1_3, e1_4, e_7, e_8, definitiva, fechaexa, usuario_q"),
+              QStringList({"4.00", "5.00", "6.00", "8.00", "3.00", "9.00", "8.00", "2026-12-18",
+                           kTeacher}));
+    finish();
+}
+
+// The exit of forms R and D leaves without the check of the field being edited.
+TEST_F(LevelMDialogs, FormsRAndDExitWithoutTheFieldsCheck) {
+    reg::RegisterRowList rows = rowOf(u'R', "N", "    ", "", "");
+    for (QChar form : {u'R', u'D'}) {
+        EditorSession s = sessionOf(rows, form);
+        const QString name = form == u'R' ? "REG_CAL_188" : "REG_CAL_188_ADULTOS";
+        drv.once(name, [&](Screen& sc) {
+            if (form == u'R') sc.type(101, "11");
+            if (form == u'D') sc.type(302, "01012020");
+            sc.press(4002);
+            EXPECT_FALSE(sc.isOpen()) << name.toStdString();
+        });
+        EXPECT_FALSE(run(form == u'R' ? DialogKind::Res188 : DialogKind::Res188Adultos, s));
+    }
+    EXPECT_EQ(stored("e1_1, usuario_q"), QStringList({"", ""})) << "nothing saved";
+    finish();
+}
+
+// Form D: "SN" opens the E.A.P. list, a passing mark closes it and resets it to "--".
+TEST_F(LevelMDialogs, FormDRecoveryFollowsTheMark) {
+    reg::RegisterRowList rows = rowOf(u'D', "N", "    ", "e1_1, e1_2, e2_1", "99, 7, 4");
+    EditorSession s = sessionOf(rows, u'D');
+    drv.once("REG_CAL_188_ADULTOS", [&](Screen& sc) {
+        EXPECT_EQ(sc.text(101), "SN");
+        EXPECT_TRUE(sc.enabled(106)) << "SN";
+        EXPECT_FALSE(sc.enabled(107)) << " 7 passes";
+        EXPECT_TRUE(sc.enabled(206)) << " 4 fails";
+        EXPECT_FALSE(sc.enabled(108)) << "no mark";
+        sc.choose(106, 4);  // " 8"
+        sc.choose(101, 5);  // " 7"
+        EXPECT_FALSE(sc.enabled(106));
+        EXPECT_EQ(sc.text(106), "--");
+        sc.choose(102, 12);  // "SN"
+        EXPECT_TRUE(sc.enabled(107));
+        sc.choose(206, 3);  // " 9"
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Res188Adultos, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(stored("e1_1, e_1, e1_2, e2_1, e_6"),
+              QStringList({"7.00", "0.00", "99.00", "4.00", "9.00"}));
+    finish();
+}
+
+// Module rows: the plain average as the dialog opens, raised to the next half point once a
+// mark is typed; the approval date open while the average passes.
+TEST_F(LevelMDialogs, ModuleAverageAsItOpensAndAfterAChange) {
+    struct Case {
+        const char* values;
+        int typed;
+        const char* key;
+        const char* opens;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"7, 8, 0", 102, "9", " 7.50", " 8.00"},
+        {"7, 8, 8", 101, "7", " 7.66", " 8.00"},
+        {"0, 0, 0", 101, "4", " 0.00", " 4.00"},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM medio");
+        reg::RegisterRowList rows =
+            rowOf(u'T', "N", "M906", "e1_1, e1_2, e1_3", QString::fromLatin1(c.values));
+        EditorSession s = sessionOf(rows, u'T');
+        drv.once("REG_CAL_MEDIO_MODULOS", [&](Screen& sc) {
+            EXPECT_EQ(sc.text(99), "Calificaciones parciales del Módulo");
+            EXPECT_EQ(sc.text(112), c.opens) << c.values;
+            EXPECT_EQ(sc.enabled(111), QString(c.opens) != " 0.00") << c.values;
+            sc.type(c.typed, c.key);
+            EXPECT_EQ(sc.text(112), c.after) << c.values;
+            EXPECT_EQ(sc.enabled(111), base::val(QString::fromLatin1(c.after)) >= base::Decimal(6))
+                << c.values;
+            sc.leave(c.typed);
+            sc.press(4001);
+        });
+        ASSERT_TRUE(run(DialogKind::Modulos, s)) << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(stored("notamodu"), QStringList({QString(c.after).trimmed()})) << c.values;
+    }
+    finish();
+}
+
+// Letter rows: the periods lock the other terms; the final letter opens the approval date; the
+// stored "M " opens on "M ", not on "MB".
+TEST_F(LevelMDialogs, LetterLocksByPeriodAndTheFinalLetter) {
+    struct Case {
+        int period;
+        QList<int> open, closed;
+    };
+    const Case cases[] = {
+        {1, {101, 104, 105, 106, 107}, {201, 205, 207, 301, 305, 306, 308}},
+        {2, {201, 204, 205, 206, 207}, {101, 105, 107, 301, 305, 306, 308}},
+        {3, {301, 304, 305, 306, 307, 308}, {101, 105, 107, 201, 205, 207}},
+        {4, {301, 305, 306}, {101, 201}},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM medio");
+        reg::RegisterRowList rows =
+            rowOf(u'T', "L", "    ", "l1_1, pl_1, pf, conduc_1", "'MB', 'B ', 'M ', 'SC'");
+        EditorSession s = sessionOf(rows, u'T', c.period);
+        drv.once("REG_CAL_MEDIO_LETRAS", [&](Screen& sc) {
+            for (int id : c.open) EXPECT_TRUE(sc.enabled(id)) << c.period << " " << id;
+            for (int id : c.closed) EXPECT_FALSE(sc.enabled(id)) << c.period << " " << id;
+            EXPECT_FALSE(sc.enabled(309));
+            EXPECT_EQ(sc.text(305), "M ");
+            EXPECT_EQ(sc.text(101), "MB");
+            EXPECT_EQ(sc.text(106), "No se calificó (se considera Aprobada)");
+            EXPECT_EQ(sc.text(105), "--");
+            if (c.period != 3) {
+                sc.press(4002);
+                return;
+            }
+            sc.choose(305, 4);  // "B "
+            EXPECT_TRUE(sc.enabled(309));
+            sc.choose(305, 1);
+            EXPECT_FALSE(sc.enabled(309));
+            sc.choose(305, 4);
+            sc.choose(301, 3);  // "MB"
+            sc.press(4001);
+        });
+        const bool saved = run(DialogKind::Letras, s);
+        EXPECT_EQ(saved, c.period == 3) << messageTexts().join("\n").toStdString();
+        if (saved)
+            EXPECT_EQ(stored("l1_1, pl_1, l3_1, TRIM(pf), conduc_1"),
+                      QStringList({"MB", "B", "MB", "B", "SC"}));
+    }
+    finish();
+}
+
+// The "NO" rule of the letter dialog: the later terms follow the first term's special grade.
+TEST_F(LevelMDialogs, LetterNoOptionGoesToTheLaterTerms) {
+    reg::RegisterRowList rows = rowOf(u'T', "L", "    ", "conduc_2", "'EQ'");
+    EditorSession s = sessionOf(rows, u'T');
+    drv.once("REG_CAL_MEDIO_LETRAS", [&](Screen& sc) {
+        sc.choose(106, 9);
+        EXPECT_EQ(sc.text(206), "No optó por esta Asignatura");
+        EXPECT_EQ(sc.text(307), "No optó por esta Asignatura");
+        EXPECT_FALSE(sc.enabled(105));
+        sc.choose(106, 1);
+        EXPECT_EQ(sc.text(206), "Equivalencia Resolución Nº 3434/01");
+        EXPECT_EQ(sc.text(307), "Ninguna OPCIÓN");
+        sc.press(4002);
+    });
+    EXPECT_FALSE(run(DialogKind::Letras, s));
+    finish();
+}
+
+// Cycled letters of form R: the lists show the levels' names and save their codes and numbers.
+TEST_F(LevelMDialogs, CycledLettersLoadAndSave) {
+    reg::RegisterRowList rows =
+        rowOf(u'R', "L", "    ", "l1_1, l3_1, pf, e_7, e_8", "'SA', NULL, 'AV', 3, 0");
+    EditorSession s = sessionOf(rows, u'R');
+    drv.once("REG_CAL_CICLADAS", [&](Screen& sc) {
+        EXPECT_EQ(sc.text(101), "Satisfactorio");
+        EXPECT_EQ(sc.text(102), "Ninguna OPCIÓN") << "a blank stage";
+        EXPECT_EQ(sc.text(201), "Satisfactorio");
+        EXPECT_EQ(sc.text(202), "Ninguna OPCIÓN");
+        EXPECT_EQ(sc.text(103), "Avanzado");
+        sc.choose(102, 5);  // "Debajo del Básico"
+        sc.choose(202, 4);  // "Básico"
+        sc.press(108);
+    });
+    ASSERT_TRUE(run(DialogKind::Cicladas, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(stored("l1_1, l3_1, TRIM(pf), e_7, e_8, fechaexa"),
+              QStringList({"SA", "DB", "AV", "3.00", "4.00", "2026-12-18"}));
+    finish();
+}
+
+// Adult rows: the marks are checked as letters or numbers; a special code keeps its code and
+// gives the definitive its number; the final average is stored in five characters.
+TEST_F(LevelMDialogs, AdultMarksAndASpecialCode) {
+    reg::RegisterRowList rows = rowOf(u'A', "A", "    ", "l1_1, r1, pf", "'--', '4', '--'");
+    EditorSession s = sessionOf(rows, u'A');
+    drv.once("REG_CAL_MEDIO_ADULTOS", [&](Screen& sc) {
+        EXPECT_EQ(sc.text(99), "Calificaciones Anuales");
+        EXPECT_EQ(sc.text(115), "Integración Areal");
+        EXPECT_TRUE(sc.text(101).isEmpty()) << "\"--\" loads as blanks";
+        EXPECT_EQ(sc.text(121), "4");
+        sc.type(101, "mb");
+        EXPECT_EQ(sc.text(101), "MB");
+        sc.type(102, "7");
+        sc.leave(102);
+        EXPECT_NE(sc.focusedId(), 102);
+        for (const char* wrong : {"0", "12", "X"}) {
+            sc.type(103, wrong);
+            sc.leave(103);
+            EXPECT_EQ(sc.focusedId(), 103) << wrong;
+            sc.typeKeys("\b\b\b");
+        }
+        sc.leave(103);
+        sc.choose(113, 8);  // "AC"
+        EXPECT_FALSE(sc.enabled(110));
+        sc.type(112, "0750");
+        sc.leave(112);
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Adultos, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(stored("l1_1, l1_2, l1_3, r1, conduc_1, pf, definitiva"),
+              QStringList({"MB", "7", "--", "4", "AC", " 7.50", "93.00"}));
+    finish();
+}
+
+// Annual modules: the groups by the course year, the definitive of the module marks, and the
+// packed marks and dates.
+TEST_F(LevelMDialogs, AnnualModulesByCourseYear) {
+    EXPECT_EQ(annualModuleCaptions(" 1D N0103M"),
+              QStringList({"Módulo 1", "Módulo 2", "Módulo 3", "Módulo 8"}));
+    EXPECT_EQ(annualModuleCaptions(" 3D N0103M"),
+              QStringList({"Módulo 6", "Módulo 7", "Módulo 8", "Módulo 9"}));
+    EXPECT_TRUE(annualModuleCaptions(" 4D N0103M").isEmpty());
+
+    reg::RegisterRowList rows = rowOf(u'U', "U", "    ", "l1_1, rasgos_1pe, rasgos_2pe",
+                                      "'AP', '           8.00', '          01-07-2026'");
+    EditorSession s = sessionOf(rows, u'U', 1, QStringLiteral(" 2D N0103M"));
+    drv.once("REG_CAL_MEDIO_ADULTOS_1", [&](Screen& sc) {
+        EXPECT_EQ(sc.title(), "Calificaciones Anuales Alumno: ALUMNO");
+        EXPECT_EQ(sc.text(4003), "Módulo 4");
+        EXPECT_EQ(sc.text(4005), "Módulo 8");
+        EXPECT_FALSE(sc.visible(4006));
+        EXPECT_FALSE(sc.visible(111));
+        EXPECT_EQ(sc.text(101), "AP");
+        EXPECT_EQ(sc.text(108), " 8.00");
+        EXPECT_EQ(sc.text(106), "01-07-2026");
+        sc.type(108, "0000");
+        sc.type(102, "0600");
+        sc.type(105, "0725");
+        EXPECT_EQ(sc.text(113), " 7.00") << "6.62 raised to the next half point";
+        sc.leave(105);
+        sc.choose(104, 3);  // "NA"
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Adultos1, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(stored("l1_1, l1_2, rasgos_1pe, rasgos_2pe, pf, definitiva, fechaexa"),
+              QStringList({"AP", "NA", " 6.00 7.25", "          01-07-2026", " 7.00", "7.00",
+                           "2026-12-18"}));
+    finish();
+}
+
+// The demo's road to each dialog: the grade grid of its course and subject, Enter on the first
+// row, the dialog opens on it and saves.
+class LevelMDemoRoad : public DemoGridFixture {};
+
+TEST_F(LevelMDemoRoad, EveryDialogOpensFromTheGridAndSaves) {
+    struct Case {
+        const char* course;
+        const char* subject;
+        const char* plan;
+        const char* dialog;
+        int save;
+    };
+    const Case cases[] = {
+        {" 5A M0101M  ", "L901", "M001 50101M", "REG_CAL_188", 4001},
+        {" 6A M0101M  ", "L901", "M001 60101M", "REG_CAL_188_ADULTOS", 4001},
+        {" 3A M0101M  ", "L911", "M001 30101M", "REG_CAL_MEDIO_MODULOS", 4001},
+        {" 3A M0101M  ", "L950", "M001 30101M", "REG_CAL_MEDIO_LETRAS", 4001},
+        {" 5A M0101M  ", "L950", "M001 50101M", "REG_CAL_CICLADAS", 108},
+        {" 4C N0102M  ", "L901", "M002 40102M", "REG_CAL_MEDIO_ADULTOS", 4001},
+        {" 1D N0103M  ", "L901", "M003 10103M", "REG_CAL_MEDIO_ADULTOS_1", 4001},
+    };
+    for (const Case& c : cases) {
+        const QString course = QString::fromLatin1(c.course);
+        bool opened = false;
+        drv.once("BROWMATE", [&](Screen& s) {
+            gui::BrowseProbe b = s.browse(999);
+            ASSERT_GE(b.rows(), 1) << c.dialog;
+            b.select(0);
+            b.enter();
+            s.press(120);
+        });
+        drv.once(QString::fromLatin1(c.dialog), [&](Screen& s) {
+            opened = true;
+            s.press(c.save);
+        });
+        reg::GridRequest r;
+        r.school = QStringLiteral("0150");
+        r.level = u'M';
+        r.courseKey = course;
+        r.subjectKey = QString::fromLatin1(c.subject);
+        r.grouping = reg::Grouping::BySubject;
+        reg::EDITORS(r);
+        EXPECT_TRUE(opened) << c.dialog << "\n" << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM medio WHERE materia='%1' AND "
+                                           "usuario_q='20111222' AND curso LIKE '%2%'")
+                                .arg(QString::fromLatin1(c.subject), QString::fromLatin1(c.plan))),
+                  "1")
+            << c.dialog << "\n"
+            << messageTexts().join("\n").toStdString();
+        drv.clear();
+    }
+    finish();
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+// The save of the student record against the private MariaDB server: a new secondary student
+// writing every table, the file-number counter, a changed document number, a refused statement
+// or a failed photo archive leaving nothing behind, the grade rows following a changed subject
+// list with the unticking question, and the division changes.
+#include "students/record_queries.h"
+#include "students/record_save_queries.h"
+#include "students/record_screen.h"
+
+#include "base/keys.h"
+#include "db/session.h"
+#include "db/transaction.h"
+#include "screen_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using students::FormMode;
+using students::PlanSubject;
+using Rows = QList<QStringList>;
+
+const QString kTeacher = QStringLiteral("20111222");
+const QString kCourseA = QStringLiteral(" 1A M0001M");
+const QString kCourseB = QStringLiteral(" 1B T0001M");
+const QString kCourseOther = QStringLiteral(" 1A M0002M");
+// Plan keys as the program reads them, padded to their width.
+const QString kPlan = QStringLiteral("M001 10001M    ");
+const QString kPlan2 = QStringLiteral("M001 20001M    ");
+const QString kPlanOther = QStringLiteral("M002 10002M    ");
+
+class RecordSave : public testsupport::ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        connect();
+        app::OMAIN().mDOCU = kTeacher;
+        db.exec(QStringLiteral(
+            "INSERT INTO parametros (codigo, colegio, c_lectivo, mes_i_coop, mes_f_coop) VALUES "
+            "('0150', 'ESCUELA NORMAL', 2026, 3, 5);\n"
+            "INSERT INTO niveles (colegio, codigo, nombre, inicio, final, legajo) VALUES "
+            "('0150', 'M', 'NIVEL MEDIO', '2026-03-02', '2026-12-18', 41);\n"
+            "INSERT INTO cursos (colegio, codigo, plan, actual) VALUES "
+            "('0150', ' 1A M0001M', 'M001 10001M', 1), ('0150', ' 1B T0001M', 'M001 10001M', 1), "
+            "('0150', ' 1A M0002M', 'M002 10002M', 1);\n"
+            "INSERT INTO carreras (colegio, nivel, cur_1, cur_2, t_certi) VALUES "
+            "('0150', 'M', 'M009 10009M', NULL, '09'), ('0150', 'M', 'M001 10001M', "
+            "'M001 20001M', '05');\n"
+            "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
+            "('0150', 'A01', 'SOCIO', 250, 0);\n"
+            "INSERT INTO vacuna (identi, descri) VALUES ('BCG', 'BCG'), ('SABI', 'SABIN')"));
+        levelId = db.scalar("SELECT sql_rowid FROM niveles").toLongLong();
+    }
+
+    static students::SelectionLists lists() {
+        students::SelectionLists l;
+        l.documentTypes = {{}, {"D.N.I.", "DNI"}};
+        l.towns = {{}, {"MENDOZA", "5500"}};
+        l.occupations = {{}, {"DOCENTE", "001"}};
+        l.bloodGroups = {{}, {"0 RH+", "0+"}};
+        l.categories = {{}, {"SOCIO", "A01", "250"}};
+        l.collectors = {{}, {"PEREZ", "7"}};
+        return l;
+    }
+
+    static PlanSubject subject(const QString& plan, const char* code, int position, bool takes) {
+        PlanSubject s;
+        s.name = QStringLiteral("MATERIA ") + QString::fromLatin1(code);
+        s.code = QStringLiteral("L") + QString::fromLatin1(code) + QStringLiteral("1");
+        s.plan = plan;
+        s.takes = takes;
+        s.grading = QStringLiteral("N");
+        s.reference = QStringLiteral("A   ");
+        s.position = position;
+        return s;
+    }
+
+    // A new first-year secondary student with fee data, taking two of the three subjects.
+    students::SaveRequest newStudent() {
+        students::SaveRequest r;
+        r.ctx.mode = FormMode::New;
+        r.ctx.school = "0150";
+        r.ctx.year = 2026;
+        r.ctx.today = QDate(2026, 5, 13);
+        r.ctx.openedCourse = kCourseA;
+        r.ctx.level = {true,   'M', "NIVEL MEDIO", 41, QDate(2026, 3, 2), QDate(2026, 12, 18),
+                       levelId};
+        r.lists = &theLists;
+        auto& v = r.values;
+        v.docType = 2;
+        v.document = 45111222;
+        v.sex = 2;
+        v.surname = "O'BRIEN";
+        v.names = "JUAN";
+        v.birthDate = QDate(2013, 4, 2);
+        v.homeTown = 2;
+        v.birthTown = 2;
+        v.cuil = "20-45111222-4";
+        v.father.name = "O'BRIEN, PEDRO";
+        v.father.document = 20000001;
+        v.father.docType = 2;
+        v.father.town = 2;
+        v.father.occupation = 2;
+        v.fileNumber = 42;
+        v.entryDate = QDate(2026, 3, 2);
+        v.attends = true;
+        v.transfer = true;
+        v.feeData = true;
+        v.feeDue = true;
+        v.feePaid = true;
+        v.feeAmount = "100.00";
+        v.category = 2;
+        v.collector = 2;
+        v.bloodGroup = 2;
+        v.vaccines = {1, 2};
+        v.documents = {{"PARTIDA", "partida.pdf", QByteArray("PK\x03\x04", 4), 0}, {"", "", {}, 0}};
+        r.plans.years.year(1).keys = {kPlan};
+        r.plans.years.year(1).chosen = 1;
+        r.plans.years.year(2).keys = {kPlan2};
+        r.plans.years.year(2).chosen = 1;
+        r.plans.subjects = {subject(kPlan, "011", 1, true), subject(kPlan, "022", 2, false),
+                            subject(kPlan, "033", 3, true), subject(kPlan2, "044", 1, false)};
+        r.courseKey = kCourseA;
+        r.teacher = kTeacher;
+        r.serverNow = QDateTime(QDate(2026, 5, 13), QTime(10, 20, 30));
+        return r;
+    }
+
+    // The same student stored at the school in course A (change mode), with this year's rows of
+    // subjects 011 (a mark) and 022 (none), and last year's row of 033.
+    students::SaveRequest storedStudent(const QString& extra = QString()) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO alumnos (colegio, codigo, tido, nombre, sft_apell, sft_nombr, "
+                    "sexo, clave, borra, fechanaci, legajo, preinscri, preinscur) VALUES "
+                    "('0150', '45111222', 'DNI', 'O''BRIEN, JUAN', 'O''BRIEN', 'JUAN', 'M', "
+                    "' 1A M0001M', 0, '2013-04-02', 42, 1, ' 2A M0001M');\n"
+                    "INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, "
+                    "condicion, e1_1) VALUES "
+                    "('0150', '45111222', 'M001 10001M    A M', 'L011', 2026, 1, NULL, 8), "
+                    "('0150', '45111222', 'M001 10001M    A M', 'L022', 2026, 2, NULL, 0), "
+                    "('0150', '45111222', 'M001 10001M    A M', 'L033', 2025, 3, 'REG.', 7)") +
+                extra);
+        students::SaveRequest r = newStudent();
+        r.ctx.mode = FormMode::Change;
+        r.ctx.attending = true;
+        r.row = {{QStringLiteral("codigo"), base::Value::text("45111222")}};
+        r.stored.rowId = db.scalar("SELECT sql_rowid FROM alumnos").toLongLong();
+        r.stored.course = kCourseA;
+        r.values.feeData = false;
+        r.values.transfer = false;
+        return r;
+    }
+
+    students::SaveOutcome save(const students::SaveRequest& r) {
+        return students::saveStudentRecord(*db::server(), r);
+    }
+
+    // A snapshot of every table a save may touch.
+    Rows snapshot() {
+        Rows all;
+        for (const char* t :
+             {"alumnos", "medio", "deu_soc", "novealu", "vacalu", "anali_ca", "anali_cu",
+              "anali_no", "documentacion", "fotos", "niveles", "ausentes", "informe_pedagogico"})
+            all += db.rows(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(t));
+        return all;
+    }
+
+    students::SelectionLists theLists = lists();
+    qint64 levelId = 0;
+};
+
+TEST_F(RecordSave, NewSecondaryStudentWritesEveryTable) {
+    const auto out = save(newStudent());
+    ASSERT_EQ(out.result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.rows("SELECT sql_rowid, codigo, tido, sexo, nombre, sft_apell, cod_ciu, legajo, "
+                      "clave, borra, preinscri, preinscur, cursado, tdoc_pad, doc_pad, nom_pad, "
+                      "prof_pad, ciu_pad, tdoc_mad, doc_mad, sangre, si_obra, asociado, "
+                      "categoria, cobrador, fechaalta, titular_recibo, usuario_q FROM alumnos"),
+              (Rows{{QString::number(out.rowId),
+                     "45111222",
+                     "DNI",
+                     "M",
+                     "O'BRIEN, JUAN",
+                     "O'BRIEN",
+                     "5500",
+                     "42",
+                     kCourseA,
+                     "0",
+                     "0",
+                     QString(),
+                     "02",
+                     "DNI",
+                     "20000001",
+                     "O'BRIEN, PEDRO",
+                     "001",
+                     "5500",
+                     QString(),
+                     QString(),
+                     "0+",
+                     "0",
+                     "1",
+                     "A01",
+                     "7",
+                     "2026-03-02",
+                     "4",
+                     kTeacher}}));
+    EXPECT_EQ(db.rows("SELECT tipo, fecha, libre FROM novealu"), (Rows{{"I", "2026-03-02", "0"}}));
+    EXPECT_EQ(db.rows("SELECT identi FROM vacalu ORDER BY identi"), (Rows{{"BCG"}, {"SABI"}}));
+    EXPECT_EQ(db.rows("SELECT mes, cuota, categoria, importe, pago, fecha FROM deu_soc "
+                      "ORDER BY sql_rowid"),
+              (Rows{{"2", "1", "A01", "100.00", "100.00", QString()},
+                    {"2", "0", QString(), "100.00", QString(), "2026-05-13"},
+                    {"3", "1", "A01", "250.00", "0.00", QString()},
+                    {"4", "1", "A01", "250.00", "0.00", QString()},
+                    {"5", "1", "A01", "250.00", "0.00", QString()}}));
+    EXPECT_EQ(db.scalar("SELECT legajo FROM niveles"), "42");
+    EXPECT_EQ(db.rows("SELECT t_certi FROM anali_ca"), (Rows{{"05"}}));
+    EXPECT_EQ(db.rows("SELECT curso, condicion, numeros FROM anali_cu ORDER BY sql_rowid"),
+              (Rows{{kPlan.trimmed(), "0", "__________"}, {kPlan2.trimmed(), "0", "__________"}}));
+    EXPECT_EQ(db.rows("SELECT curso, materia, posicion, condicion FROM anali_no "
+                      "ORDER BY sql_rowid"),
+              (Rows{{kPlan.trimmed(), "L011", "1", "______"},
+                    {kPlan.trimmed(), "L022", "2", "______"},
+                    {kPlan.trimmed(), "L033", "3", "______"},
+                    {kPlan2.trimmed(), "L044", "1", "______"}}));
+    EXPECT_EQ(
+        db.rows("SELECT curso, materia, posicion, numolet FROM medio ORDER BY sql_rowid"),
+        (Rows{{"M001 10001M    A M", "L011", "1", "N"}, {"M001 10001M    A M", "L033", "2", "N"}}));
+    EXPECT_EQ(db.rows("SELECT documentacion, nombrearchivo, HEX(archivo) FROM documentacion"),
+              (Rows{{"PARTIDA", "partida.pdf", "504B0304"}}));
+}
+
+TEST_F(RecordSave, FileNumberCounterOnlyRisesAndIsNeverShared) {
+    // Another save took the proposed number 42 meanwhile: this one takes 43.
+    db.exec("UPDATE niveles SET legajo = 42");
+    auto first = newStudent();
+    ASSERT_EQ(save(first).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.scalar("SELECT legajo FROM alumnos"), "43");
+    EXPECT_EQ(db.scalar("SELECT legajo FROM niveles"), "43");
+    // A number typed below the counter keeps the counter where it is.
+    auto second = newStudent();
+    second.values.document = 45111333;
+    second.values.fileNumber = 7;
+    ASSERT_EQ(save(second).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.scalar("SELECT legajo FROM alumnos WHERE codigo = '45111333'"), "7");
+    EXPECT_EQ(db.scalar("SELECT legajo FROM niveles"), "43");
+}
+
+TEST_F(RecordSave, ChangedDocumentRekeysThisSchoolsRowsOnly) {
+    auto r = storedStudent(QStringLiteral(
+        ";\nINSERT INTO ausentes (colegio, codigo, fecha) VALUES ('0150', '45111222', "
+        "'2026-04-01'), ('0087', '45111222', '2026-04-01');\n"
+        "INSERT INTO documentacion (colegio, codigo, documentacion, nombrearchivo) VALUES "
+        "('0150', '45111222', 'DNI', 'dni.pdf'), ('0087', '45111222', 'DNI', 'dni.pdf');\n"
+        "INSERT INTO informe_pedagogico (colegio, c_lectivo, codigo, t_1) VALUES "
+        "('0150', 2026, '45111222', 'texto');\n"
+        "INSERT INTO aprendizajes_por_alumno (colegio, c_lectivo, codigo, calificacion) VALUES "
+        "('0150', 2026, '45111222', 1);\n"
+        "INSERT INTO fotos (codigo, fotografia) VALUES ('45111222', 'JPEG')"));
+    r.values.document = 45999888;
+    r.values.documents = students::studentDocuments(*db::server(), "0150", "45111222");
+    ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.scalar("SELECT codigo FROM alumnos"), "45999888");
+    for (const char* t :
+         {"medio", "ausentes", "documentacion", "informe_pedagogico", "aprendizajes_por_alumno"})
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE colegio = '0150' AND "
+                                           "codigo = '45111222'")
+                                .arg(QLatin1String(t))),
+                  "0")
+            << t;
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM medio WHERE codigo = '45999888'"), "2")
+        << "the unticked subject's empty row is gone";
+    EXPECT_EQ(db.rows("SELECT colegio, codigo FROM ausentes ORDER BY colegio"),
+              (Rows{{"0087", "45111222"}, {"0150", "45999888"}}));
+    EXPECT_EQ(db.rows("SELECT colegio, codigo FROM documentacion ORDER BY colegio"),
+              (Rows{{"0087", "45111222"}, {"0150", "45999888"}}));
+    EXPECT_EQ(db.rows("SELECT codigo, fotografia FROM fotos"), (Rows{{"45999888", "JPEG"}}))
+        << "no other school's student holds the old number: the photo moves";
+}
+
+TEST_F(RecordSave, PhotoOfAStudentKnownElsewhereIsCopiedAndACollisionIsRefused) {
+    auto r = storedStudent(
+        QStringLiteral(";\nINSERT INTO alumnos (colegio, codigo, nombre, fechanaci) VALUES "
+                       "('0087', '45111222', 'O''BRIEN, JUAN', '2013-04-02'), "
+                       "('0087', '45777666', 'GOMEZ, ANA', '2012-01-01');\n"
+                       "INSERT INTO fotos (codigo, fotografia) VALUES ('45111222', 'JPEG')"));
+    r.values.document = 45777666;
+    const Rows before = snapshot();
+    const auto refused = save(r);
+    EXPECT_EQ(refused.result, students::SaveResult::OtherIdentity);
+    EXPECT_EQ(refused.otherName, "GOMEZ, ANA");
+    EXPECT_EQ(snapshot(), before);
+
+    r.values.document = 45999888;
+    ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.rows("SELECT codigo, fotografia FROM fotos ORDER BY codigo"),
+              (Rows{{"45111222", "JPEG"}, {"45999888", "JPEG"}}));
+}
+
+TEST_F(RecordSave, ARefusedStatementOrAFailedArchiveLeavesNothing) {
+    auto r = storedStudent(QStringLiteral(
+        ";\nINSERT INTO ausentes (colegio, codigo, fecha) VALUES ('0150', '45111222', "
+        "'2026-04-01')"));
+    r.values.document = 45999888;
+    r.values.surname = "OTRO";
+    const Rows before = snapshot();
+    // A refused statement late in the re-key.
+    db.exec("RENAME TABLE ivaco TO ivaco_fuera");
+    EXPECT_EQ(save(r).result, students::SaveResult::Failed);
+    EXPECT_EQ(snapshot(), before);
+    db.exec("RENAME TABLE ivaco_fuera TO ivaco");
+    // The photo archive cannot be built.
+    r.photoPath = "/no/such/photo.jpg";
+    students::photoArchiver() = [](const QString&, QByteArray&) { return false; };
+    EXPECT_EQ(save(r).result, students::SaveResult::Failed);
+    students::photoArchiver() = {};
+    EXPECT_EQ(snapshot(), before);
+    // A refused statement after the student row (the grade rows of a new student).
+    db.exec("RENAME TABLE anali_no TO anali_no_fuera");
+    EXPECT_EQ(save(newStudent()).result, students::SaveResult::Failed);
+    db.exec("RENAME TABLE anali_no_fuera TO anali_no");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(drv.events().filter(db::saveFailedText()).size(), 3) << trace();
+}
+
+TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
+    auto r = storedStudent();
+    // 011 (with a mark) and 022 unticked, 033 ticked (only last year's row), 044 unticked.
+    r.plans.subjects = {subject(kPlan, "011", 1, false), subject(kPlan, "022", 2, false),
+                        subject(kPlan, "033", 3, true), subject(kPlan2, "044", 1, false)};
+    const auto rows = students::storedGradeRows(*db::server(), "medio", "0150", 2026, "45111222");
+    const auto ask = students::rowsToAskAbout(2026, r.plans.subjects, rows);
+    ASSERT_EQ(ask.size(), 1u);
+    EXPECT_EQ(ask[0].materia, "L011");
+    r.keptRows = {ask[0].rowId};  // answered No: kept
+    ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.rows("SELECT materia, c_lectivo, posicion FROM medio ORDER BY sql_rowid"),
+              (Rows{{"L011", "2026", "1"}, {"L033", "2025", "3"}}))
+        << "022 deleted, 011 kept, 033 of last year left alone (it has a row)";
+    EXPECT_EQ(db.scalar("SELECT preinscri FROM alumnos"), "1")
+        << "a changed record keeps its pre-enrolment";
+
+    // Yes: the marked row goes too; a ticked subject without any row gets one at its position.
+    r.keptRows.clear();
+    r.plans.subjects[3].takes = true;
+    ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo, posicion, numolet, conduc_1, e1_1 FROM "
+                      "medio ORDER BY sql_rowid"),
+              (Rows{{"M001 10001M    A M", "L033", "2025", "3", QString(), QString(), "7.00"},
+                    {"M001 20001M    A M", "L044", "2026", "1", "N", "--", QString()}}));
+}
+
+TEST_F(RecordSave, DivisionChangeWithinTheModalityKeepsThisYearsMarks) {
+    auto r = storedStudent(QStringLiteral(
+        ";\nINSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, condicion) "
+        "VALUES ('0150', '45111222', 'M001 10001M    A M', 'L044', 2026, 4, 'REG.')"));
+    r.values.divisionChange = 2;
+    r.values.newCourse = kCourseB;
+    r.values.divisionChangeDate = QDate(2026, 5, 10);
+    // 011 ticked (moves with its mark), 022 unticked (deleted), 033 ticked (this year no row:
+    // created), 044 ticked with a condition (moves, no second row).
+    r.plans.subjects = {subject(kPlan, "011", 1, true), subject(kPlan, "022", 2, false),
+                        subject(kPlan, "033", 3, true), subject(kPlan, "044", 4, true)};
+    const auto out = save(r);
+    ASSERT_EQ(out.result, students::SaveResult::Saved) << trace();
+    EXPECT_FALSE(out.modalityChanged);
+    EXPECT_EQ(db.rows("SELECT clave, borra FROM alumnos"), (Rows{{kCourseB, "0"}}));
+    EXPECT_EQ(db.rows("SELECT tipo, fecha, curso FROM novealu"),
+              (Rows{{"U", "2026-05-10", kCourseA}}));
+    EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo, posicion, e1_1 FROM medio "
+                      "ORDER BY sql_rowid"),
+              (Rows{{"M001 10001M    B T", "L011", "2026", "1", "8.00"},
+                    {"M001 10001M    A M", "L033", "2025", "3", "7.00"},
+                    {"M001 10001M    B T", "L044", "2026", "4", QString()},
+                    {"M001 10001M    B T", "L033", "2026", "5", "0.00"}}));
+}
+
+TEST_F(RecordSave, DivisionChangeToAnotherModalityClearsTheOldPlansOpenRows) {
+    for (bool afterFinal : {false, true}) {
+        SCOPED_TRACE(afterFinal);
+        db.exec("DELETE FROM alumnos;\nDELETE FROM medio;\nDELETE FROM novealu");
+        auto r = storedStudent(
+            QStringLiteral(";\nUPDATE medio SET c_lectivo = 2026 WHERE materia = 'L033'"));
+        if (afterFinal) r.serverNow = QDateTime(QDate(2026, 12, 20), QTime(9, 0));
+        r.values.divisionChange = 2;
+        r.values.newCourse = kCourseOther;
+        r.values.divisionChangeDate = QDate(2026, 5, 10);
+        r.plans.subjects = {subject(kPlanOther, "055", 1, true),
+                            subject(kPlanOther, "066", 2, false)};
+        const auto out = save(r);
+        ASSERT_EQ(out.result, students::SaveResult::Saved) << trace();
+        EXPECT_TRUE(out.modalityChanged);
+        EXPECT_EQ(db.scalar("SELECT tipo FROM novealu"), "K");
+        const Rows kept = afterFinal ? Rows{} : Rows{{"L033", "REG."}};
+        EXPECT_EQ(db.rows("SELECT materia, condicion FROM medio WHERE curso LIKE 'M001%'"), kept);
+        EXPECT_EQ(db.rows("SELECT curso, materia, posicion FROM medio WHERE curso LIKE 'M002%'"),
+                  (Rows{{"M002 10002M    A M", "L055", "1"}}));
+    }
+}
+
+TEST_F(RecordSave, TheFormsSaveChecksAsksAndSaves) {
+    students::RecordForm f;
+    auto r = newStudent();
+    f.ctx = r.ctx;
+    f.lists = theLists;
+    f.values = r.values;
+    f.plans = r.plans;
+    f.courses.add({kCourseA, kPlan, "-", true});
+    f.values.course = 2;
+    f.values.cuil = "20-45111222-0";  // not the computed one: the question of check 7
+    QList<std::pair<int, int>> focused;
+    const auto focus = [&](int page, int control) { focused << std::pair(page, control); };
+
+    f.values.surname.clear();
+    EXPECT_EQ(students::ALUMNOS_G(f, focus), 0);
+    EXPECT_EQ(focused, (QList<std::pair<int, int>>{{1, 106}}));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM alumnos"), "0");
+
+    f.values.surname = "O'BRIEN";
+    drv.answerYes();  // keep the CUIL as typed
+    drv.answerNo();   // do not save after all
+    EXPECT_EQ(students::ALUMNOS_G(f, focus), 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM alumnos"), "0");
+
+    drv.answerYes();
+    drv.answerYes();
+    const qint64 id = students::ALUMNOS_G(f, focus);
+    EXPECT_GT(id, 0) << ::testing::PrintToString(focused);
+    EXPECT_EQ(db.scalar("SELECT cuil FROM alumnos"), "20-45111222-0");
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+}  // namespace
