@@ -3,6 +3,7 @@
 #include "app/activity.h"
 #include "app/app.h"
 #include "db/session.h"
+#include "learning/report_print_queries.h"
 #include "learning/report_queries.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/gui.h"
@@ -18,11 +19,10 @@ const QString kExpired = QStringLiteral(
     "y Curso seleccionado - Verifique...");
 
 enum ListControl { kExport = 101, kExit = 102, kPrint = 103, kList = 999 };
-const gui::DeclareControls kListControls(QStringLiteral("INFORME"),
-                                         {{kExport, gui::Kind::Button},
-                                          {kExit, gui::Kind::Button},
-                                          {kPrint, gui::Kind::Button},
-                                          {kList, gui::Kind::Browse}});
+const gui::DeclareControls kListControls(QStringLiteral("INFORME"), {{kExport, gui::Kind::Button},
+                                                                     {kExit, gui::Kind::Button},
+                                                                     {kPrint, gui::Kind::Button},
+                                                                     {kList, gui::Kind::Browse}});
 
 enum DetailControl { kText1 = 101, kSave = 105, kLeave = 106, kLabel1 = 201 };
 const gui::DeclareControls kDetailControls(QStringLiteral("INFORME_DETALLE"),
@@ -54,9 +54,7 @@ bool INFORME_DEL_ALUMNO(const ReportContext& ctx, const ReportStudent& student, 
     for (int i = 0; i < kTexts; ++i) {
         dlg.label(kLabel1 + i).setText(kStageLabels[i]);
         // Typing in a text counts as activity for the idle lock.
-        dlg.memo(kText1 + i).bind(texts[i]).color(QColor(0, 0, 94)).onChange([] {
-            app::CLICK();
-        });
+        dlg.memo(kText1 + i).bind(texts[i]).color(QColor(0, 0, 94)).onChange([] { app::CLICK(); });
     }
     bool saved = false;
     dlg.button(kSave).onClick([&] {
@@ -122,8 +120,10 @@ void MODI_INF_PED(const ReportLevel& level, const QString& studentDocument) {
         if (!app::CLICK()) return;
         dlg.end();
     });
-    // The printed report comes with a later build.
-    dlg.button(kPrint).disable();
+    dlg.button(kPrint).onClick([&level, &student] {
+        if (!app::CLICK()) return;
+        PRINFORME(level.level, PrintKind::Stage, student->document);
+    });
     brw.select(list.isEmpty() ? -1 : 0);
     dlg.onInit([&brw] { brw.focus(); });
     dlg.activate();

@@ -14,7 +14,7 @@ struct ReportLevel {
 };
 
 // Checks the deadline, builds the list and shows it (INFORME); Enter or a double click edits
-// the current subject's texts (INFORME_DETALLE). Printing is not in this build.
+// the current subject's texts (INFORME_DETALLE); the print button prints the report (PRINFORME).
 void MODI_INF_PED(const ReportLevel& level, const QString& studentDocument);
 
 }  // namespace learning

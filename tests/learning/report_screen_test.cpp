@@ -1,6 +1,7 @@
 // The pedagogical report's dialogs driven offscreen against the private MariaDB server.
 #include "learning/report_screen.h"
 
+#include "platform/print/print.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -34,30 +35,32 @@ TEST_F(ReportScreen, EditsAndSavesOneSubject) {
     int lists = 0;
     drv.on("INFORME", [&](Screen& s) {
         ++lists;
-        EXPECT_EQ(s.title().trimmed(), QStringLiteral("Informe Cualitativo del Alumno: PEREZ, ANA"));
+        EXPECT_EQ(s.title().trimmed(),
+                  QStringLiteral("Informe Cualitativo del Alumno: PEREZ, ANA"));
         auto b = s.browse(999);
         EXPECT_EQ(b.rows(), 2);
         EXPECT_EQ(b.cell(1, 2), QStringLiteral("LENGUA y LITERATURA"));
         EXPECT_TRUE(b.columnHidden(0));
-        EXPECT_FALSE(s.enabled(103));
         b.select(0);
         b.enter();
         EXPECT_EQ(s.browse(999).cell(0, 4), QStringLiteral("Avanza bien"));
+        s.press(103);  // the saved stage text is printed
         s.press(102);
     });
     drv.on("INFORME_DETALLE", [&](Screen& s) {
-        EXPECT_EQ(s.title(),
-                  QStringLiteral("Alumno: PEREZ, ANA Espacio Curricular: MATEMATICA"));
+        EXPECT_EQ(s.title(), QStringLiteral("Alumno: PEREZ, ANA Espacio Curricular: MATEMATICA"));
         EXPECT_EQ(s.text(204), QStringLiteral("Valoración Final"));
         s.type(101, QStringLiteral("Avanza bien"));
         s.press(105);
         EXPECT_FALSE(s.isOpen());
     });
+    print::PreviewRecorder rec;
     learning::MODI_INF_PED(open, QStringLiteral("40000001"));
     EXPECT_EQ(lists, 1) << trace();
+    ASSERT_EQ(rec.jobs().size(), 1u);
+    EXPECT_TRUE(rec.jobs()[0].pages[0].texts().contains(QStringLiteral("Avanza bien")));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM informe_pedagogico"), "2");
-    EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L101'"),
-              "Avanza bien");
+    EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L101'"), "Avanza bien");
 }
 
 TEST_F(ReportScreen, RefusedAfterTheClosingDate) {
