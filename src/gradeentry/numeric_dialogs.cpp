@@ -26,16 +26,6 @@ DialogSpec numericDialog(DialogKind kind) {
     return d;
 }
 
-grading::GradingContext gradingOf(const EditorSession& s) {
-    grading::GradingContext ctx;
-    ctx.school = s.context.school;
-    ctx.year = s.context.year;
-    ctx.passMark = app::NAP;
-    ctx.learningContents = app::CPZ;
-    ctx.today = s.context.today;
-    return ctx;
-}
-
 void labelMarkSix(DialogRun& run, std::initializer_list<int> labelIds) {
     const QString text = run.session().level.realMarks ? QStringLiteral("Integración")
                                                        : QStringLiteral("Calificación 6");

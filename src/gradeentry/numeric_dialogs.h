@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gradeentry/dialog_spec.h"
+#include "gradeentry/level_m_dialogs.h"
 #include "grading/context.h"
 
 // The secondary numeric dialogs: stage form E (REG_CAL_ETAPAS), bimester form B
@@ -21,8 +22,8 @@ DialogSpec numeros2Dialog();
 
 // A level-M numeric dialog with its caption, the common load and the secondary save.
 DialogSpec numericDialog(DialogKind kind);
-// The grading rules' context of the session (pass mark, learning contents).
-grading::GradingContext gradingOf(const EditorSession& session);
+// gradingOf(session): see level_m_dialogs.h.
+
 // Mark 6's label (107, 207, 307): "Integración" when the level grades real marks.
 void labelMarkSix(DialogRun& run, std::initializer_list<int> labelIds);
 // The approval date picker keeps a date of the school year (the level's start to its last
