@@ -1,6 +1,9 @@
 #include "platform/os/files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 namespace os {
@@ -32,6 +35,25 @@ bool setFileModified(const QString& path, const QDateTime& modified) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     return file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QString createUniqueFile(const QString& folder, const QString& prefix, const QString& extension) {
+    if (folder.isEmpty()) return {};
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    // NewOnly: the file is created here or not at all, never one that was already there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString unique;
+        for (int i = 0; i < 8; ++i)
+            unique += QLatin1Char(kDigits[QRandomGenerator::global()->bounded(36)]);
+        const QString path = QDir(folder).filePath(prefix + unique + QLatin1Char('.') + extension);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return path;
+        }
+        if (!QFileInfo(folder).isDir()) return {};
+    }
+    return {};
 }
 
 }  // namespace os

@@ -18,4 +18,9 @@ std::optional<QByteArray> readFileWhole(const QString& path);
 // Sets the date and time of last change of an existing file.
 bool setFileModified(const QString& path, const QDateTime& modified);
 
+// Creates a new empty file of the user's own (mode 0600) named `prefix`, a unique part and
+// `extension` (without its dot) inside `folder`, and gives its path; never one that exists.
+// Empty when it cannot be created.
+QString createUniqueFile(const QString& folder, const QString& prefix, const QString& extension);
+
 }  // namespace os
