@@ -8,7 +8,11 @@
 #include "base/text.h"
 #include "db/session.h"
 #include "platform/gui/gui.h"
+#include "students/documents_screen.h"
 #include "students/record_queries.h"
+#include "students/record_save_queries.h"
+
+#include <algorithm>
 
 namespace students {
 
@@ -249,6 +253,7 @@ RecordSave& recordSave() {
 void installRecordForm() {
     studentListHooks().recordForm = FICHALUMNO;
     recordSave() = ALUMNOS_G;
+    photoArchiver() = photoArchive;
 }
 
 PlanRequest planRequest(const RecordForm& f) {
@@ -468,12 +473,11 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         }
         p3.label(123).refresh();
     });
-    // The photo, the vaccines and the scanned documents have screens of their own; their
-    // buttons stay off until those are joined.
+    // The photo and the vaccines have screens of their own; their buttons stay off until
+    // those are joined.
     p3.button(121).onClick([] {});
     dlg.button(kPhotoButton).picture(QStringLiteral("M_FOTOS")).disable();
     p4.button(104).disable();
-    for (int id : {101, 102, 103}) p6.button(id).disable();
     gui::Browse& docs = p6.browse(104);
     docs.rowCount([&] { return int(v.documents.size()); })
         .column(QStringLiteral("Documentación"), 220,
@@ -487,7 +491,45 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
                                                        : QString();
                 })
         .colors(gui::palette::kNavy, gui::palette::kWhite)
+        .selectionColors(gui::palette::kNavy, gui::palette::kSelection)
         .onEscape([&] { dlg.cancel(); });
+    // The document dialog in a mode; afterwards delete and change follow the list.
+    const auto documentDialog = [&](DocumentMode mode) {
+        if (DOCUMENTAL(mode, v.documents, docs.current())) {
+            docs.refresh();
+            docs.focus();
+        }
+        const bool any = !noDocuments(v.documents);
+        p6.button(102).enable(any);
+        p6.button(103).enable(any);
+    };
+    docs.onSelect([&] { documentDialog(DocumentMode::Consult); });
+    docs.onHeaderClick([&](int column) {
+        const auto key = [column](const DocumentRow& r) {
+            return column == 0 ? r.description : r.fileName;
+        };
+        std::stable_sort(v.documents.begin(), v.documents.end(),
+                         [&](const DocumentRow& a, const DocumentRow& b) {
+                             return QString::compare(key(a), key(b), Qt::CaseInsensitive) < 0;
+                         });
+        docs.refresh();
+    });
+    const std::pair<int, DocumentMode> documentButtons[] = {
+        {101, DocumentMode::Add}, {102, DocumentMode::Delete}, {103, DocumentMode::Change}};
+    const char* const documentTips[] = {"Agrega documentación digitalizada",
+                                        "Elimina documentación digitalizada",
+                                        "Modifica documentación digitalizada"};
+    const char* const documentPictures[] = {"I_ALTA", "I_BORRA", "I_MODIF"};
+    for (size_t i = 0; i < 3; ++i) {
+        const DocumentMode mode = documentButtons[i].second;
+        p6.button(documentButtons[i].first)
+            .tooltip(QString::fromUtf8(documentTips[i]))
+            .picture(QString::fromLatin1(documentPictures[i]))
+            .onClick([&, mode] {
+                if (!app::CLICK()) return;
+                documentDialog(mode);
+            });
+    }
 
     p4.check(112).onChange([&] {
         for (int id : {121, 122}) p4.label(id).enable(v.feeData);

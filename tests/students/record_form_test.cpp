@@ -10,7 +10,11 @@
 #include "platform/gui/gui.h"
 #include "screen_fixture.h"
 
+#include "platform/os/files.h"
+#include "platform/zip/zip.h"
+
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,104 @@ TEST_F(RecordForm, OpensAStoredRecordInChangeMode) {
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     const auto v = students::studentVaccines(*db::server(), "0150", "40000001");
     EXPECT_EQ(v, (QList<int>{2}));
+}
+
+// Page 6: a document is added from a file, consulted and downloaded (asking before a file of
+// the same name is replaced), changed and deleted, all in memory; the buttons follow the list.
+TEST_F(RecordForm, DocumentsPageEditsTheListInMemory) {
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b) bytes.append(char(b));
+    const QString source = QDir(dir.path()).filePath("DNI frente.pdf");
+    ASSERT_TRUE(os::writeFileWhole(source, bytes));
+    const QString out = QDir(dir.path()).filePath("bajada");
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    drv.once("DOCU_ALUMNOS", [&](Screen& d) {
+        EXPECT_EQ(d.title(), "Alta de Documentación");
+        EXPECT_FALSE(d.visible(104));
+        EXPECT_EQ(d.text(105), "Grabar");
+        d.press(105);  // blank description
+        d.paste(101, "DNI");
+        d.press(105);  // no file chosen
+        drv.pick(source);
+        d.press(103);
+        EXPECT_EQ(d.text(102), source);
+        d.press(105);
+        EXPECT_FALSE(d.isOpen());
+    });
+    drv.once("DOCU_ALUMNOS", [&](Screen& d) {
+        EXPECT_EQ(d.title(), "Consulta de Documentación");
+        EXPECT_FALSE(d.visible(103));
+        EXPECT_FALSE(d.visible(105));
+        EXPECT_EQ(d.text(102), "DNI frente.pdf");
+        drv.pick(out);
+        d.press(104);
+        drv.pick(out);
+        drv.answerNo();  // the file is there now: keep it
+        d.press(104);
+        d.press(106);
+    });
+    drv.once("DOCU_ALUMNOS", [&](Screen& d) {
+        EXPECT_EQ(d.title(), "Modificación de Documentación");
+        d.paste(101, " 2");
+        d.press(105);
+    });
+    drv.once("DOCU_ALUMNOS", [&](Screen& d) {
+        EXPECT_EQ(d.title(), "Baja de Documentación");
+        EXPECT_EQ(d.text(105), "Borrar");
+        d.press(105);
+    });
+    openForm(103, [&](Screen& s) {
+        Screen p6 = s.page(1000, 6);
+        EXPECT_FALSE(p6.enabled(102));
+        EXPECT_FALSE(p6.enabled(103));
+        p6.press(101);
+        auto docs = p6.browse(104);
+        ASSERT_EQ(docs.rows(), 1);
+        EXPECT_EQ(docs.cell(0, 0), "DNI");
+        EXPECT_EQ(docs.cell(0, 1), "DNI frente.pdf");
+        EXPECT_TRUE(p6.enabled(102));
+        EXPECT_TRUE(p6.enabled(103));
+        docs.doubleClick(0);
+        p6.press(103);
+        EXPECT_EQ(docs.cell(0, 0), "DNI 2");
+        EXPECT_EQ(docs.cell(0, 1), "DNI frente.pdf");
+        p6.press(102);
+        EXPECT_EQ(docs.rows(), 0);
+        EXPECT_FALSE(p6.enabled(102));
+        EXPECT_FALSE(p6.enabled(103));
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    EXPECT_EQ(os::readFileWhole(QDir(out).filePath("DNI frente.pdf")), bytes);
+    QStringList texts;
+    for (const auto& m : drv.messages()) texts << m.text;
+    EXPECT_EQ(texts.value(0), "El nombre de lA documentación no puede estar en blanco...");
+    EXPECT_EQ(texts.value(1), "No existe el Archivo seleccionado...");
+    EXPECT_TRUE(texts.value(2).startsWith("El archivo seleccionado ha sido grabado en: \r\n"))
+        << texts.value(2).toStdString();
+    EXPECT_TRUE(texts.value(3).endsWith("ya existe. ¿Desea reemplazarlo?"));
+    EXPECT_EQ(texts.size(), 4);
+}
+
+// A document's archive survives the server byte for byte, and its file comes back whole.
+TEST_F(RecordForm, DocumentArchiveRoundTripThroughTheServer) {
+    QByteArray bytes;
+    for (int round = 0; round < 4; ++round)
+        for (int b = 0; b < 256; ++b) bytes.append(char(b));
+    const std::optional<QByteArray> archive = zip::pack("partida.pdf", bytes);
+    ASSERT_TRUE(archive);
+    ASSERT_TRUE(db::server()->Insert(
+        "documentacion", {"colegio", "codigo", "documentacion", "nombrearchivo", "archivo"},
+        {base::Value::text("0150"), base::Value::text("40000001"), base::Value::text("PARTIDA"),
+         base::Value::text("partida.pdf"), base::Value::blob(*archive)}));
+    const auto docs = students::studentDocuments(*db::server(), "0150", "40000001");
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0].archive, *archive);
+    const zip::Unpacked back = zip::firstEntry(docs[0].archive);
+    EXPECT_EQ(back.refusal, zip::Refusal::None);
+    EXPECT_EQ(back.entry.name, "partida.pdf");
+    EXPECT_EQ(back.entry.data, bytes);
 }
 
 }  // namespace

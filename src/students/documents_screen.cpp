@@ -1,0 +1,174 @@
+// The document dialog of the record form's last page.
+
+#include "students/documents_screen.h"
+
+#include "app/activity.h"
+#include "base/text.h"
+#include "platform/gui/gui.h"
+#include "platform/os/files.h"
+#include "platform/os/paths.h"
+#include "platform/zip/zip.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace students {
+
+namespace {
+
+using gui::Kind;
+
+enum DocumentControls {
+    kDescription = 101,
+    kFile = 102,
+    kPick = 103,
+    kDownload = 104,
+    kApply = 105,
+    kLeave = 106,
+};
+
+const gui::DeclareControls kDocumentDialog(QStringLiteral("DOCU_ALUMNOS"),
+                                           {{kDescription, Kind::Edit},
+                                            {kFile, Kind::Label},
+                                            {kPick, Kind::Button},
+                                            {kDownload, Kind::Button},
+                                            {kApply, Kind::Button},
+                                            {kLeave, Kind::Button}});
+
+const QString kAtencion = QStringLiteral("Atención");
+const QString kInformacion = QStringLiteral("Información");
+
+// The picked file as the checks need it: whether it is there, its size, and its archive
+// (built only for a file within the limit).
+PickedFile pickedFile(const QString& path) {
+    PickedFile file;
+    file.path = base::trim(path);
+    if (file.path.isEmpty()) return file;
+    const QFileInfo info(file.path);
+    file.exists = info.isFile();
+    file.size = info.size();
+    if (!file.exists || file.size > zip::kMaxFileSize) return file;
+    if (const std::optional<QByteArray> data = os::readFileWhole(file.path)) {
+        if (std::optional<QByteArray> archive = zip::pack(storedDocumentName(file.path), *data))
+            file.archive = *archive;
+    }
+    return file;
+}
+
+}  // namespace
+
+DocumentRefusal GRABADOCUMENTACION(std::vector<DocumentRow>& documents, int selected,
+                                   DocumentMode mode, const QString& description,
+                                   const QString& path) {
+    PickedFile file;
+    if (mode == DocumentMode::Add || mode == DocumentMode::Change) {
+        if (base::isBlank(description)) {
+            file.path = base::trim(path);
+        } else {
+            gui::WaitCursor wait;
+            file = pickedFile(path);
+        }
+    }
+    const DocumentRefusal refusal = checkDocumentChange(mode, description, file);
+    if (refusal != DocumentRefusal::None) {
+        gui::msgAlert(documentRefusalText(refusal), kAtencion);
+        return refusal;
+    }
+    applyDocumentChange(documents, mode, selected, description, file);
+    return DocumentRefusal::None;
+}
+
+void DECARGAR_ARCHIVO(const std::vector<DocumentRow>& documents, int selected) {
+    if (selected < 0 || selected >= int(documents.size())) return;
+    const DocumentRow& row = documents[size_t(selected)];
+    const QString folder = gui::pickFolder(
+        QStringLiteral("Seleccione un destino para descargar el archivo"), QDir::currentPath());
+    if (folder.isEmpty()) return;
+    const QString shown = QDir::toNativeSeparators(QDir(folder).filePath(base::trim(row.fileName)));
+    zip::Unpacked unpacked;
+    {
+        gui::WaitCursor wait;
+        unpacked = zip::firstEntry(row.archive);
+    }
+    const QString target = unpacked.refusal == zip::Refusal::None
+                               ? os::pathInFolder(folder, unpacked.entry.name)
+                               : QString();
+    if (target.isEmpty()) {
+        gui::msgAlert(QStringLiteral("Error al descargar el archivo ") + shown, kAtencion);
+        return;
+    }
+    if (QFileInfo::exists(target) &&
+        !gui::msgNoYes(QStringLiteral("El archivo ") + QDir::toNativeSeparators(target) +
+                           QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
+                       kAtencion))
+        return;
+    bool written = false;
+    {
+        gui::WaitCursor wait;
+        written = os::writeFileWhole(target, unpacked.entry.data);
+    }
+    if (!written) {
+        gui::msgAlert(QStringLiteral("Error al descargar el archivo ") + shown, kAtencion);
+        return;
+    }
+    gui::msgInfo(QStringLiteral("El archivo seleccionado ha sido grabado en: ") +
+                     QStringLiteral("\r\n") + QDir::toNativeSeparators(target),
+                 kInformacion);
+}
+
+bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int selected) {
+    if (mode != DocumentMode::Add && noDocuments(documents)) return false;
+    const DocumentDialogLayout layout = documentDialogLayout(mode);
+    const DocumentDialogStart start = documentDialogStart(mode, documents, selected);
+    QString description = start.description;
+    QString file = start.file;
+    QString picked;  // a file chosen with "Examinar"
+    bool changed = false;
+
+    gui::Dialog dlg(QStringLiteral("DOCU_ALUMNOS"));
+    dlg.title(layout.caption);
+    gui::Edit& edit = dlg.edit(kDescription).bind(description).maxLength(30);
+    edit.readOnly(!layout.descriptionEditable);
+    gui::Label& fileLabel = dlg.label(kFile).bind(file).color(gui::palette::kBlue);
+    dlg.button(kPick).show(layout.browseVisible).onClick([&] {
+        if (!app::CLICK()) return;
+        // BUSCARCHI
+        const QString chosen = gui::pickFileToOpen(QStringLiteral("Seleccione Archivo"),
+                                                   QStringLiteral("Archivos (*.*) | *.*"));
+        if (chosen.isEmpty()) return;
+        picked = chosen;
+        file = chosen;
+        fileLabel.refresh();
+    });
+    dlg.button(kDownload).show(layout.downloadVisible).onClick([&] {
+        if (!app::CLICK()) return;
+        DECARGAR_ARCHIVO(documents, selected);
+    });
+    dlg.button(kApply).setText(layout.applyText).show(layout.applyVisible).onClick([&] {
+        if (!app::CLICK()) return;
+        edit.refresh();
+        const QString path = mode == DocumentMode::Add ? file : picked;
+        if (GRABADOCUMENTACION(documents, selected, mode, description, path) !=
+            DocumentRefusal::None) {
+            edit.focus();
+            return;
+        }
+        changed = true;
+        dlg.end();
+    });
+    dlg.button(kLeave).cancel().onClick([&] {
+        if (!app::CLICK()) return;
+        dlg.cancel();
+    });
+    dlg.activate();
+    return changed;
+}
+
+bool photoArchive(const QString& path, QByteArray& archive) {
+    std::optional<QByteArray> packed = zip::packFile(path);
+    if (!packed) return false;
+    archive = *packed;
+    return true;
+}
+
+}  // namespace students

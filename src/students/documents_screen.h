@@ -1,0 +1,30 @@
+#pragma once
+
+#include "students/documents.h"
+
+#include <QList>
+#include <QString>
+#include <vector>
+
+// The dialogs of a record's scanned documents, photo and vaccines. They change the open form's
+// values in memory; the record save writes them.
+namespace students {
+
+// DOCUMENTAL: the dialog of one document in a mode, over the row `selected` of the list (the
+// page's browse's current row). True when the list was changed.
+bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int selected);
+
+// GRABADOCUMENTACION: checks and applies the dialog's change. On a refusal it shows the
+// message and gives it back, and the list is left as it was.
+DocumentRefusal GRABADOCUMENTACION(std::vector<DocumentRow>& documents, int selected,
+                                   DocumentMode mode, const QString& description,
+                                   const QString& path);
+
+// DECARGAR_ARCHIVO: writes the file of the selected document into a folder the user picks,
+// asking before a file of the same name is replaced.
+void DECARGAR_ARCHIVO(const std::vector<DocumentRow>& documents, int selected);
+
+// The archive of the photo file the save stores (the save's photo archiver).
+bool photoArchive(const QString& path, QByteArray& archive);
+
+}  // namespace students
