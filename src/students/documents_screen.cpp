@@ -35,6 +35,20 @@ const gui::DeclareControls kDocumentDialog(QStringLiteral("DOCU_ALUMNOS"),
                                             {kApply, Kind::Button},
                                             {kLeave, Kind::Button}});
 
+enum PhotoControls {
+    kPicture = 100,
+    kCapture = 101,
+    kFromFile = 102,
+    kAccept = 103,
+    kPhotoLeave = 104,
+};
+
+const gui::DeclareControls kPhotoDialog(QStringLiteral("FOTOS"), {{kPicture, Kind::Image},
+                                                                  {kCapture, Kind::Button},
+                                                                  {kFromFile, Kind::Button},
+                                                                  {kAccept, Kind::Button},
+                                                                  {kPhotoLeave, Kind::Button}});
+
 const QString kAtencion = QStringLiteral("Atención");
 const QString kInformacion = QStringLiteral("Información");
 
@@ -162,6 +176,45 @@ bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int sele
     });
     dlg.activate();
     return changed;
+}
+
+bool FOTOGRAFIA(QString& photoPath, const QString& word) {
+    QString current = photoPath;
+    gui::Dialog dlg(QStringLiteral("FOTOS"));
+    dlg.title(QStringLiteral("Fotografía del ") + word);
+    gui::Image& picture = dlg.image(kPicture);
+    if (!current.isEmpty()) picture.loadFile(current);
+    // The webcam window is not joined yet.
+    dlg.button(kCapture).disable();
+    dlg.button(kFromFile).onClick([&] {
+        if (!app::CLICK()) return;
+        // BUSCARFOTO
+        const QString chosen = gui::pickFileToOpen(QStringLiteral("Seleccionar Fotografía"),
+                                                   QStringLiteral("Archivos JPG (*.jpg) | *.jpg"));
+        if (chosen.isEmpty()) return;
+        if (!picture.loadFile(chosen)) return;  // not a picture: the current one stays
+        current = chosen;
+    });
+    dlg.button(kAccept).onClick([&] {
+        if (!app::CLICK()) return;
+        dlg.end();
+    });
+    dlg.button(kPhotoLeave).cancel().onClick([&] {
+        if (!app::CLICK()) return;
+        dlg.cancel();
+    });
+    if (!dlg.activate()) return false;
+    photoPath = current;
+    return true;
+}
+
+QString unpackPhoto(const QByteArray& archive, const QString& folder) {
+    if (archive.isEmpty() || folder.isEmpty()) return {};
+    const zip::Unpacked unpacked = zip::firstEntry(archive);
+    if (unpacked.refusal != zip::Refusal::None) return {};
+    const QString path = os::pathInFolder(folder, unpacked.entry.name);
+    if (path.isEmpty() || !os::writeFileWhole(path, unpacked.entry.data)) return {};
+    return path;
 }
 
 bool photoArchive(const QString& path, QByteArray& archive) {

@@ -24,6 +24,15 @@ DocumentRefusal GRABADOCUMENTACION(std::vector<DocumentRow>& documents, int sele
 // asking before a file of the same name is replaced.
 void DECARGAR_ARCHIVO(const std::vector<DocumentRow>& documents, int selected);
 
+// FOTOGRAFIA: the photo dialog over the form's photo path; the caption ends with `word`. On
+// "&Aceptar" the path becomes the picture chosen (empty when none) and true is returned;
+// any other way out leaves it as it was.
+bool FOTOGRAFIA(QString& photoPath, const QString& word);
+
+// Unpacks a stored photo archive into `folder` (a private folder of the open form's own) and
+// gives the picture's path; empty when the archive is refused or cannot be written.
+QString unpackPhoto(const QByteArray& archive, const QString& folder);
+
 // The archive of the photo file the save stores (the save's photo archiver).
 bool photoArchive(const QString& path, QByteArray& archive);
 

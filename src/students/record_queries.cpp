@@ -157,6 +157,14 @@ std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& 
     return rows;
 }
 
+QByteArray studentPhoto(sql::Connection& conn, const QString& document) {
+    auto q = conn.Query(QStringLiteral("SELECT fotografia FROM fotos WHERE codigo = %1 ORDER BY "
+                                       "sql_rowid LIMIT 1")
+                            .arg(CLIPVALUE2SQL(document)));
+    if (q->Eof()) return {};
+    return q->blob(u"fotografia");
+}
+
 }  // namespace students
 
 namespace students {

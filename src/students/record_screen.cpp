@@ -8,11 +8,15 @@
 #include "base/text.h"
 #include "db/session.h"
 #include "platform/gui/gui.h"
+#include "platform/os/program_temp.h"
 #include "students/documents_screen.h"
 #include "students/record_queries.h"
 #include "students/record_save_queries.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 
 namespace students {
 
@@ -359,6 +363,16 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         f.values.vaccines = studentVaccines(*conn, f.ctx.school, document);
         f.values.documents = studentDocuments(*conn, f.ctx.school, document);
     }
+    // The stored photo is unpacked into a private folder of this form's own, removed with it.
+    std::unique_ptr<QTemporaryDir> photoFolder;
+    if (f.ctx.mode == FormMode::Change) {
+        const QByteArray archive = studentPhoto(*conn, document);
+        const QString temp = os::programTempDir();
+        if (!archive.isEmpty() && !temp.isEmpty()) {
+            photoFolder = std::make_unique<QTemporaryDir>(QDir(temp).filePath("foto-XXXXXX"));
+            if (photoFolder->isValid()) f.photoPath = unpackPhoto(archive, photoFolder->path());
+        }
+    }
     if (f.values.level > 0)
         CARGACURSO(f.ctx.mode, f.stored.course,
                    schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse), f.courses, f.values);
@@ -382,6 +396,7 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     gui::Host& p1 = folder.page(1);
     gui::Host& p3 = folder.page(3);
     gui::Host& p4 = folder.page(4);
+    gui::Host& p5 = folder.page(5);
     gui::Host& p6 = folder.page(6);
 
     dlg.label(kStatus).color(gui::palette::kRed).font(gui::palette::dialogFont(11, true));
@@ -473,10 +488,17 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         }
         p3.label(123).refresh();
     });
-    // The photo and the vaccines have screens of their own; their buttons stay off until
-    // those are joined.
+    // The vaccines have a screen of their own; its button stays off until it is joined.
     p3.button(121).onClick([] {});
-    dlg.button(kPhotoButton).picture(QStringLiteral("M_FOTOS")).disable();
+    gui::Image& photo = p5.image(100);
+    const auto showPhoto = [&] {
+        if (f.photoPath.isEmpty() || !photo.loadFile(f.photoPath)) photo.clear();
+    };
+    showPhoto();
+    dlg.button(kPhotoButton).picture(QStringLiteral("M_FOTOS")).onClick([&] {
+        if (!app::CLICK()) return;
+        if (FOTOGRAFIA(f.photoPath, QStringLiteral("Alumnos"))) showPhoto();
+    });
     p4.button(104).disable();
     gui::Browse& docs = p6.browse(104);
     docs.rowCount([&] { return int(v.documents.size()); })

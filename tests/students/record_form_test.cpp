@@ -11,9 +11,12 @@
 #include "screen_fixture.h"
 
 #include "platform/os/files.h"
+#include "platform/os/program_temp.h"
 #include "platform/zip/zip.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,6 +297,59 @@ TEST_F(RecordForm, DocumentArchiveRoundTripThroughTheServer) {
     EXPECT_EQ(back.refusal, zip::Refusal::None);
     EXPECT_EQ(back.entry.name, "partida.pdf");
     EXPECT_EQ(back.entry.data, bytes);
+}
+
+// The photo: the stored one is unpacked into a private folder of the form's own and shown;
+// a picture picked from a file replaces it only on "&Aceptar"; the folder goes with the form.
+TEST_F(RecordForm, PhotoFromTheStoreAndFromAFile) {
+    QTemporaryDir dir;
+    const auto jpeg = [&](const QString& name, Qt::GlobalColor colour) {
+        QImage image(40, 50, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(image.save(path, "JPG"));
+        return path;
+    };
+    const QString stored = jpeg("ana.jpg", Qt::red);
+    const QString other = jpeg("otra.jpg", Qt::blue);
+    ASSERT_TRUE(db::server()->Insert(
+        "fotos", {"codigo", "fotografia"},
+        {base::Value::text("40000001"), base::Value::blob(*zip::packFile(stored))}));
+
+    drv.once("FOTOS", [&](Screen& p) {
+        EXPECT_EQ(p.title(), "Fotografía del Alumnos");
+        EXPECT_FALSE(p.enabled(101));
+        drv.pick(other);
+        p.press(102);
+        p.press(104);  // "&Salir": the stored photo stays
+    });
+    drv.once("FOTOS", [&](Screen& p) {
+        drv.pick(other);
+        p.press(102);
+        p.press(103);
+    });
+    QStringList paths;  // the form's photo path at each press of the save button
+    students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
+        paths << form.photoPath;
+        return qint64(0);
+    };
+    openForm(103, [&](Screen& s) {
+        s.press(103);
+        s.press(101);
+        s.press(103);
+        s.press(101);
+        s.press(103);
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_TRUE(paths[0].startsWith(os::programTempDir() + "/foto-")) << paths[0].toStdString();
+    EXPECT_TRUE(paths[0].endsWith("/ana.jpg"));
+    EXPECT_EQ(paths[1], paths[0]);
+    EXPECT_EQ(paths[2], other);
+    EXPECT_FALSE(QFileInfo::exists(paths[0]));
+    // Nothing of the form is left in the program's temporary folder.
+    const QDir temp(os::programTempDir());
+    EXPECT_TRUE(temp.entryList({"foto-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
