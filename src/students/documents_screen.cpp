@@ -4,10 +4,12 @@
 
 #include "app/activity.h"
 #include "base/text.h"
+#include "db/session.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/zip/zip.h"
+#include "students/record_queries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +50,13 @@ const gui::DeclareControls kPhotoDialog(QStringLiteral("FOTOS"), {{kPicture, Kin
                                                                   {kFromFile, Kind::Button},
                                                                   {kAccept, Kind::Button},
                                                                   {kPhotoLeave, Kind::Button}});
+
+enum VaccineControls { kVaccines = 100, kVaccinesAccept = 101, kVaccinesLeave = 102 };
+
+const gui::DeclareControls kVaccineDialog(QStringLiteral("VACUNAS"),
+                                          {{kVaccines, Kind::Browse},
+                                           {kVaccinesAccept, Kind::Button},
+                                           {kVaccinesLeave, Kind::Button}});
 
 const QString kAtencion = QStringLiteral("Atención");
 const QString kInformacion = QStringLiteral("Información");
@@ -215,6 +224,46 @@ QString unpackPhoto(const QByteArray& archive, const QString& folder) {
     const QString path = os::pathInFolder(folder, unpacked.entry.name);
     if (path.isEmpty() || !os::writeFileWhole(path, unpacked.entry.data)) return {};
     return path;
+}
+
+bool VACUNERO(QList<int>& vaccines) {
+    sql::Connection* conn = db::server();
+    if (!conn) return false;
+    const std::vector<VaccineRow> catalogue = vaccineCatalogue(*conn);
+    QList<int> ticked = vaccines;
+    const auto row = [&](int r) -> const VaccineRow* {
+        return r >= 0 && r < int(catalogue.size()) ? &catalogue[size_t(r)] : nullptr;
+    };
+    gui::Dialog dlg(QStringLiteral("VACUNAS"));
+    gui::Browse& list = dlg.browse(kVaccines);
+    list.rowCount([&] { return int(catalogue.size()); })
+        .column(QString(), 24, [](int) { return QString(); })
+        .picture([&](int r) {
+            return ticked.contains(r + 1) ? QStringLiteral("ON") : QStringLiteral("OFF");
+        })
+        .column(
+            QStringLiteral("Código"), 80, [&](int r) { return row(r) ? row(r)->code : QString(); },
+            gui::Align::Center)
+        .column(QStringLiteral("Descripción"), 220,
+                [&](int r) { return row(r) ? row(r)->description : QString(); })
+        .colors(gui::palette::kBlack, gui::palette::kWhite)
+        .selectionColors(gui::palette::kBlack, gui::rgb(192, 192, 192))
+        .onCellClick([&](int r, int column) {
+            if (column != 0 || !row(r)) return;
+            ticked = toggleVaccine(ticked, r + 1);
+            list.refreshRow(r);
+        });
+    dlg.button(kVaccinesAccept).onClick([&] {
+        if (!app::CLICK()) return;
+        dlg.end();
+    });
+    dlg.button(kVaccinesLeave).cancel().onClick([&] {
+        if (!app::CLICK()) return;
+        dlg.cancel();
+    });
+    if (!dlg.activate()) return false;
+    vaccines = ticked;
+    return true;
 }
 
 bool photoArchive(const QString& path, QByteArray& archive) {

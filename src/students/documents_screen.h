@@ -33,6 +33,10 @@ bool FOTOGRAFIA(QString& photoPath, const QString& word);
 // gives the picture's path; empty when the archive is refused or cannot be written.
 QString unpackPhoto(const QByteArray& archive, const QString& folder);
 
+// VACUNERO: the vaccine picker over the slot's list of catalogue positions. "Aceptar" keeps
+// the ticks made (true); any other way out leaves the list as it was.
+bool VACUNERO(QList<int>& vaccines);
+
 // The archive of the photo file the save stores (the save's photo archiver).
 bool photoArchive(const QString& path, QByteArray& archive);
 

@@ -157,6 +157,15 @@ std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& 
     return rows;
 }
 
+std::vector<VaccineRow> vaccineCatalogue(sql::Connection& conn) {
+    auto q =
+        conn.Query(QStringLiteral("SELECT identi, descri FROM vacuna ORDER BY identi, sql_rowid"));
+    std::vector<VaccineRow> rows;
+    for (; !q->Eof(); q->Skip())
+        rows.push_back({base::trimRight(q->text(u"identi")), base::trimRight(q->text(u"descri"))});
+    return rows;
+}
+
 QByteArray studentPhoto(sql::Connection& conn, const QString& document) {
     auto q = conn.Query(QStringLiteral("SELECT fotografia FROM fotos WHERE codigo = %1 ORDER BY "
                                        "sql_rowid LIMIT 1")

@@ -34,6 +34,14 @@ std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& sc
 QList<int> studentVaccines(sql::Connection& conn, const QString& school, const QString& document);
 
 // The student's scanned documents at a school; one blank row when there is none.
+// One vaccine of the catalogue.
+struct VaccineRow {
+    QString code;  // identi
+    QString description;
+};
+// The vaccine catalogue ordered by identi (positions in it are 1-based in the vaccine list).
+std::vector<VaccineRow> vaccineCatalogue(sql::Connection& conn);
+
 // The stored photo archive of a document (shared by every school); empty when none.
 QByteArray studentPhoto(sql::Connection& conn, const QString& document);
 std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& school,

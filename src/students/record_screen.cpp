@@ -488,7 +488,6 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         }
         p3.label(123).refresh();
     });
-    // The vaccines have a screen of their own; its button stays off until it is joined.
     p3.button(121).onClick([] {});
     gui::Image& photo = p5.image(100);
     const auto showPhoto = [&] {
@@ -499,7 +498,10 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         if (!app::CLICK()) return;
         if (FOTOGRAFIA(f.photoPath, QStringLiteral("Alumnos"))) showPhoto();
     });
-    p4.button(104).disable();
+    p4.button(104).onClick([&] {
+        if (!app::CLICK()) return;
+        VACUNERO(v.vaccines);
+    });
     gui::Browse& docs = p6.browse(104);
     docs.rowCount([&] { return int(v.documents.size()); })
         .column(QStringLiteral("Documentación"), 220,

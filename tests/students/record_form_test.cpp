@@ -352,6 +352,47 @@ TEST_F(RecordForm, PhotoFromTheStoreAndFromAFile) {
     EXPECT_TRUE(temp.entryList({"foto-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
+// The vaccine picker: a click on the check column ticks or unticks that row alone; "Salir"
+// forgets the ticks, "Aceptar" keeps them.
+TEST_F(RecordForm, VaccinePickerTicksOnTheCheckColumn) {
+    drv.once("VACUNAS", [&](Screen& d) {
+        EXPECT_EQ(d.title(), "Seleccione vacunas");
+        auto list = d.browse(100);
+        ASSERT_EQ(list.rows(), 2);
+        EXPECT_EQ(list.cell(0, 1), "BCG");
+        EXPECT_EQ(list.cell(1, 2), "SABIN");
+        EXPECT_EQ(list.picture(0, 0), "OFF");
+        EXPECT_EQ(list.picture(1, 0), "ON");
+        list.click(0, 0);
+        EXPECT_EQ(list.picture(0, 0), "ON");
+        d.press(102);
+    });
+    drv.once("VACUNAS", [&](Screen& d) {
+        auto list = d.browse(100);
+        EXPECT_EQ(list.picture(0, 0), "OFF") << "Salir forgot the tick";
+        list.click(0, 0);
+        list.click(1, 2);  // not the check column
+        EXPECT_EQ(list.picture(1, 0), "ON");
+        list.click(1, 0);
+        EXPECT_EQ(list.picture(1, 0), "OFF");
+        d.press(101);
+    });
+    QList<QList<int>> seen;
+    students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
+        seen << form.values.vaccines;
+        return qint64(0);
+    };
+    openForm(103, [&](Screen& s) {
+        Screen p4 = s.page(1000, 4);
+        p4.press(104);
+        s.press(103);
+        p4.press(104);
+        s.press(103);
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    EXPECT_EQ(seen, (QList<QList<int>>{{2}, {1}}));
+}
+
 }  // namespace
 
 namespace {

@@ -103,6 +103,7 @@ struct Browse::Impl {
     QColor fg, bg, selFg, selBg, alt;
     Action onSelect, onEscape, onChange;
     std::function<void(int)> onHeaderClick;
+    std::function<void(int, int)> onCellClick;
     std::function<void(const QString&)> onSearch;
     QString typed;  // the incremental search's text
     int clickedColumn = -1;
@@ -358,6 +359,13 @@ Browse::Browse(Host& host, int id, QWidget* w)
     };
     QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view, headerClicked);
     QObject::connect(frozen->horizontalHeader(), &QHeaderView::sectionClicked, view, headerClicked);
+    auto cellClicked = [b](const QModelIndex& index) {
+        if (!b->onCellClick || !index.isValid()) return;
+        const int row = index.row(), column = index.column();
+        runAction([b, row, column] { b->onCellClick(row, column); });
+    };
+    QObject::connect(view, &QTableView::clicked, view, cellClicked);
+    QObject::connect(frozen, &QTableView::clicked, view, cellClicked);
     QObject::connect(view, &QTableView::doubleClicked, view, activated);
     QObject::connect(frozen, &QTableView::doubleClicked, view, activated);
     view->installEventFilter(new Filter(view, [b](QObject*, QEvent* e) {
@@ -508,6 +516,10 @@ Browse& Browse::onEscape(Action action) {
 }
 Browse& Browse::onChange(Action action) {
     b_->onChange = std::move(action);
+    return *this;
+}
+Browse& Browse::onCellClick(std::function<void(int row, int column)> action) {
+    b_->onCellClick = std::move(action);
     return *this;
 }
 Browse& Browse::onHeaderClick(std::function<void(int column)> action) {
@@ -668,6 +680,12 @@ void BrowseProbe::doubleClick(int row, int column) {
     select(row);
     QTableView* v = viewOf(w_);
     emit v->doubleClicked(v->model()->index(row, column));
+    processEvents();
+}
+void BrowseProbe::click(int row, int column) {
+    select(row);
+    QTableView* v = viewOf(w_);
+    emit v->clicked(v->model()->index(row, column));
     processEvents();
 }
 void BrowseProbe::clickHeader(int column) {

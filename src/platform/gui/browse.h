@@ -70,6 +70,8 @@ class Browse : public ControlT<Browse> {
     Browse& onSelect(Action action);  // Enter or double-click on a row
     Browse& onEscape(Action action);  // Esc (without it, Esc closes the dialog)
     Browse& onChange(Action action);  // the current row changed
+    // A single click on a cell, with its row and column (the row is current by then).
+    Browse& onCellClick(std::function<void(int row, int column)> action);
     // A click on a column's header, with the column's number.
     Browse& onHeaderClick(std::function<void(int column)> action);
     // Incremental search: printable keys typed on the list add to a search text, Backspace

@@ -99,6 +99,7 @@ class BrowseProbe {
     void enter();  // Enter on the current row
     void doubleClick(int row);
     void doubleClick(int row, int column);  // on that cell
+    void click(int row, int column);        // a single click on that cell
     void clickHeader(int column);
     QString picture(int row, int column) const;  // the bitmap's name, empty for none
     void escape();
