@@ -393,6 +393,32 @@ TEST_F(RecordForm, VaccinePickerTicksOnTheCheckColumn) {
     EXPECT_EQ(seen, (QList<QList<int>>{{2}, {1}}));
 }
 
+// A stored document whose archive names a path outside the chosen folder is not written.
+TEST_F(RecordForm, HostileStoredDocumentIsNotDownloaded) {
+    QTemporaryDir dir;
+    const QString out = QDir(dir.path()).filePath("bajada/sub");
+    ASSERT_TRUE(QDir().mkpath(out));
+    // An archive whose entry climbs out of the folder ("../x.txt" patched into "x.txt").
+    QByteArray hostile = *zip::pack("zzzzzzz.txt", "hostil");
+    hostile.replace("zzzzzzz.txt", "../../x.txt");
+    ASSERT_EQ(zip::firstEntry(hostile).refusal, zip::Refusal::BadName);
+    ASSERT_TRUE(db::server()->Insert(
+        "documentacion", {"colegio", "codigo", "documentacion", "nombrearchivo", "archivo"},
+        {base::Value::text("0150"), base::Value::text("40000001"), base::Value::text("DNI"),
+         base::Value::text("x.txt"), base::Value::blob(hostile)}));
+    drv.once("DOCU_ALUMNOS", [&](Screen& d) {
+        drv.pick(out);
+        d.press(104);
+        d.press(106);
+    });
+    openForm(103, [&](Screen& s) { s.page(1000, 6).browse(104).doubleClick(0); });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_TRUE(drv.messages()[0].text.startsWith("Error al descargar el archivo "));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("x.txt")));
+    EXPECT_TRUE(QDir(out).isEmpty());
+}
+
 }  // namespace
 
 namespace {
@@ -425,6 +451,10 @@ TEST(RecordDemo, TheDemoStudentsRecordLoads) {
     const auto docs = students::studentDocuments(*conn, "0150", "56100201");
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].description, "PARTIDA DE NACIMIENTO");
+    const zip::Unpacked partida = zip::firstEntry(docs[0].archive);
+    EXPECT_EQ(partida.refusal, zip::Refusal::None);
+    EXPECT_EQ(partida.entry.name, "partida.pdf");
+    EXPECT_TRUE(partida.entry.data.startsWith("%PDF"));
     EXPECT_EQ(lists.collectors.size(), 3u);
     EXPECT_EQ(lists.collectors[1].code, "2") << "ordered by name: COOPERADORA";
 }
