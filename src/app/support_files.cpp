@@ -2,6 +2,7 @@
 
 #include "base/dates.h"
 #include "base/text.h"
+#include "db/rows.h"
 #include "db/session.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
@@ -65,6 +66,19 @@ void fetchFailed(const QString& name) {
 }
 
 }  // namespace
+
+std::optional<QByteArray> storedFile(sql::Connection& conn, const QString& name) {
+    const auto rows = db::readRows<std::pair<QByteArray, qint64>>(
+        conn,
+        QStringLiteral("SELECT archivo, tamano FROM archivos WHERE nombre = %1 "
+                       "ORDER BY sql_rowid LIMIT 1")
+            .arg(db::CLIPVALUE2SQL(name)),
+        [](const sql::QueryResult& q) {
+            return std::pair<QByteArray, qint64>{q.blob(u"archivo"), q.number(u"tamano").toInt()};
+        });
+    if (rows.empty() || rows.front().first.size() != rows.front().second) return std::nullopt;
+    return rows.front().first;
+}
 
 bool ACTUALIZA_ARCHIVO_F(const QString& path, const QString& name) {
     sql::Connection* server = db::server();

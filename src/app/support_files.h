@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
+
+namespace sql {
+class Connection;
+}
 
 // Files the program keeps in step with the database's file table `archivos`: the support
 // files of the start-up, and the report logos and forms that other screens fetch.
@@ -25,6 +31,10 @@ QString supportFilePath(const QString& folder, const QString& localName);
 // True when the file at `path` must be fetched again: missing, its size outside the window,
 // or dated before the file's earliest date.
 bool needsFetch(const QString& path, const SupportFile& file);
+
+// The bytes of the row of `archivos` named `name`, read into memory, when the row exists and
+// holds the whole file (its bytes have the row's size).
+std::optional<QByteArray> storedFile(sql::Connection& conn, const QString& name);
 
 // Fetches the row of `archivos` named `name` into `path`: written whole (never a partial
 // file in place of a good one) when the row exists and its bytes have the row's size, then

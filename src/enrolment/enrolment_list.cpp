@@ -8,6 +8,7 @@
 #include "db/session.h"
 #include "enrolment/enrolment.h"
 #include "platform/gui/gui.h"
+#include "platform/sql/literal.h"
 #include "students/students.h"
 
 #include <algorithm>
@@ -117,20 +118,32 @@ struct ListState {
 };
 
 // The orders of "Ordenado por": by document, by name, by address, by course.
+QString orderKey(const ListState& st, const EnrolmentListRow& r) {
+    switch (st.order) {
+        case 1:
+            return r.document;
+        case 3:
+            return r.address;
+        case 4:
+            return r.course;
+    }
+    return r.name;
+}
+
 void sortRows(ListState& st) {
-    const auto key = [&st](const EnrolmentListRow& r) {
-        switch (st.order) {
-            case 1:
-                return r.document;
-            case 3:
-                return r.address;
-            case 4:
-                return r.course;
-        }
-        return r.name;
-    };
-    std::stable_sort(st.rows.begin(), st.rows.end(),
-                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    std::stable_sort(st.rows.begin(), st.rows.end(), [&st](const auto& a, const auto& b) {
+        return orderKey(st, a) < orderKey(st, b);
+    });
+}
+
+// The incremental search: the first row whose text in the list's order begins with the typed
+// text, compared as the server's collation does; -1 when none.
+int findRow(const ListState& st, const QString& typed) {
+    if (typed.isEmpty()) return -1;
+    const QString wanted = sql::collationKey(typed);
+    for (size_t i = 0; i < st.rows.size(); ++i)
+        if (sql::collationKey(orderKey(st, st.rows[i])).startsWith(wanted)) return int(i);
+    return -1;
 }
 
 // RADI_CAMB_ALU_1: the filters, then the query again.
@@ -200,7 +213,8 @@ void MATRI_ALUMN(students::StudentLists& lists) {
         dlg.image(kPicture).picture(QStringLiteral("D_MATRICULA"));
         for (int i = 0; i < 4; ++i)
             dlg.label(kLegend + i).color(kLegendColors[i], kLegendColors[i]);
-        dlg.label(kSearch).color(kRed).font(gui::palette::dialogFont(12, true));
+        gui::Label& search =
+            dlg.label(kSearch).color(kRed).font(gui::palette::dialogFont(12, true));
         dlg.combo(kPreceptor).items({st->session.preceptorName}).bind(st->preceptor).disable();
         gui::Browse& list = dlg.browse(kList);
         list.rowCount([st] { return int(st->rows.size()); });
@@ -219,6 +233,11 @@ void MATRI_ALUMN(students::StudentLists& lists) {
                     [](int r) { return (r + 1) % 2 == 0 ? kEvenRow : kWhite; });
         }
         list.colors(kNavy, kWhite).selectionColors(kNavy, kSelection).frozenColumns(1).lines(true);
+        list.onSearch([st, &list, &search](const QString& typed) {
+            search.setText(typed);
+            const int found = findRow(*st, typed);
+            if (found >= 0) list.select(found);
+        });
         list.onHeaderClick([st, &list](int column) {
             if (column < 0 || column >= int(std::size(kColumns))) return;
             const auto cell = kColumns[column].cell;

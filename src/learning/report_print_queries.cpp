@@ -1,6 +1,7 @@
 #include "learning/report_print_queries.h"
 
 #include "app/app.h"
+#include "app/support_files.h"
 #include "base/text.h"
 #include "db/session.h"
 #include "platform/gui/messages.h"
@@ -36,11 +37,7 @@ QChar courseLevel(const QString& courseKey) {
 }  // namespace
 
 QByteArray storedFileBytes(sql::Connection& conn, const QString& name) {
-    auto q = conn.Query(
-        u"SELECT archivo FROM archivos WHERE nombre = %1 ORDER BY sql_rowid "
-        u"LIMIT 1"_s.arg(CLIPVALUE2SQL(name)));
-    if (!q || !q->ok() || q->Eof()) return {};
-    return q->blob(u"archivo");
+    return app::storedFile(conn, name).value_or(QByteArray());
 }
 
 QImage storedPicture(sql::Connection& conn, const QString& name) {

@@ -110,16 +110,4 @@ std::optional<ReceiptTeacher> receiptTeacher(sql::Connection& conn, const QStrin
     return rows.front();
 }
 
-std::optional<QByteArray> storedFile(sql::Connection& conn, const QString& name) {
-    const auto rows = db::readRows<std::pair<QByteArray, qint64>>(
-        conn,
-        QStringLiteral("SELECT archivo, tamano FROM archivos WHERE nombre = %1 LIMIT 1")
-            .arg(db::CLIPVALUE2SQL(name)),
-        [](const sql::QueryResult& q) {
-            return std::pair<QByteArray, qint64>{q.blob(u"archivo"), q.number(u"tamano").toInt()};
-        });
-    if (rows.empty() || rows.front().first.size() != rows.front().second) return std::nullopt;
-    return rows.front().first;
-}
-
 }  // namespace services

@@ -22,8 +22,5 @@ std::vector<ReceiptLine> receiptLines(sql::Connection& conn, const QString& scho
 // The school's row and the teacher's row of the printed receipt.
 std::optional<ReceiptSchool> receiptSchool(sql::Connection& conn, const QString& school);
 std::optional<ReceiptTeacher> receiptTeacher(sql::Connection& conn, const QString& document);
-// The bytes of a file of the database's file table (archivos) when its row exists and holds
-// the whole file.
-std::optional<QByteArray> storedFile(sql::Connection& conn, const QString& name);
 
 }  // namespace services

@@ -1,5 +1,6 @@
 #include "app/activity.h"
 #include "app/app.h"
+#include "app/support_files.h"
 #include "base/text.h"
 #include "db/session.h"
 #include "platform/gui/gui.h"
@@ -57,7 +58,7 @@ void RECARGARECIBO(sql::Connection& conn, SchoolReceipts& held, const QString& s
 QByteArray logo(sql::Connection& conn, const QString& school, const SalaryLevel* level) {
     const QString name = logoName(school, level);
     if (name.isEmpty()) return {};
-    std::optional<QByteArray> bytes = storedFile(conn, name);
+    std::optional<QByteArray> bytes = app::storedFile(conn, name);
     if (!bytes) {
         gui::msgAlert(QStringLiteral("No pudo descargarse el Archivo '") + name +
                           QStringLiteral("', el Sistema se detendrá..."),

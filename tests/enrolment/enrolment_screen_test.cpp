@@ -135,6 +135,11 @@ TEST_F(EnrolmentScreen, ListColoursAndFilters) {
         EXPECT_EQ(b.color(rowOf(s, "D PRE"), 0), kGreen);
         EXPECT_EQ(b.background(2, 0), kWhite);  // row 0 stands selected
         EXPECT_EQ(b.background(1, 0), kLightBlue);
+        s.typeKeys("c n");  // the incremental search, in the list's order (by name)
+        EXPECT_EQ(s.text(113), "c n");
+        EXPECT_EQ(b.cell(b.current(), 0).trimmed(), "C NOT ENROLLED");
+        s.typeKeys("\b\b\b");
+        EXPECT_EQ(s.text(113), "");
         s.choose(106, 5);  // pre-registered
         EXPECT_EQ(s.browse(109).rows(), 1);
         s.choose(106, 3);  // left this year
