@@ -120,11 +120,7 @@ void DECARGAR_ARCHIVO(const std::vector<DocumentRow>& documents, int selected) {
         gui::msgAlert(QStringLiteral("Error al descargar el archivo ") + shown, kAtencion);
         return;
     }
-    if (QFileInfo::exists(target) &&
-        !gui::msgNoYes(QStringLiteral("El archivo ") + QDir::toNativeSeparators(target) +
-                           QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
-                       kAtencion))
-        return;
+    if (!gui::confirmReplace(target, kAtencion)) return;
     bool written = false;
     {
         gui::WaitCursor wait;

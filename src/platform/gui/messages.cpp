@@ -3,6 +3,8 @@
 #include "platform/gui/internal.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -95,6 +97,12 @@ bool msgYesNo(const QString& text, const QString& title) {
 }
 bool msgNoYes(const QString& text, const QString& title) {
     return show(MsgKind::YesNo, title.isEmpty() ? kDefaultYesNoTitle : title, text, {}, true) == 1;
+}
+bool confirmReplace(const QString& path, const QString& title) {
+    if (!QFileInfo::exists(path)) return true;
+    return msgNoYes(QStringLiteral("El archivo ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
+                    title);
 }
 int msgChoice(const QString& text, const QString& title, const QStringList& buttons) {
     return show(MsgKind::Choice, title, text, buttons);

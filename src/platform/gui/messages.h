@@ -27,6 +27,9 @@ void msgStop(const QString& text, const QString& title);
 bool msgYesNo(const QString& text, const QString& title = QString());
 // The same question with "No" as the default button (Enter answers No).
 bool msgNoYes(const QString& text, const QString& title = QString());
+// Asks before the file at `path` is replaced ("El archivo ... ya existe. ¿Desea
+// reemplazarlo?", No by default): true when no file is there or the user answers Yes.
+bool confirmReplace(const QString& path, const QString& title);
 // The number (1-based) of the button pressed, 0 when the box was closed.
 int msgChoice(const QString& text, const QString& title, const QStringList& buttons);
 
