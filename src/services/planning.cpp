@@ -118,11 +118,7 @@ void download(Post post, reg::Mode mode, const PlanningTexts& texts) {
     const QString name = base::trim(post.entry.fileName);
     const QString target = os::pathInFolder(folder, name);
     const QString shown = QDir(folder).filePath(name);
-    if (!target.isEmpty() && QFileInfo::exists(target) &&
-        !gui::msgNoYes(QStringLiteral("El archivo ") + target +
-                           QStringLiteral(" ya existe. ¿Desea reemplazarlo?"),
-                       kAtencion))
-        return;
+    if (!target.isEmpty() && !gui::confirmReplace(target, kAtencion)) return;
     if (target.isEmpty() || !os::writeFileWhole(target, *bytes)) {
         gui::msgAlert(texts.downloadError + shown, kAtencion);
         return;
