@@ -946,12 +946,14 @@ TEST(Browse, AFieldTheRowsDoNotHaveIsShownAsAnError) {
 }
 
 // A header click names its column; onSelect can tell the double-clicked column (-1 after Enter);
-// a column can show a picture per row; select(-1) leaves no row selected.
+// a single click names its cell; a column can show a picture per row; select(-1) leaves no row
+// selected.
 TEST(Browse, HeaderClicksClickedColumnsPicturesAndNoSelection) {
     Driver drv;
     std::vector<bool> ticked = {true, false};
     QList<int> headers;
     QList<int> columns;
+    QList<QPair<int, int>> cells;
     drv.on("TEST_BROWSE", [&](Screen& s) {
         auto b = s.browse(101);
         b.clickHeader(1);
@@ -961,6 +963,10 @@ TEST(Browse, HeaderClicksClickedColumnsPicturesAndNoSelection) {
         b.enter();
         b.doubleClick(0, 0);
         EXPECT_EQ(columns, (QList<int>{1, -1, 0}));
+        b.click(1, 0);
+        EXPECT_EQ(cells, (QList<QPair<int, int>>{{1, 0}}));
+        EXPECT_EQ(b.current(), 1) << "the clicked row is current";
+        EXPECT_EQ(columns.size(), 3) << "a single click does not select";
         EXPECT_EQ(b.picture(0, 0), "ON");
         EXPECT_EQ(b.picture(1, 0), "OFF");
         EXPECT_EQ(b.picture(0, 1), "") << "a column without pictures";
@@ -977,7 +983,8 @@ TEST(Browse, HeaderClicksClickedColumnsPicturesAndNoSelection) {
         .picture([&](int r) { return ticked[size_t(r)] ? QString("ON") : QString("OFF"); })
         .column("Nombre", 100, [](int r) { return QString("Fila %1").arg(r); })
         .onHeaderClick([&](int column) { headers << column; })
-        .onSelect([&] { columns << br.clickedColumn(); });
+        .onSelect([&] { columns << br.clickedColumn(); })
+        .onCellClick([&](int row, int column) { cells << qMakePair(row, column); });
     dlg.activate();
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
