@@ -393,7 +393,8 @@ TEST_F(RecordForm, VaccinePickerTicksOnTheCheckColumn) {
     EXPECT_EQ(seen, (QList<QList<int>>{{2}, {1}}));
 }
 
-// A stored document whose archive names a path outside the chosen folder is not written.
+// The stored documents sort by a header's column; one whose archive names a path outside the
+// chosen folder is not written.
 TEST_F(RecordForm, HostileStoredDocumentIsNotDownloaded) {
     QTemporaryDir dir;
     const QString out = QDir(dir.path()).filePath("bajada/sub");
@@ -411,7 +412,19 @@ TEST_F(RecordForm, HostileStoredDocumentIsNotDownloaded) {
         d.press(104);
         d.press(106);
     });
-    openForm(103, [&](Screen& s) { s.page(1000, 6).browse(104).doubleClick(0); });
+    ASSERT_TRUE(db::server()->Insert(
+        "documentacion", {"colegio", "codigo", "documentacion", "nombrearchivo", "archivo"},
+        {base::Value::text("0150"), base::Value::text("40000001"), base::Value::text("ACTA"),
+         base::Value::text("z.pdf"), base::Value::blob(*zip::pack("z.pdf", "acta"))}));
+    openForm(103, [&](Screen& s) {
+        auto docs = s.page(1000, 6).browse(104);
+        ASSERT_EQ(docs.rows(), 2);
+        docs.clickHeader(0);  // by description: ACTA, DNI
+        EXPECT_EQ(docs.cell(0, 0), "ACTA");
+        docs.clickHeader(1);  // by file name: x.txt, z.pdf
+        EXPECT_EQ(docs.cell(0, 1), "x.txt");
+        docs.doubleClick(0);
+    });
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     ASSERT_EQ(drv.messages().size(), 1);
     EXPECT_TRUE(drv.messages()[0].text.startsWith("Error al descargar el archivo "));
