@@ -103,33 +103,14 @@ void picture(print::Printer& prn, double row, double col, const QImage& img, dou
         prn.SayBitmap(prn.cmToRow(row), prn.cmToCol(col), img, cmToUnits(w), cmToUnits(h));
 }
 
-// The row of the last line of a word-wrapped text, measured on a page of its own.
-double memoEnd(const print::Printer& like, const QString& text, double row, double col,
-               double width, const print::Font& font, double step) {
-    print::Printer scratch(QString(), like.paper(), like.orientation());
-    scratch.startPage();
-    double r = row;
-    print::IMP_MEMOW(text, scratch, r, col, width, font, step);
-    return r;
-}
-
 // The longest beginning of `text` (whole words) that, with `mark` after it, has its last line
 // on or above `bottom`; the whole text when it fits, empty when not even one word does.
 QString fitText(const print::Printer& like, const QString& text, double row, double col,
                 double width, const print::Font& font, double step, double bottom,
                 const QString& mark) {
-    if (memoEnd(like, text, row, col, width, font, step) <= bottom) return text;
-    const QStringList words = text.split(u' ');
-    int lo = 0, hi = int(words.size());
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (memoEnd(like, words.mid(0, mid).join(u' ') + mark, row, col, width, font, step) <=
-            bottom)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return lo == 0 ? QString() : words.mid(0, lo).join(u' ') + mark;
+    const int words = print::fittingWords(like, text, row, col, width, font, step, bottom, mark);
+    if (words < 0) return text;
+    return words == 0 ? QString() : text.split(u' ').mid(0, words).join(u' ') + mark;
 }
 
 QString trimBreaks(QString s) {
@@ -173,7 +154,8 @@ double drawTable(print::Printer& prn, const Fonts& f, const Table& tb, const QLi
         QString text = trimBreaks(textOf(row));
         for (;;) {
             const double start = r;
-            if (memoEnd(prn, text, r, tb.textCol, tb.textWidth, f.f2, tb.step) <= tb.bottom) {
+            if (print::memoEnd(prn, text, r, tb.textCol, tb.textWidth, f.f2, tb.step) <=
+                tb.bottom) {
                 print::IMP_MEMOW(text, prn, r, tb.textCol, tb.textWidth, f.f2, tb.step);
                 r += r == start ? tb.singleGap : tb.multiGap;
                 break;
@@ -334,7 +316,7 @@ void drawLayoutB(print::Printer& prn, const PrintedReport& rep) {
         const QString letter = closingLetter(
             *letters, base::trim(rep.student.firstNames) + u' ' + base::trim(rep.student.surnames),
             true);
-        if (memoEnd(prn, letter, r, 1, 19, f.f4, 0.3) + 3.2 > kBottomB) {
+        if (print::memoEnd(prn, letter, r, 1, 19, f.f4, 0.3) + 3.2 > kBottomB) {
             prn.startPage();
             r = 0.7;
         }

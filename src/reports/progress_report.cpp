@@ -39,33 +39,14 @@ void centred(print::Printer& prn, double row, double col, const QString& text,
     say(prn, row, col, text, f, print::Pad::Center);
 }
 
-// The row of the last line of a word-wrapped text, measured on a page of its own.
-double memoEnd(const print::Printer& like, const QString& text, double row, double col,
-               double width, const print::Font& font, double step) {
-    print::Printer scratch(QString(), like.paper(), like.orientation());
-    scratch.startPage();
-    double r = row;
-    print::IMP_MEMOW(text, scratch, r, col, width, font, step);
-    return r;
-}
-
 // The longest beginning of `text` (whole words) that, with `mark` after it, ends on or above
 // `bottom`; the whole text when it fits.
 QString fitText(const print::Printer& like, const QString& text, double row, double col,
                 double width, const print::Font& font, double step, double bottom,
                 const QString& mark) {
-    if (memoEnd(like, text, row, col, width, font, step) <= bottom) return text;
-    const QStringList words = text.split(u' ');
-    int lo = 0, hi = int(words.size());  // words[0, lo) fit
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (memoEnd(like, words.mid(0, mid).join(u' ') + mark, row, col, width, font, step) <=
-            bottom)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return words.mid(0, lo).join(u' ') + mark;
+    const int words = print::fittingWords(like, text, row, col, width, font, step, bottom, mark);
+    if (words < 0) return text;
+    return text.split(u' ').mid(0, words).join(u' ') + mark;
 }
 
 QString footer(const ReportStudent& s, int sheet) {
@@ -153,8 +134,8 @@ void drawStageReport(print::Printer& prn, const ProgressReportData& data, int st
             // An area whose texts would run off the page starts on the next one; a narrative
             // longer than a whole page goes on on the pages after it.
             auto end = [&](const QString& n, double r) {
-                return std::max(memoEnd(prn, a.learning, r, 1.2, 7, F8, 0.35),
-                                memoEnd(prn, n, r, 8.8, 11, F3, 0.35));
+                return std::max(print::memoEnd(prn, a.learning, r, 1.2, 7, F8, 0.35),
+                                print::memoEnd(prn, n, r, 8.8, 11, F3, 0.35));
             };
             if (row > 1.2 && end(narrative, row + 0.8) > kStageBottom) nextPage();
             XBOX(prn, row, 1, row + 0.7, 20, kPen);
@@ -163,7 +144,7 @@ void drawStageReport(print::Printer& prn, const ProgressReportData& data, int st
             double left = row, right = row;
             print::IMP_MEMOW(a.learning, prn, left, 1.2, 7, F8, 0.35);
             bool continued = false;
-            while (memoEnd(prn, narrative, row, 8.8, 11, F3, 0.35) > kStageBottom) {
+            while (print::memoEnd(prn, narrative, row, 8.8, 11, F3, 0.35) > kStageBottom) {
                 const QString part =
                     fitText(prn, narrative, row, 8.8, 11, F3, 0.35, kStageBottom, QString());
                 if (part.isEmpty()) break;
@@ -180,7 +161,7 @@ void drawStageReport(print::Printer& prn, const ProgressReportData& data, int st
         }
         // Observations, absences, signatures and the closing text stay together.
         const QString obs = first ? s.observations1 : s.observations2;
-        const double obsEnd = memoEnd(prn, obs, row + 0.9, 1, 19, F8, 0.45);
+        const double obsEnd = print::memoEnd(prn, obs, row + 0.9, 1, 19, F8, 0.45);
         if (obsEnd + 10.5 > kStageBottom && row > 1.2) nextPage();
         XLINEA(prn, row, 1, row, 20, kPen);
         row += 0.5;

@@ -90,4 +90,29 @@ void IMP_MEMOW(const QString& text, Printer& prn, double& row, double column, do
     }
 }
 
+double memoEnd(const Printer& like, const QString& text, double row, double column, double width,
+               const Font& font, double step) {
+    Printer scratch(QString(), like.paper(), like.orientation());
+    scratch.startPage();
+    double r = row;
+    IMP_MEMOW(text, scratch, r, column, width, font, step);
+    return r;
+}
+
+int fittingWords(const Printer& like, const QString& text, double row, double column, double width,
+                 const Font& font, double step, double bottom, const QString& mark) {
+    if (memoEnd(like, text, row, column, width, font, step) <= bottom) return -1;
+    const QStringList words = text.split(u' ');
+    int lo = 0, hi = int(words.size());  // words[0, lo) fit
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (memoEnd(like, words.mid(0, mid).join(u' ') + mark, row, column, width, font, step) <=
+            bottom)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
 }  // namespace print

@@ -23,4 +23,15 @@ void XBOX(Printer& prn, double top, double left, double bottom, double right, co
 void IMP_MEMOW(const QString& text, Printer& prn, double& row, double column, double width,
                const Font& font, double step = 0.4);
 
+// The row of the last line IMP_MEMOW would print for `text`, measured on a scratch page of the
+// same paper as `like` (nothing is drawn on `like`).
+double memoEnd(const Printer& like, const QString& text, double row, double column, double width,
+               const Font& font, double step);
+
+// How much of a word-wrapped text fits above `bottom`: -1 when the whole text does; otherwise
+// the largest number of its leading words (split at blanks) that, followed by `mark`, still
+// end on or above `bottom` (0 when not even one word does).
+int fittingWords(const Printer& like, const QString& text, double row, double column, double width,
+                 const Font& font, double step, double bottom, const QString& mark);
+
 }  // namespace print
