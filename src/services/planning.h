@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/files.h"
 #include "register/selection.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 namespace services {
 
 // A file is accepted when it is smaller than this (32 MiB).
-inline constexpr qint64 kMaxFileSize = 33554432;
+inline constexpr qint64 kMaxFileSize = os::kMaxStoredFileSize;
 // Width of the stored file names (nom_archivo, nom_programa, n_adjunto).
 inline constexpr int kFileNameWidth = 80;
 

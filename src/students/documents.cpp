@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "platform/os/paths.h"
+#include "platform/sql/literal.h"
 #include "platform/zip/zip.h"
 
 namespace students {
@@ -62,6 +63,10 @@ QString documentRefusalText(DocumentRefusal refusal) {
                 "grabarse (32 Mb)...");
         case DocumentRefusal::Unreadable:
             return QStringLiteral("No se pudo leer el Archivo seleccionado...");
+        case DocumentRefusal::NameNotStorable:
+            return QStringLiteral(
+                "El nombre del Archivo seleccionado tiene caracteres que no pueden grabarse "
+                "en la Base de Datos.\r\nCambie el nombre del archivo e intente nuevamente...");
     }
     return {};
 }
@@ -75,8 +80,10 @@ DocumentRefusal checkDocumentChange(DocumentMode mode, const QString& descriptio
     if (!picked) return DocumentRefusal::None;  // a change that keeps the stored file
     if (!file.exists) return DocumentRefusal::MissingFile;
     if (file.size > zip::kMaxFileSize) return DocumentRefusal::TooLarge;
-    if (file.archive.isEmpty() || storedDocumentName(file.path).isEmpty())
-        return DocumentRefusal::Unreadable;
+    const QString name = storedDocumentName(file.path);
+    if (name.isEmpty() || sql::firstCharacterNotHeld(name, u"latin1") != 0)
+        return DocumentRefusal::NameNotStorable;
+    if (file.archive.isEmpty()) return DocumentRefusal::Unreadable;
     return DocumentRefusal::None;
 }
 

@@ -43,7 +43,14 @@ inline constexpr int kDocumentNameWidth = 100;
 QString storedDocumentName(const QString& path);
 
 // Why a change is refused before anything is applied.
-enum class DocumentRefusal { None, EmptyDescription, MissingFile, TooLarge, Unreadable };
+enum class DocumentRefusal {
+    None,
+    EmptyDescription,
+    MissingFile,
+    TooLarge,
+    Unreadable,
+    NameNotStorable,  // the file's name holds characters the stored name cannot hold
+};
 QString documentRefusalText(DocumentRefusal refusal);
 
 // The file chosen for a new or changed document, as the screen found it.

@@ -5,14 +5,19 @@
 #include "app/activity.h"
 #include "base/text.h"
 #include "db/session.h"
+#include "platform/camera/capture_window.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/program_temp.h"
 #include "platform/zip/zip.h"
 #include "students/record_queries.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 namespace students {
 
@@ -145,7 +150,7 @@ bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int sele
     bool changed = false;
 
     gui::Dialog dlg(QStringLiteral("DOCU_ALUMNOS"));
-    dlg.title(layout.caption);
+    dlg.title(layout.caption).font(gui::palette::dialogFont());
     gui::Edit& edit = dlg.edit(kDescription).bind(description).maxLength(30);
     edit.readOnly(!layout.descriptionEditable);
     gui::Label& fileLabel = dlg.label(kFile).bind(file).color(gui::palette::kBlue);
@@ -183,14 +188,70 @@ bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int sele
     return changed;
 }
 
-bool FOTOGRAFIA(QString& photoPath, const QString& word) {
+QString NOM_INDI(const QString& extension, const QString& folder) {
+    const QString path = os::createUniqueFile(folder.isEmpty() ? os::programTempDir() : folder,
+                                              QStringLiteral("AUX"), extension);
+    if (path.isEmpty()) return {};
+    return path.left(path.size() - extension.size() - 1);
+}
+
+namespace {
+
+// ACTUALIFOTO: the captured bitmap beside the capture name becomes the photo: a JPEG of the
+// same name, shown in the dialog's picture and made the photo path. False, with the path
+// left as it was, when there is no bitmap or the JPEG cannot be written.
+bool ACTUALIFOTO(const QString& captureName, gui::Image& picture, QString& photoPath) {
+    if (captureName.isEmpty()) return false;
+    const QString bitmap = captureName + QStringLiteral(".bmp");
+    if (!QFileInfo(bitmap).isFile()) return false;
+    const QImage image(bitmap, "BMP");
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG"))
+            return false;
+    }
+    const QString photo = captureName + QStringLiteral(".JPG");
+    if (!os::writeFileWhole(photo, jpeg) || !picture.loadFile(photo)) return false;
+    QFile::remove(bitmap);  // the picture lives on as the JPEG
+    photoPath = photo;
+    return true;
+}
+
+// CAPTURA: the webcam window over the photo dialog; a capture is written as the capture
+// name's bitmap and made the photo (ACTUALIFOTO), and the window closes.
+void CAPTURA(const QString& captureName, gui::Image& picture, QString& photoPath, QWidget* owner) {
+    camera::openCaptureWindow(owner, [&picture, &photoPath, captureName](const QImage& frame) {
+        QByteArray bitmap;
+        {
+            QBuffer buffer(&bitmap);
+            if (!buffer.open(QIODevice::WriteOnly) || !frame.save(&buffer, "BMP")) bitmap.clear();
+        }
+        if (bitmap.isEmpty() || !os::writeFileWhole(captureName + QStringLiteral(".bmp"), bitmap) ||
+            !ACTUALIFOTO(captureName, picture, photoPath)) {
+            gui::msgAlert(QStringLiteral("No se pudo grabar la imagen capturada."), kAtencion);
+            return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+bool FOTOGRAFIA(QString& photoPath, const QString& word, const QString& captureFolder) {
     QString current = photoPath;
     gui::Dialog dlg(QStringLiteral("FOTOS"));
-    dlg.title(QStringLiteral("Fotografía del ") + word);
+    dlg.title(QStringLiteral("Fotografía del ") + word).font(gui::palette::dialogFont(12));
     gui::Image& picture = dlg.image(kPicture);
     if (!current.isEmpty()) picture.loadFile(current);
-    // The webcam window is not joined yet.
-    dlg.button(kCapture).disable();
+    // The capture's name, free in the form's own folder; each opening takes a new one, so that
+    // leaving with "&Salir" never touches the picture of an earlier capture.
+    const QString captureName =
+        captureFolder.isEmpty() ? QString() : NOM_INDI(QStringLiteral("JPG"), captureFolder);
+    dlg.button(kCapture).enable(!captureName.isEmpty()).onClick([&] {
+        if (!app::CLICK()) return;
+        CAPTURA(captureName, picture, current, dlg.window());
+    });
     dlg.button(kFromFile).onClick([&] {
         if (!app::CLICK()) return;
         // BUSCARFOTO
@@ -231,6 +292,7 @@ bool VACUNERO(QList<int>& vaccines) {
         return r >= 0 && r < int(catalogue.size()) ? &catalogue[size_t(r)] : nullptr;
     };
     gui::Dialog dlg(QStringLiteral("VACUNAS"));
+    dlg.font(gui::palette::dialogFont());
     gui::Browse& list = dlg.browse(kVaccines);
     list.rowCount([&] { return int(catalogue.size()); })
         .column(QString(), 24, [](int) { return QString(); })

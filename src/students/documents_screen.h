@@ -25,9 +25,16 @@ DocumentRefusal GRABADOCUMENTACION(std::vector<DocumentRow>& documents, int sele
 void DECARGAR_ARCHIVO(const std::vector<DocumentRow>& documents, int selected);
 
 // FOTOGRAFIA: the photo dialog over the form's photo path; the caption ends with `word`. On
-// "&Aceptar" the path becomes the picture chosen (empty when none) and true is returned;
-// any other way out leaves it as it was.
-bool FOTOGRAFIA(QString& photoPath, const QString& word);
+// "&Aceptar" the path becomes the picture chosen or captured (empty when none) and true is
+// returned; any other way out leaves it as it was. Webcam captures are written into
+// `captureFolder` (the form's private folder); without one the webcam button is disabled.
+bool FOTOGRAFIA(QString& photoPath, const QString& word, const QString& captureFolder);
+
+// NOM_INDI: a free name in `folder` (the program's temporary folder when empty) for a file of
+// `extension`: "AUX" and a unique part. The file is created, empty and the user's own, so
+// that the name stays free for its owner; the path comes back without the extension. Empty
+// when the folder cannot take it.
+QString NOM_INDI(const QString& extension, const QString& folder = QString());
 
 // Unpacks a stored photo archive into `folder` (a private folder of the open form's own) and
 // gives the picture's path; empty when the archive is refused or cannot be written.

@@ -363,15 +363,17 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         f.values.vaccines = studentVaccines(*conn, f.ctx.school, document);
         f.values.documents = studentDocuments(*conn, f.ctx.school, document);
     }
-    // The stored photo is unpacked into a private folder of this form's own, removed with it.
+    // The stored photo and the webcam's captures go into a private folder of this form's own,
+    // removed with it.
     std::unique_ptr<QTemporaryDir> photoFolder;
-    if (f.ctx.mode == FormMode::Change) {
+    QString photoFolderPath;
+    if (const QString temp = os::programTempDir(); !temp.isEmpty()) {
+        photoFolder = std::make_unique<QTemporaryDir>(QDir(temp).filePath("foto-XXXXXX"));
+        if (photoFolder->isValid()) photoFolderPath = photoFolder->path();
+    }
+    if (f.ctx.mode == FormMode::Change && !photoFolderPath.isEmpty()) {
         const QByteArray archive = studentPhoto(*conn, document);
-        const QString temp = os::programTempDir();
-        if (!archive.isEmpty() && !temp.isEmpty()) {
-            photoFolder = std::make_unique<QTemporaryDir>(QDir(temp).filePath("foto-XXXXXX"));
-            if (photoFolder->isValid()) f.photoPath = unpackPhoto(archive, photoFolder->path());
-        }
+        if (!archive.isEmpty()) f.photoPath = unpackPhoto(archive, photoFolderPath);
     }
     if (f.values.level > 0)
         CARGACURSO(f.ctx.mode, f.stored.course,
@@ -496,7 +498,7 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     showPhoto();
     dlg.button(kPhotoButton).picture(QStringLiteral("M_FOTOS")).onClick([&] {
         if (!app::CLICK()) return;
-        if (FOTOGRAFIA(f.photoPath, QStringLiteral("Alumnos"))) showPhoto();
+        if (FOTOGRAFIA(f.photoPath, QStringLiteral("Alumnos"), photoFolderPath)) showPhoto();
     });
     p4.button(104).onClick([&] {
         if (!app::CLICK()) return;

@@ -6,6 +6,8 @@
 #include "students/students.h"
 
 #include "app/app.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/capture_window.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "screen_fixture.h"
@@ -318,7 +320,7 @@ TEST_F(RecordForm, PhotoFromTheStoreAndFromAFile) {
 
     drv.once("FOTOS", [&](Screen& p) {
         EXPECT_EQ(p.title(), "Fotografía del Alumnos");
-        EXPECT_FALSE(p.enabled(101));
+        EXPECT_TRUE(p.enabled(101));
         drv.pick(other);
         p.press(102);
         p.press(104);  // "&Salir": the stored photo stays
@@ -350,6 +352,220 @@ TEST_F(RecordForm, PhotoFromTheStoreAndFromAFile) {
     // Nothing of the form is left in the program's temporary folder.
     const QDir temp(os::programTempDir());
     EXPECT_TRUE(temp.entryList({"foto-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// A camera of the test's own: its frames are one colour, and it can refuse to start, give no
+// frame yet, or fail while running.
+struct FakeCamera {
+    QColor colour = Qt::green;
+    QString refusal;  // start() fails with it when not empty
+    bool frames = true;
+    camera::Source* running = nullptr;
+
+    class Source final : public camera::Source {
+      public:
+        explicit Source(FakeCamera& c) : c_(c) {}
+        ~Source() override {
+            if (c_.running == this) c_.running = nullptr;
+        }
+        bool start(QString& error) override {
+            if (!c_.refusal.isEmpty()) {
+                error = c_.refusal;
+                return false;
+            }
+            c_.running = this;
+            return true;
+        }
+        void stop() override {
+            if (c_.running == this) c_.running = nullptr;
+        }
+        QImage frame() const override {
+            if (c_.running != this || !c_.frames) return {};
+            QImage image(640, 480, QImage::Format_RGB32);
+            image.fill(c_.colour);
+            return image;
+        }
+
+      private:
+        FakeCamera& c_;
+    };
+
+    void install() {
+        camera::setSourceFactory([this] { return std::make_unique<Source>(*this); });
+    }
+};
+
+class Webcam : public RecordForm {
+  protected:
+    void TearDown() override {
+        camera::setSourceFactory({});
+        RecordForm::TearDown();
+    }
+    // The photo path the form holds at each press of the save button.
+    QStringList savedPhotoPaths() {
+        QStringList paths;
+        students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
+            paths << form.photoPath;
+            windowLeftOpen |= camera::probe::isOpen() || cam.running;
+            return qint64(0);
+        };
+        openForm(103, [&](Screen& s) {
+            for (int i = 0; i < photoDialogs; ++i) {
+                s.press(101);  // the photo dialog
+                s.press(103);  // save: records the path
+            }
+        });
+        return paths;
+    }
+    int photoDialogs = 1;
+    bool windowLeftOpen = false;  // the capture window or the camera outlived a photo dialog
+    FakeCamera cam;
+};
+
+static QColor centreOf(const QString& path) {
+    const QImage image(path);
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+static bool near(const QColor& a, const QColor& b) {  // JPEG is lossy
+    return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 &&
+           std::abs(a.blue() - b.blue()) < 16;
+}
+
+// The webcam window follows the camera's state; a capture closes it and becomes the dialog's
+// picture and, on "&Aceptar", the form's photo; a later capture left with "&Salir" keeps it.
+TEST_F(Webcam, ACaptureBecomesThePhoto) {
+    cam.install();
+    const auto states = [] {
+        return QList<bool>{camera::probe::menuEnabled("Iniciar Dispositivo de Captura..."),
+                           camera::probe::menuEnabled("Parar Dispositivo de Captura..."),
+                           camera::probe::menuEnabled("Capturar Fotografía..."),
+                           camera::probe::buttonEnabled()};
+    };
+    const QList<bool> connected{false, true, true, true};
+    const QList<bool> disconnected{true, false, false, false};
+    drv.once("FOTOS", [&](Screen& p) {
+        p.press(101);
+        ASSERT_TRUE(camera::probe::isOpen());
+        EXPECT_EQ(camera::probe::title(), "Capturar Fotografía");
+        EXPECT_EQ(camera::probe::menuItems(), QStringList({"Iniciar Dispositivo de Captura...",
+                                                           "Parar Dispositivo de Captura...", "",
+                                                           "Capturar Fotografía...", "", "Salir"}));
+        EXPECT_EQ(camera::probe::viewGeometry(), QRect(30, 30, 480, 360));
+        EXPECT_EQ(states(), connected);
+        camera::probe::refresh();
+        EXPECT_EQ(camera::probe::view().size(), QSize(480, 360));
+        EXPECT_EQ(camera::probe::view().pixelColor(10, 10), QColor(Qt::green));
+        camera::probe::choose("Parar Dispositivo de Captura...");
+        EXPECT_EQ(states(), disconnected);
+        EXPECT_EQ(cam.running, nullptr);
+        EXPECT_TRUE(camera::probe::view().isNull());
+        camera::probe::pressButton();  // disabled: nothing
+        EXPECT_TRUE(camera::probe::isOpen());
+        camera::probe::choose("Iniciar Dispositivo de Captura...");
+        EXPECT_EQ(states(), connected);
+        camera::probe::pressButton();
+        EXPECT_FALSE(camera::probe::isOpen()) << "the capture closes the window";
+        EXPECT_EQ(cam.running, nullptr) << "and releases the camera";
+        p.press(103);
+    });
+    drv.once("FOTOS", [&](Screen& p) {
+        cam.colour = Qt::blue;
+        p.press(101);
+        camera::probe::choose("Capturar Fotografía...");
+        EXPECT_FALSE(camera::probe::isOpen());
+        p.press(104);  // "&Salir": the first capture stays the photo
+    });
+    drv.once("FOTOS", [&](Screen& p) {
+        p.press(101);
+        EXPECT_TRUE(camera::probe::isOpen());
+        p.press(104);  // the window closes with the photo dialog
+    });
+    photoDialogs = 3;
+    const QStringList paths = savedPhotoPaths();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    EXPECT_TRUE(drv.messages().isEmpty()) << trace();
+    ASSERT_EQ(paths.size(), 3);
+    const QString folder = QFileInfo(paths[0]).absolutePath();
+    EXPECT_TRUE(folder.startsWith(os::programTempDir() + "/foto-")) << paths[0].toStdString();
+    EXPECT_TRUE(QFileInfo(paths[0]).fileName().startsWith("AUX"));
+    EXPECT_TRUE(paths[0].endsWith(".JPG"));
+    EXPECT_EQ(paths[1], paths[0]);
+    EXPECT_EQ(paths[2], paths[0]);
+    EXPECT_FALSE(windowLeftOpen);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the form's folder goes with it";
+}
+
+// The capture's file, and what the form then holds, checked while the form is open.
+TEST_F(Webcam, TheCaptureIsAJpegOfTheFrame) {
+    cam.install();
+    cam.colour = QColor(200, 40, 40);
+    drv.once("FOTOS", [&](Screen& p) {
+        p.press(101);
+        camera::probe::pressButton();
+        p.press(103);
+    });
+    QString path;
+    QColor colour;
+    QStringList files;
+    students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
+        path = form.photoPath;
+        colour = centreOf(path);
+        files = QFileInfo(path).dir().entryList(QDir::Files);
+        return qint64(0);
+    };
+    openForm(103, [&](Screen& s) {
+        s.press(101);
+        s.press(103);
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    EXPECT_TRUE(near(colour, QColor(200, 40, 40))) << colour.name().toStdString();
+    EXPECT_EQ(files, QStringList{QFileInfo(path).fileName()}) << "no bitmap left beside it";
+}
+
+// No camera, a camera that will not start, one with no frame yet and one that fails while
+// running: each says so, and the photo is left as it was.
+TEST_F(Webcam, FailuresAreReportedAndLeaveThePhoto) {
+    drv.once("FOTOS", [&](Screen& p) {
+        camera::setSourceFactory([] { return std::unique_ptr<camera::Source>(); });
+        p.press(101);
+        EXPECT_FALSE(camera::probe::isOpen());
+
+        cam.install();
+        cam.refusal = "El dispositivo está ocupado";
+        p.press(101);
+        ASSERT_TRUE(camera::probe::isOpen());
+        EXPECT_TRUE(camera::probe::menuEnabled("Iniciar Dispositivo de Captura..."));
+        EXPECT_FALSE(camera::probe::buttonEnabled());
+
+        cam.refusal.clear();
+        cam.frames = false;
+        camera::probe::choose("Iniciar Dispositivo de Captura...");
+        EXPECT_TRUE(camera::probe::buttonEnabled());
+        camera::probe::pressButton();
+        EXPECT_TRUE(camera::probe::isOpen());
+
+        ASSERT_NE(cam.running, nullptr);
+        cam.running->failed("Se desconectó la cámara");
+        EXPECT_TRUE(camera::probe::menuEnabled("Iniciar Dispositivo de Captura..."));
+        EXPECT_FALSE(camera::probe::menuEnabled("Capturar Fotografía..."));
+        EXPECT_FALSE(camera::probe::buttonEnabled());
+        p.press(103);
+    });
+    const QStringList paths = savedPhotoPaths();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    ASSERT_EQ(paths.size(), 1);
+    EXPECT_EQ(paths[0], QString()) << "nothing was captured";
+    QStringList texts;
+    for (const gui::Message& m : drv.messages()) {
+        EXPECT_EQ(m.title, "Atención");
+        texts << m.text;
+    }
+    EXPECT_EQ(texts, QStringList({"No se encontró ninguna cámara conectada al equipo.",
+                                  "No se pudo conectar la cámara.\r\nEl dispositivo está ocupado",
+                                  "La cámara todavía no ha enviado ninguna imagen. Intente "
+                                  "capturar nuevamente.",
+                                  "No se pudo conectar la cámara.\r\nSe desconectó la cámara"}));
 }
 
 // The vaccine picker: a click on the check column ticks or unticks that row alone; "Salir"

@@ -7,6 +7,10 @@
 
 namespace os {
 
+// The largest file the program keeps in the database (a planning file, a scanned document, a
+// photo): 32 MiB.
+inline constexpr qint64 kMaxStoredFileSize = 33554432;
+
 // Writes data to path whole or not at all: into a temporary file in the same folder, whose
 // size is checked, then renamed over the target. When modified is valid the file gets it as
 // its date and time of last change. On false the target is as it was before.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -10,8 +12,8 @@
 // lands: the caller joins the entry's name to a folder of its choosing (os::pathInFolder).
 namespace zip {
 
-// The largest file an archive may hold or give back (32 MiB, as the planning files).
-inline constexpr qint64 kMaxFileSize = 33554432;
+// The largest file an archive may hold or give back.
+inline constexpr qint64 kMaxFileSize = os::kMaxStoredFileSize;
 
 // The archive of `data` under the entry name `name` (a base name of its own; folders, "..",
 // drives and control characters are refused). Nothing when the name is refused, the data is
