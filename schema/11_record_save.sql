@@ -1,6 +1,7 @@
 -- The tables the student record's save writes besides those of the record form: the
 -- transcript header and plans, and the tables that follow a student's changed document
--- (receipts, library loans, past enrolments, the checklists of learning).
+-- (receipts, library loans, past enrolments). The checklists of learning it also moves are
+-- created with the learning contents.
 
 CREATE TABLE IF NOT EXISTS anali_ca (
     sql_rowid INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -54,18 +55,4 @@ CREATE TABLE IF NOT EXISTS ivaco (
     colegio CHAR(4) NULL,
     codigo CHAR(8) NULL,
     KEY ivaco_colegio (colegio, codigo)
-) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
-
-CREATE TABLE IF NOT EXISTS aprendizajes_por_alumno (
-    id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    colegio CHAR(4) NULL,
-    c_lectivo INT NULL,
-    curso CHAR(15) NULL,
-    materia CHAR(3) NULL,
-    codigo CHAR(8) NULL,
-    posicion INT NULL,
-    etapa SMALLINT NULL,
-    id_contenido INT NULL,
-    calificacion SMALLINT NULL,
-    KEY aprendizajes_por_alumno_alumno (colegio, c_lectivo, curso, materia, codigo, etapa)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_spanish_ci;
