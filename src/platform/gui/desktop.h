@@ -25,6 +25,11 @@ bool openMail(const QString& address);
 // Help topic `topic` in the help window (an HTML page of our own per topic).
 void showHelp(int topic);
 
+// Whether the program's windows draw with the desktop's visual theme: never. Every window
+// draws in one plain look with its standard light colours, whatever the desktop's theme, so
+// that the screens' own colours (navy on white, the grid's tints) always read as designed.
+bool ISAPPTHEMED();
+
 // The wait cursor while the object lives.
 class WaitCursor {
   public:

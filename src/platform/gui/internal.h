@@ -3,6 +3,7 @@
 // Kit internals: shared by the kit's sources, never included by screens.
 
 #include "platform/gui/browse.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/driver.h"
 

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -54,16 +56,39 @@ const char* kindName(Kind kind) {
     return "?";
 }
 
+bool ISAPPTHEMED() {
+    return false;
+}
+
 namespace detail {
 
+namespace {
+
+// The plain look (ISAPPTHEMED): one style and its standard palette for every window.
+void applyLookOnce() {
+    static bool done = false;
+    if (done || ISAPPTHEMED()) return;
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application) return;
+    done = true;
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+}
+
+}  // namespace
+
 void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    // Tests and tools that use the kit without a main(): one application for the process,
-    // kept until exit.
-    static int argc = 1;
-    static char name[] = "pradelix";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        // Tests and tools that use the kit without a main(): one application for the process,
+        // kept until exit.
+        static int argc = 1;
+        static char name[] = "pradelix";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    applyLookOnce();
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <QMovie>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -361,6 +362,17 @@ TEST(Controls, LabelsClickAndDisabledControlsCannotBeDriven) {
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(drv.problems().size(), 1);
     EXPECT_TRUE(drv.problems()[0].contains("disabled"));
+}
+
+// Every window draws in the one plain look with its standard light colours, whatever the
+// desktop's theme would give.
+TEST(Controls, TheProgramDrawsInOnePlainLook) {
+    Dialog dlg("TEST_FORM");
+    EXPECT_FALSE(gui::ISAPPTHEMED());
+    EXPECT_EQ(QApplication::style()->name(), "fusion");
+    const QPalette standard = QApplication::style()->standardPalette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Text})
+        EXPECT_EQ(QApplication::palette(dlg.window()).color(role), standard.color(role)) << role;
 }
 
 // A disabled label ignores the mouse on every screen, whatever handler it was given; enabled
