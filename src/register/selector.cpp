@@ -235,7 +235,8 @@ void SELECCION(Selector& s, const Handoffs& h) {
         showControls();
         showRows();
     });
-    searchField.onChange([&] {
+    searchField.onChange([&] {  // BUSCAMATRIZ
+        if (base::isBlank(search)) return;
         const int found = findByName(s.rows, search);
         if (found < 0) {
             gui::beep(500, 3);

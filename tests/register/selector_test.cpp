@@ -157,6 +157,9 @@ TEST_F(Selection, GradesFollowTheLevelSearchAndHandOverTheCurrentRow) {
         s.type(4004, "x");  // "ruizx": nothing
         EXPECT_EQ(drv.beeps(), 1);
         EXPECT_EQ(list.current(), 2);
+        s.typeKeys("\b\b\b\b\b");  // emptied: no search, no beep
+        EXPECT_EQ(drv.beeps(), 1);
+        EXPECT_EQ(list.current(), 2);
         list.enter();
         EXPECT_EQ(got.calls, 3);
         EXPECT_EQ(got.grouping, Grouping::ByStudent);
