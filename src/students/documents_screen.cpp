@@ -83,6 +83,26 @@ PickedFile pickedFile(const QString& path) {
     return file;
 }
 
+// BUSCARCHI: the document dialog's file picker; a chosen file's path becomes the file cell
+// and its label is redrawn. True when a file was chosen.
+bool BUSCARCHI(QString& file, gui::Label& label) {
+    const QString chosen = gui::pickFileToOpen(QStringLiteral("Seleccione Archivo"),
+                                               QStringLiteral("Archivos (*.*) | *.*"));
+    if (chosen.isEmpty()) return false;
+    file = chosen;
+    label.refresh();
+    return true;
+}
+
+// BUSCARFOTO: a JPEG picked from a file becomes the photo path and is shown. A file that
+// does not load as a picture leaves the current photo.
+void BUSCARFOTO(QString& photoPath, gui::Image& picture) {
+    const QString chosen = gui::pickFileToOpen(QStringLiteral("Seleccionar Fotografía"),
+                                               QStringLiteral("Archivos JPG (*.jpg) | *.jpg"));
+    if (chosen.isEmpty() || !picture.loadFile(chosen)) return;
+    photoPath = chosen;
+}
+
 }  // namespace
 
 DocumentRefusal GRABADOCUMENTACION(std::vector<DocumentRow>& documents, int selected,
@@ -156,13 +176,7 @@ bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int sele
     gui::Label& fileLabel = dlg.label(kFile).bind(file).color(gui::palette::kBlue);
     dlg.button(kPick).show(layout.browseVisible).onClick([&] {
         if (!app::CLICK()) return;
-        // BUSCARCHI
-        const QString chosen = gui::pickFileToOpen(QStringLiteral("Seleccione Archivo"),
-                                                   QStringLiteral("Archivos (*.*) | *.*"));
-        if (chosen.isEmpty()) return;
-        picked = chosen;
-        file = chosen;
-        fileLabel.refresh();
+        if (BUSCARCHI(file, fileLabel)) picked = file;
     });
     dlg.button(kDownload).show(layout.downloadVisible).onClick([&] {
         if (!app::CLICK()) return;
@@ -254,12 +268,7 @@ bool FOTOGRAFIA(QString& photoPath, const QString& word, const QString& captureF
     });
     dlg.button(kFromFile).onClick([&] {
         if (!app::CLICK()) return;
-        // BUSCARFOTO
-        const QString chosen = gui::pickFileToOpen(QStringLiteral("Seleccionar Fotografía"),
-                                                   QStringLiteral("Archivos JPG (*.jpg) | *.jpg"));
-        if (chosen.isEmpty()) return;
-        if (!picture.loadFile(chosen)) return;  // not a picture: the current one stays
-        current = chosen;
+        BUSCARFOTO(current, picture);
     });
     dlg.button(kAccept).onClick([&] {
         if (!app::CLICK()) return;
