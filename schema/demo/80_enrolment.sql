@@ -1,6 +1,7 @@
 -- Demo data of the enrolment. Laura Gómez (20111222) is a preceptor of school 0150; her
--- enrolment list shows the school's students of every level. The school year opened on
--- 02-03-2026, so the list opens until 31-05-2026 and refuses later with the out-of-term notice.
+-- enrolment list shows the school's students of every level. The list opens for 90 days from the
+-- start of the school's first level (the kindergarten); so that the demo shows it whenever it is
+-- loaded during 2026, that start follows the day the demo is loaded (see the end of this file).
 --   57300001  MORALES, TOMÁS      2º A primary last year, not enrolled yet: enrol him in 3º A
 --   57300002  QUIROGA, SOFÍA      pre-registered for 1º A, without a course of her own
 --   57300003  BENÍTEZ, IGNACIO    left the school during 2025 (asked about a transfer entry)
@@ -31,3 +32,8 @@ VALUES ('0150', '57300001', ' 1A M0201P', '1187'), ('0150', '57300001', ' 2A M02
 INSERT INTO h_alumnos (colegio, codigo, clectivo, clave, cursado, borra)
 VALUES ('0150', '57300001', 2025, ' 2A M0201P', '00 ', 0),
        ('0150', '57300003', 2025, ' 2A M0201P', '007', 0);
+
+-- The kindergarten's school year starts 30 days before the day the demo is loaded (never before
+-- 02-03-2026), which keeps the enrolment list open; the other levels keep 02-03-2026.
+UPDATE niveles SET inicio = GREATEST(DATE '2026-03-02', CURDATE() - INTERVAL 30 DAY)
+WHERE colegio = '0150' AND codigo = 'I' AND YEAR(CURDATE()) = 2026;

@@ -367,6 +367,10 @@ TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(enrolment::enrolmentOpening(QDate(2026, 5, 13), 2026, levels.front().start),
               enrolment::Opening::Open);
+    // Loaded during its school year, the demo keeps the list open on the day it is loaded.
+    if (const QDate today = QDate::currentDate(); today.year() == 2026)
+        EXPECT_EQ(enrolment::enrolmentOpening(today, 2026, levels.front().start),
+                  enrolment::Opening::Open);
     enrolment::ListFilter f;
     f.school = "0150";
     f.year = 2026;
