@@ -176,9 +176,11 @@ QString weekendQuestion(const QDate& date) {
            QStringLiteral(" (DÍA NO LABORABLE)\r\nIgualmente, desea registrar la Novedad?");
 }
 
-bool dateInRange(const QDate& date, const QDate& entry, const QDate& yearEnd, const QDate& today) {
+bool dateInRange(const QDate& date, const QDate& entry, const QDate& yearStart,
+                 const QDate& yearEnd, const QDate& today) {
     if (!date.isValid()) return false;
     if (entry.isValid() && date < entry) return false;
+    if (yearStart.isValid() && date < yearStart) return false;
     if (yearEnd.isValid() && date > yearEnd) return false;
     return !(today.isValid() && date > today);
 }

@@ -154,9 +154,10 @@ bool sameDateRefuses(int count);
 // "La Fecha ingresada corresponde al día DOMINGO|SÁBADO (DÍA NO LABORABLE)..." for a weekend
 // date, empty otherwise.
 QString weekendQuestion(const QDate& date);
-// The date is neither before the student's entry, nor after the level's last day, nor after
-// today.
-bool dateInRange(const QDate& date, const QDate& entry, const QDate& yearEnd, const QDate& today);
+// The date is neither before the student's entry, nor before the school year (the register
+// lists and counts the year's rows only), nor after the level's last day, nor after today.
+bool dateInRange(const QDate& date, const QDate& entry, const QDate& yearStart,
+                 const QDate& yearEnd, const QDate& today);
 
 // The notice after a save (empty for none): an abandonment, or the readmission thresholds.
 QString readmissionNotice(const QString& name, const LevelRecord& level, Decimal total,

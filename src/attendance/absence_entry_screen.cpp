@@ -110,7 +110,7 @@ class AbsenceDialog {
     bool prepare();
     void bindControls(gui::Dialog& dlg);
     void loadForms(gui::Dialog& dlg);
-    void applyForm(gui::Dialog& dlg);
+    void applyForm(gui::Dialog& dlg, bool opening = false);
     void showStates(gui::Dialog& dlg);
     void hourChanged(gui::Dialog& dlg);
     bool save(gui::Dialog& dlg, Action action);
@@ -210,9 +210,12 @@ void AbsenceDialog::showStates(gui::Dialog& dlg) {
     dlg.button(kSaveLibre).enable(state_.libreButton);
 }
 
-void AbsenceDialog::applyForm(gui::Dialog& dlg) {
+void AbsenceDialog::applyForm(gui::Dialog& dlg, bool opening) {
     state_.quantity = base::val(quantity_);
     VERICNT(mode_, form(), perSubject_, m_.level, m_.absenceTotal(), state_);
+    // A stored absence opens with the quantity it was saved with (a typed one, or the form's
+    // of that day); the form's quantity applies when the teacher picks a form.
+    if (opening && mode_ == EntryMode::Modify) state_.quantity = edited_.row.amount;
     showStates(dlg);
 }
 
@@ -274,7 +277,7 @@ void AbsenceDialog::bindControls(gui::Dialog& dlg) {
     state_.quantityEnabled = dlg.edit(kQuantity).isEnabled();
     state_.justifiedEnabled = true;
     state_.remarkEnabled = true;
-    applyForm(dlg);
+    applyForm(dlg, true);
 
     bindSaveButtons(dlg, kSave, kExit, kSaveLibre,
                     [this, &dlg](int action) { return save(dlg, Action(action)); });

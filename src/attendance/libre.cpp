@@ -57,7 +57,8 @@ bool registrationWindowOpen(const RegisterModel& m, const QString& closedText) {
 bool dateAccepted(const RegisterModel& m, const QDate& date) {
     const QString weekend = weekendQuestion(date);
     if (!weekend.isEmpty() && !gui::msgYesNo(weekend, kAttention)) return false;
-    if (!dateInRange(date, m.student.entryDate, m.level.rules.yearEnd, m.ctx.today)) {
+    if (!dateInRange(date, m.student.entryDate, m.ctx.yearStart(), m.level.rules.yearEnd,
+                     m.ctx.today)) {
         gui::msgAlert(QStringLiteral("La fecha ingresada es errónea..."), kAttention);
         return false;
     }

@@ -37,7 +37,9 @@ bool writeSanction(sql::Connection& conn, const Context& ctx, const StudentRow& 
             columns << QStringLiteral("firme");
             values << Value::logical(true);
         }
-        return conn.Update(QStringLiteral("sancion"), columns, values, byRowId(v.rowId));
+        // A row deleted by another user meanwhile matches nothing: the save fails.
+        return conn.Update(QStringLiteral("sancion"), columns, values, byRowId(v.rowId)) &&
+               conn.rowsMatched() > 0;
     }
     return insertRow(conn, QStringLiteral("sancion"),
                      QStringList{QStringLiteral("colegio"), QStringLiteral("codigo")} + columns +
@@ -97,8 +99,9 @@ bool writeObservation(sql::Connection& conn, const Context& ctx, const StudentRo
     const QList<Value> values = {Value::date(v.date),      Value::text(v.event),
                                  Value::text(v.decisions), Value::text(v.record),
                                  Value::text(v.teacher),   Value::text(ctx.teacher)};
-    if (v.rowId > 0)
-        return conn.Update(QStringLiteral("observaciones"), columns, values, byRowId(v.rowId));
+    if (v.rowId > 0)  // a row deleted meanwhile matches nothing: the save fails
+        return conn.Update(QStringLiteral("observaciones"), columns, values, byRowId(v.rowId)) &&
+               conn.rowsMatched() > 0;
     return insertRow(conn, QStringLiteral("observaciones"),
                      QStringList{QStringLiteral("colegio"), QStringLiteral("codigo")} + columns,
                      QList<Value>{Value::text(ctx.school), Value::text(student.code)} + values,

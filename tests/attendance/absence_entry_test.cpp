@@ -4,6 +4,7 @@
 #include "attendance/register.h"
 
 #include "db/session.h"
+#include "db/transaction.h"
 #include "entry_fixture.h"
 
 #include <gtest/gtest.h>
@@ -580,6 +581,65 @@ TEST_F(AbsenceEntry, ConcurrentSaveRefusedAtTheLimit) {
     ASSERT_EQ(shown.size(), 3) << trace();
     EXPECT_TRUE(shown[1].contains("TRES (3)"));
     EXPECT_EQ(shown[2], kFailed);
+}
+
+// A date of an earlier school year is refused, although it is after the student's entry: the
+// register lists and counts the year's rows only, so such a row could never be seen, changed,
+// deleted or counted against the day's limit.
+TEST_F(AbsenceEntry, AnAbsenceOfAnEarlierYearIsRefused) {
+    bool stillOpen = false;
+    inRegister("0150", kAna, [&](Screen& s) {
+        drv.once("ABMINASISTENCIAS", [&](Screen& d) {
+            d.setDate(102, QDate(2025, 11, 12));  // a Wednesday of last year
+            d.press(108);
+            stillOpen = d.isOpen();
+            if (stillOpen) d.press(109);
+        });
+        s.press(101);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(count("ausentes"), "0") << trace();
+    ASSERT_FALSE(drv.messages().isEmpty());
+    EXPECT_EQ(drv.messages().last().text, "La fecha ingresada es errónea...");
+}
+
+// Changing only the justified flag of an absence of a typed-quantity form (98) keeps the
+// quantity that was typed when it was entered.
+TEST_F(AbsenceEntry, ModifyKeepsATypedQuantity) {
+    absences("('0150', '40000001', '2026-05-11', '04', 3, 0, 1, '')");
+    drv.answerYes();
+    inDialog(
+        kAna, 103,
+        [](Screen& s) {
+            EXPECT_EQ(s.text(103), "A cargar");
+            EXPECT_EQ(s.text(104), " 3.00");
+            s.select(105);  // justified
+            s.press(108);
+            if (s.isOpen()) s.press(109);
+        },
+        0);
+    EXPECT_EQ(db.scalar("SELECT cantidad FROM ausentes WHERE fecha='2026-05-11'"), "3.00")
+        << trace();
+}
+
+// Changing an absence another user deleted meanwhile fails and says so; nothing is written.
+TEST_F(AbsenceEntry, ModifyOfADeletedAbsenceFails) {
+    absences("('0150', '40000001', '2026-05-11', '04', 3, 0, 1, '')");
+    bool stillOpen = false;
+    inDialog(
+        kAna, 103,
+        [&](Screen& s) {
+            db.exec("DELETE FROM ausentes");
+            s.select(105);
+            s.press(108);
+            stillOpen = s.isOpen();
+            if (stillOpen) s.press(109);
+        },
+        0);
+    EXPECT_TRUE(stillOpen) << trace();
+    EXPECT_EQ(count("ausentes", "1"), "0") << trace();
+    ASSERT_FALSE(drv.messages().isEmpty());
+    EXPECT_EQ(drv.messages().last().text, db::saveFailedText());
 }
 
 }  // namespace
