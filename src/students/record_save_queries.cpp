@@ -22,56 +22,50 @@ PhotoArchiver& photoArchiver() {
 
 namespace {
 
-// What makes a grade row hold data, per table: mark columns (blank or "--" is none), number
-// columns (0 is none) and text columns.
+// What makes a grade row hold data, per table: every column a grade screen writes. Marks,
+// codes and letters count unless blank or "--", numbers and flags unless 0, texts unless
+// blank, dates when set.
 struct DataColumns {
     const char* table;
-    QStringList marks, numbers, texts;
+    QStringList marks, numbers, texts, dates;
 };
 
-QStringList numbered(const QString& prefix, int from, int to) {
+QStringList numbered(const QString& prefix, int from, int to, const QString& suffix = {}) {
     QStringList out;
-    for (int i = from; i <= to; ++i) out << prefix + QString::number(i);
+    for (int i = from; i <= to; ++i) out << prefix + QString::number(i) + suffix;
     return out;
+}
+
+// The observation texts of levels P and M: the traits of both stages, the adapted-plan texts
+// and the synthesis.
+QStringList observationTexts() {
+    return numbered(QStringLiteral("rasgos_"), 1, 5) +
+           numbered(QStringLiteral("rasgos_"), 1, 5, QStringLiteral("pe")) +
+           QStringList{"ppi_texto_1", "ppi_texto_2", "sintesis"};
 }
 
 const std::vector<DataColumns>& dataColumns() {
     static const std::vector<DataColumns> k = [] {
-        const QStringList rasgos = numbered(QStringLiteral("rasgos_"), 1, 5);
-        QStringList mediumNumbers = numbered(QStringLiteral("e1_"), 1, 6) +
-                                    numbered(QStringLiteral("e2_"), 1, 6) +
-                                    numbered(QStringLiteral("e3_"), 1, 6);
-        mediumNumbers << "eo_c"
-                      << "eo_c2"
-                      << "notamodu"
-                      << "coloquio"
-                      << "definitiva"
-                      << "complement";
-        QStringList mediumMarks =
+        const QStringList primaryMarks{"e_1", "e_2", "e_3", "definitiva", "recupera", "condicion"};
+        const QStringList primaryNumbers{"ppi_1", "ppi_2"};
+        const QStringList mediumNumbers =
+            numbered(QStringLiteral("e1_"), 1, 6) + numbered(QStringLiteral("e2_"), 1, 6) +
+            numbered(QStringLiteral("e3_"), 1, 6) + numbered(QStringLiteral("e_"), 1, 10) +
+            QStringList{"eo_c",   "eo_c2",  "notamodu", "coloquio", "definitiva", "complement",
+                        "r343_1", "r343_2", "aus_colo", "ppi_1",    "ppi_2"};
+        const QStringList mediumMarks =
             numbered(QStringLiteral("l1_"), 1, 3) + numbered(QStringLiteral("l2_"), 1, 3) +
-            numbered(QStringLiteral("l3_"), 1, 3) + numbered(QStringLiteral("r"), 1, 8);
-        mediumMarks << "pl_1"
-                    << "pl_2"
-                    << "pl_3"
-                    << "pf"
-                    << "conduc_1"
-                    << "conduc_2"
-                    << "conduc_3"
-                    << "condicion";
-        QStringList tertiaryNumbers = numbered(QStringLiteral("p"), 1, 8);
-        tertiaryNumbers << "recu_1"
-                        << "recu_2"
-                        << "ief"
-                        << "definitiva"
-                        << "complement";
+            numbered(QStringLiteral("l3_"), 1, 3) + numbered(QStringLiteral("r"), 1, 8) +
+            QStringList{"pl_1",     "pl_2",     "pl_3",      "pf",       "conduc_1",
+                        "conduc_2", "conduc_3", "condicion", "libfolcol"};
+        const QStringList tertiaryNumbers =
+            numbered(QStringLiteral("p"), 1, 8) +
+            QStringList{"recu_1", "recu_2", "ief", "definitiva", "complement", "asiste"};
         return std::vector<DataColumns>{
-            {"inicial", {"condicion", "definitiva"}, {}, {"a_1", "a_2"}},
-            {"primario",
-             {"e_1", "e_2", "e_3", "definitiva", "recupera", "condicion"},
-             {},
-             rasgos + QStringList{"sintesis"}},
-            {"medio", mediumMarks, mediumNumbers, rasgos + QStringList{"sintesis"}},
-            {"terciari", {"libfolcol"}, tertiaryNumbers, {}},
+            {"inicial", {"condicion", "definitiva"}, {}, {"a_1", "a_2"}, {}},
+            {"primario", primaryMarks, primaryNumbers, observationTexts(), {}},
+            {"medio", mediumMarks, mediumNumbers, observationTexts(), {"fechaexa"}},
+            {"terciari", {"libfolcol"}, tertiaryNumbers, {}, {"fechaprob"}},
         };
     }();
     return k;
@@ -84,7 +78,9 @@ QString holdsDataExpression(const QString& table) {
         for (const QString& c : d.marks)
             terms << QStringLiteral("IFNULL(TRIM(%1), '') NOT IN ('', '--')").arg(c);
         for (const QString& c : d.numbers) terms << QStringLiteral("IFNULL(%1, 0) <> 0").arg(c);
-        for (const QString& c : d.texts) terms << QStringLiteral("IFNULL(%1, '') <> ''").arg(c);
+        for (const QString& c : d.texts)
+            terms << QStringLiteral("IFNULL(TRIM(%1), '') <> ''").arg(c);
+        for (const QString& c : d.dates) terms << QStringLiteral("%1 IS NOT NULL").arg(c);
     }
     if (table == QLatin1String("terciari"))
         terms << QStringLiteral("IFNULL(TRIM(condicion), '') NOT IN ('', 'CURSA')");

@@ -2,6 +2,7 @@
 // writing every table, the file-number counter, a changed document number, a refused statement
 // or a failed photo archive leaving nothing behind, the grade rows following a changed subject
 // list with the unticking question, and the division changes.
+#include "students/grade_fee_row_queries.h"
 #include "students/record_queries.h"
 #include "students/record_save_queries.h"
 #include "students/record_screen.h"
@@ -347,6 +348,59 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
                       "medio ORDER BY sql_rowid"),
               (Rows{{"M001 10001M    A M", "L033", "2025", "3", QString(), QString(), "7.00"},
                     {"M001 20001M    A M", "L044", "2026", "1", "N", "--", QString()}}));
+}
+
+TEST_F(RecordSave, UntickingAsksAboutARowWithAnyEnteredColumn) {
+    // The empty row of the level, then one column as a grade screen leaves it.
+    struct Case {
+        const char* table;
+        QChar level;
+        const char* column;
+        const char* value;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"medio", u'M', "e1_1", "8", true},
+        {"medio", u'M', "e_1", "7", true},
+        {"medio", u'M', "e_10", "6", true},
+        {"medio", u'M', "r343_1", "5", true},
+        {"medio", u'M', "ppi_1", "1", true},
+        {"medio", u'M', "aus_colo", "1", true},
+        {"medio", u'M', "pf", "'MB'", true},
+        {"medio", u'M', "rasgos_1pe", "'texto'", true},
+        {"medio", u'M', "ppi_texto_1", "'x'", true},
+        {"medio", u'M', "fechaexa", "'2026-12-01'", true},
+        {"medio", u'M', "sintesis", "'   '", false},
+        {"primario", u'P', "e_1", "'MB'", true},
+        {"primario", u'P', "rasgos_3pe", "'texto'", true},
+        {"primario", u'P', "ppi_2", "1", true},
+        {"primario", u'P', "ppi_texto_2", "'x'", true},
+        {"inicial", u'I', "a_1", "'texto'", true},
+        {"terciari", u'T', "asiste", "1", true},
+        {"terciari", u'T', "fechaprob", "'2026-06-01'", true},
+        {"terciari", u'T', "condicion", "'REG.  '", true},
+    };
+    const students::RowContext ctx{"0150", 2026, kTeacher};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2").arg(c.table, c.column).toStdString());
+        const QString table = QString::fromLatin1(c.table);
+        const QString plan =
+            QString(c.level) + QStringLiteral("001 10001") + c.level + QStringLiteral("    ");
+        const students::PlanSubjectList subjects{subject(plan, "044", 1, false)};
+        db.exec("DELETE FROM " + table);
+        int position = 0;
+        ASSERT_TRUE(students::REC_NOTAS(*db::server(), ctx, table, c.level, position, subjects, 0,
+                                        "45111222", plan + "A M"));
+        const auto asked = [&] {
+            const auto rows =
+                students::storedGradeRows(*db::server(), table, "0150", 2026, "45111222");
+            return students::rowsToAskAbout(2026, subjects, rows).size();
+        };
+        EXPECT_EQ(asked(), 0u) << "the empty row holds nothing";
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = %3")
+                    .arg(table, QLatin1String(c.column), QLatin1String(c.value)));
+        EXPECT_EQ(asked(), c.asks ? 1u : 0u);
+    }
 }
 
 TEST_F(RecordSave, DivisionChangeWithinTheModalityKeepsThisYearsMarks) {
