@@ -391,30 +391,19 @@ bool insertGradeRow(sql::Connection& conn, const SaveRequest& req, QChar level, 
 }
 
 // A change of division within the grade and modality: the kept rows of this year take the new
-// division and shift, as the record form's division change moves them.
+// division and shift, as the record form's division change moves them. At levels I and P the
+// enrolment shows no subject list to a student kept in the grade, so every row of this year is
+// kept.
 bool moveDivision(sql::Connection& conn, const SaveRequest& req, QChar level) {
     const QString table = keys::gradeTable(level);
     const auto rows =
         students::storedGradeRows(conn, table, req.school, req.year, req.student->document);
+    const bool listed = level == u'M' || level == u'T';
     const students::DivisionMove move =
-        students::divisionMove(req.year, level, req.chosen, req.subjects, rows);
-    for (const auto& [rowId, course] : move.moves)
-        if (!conn.Update(table, {"curso", "usuario_q"},
-                         {Value::text(course), Value::text(req.teacher)},
-                         QStringLiteral("sql_rowid = %1").arg(CLIPVALUE2SQL(int(rowId)))))
-            return false;
-    if (!move.deletes.empty() &&
-        !conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 AND sql_rowid IN (%3)")
-                          .arg(table, studentCondition(req.school, req.student->document),
-                               idList(move.deletes))))
-        return false;
-    int position = move.position;
-    for (int index : move.create)
-        if (!students::REC_NOTAS(conn, rowContext(req), table, level, position, req.subjects, index,
-                                 req.student->document,
-                                 gradeRowCourse(req.subjects[size_t(index)], req.chosen)))
-            return false;
-    return true;
+        listed ? students::divisionMove(req.year, level, req.chosen, req.subjects, rows)
+               : students::keptRowsMove(req.year, req.chosen, rows);
+    return students::applyDivisionMove(conn, rowContext(req), table, level, req.student->document,
+                                       req.chosen, req.subjects, move);
 }
 
 bool writeSubjects(sql::Connection& conn, const SaveRequest& req) {

@@ -282,6 +282,15 @@ DivisionMove divisionMove(int year, QChar levelLetter, const QString& newCourse,
     return move;
 }
 
+DivisionMove keptRowsMove(int year, const QString& newCourse,
+                          const std::vector<StoredGradeRow>& rows) {
+    DivisionMove move;
+    for (const StoredGradeRow& row : rows)
+        if (row.year == year)
+            move.moves.emplace_back(row.rowId, keys::planCourseKey(row.plan, newCourse));
+    return move;
+}
+
 int DivisionCourses::startIndex(const QString& newCourse, const QString& currentCourse) const {
     if (keys.isEmpty()) return 0;
     const QString wanted = base::trimRight(blank(newCourse) ? currentCourse : newCourse);

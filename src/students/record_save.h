@@ -130,6 +130,11 @@ struct DivisionMove {
 };
 DivisionMove divisionMove(int year, QChar levelLetter, const QString& newCourse,
                           const PlanSubjectList& subjects, const std::vector<StoredGradeRow>& rows);
+// The moves of a change that keeps every row of this year whatever the subject list (the
+// enrolment of a student kept in the grade at levels I and P): each takes the new division and
+// shift.
+DivisionMove keptRowsMove(int year, const QString& newCourse,
+                          const std::vector<StoredGradeRow>& rows);
 
 // The courses the division-change dialog offers (three parallel lists).
 struct DivisionCourses {

@@ -345,10 +345,8 @@ bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modal
         return QStringLiteral("LEFT(curso, %1) = %2")
             .arg(QString::number(plan.size()), CLIPVALUE2SQL(plan));
     };
-    const RowContext ctx = r.rowContext();
     const PlanSubjectList& subjects = r.plans.subjects;
-    int position = 0;
-    std::vector<int> create;
+    DivisionMove move;
     if (sameModality(oldCourse, newCourse)) {
         const auto newPlan = planOf(newCourse);
         if (!newPlan) return true;
@@ -359,19 +357,7 @@ bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modal
                            "ORDER BY sql_rowid")
                 .arg(table, ofStudent, ofPlan(*newPlan)),
             readGradeRow);
-        const DivisionMove move =
-            divisionMove(r.ctx.year, keys::levelOfCourse(newCourse), newCourse, subjects, rows);
-        for (const auto& [rowId, course] : move.moves)
-            if (!conn.Update(table, {QStringLiteral("curso"), QStringLiteral("usuario_q")},
-                             {Value::text(course), Value::text(r.teacher)},
-                             QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(rowId))))
-                return false;
-        for (qint64 rowId : move.deletes)
-            if (!execute(conn, QStringLiteral("DELETE FROM %1 WHERE sql_rowid = %2")
-                                   .arg(table, CLIPVALUE2SQL(int(rowId)))))
-                return false;
-        position = move.position;
-        create = move.create;
+        move = divisionMove(r.ctx.year, keys::levelOfCourse(newCourse), newCourse, subjects, rows);
     } else {
         modalityChanged = true;
         const auto oldPlan = planOf(oldCourse);
@@ -390,13 +376,10 @@ bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modal
                                     which)))
             return false;
         for (size_t i = 0; i < subjects.size(); ++i)
-            if (subjects[i].takes) create.push_back(int(i));
+            if (subjects[i].takes) move.create.push_back(int(i));
     }
-    for (int i : create)
-        if (!REC_NOTAS(conn, ctx, table, level, position, subjects, i, r.document(),
-                       keys::planCourseKey(subjects[size_t(i)].plan, newCourse)))
-            return false;
-    return true;
+    return applyDivisionMove(conn, r.rowContext(), table, level, r.document(), newCourse, subjects,
+                             move);
 }
 
 // The grade rows of a changed record brought in line with its subject list.
@@ -500,6 +483,31 @@ QString alignedGradeTable(const QString& storedCourse) {
     if (level == u'P') return QStringLiteral("primario");
     if (level == u'M') return QStringLiteral("medio");
     return QStringLiteral("terciari");
+}
+
+bool applyDivisionMove(sql::Connection& conn, const RowContext& ctx, const QString& table,
+                       QChar level, const QString& document, const QString& newCourse,
+                       const PlanSubjectList& subjects, const DivisionMove& move) {
+    for (const auto& [rowId, course] : move.moves)
+        if (!conn.Update(table, {QStringLiteral("curso"), QStringLiteral("usuario_q")},
+                         {Value::text(course), Value::text(ctx.teacher)},
+                         QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(rowId))))
+            return false;
+    if (!move.deletes.empty()) {
+        QStringList ids;
+        for (qint64 rowId : move.deletes) ids << CLIPVALUE2SQL(int(rowId)).trimmed();
+        if (!execute(conn, QStringLiteral("DELETE FROM %1 WHERE colegio = %2 AND codigo = %3 AND "
+                                          "sql_rowid IN (%4)")
+                               .arg(table, CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(document),
+                                    ids.join(u','))))
+            return false;
+    }
+    int position = move.position;
+    for (int i : move.create)
+        if (!REC_NOTAS(conn, ctx, table, level, position, subjects, i, document,
+                       keys::planCourseKey(subjects[size_t(i)].plan, newCourse)))
+            return false;
+    return true;
 }
 
 std::vector<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString& table,

@@ -33,6 +33,13 @@ std::vector<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString
                                             const QString& school, int year,
                                             const QString& document);
 
+// The moves of a division change, inside the caller's transaction: each moved row of the grade
+// `table` takes its new curso, the deleted rows go, and each created subject gets its grade row
+// (REC_NOTAS) in `newCourse`, continuing from the move's position.
+bool applyDivisionMove(sql::Connection& conn, const RowContext& ctx, const QString& table,
+                       QChar level, const QString& document, const QString& newCourse,
+                       const PlanSubjectList& subjects, const DivisionMove& move);
+
 // The courses a student can move to: the school's current courses of the same grade and level
 // as the student's course, by key.
 DivisionCourses divisionCourses(sql::Connection& conn, const QString& school,

@@ -238,6 +238,32 @@ TEST_F(EnrolmentDb, DivisionChangeAsksTheDateAndRecordsTheOldCourse) {
                                   {"P001 20002M    B M", "L103", "2026"}}));
 }
 
+TEST_F(EnrolmentDb, PrimaryDivisionChangeTakesThisYearsRowsToTheNewDivision) {
+    const QString k3A = " 3A M0001P  ";
+    const QString plan = "P001 30001P    ";
+    level.letter = u'P';
+    const auto s = student("20000008", k3A, "00 ");
+    db.exec(
+        "INSERT INTO primario (colegio, codigo, curso, materia, c_lectivo, posicion, e_1) VALUES "
+        "('0150', '20000008', 'P001 30001P    A M', 'L101', 2026, 1, '8'),"
+        "('0150', '20000008', 'P001 30001P    A M', 'L102', 2026, 2, '9'),"
+        "('0150', '20000008', 'P001 30001P    A M', 'L101', 2025, 1, '7')");
+    // A primary student kept in the grade gets no subject list.
+    ASSERT_EQ(subjectListMode(k3A, QStringLiteral("00 "), plan), SubjectListMode::Empty);
+    EnrolmentValues v;
+    v.chosen = " 3B M0001P  ";
+    v.courseChange = true;
+    v.entryDate = QDate(2026, 3, 2);
+    ScriptedAsker ask;
+    ASSERT_TRUE(save(s, v, ask, QDate(2026, 5, 4)).saved) << trace();
+    EXPECT_EQ(one("SELECT clave FROM alumnos"), " 3B M0001P");
+    EXPECT_EQ(one("SELECT tipo FROM novealu"), "U");
+    EXPECT_EQ(db.rows("SELECT curso, materia, c_lectivo, e_1 FROM primario ORDER BY sql_rowid"),
+              (QList<QStringList>{{"P001 30001P    B M", "L101", "2026", "8"},
+                                  {"P001 30001P    B M", "L102", "2026", "9"},
+                                  {"P001 30001P    A M", "L101", "2025", "7"}}));
+}
+
 TEST_F(EnrolmentDb, TransferEntriesWriteTheirEvent) {
     struct Case {
         int type;
