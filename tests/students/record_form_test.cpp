@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -395,6 +396,16 @@ struct FakeCamera {
     }
 };
 
+static QColor centreOf(const QString& path) {
+    const QImage image(path);
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+static bool near(const QColor& a, const QColor& b) {  // JPEG is lossy
+    return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 &&
+           std::abs(a.blue() - b.blue()) < 16;
+}
+
 class Webcam : public RecordForm {
   protected:
     void TearDown() override {
@@ -406,6 +417,7 @@ class Webcam : public RecordForm {
         QStringList paths;
         students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
             paths << form.photoPath;
+            colours << centreOf(form.photoPath);
             windowLeftOpen |= camera::probe::isOpen() || cam.running;
             return qint64(0);
         };
@@ -418,19 +430,10 @@ class Webcam : public RecordForm {
         return paths;
     }
     int photoDialogs = 1;
+    QList<QColor> colours;        // the photo's colour at each save
     bool windowLeftOpen = false;  // the capture window or the camera outlived a photo dialog
     FakeCamera cam;
 };
-
-static QColor centreOf(const QString& path) {
-    const QImage image(path);
-    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-static bool near(const QColor& a, const QColor& b) {  // JPEG is lossy
-    return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 &&
-           std::abs(a.blue() - b.blue()) < 16;
-}
 
 // The webcam window follows the camera's state; a capture closes it and becomes the dialog's
 // picture and, on "&Aceptar", the form's photo; a later capture left with "&Salir" keeps it.
@@ -452,6 +455,7 @@ TEST_F(Webcam, ACaptureBecomesThePhoto) {
                                                            "Parar Dispositivo de Captura...", "",
                                                            "Capturar Fotografía...", "", "Salir"}));
         EXPECT_EQ(camera::probe::viewGeometry(), QRect(30, 30, 480, 360));
+        EXPECT_EQ(camera::probe::buttonGeometry(), QRect(125, 400, 250, 33));
         EXPECT_EQ(states(), connected);
         camera::probe::refresh();
         EXPECT_EQ(camera::probe::view().size(), QSize(480, 360));
@@ -492,6 +496,9 @@ TEST_F(Webcam, ACaptureBecomesThePhoto) {
     EXPECT_TRUE(paths[0].endsWith(".JPG"));
     EXPECT_EQ(paths[1], paths[0]);
     EXPECT_EQ(paths[2], paths[0]);
+    ASSERT_EQ(colours.size(), 3);
+    for (const QColor& c : colours)  // the blue capture left with "&Salir" touched nothing
+        EXPECT_TRUE(near(c, Qt::green)) << c.name().toStdString();
     EXPECT_FALSE(windowLeftOpen);
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the form's folder goes with it";
 }
@@ -507,10 +514,12 @@ TEST_F(Webcam, TheCaptureIsAJpegOfTheFrame) {
     });
     QString path;
     QColor colour;
+    QByteArray format;
     QStringList files;
     students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
         path = form.photoPath;
         colour = centreOf(path);
+        format = QImageReader(path).format();
         files = QFileInfo(path).dir().entryList(QDir::Files);
         return qint64(0);
     };
@@ -519,6 +528,7 @@ TEST_F(Webcam, TheCaptureIsAJpegOfTheFrame) {
         s.press(103);
     });
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    EXPECT_EQ(format, "jpeg");
     EXPECT_TRUE(near(colour, QColor(200, 40, 40))) << colour.name().toStdString();
     EXPECT_EQ(files, QStringList{QFileInfo(path).fileName()}) << "no bitmap left beside it";
 }
@@ -545,6 +555,18 @@ TEST_F(Webcam, FailuresAreReportedAndLeaveThePhoto) {
         camera::probe::pressButton();
         EXPECT_TRUE(camera::probe::isOpen());
 
+        // The bitmap cannot be written: a folder stands where it would go.
+        cam.frames = true;
+        const QStringList reserved =
+            QDir(os::programTempDir()).entryList({"foto-*"}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(reserved.size(), 1);
+        const QDir folder(QDir(os::programTempDir()).filePath(reserved[0]));
+        const QStringList names = folder.entryList({"AUX*.JPG"}, QDir::Files);
+        ASSERT_EQ(names.size(), 1);
+        ASSERT_TRUE(folder.mkdir(QFileInfo(names[0]).completeBaseName() + ".bmp"));
+        camera::probe::pressButton();
+        EXPECT_TRUE(camera::probe::isOpen());
+
         ASSERT_NE(cam.running, nullptr);
         cam.running->failed("Se desconectó la cámara");
         EXPECT_TRUE(camera::probe::menuEnabled("Iniciar Dispositivo de Captura..."));
@@ -565,6 +587,7 @@ TEST_F(Webcam, FailuresAreReportedAndLeaveThePhoto) {
                                   "No se pudo conectar la cámara.\r\nEl dispositivo está ocupado",
                                   "La cámara todavía no ha enviado ninguna imagen. Intente "
                                   "capturar nuevamente.",
+                                  "No se pudo grabar la imagen capturada.",
                                   "No se pudo conectar la cámara.\r\nSe desconectó la cámara"}));
 }
 

@@ -22,7 +22,11 @@ class SystemCamera final : public Source {
                          [this](QCamera::Error error, const QString& reason) {
                              if (error == QCamera::NoError) return;
                              camera_.stop();
-                             if (failed) failed(reason);
+                             // While starting, start() itself gives the reason back.
+                             if (starting_)
+                                 startError_ = reason;
+                             else if (failed)
+                                 failed(reason);
                          });
     }
     ~SystemCamera() override { camera_.stop(); }
@@ -32,9 +36,12 @@ class SystemCamera final : public Source {
             error = camera_.errorString();
             return false;
         }
+        starting_ = true;
+        startError_.clear();
         camera_.start();
-        if (camera_.error() != QCamera::NoError) {
-            error = camera_.errorString();
+        starting_ = false;
+        if (!startError_.isEmpty() || camera_.error() != QCamera::NoError) {
+            error = startError_.isEmpty() ? camera_.errorString() : startError_;
             camera_.stop();
             return false;
         }
@@ -50,6 +57,8 @@ class SystemCamera final : public Source {
     QCamera camera_;
     QVideoSink sink_;
     QMediaCaptureSession session_;
+    bool starting_ = false;
+    QString startError_;
 };
 
 SourceFactory& factory() {
