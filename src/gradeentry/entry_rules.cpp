@@ -214,6 +214,17 @@ bool sameColumnValue(const Value& a, const Value& b) {
     return a == b;
 }
 
+bool sameAsLoaded(const Value& loaded, const Value& stored) {
+    const auto norm = [](const Value& v) {
+        if (v.type() == base::ValueType::Text || v.type() == base::ValueType::LongText) {
+            const QString t = base::trim(v.toText());
+            return t == u"--" ? Value::text(QString()) : Value::text(t);
+        }
+        return v;
+    };
+    return sameColumnValue(norm(loaded), norm(stored));
+}
+
 void setCellFromColumn(const SaveStep& step, const Value& column, reg::RegisterRow& row) {
     switch (step.how) {
         case Write::TertiaryMark:

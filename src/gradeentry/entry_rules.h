@@ -92,6 +92,9 @@ QList<ColumnValue> columnsOf(const DialogSpec& spec, const reg::RegisterRow& row
 // True when two values of a column mean the same (texts without their trailing blanks, NULL
 // as empty, numbers and dates by value).
 bool sameColumnValue(const base::Value& a, const base::Value& b);
+// True when a column as the grid loaded it still stands in the table: besides sameColumnValue,
+// texts without their outer blanks and "--" (how the grid shows a blank mark) as empty.
+bool sameAsLoaded(const base::Value& loaded, const base::Value& stored);
 // Puts a column value read from the table back into the row's cell, in the cell's form.
 void setCellFromColumn(const SaveStep& step, const base::Value& column, reg::RegisterRow& row);
 // The student's stage flags after the save, from the saved row.

@@ -349,15 +349,4 @@ FormOPlan planFormOSave(const FormOInput& in, const GradeEntryValues& values) {
     return plan;
 }
 
-bool sameFormOValue(const base::Value& loaded, const base::Value& stored) {
-    const auto norm = [](const base::Value& v) {
-        if (v.type() == base::ValueType::Text || v.type() == base::ValueType::LongText) {
-            const QString t = base::trim(v.toText());
-            return t == u"--" ? Value::text(QString()) : Value::text(t);
-        }
-        return v;
-    };
-    return sameColumnValue(norm(loaded), norm(stored));
-}
-
 }  // namespace gradeentry

@@ -120,7 +120,4 @@ bool markedNo(const reg::RegisterRow& row);
 // The question before the shared texts go to other students.
 QString sharedTextsQuestion(int students, int subjects);
 
-// The comparison of a column as loaded and as stored ("--" and blanks alike, numbers by value).
-bool sameFormOValue(const base::Value& loaded, const base::Value& stored);
-
 }  // namespace gradeentry

@@ -35,7 +35,7 @@ Stored compareStored(const QList<RowWrite>& writes, const QList<reg::Record>& re
             if (r.number(QStringLiteral("sql_rowid")).toInt() == w.rowId) stored = &r;
         if (!stored) return Stored::Missing;
         for (const ColumnValue& c : w.loaded)
-            if (c.column != u"fechaexa" && !sameFormOValue(c.value, stored->value(c.column)))
+            if (c.column != u"fechaexa" && !sameAsLoaded(c.value, stored->value(c.column)))
                 return Stored::Changed;
     }
     return Stored::Same;

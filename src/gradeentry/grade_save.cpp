@@ -83,7 +83,7 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
             return false;
         }
         for (int i = 0; i < loaded.size(); ++i) {
-            if (!sameColumnValue(loaded[i].value, stored.values.value(i))) {
+            if (!sameAsLoaded(loaded[i].value, stored.values.value(i))) {
                 outcome = Outcome::Changed;
                 gui::msgStop(changedMeanwhileText(), kAttention);
                 return false;

@@ -8,6 +8,7 @@
 #include "register/register_rows.h"
 
 #include <algorithm>
+#include <span>
 
 namespace gradeentry {
 
@@ -556,28 +557,6 @@ const ColumnFrom kAnnualModuleColumns[] = {
     {"rasgos_2pe", m::Traits2Stage2, As::Text},
 };
 
-// The columns of the teacher's own entries, where a concurrent change is looked for.
-const ColumnFrom kComparedNumeric[] = {
-    {"E1_1", m::Mark1_1, As::Value},     {"E1_2", m::Mark1_2, As::Value},
-    {"E1_3", m::Mark1_3, As::Value},     {"E1_4", m::Mark1_4, As::Value},
-    {"E1_5", m::Mark1_5, As::Value},     {"E1_6", m::Mark1_6, As::Value},
-    {"CONDUC_1", m::Conduct1, As::Text}, {"E2_1", m::Mark2_1, As::Value},
-    {"E2_2", m::Mark2_2, As::Value},     {"E2_3", m::Mark2_3, As::Value},
-    {"CONDUC_2", m::Conduct2, As::Text}, {"NOTAMODU", m::ModuleMark, As::Number},
-};
-const ColumnFrom kComparedFormD[] = {
-    {"E1_1", m::Mark1_1, As::DMark},     {"E1_2", m::Mark1_2, As::DMark},
-    {"E1_3", m::Mark1_3, As::DMark},     {"CONDUC_1", m::Conduct1, As::Text},
-    {"E2_1", m::Mark2_1, As::DMark},     {"E2_2", m::Mark2_2, As::DMark},
-    {"CONDUC_2", m::Conduct2, As::Text},
-};
-const ColumnFrom kComparedLetter[] = {
-    {"L1_1", m::Mark1_1, As::Text},      {"L1_2", m::Mark1_2, As::Text},
-    {"L1_3", m::Mark1_3, As::Text},      {"L2_1", m::Mark2_1, As::Text},
-    {"L3_1", m::Mark3_1, As::Text},      {"PF", m::Final, As::Text},
-    {"CONDUC_1", m::Conduct1, As::Text},
-};
-
 Value valueOf(const reg::RegisterRow& row, const ColumnFrom& c) {
     switch (c.as) {
         case As::Value:
@@ -602,11 +581,29 @@ Value valueOf(const reg::RegisterRow& row, const ColumnFrom& c) {
     return Value();
 }
 
-template <size_t N>
-void addColumns(QList<ColumnValue>& out, const reg::RegisterRow& row,
-                const ColumnFrom (&table)[N]) {
-    for (const ColumnFrom& c : table)
-        out << ColumnValue{QString::fromLatin1(c.column), valueOf(row, c)};
+// The tables of the columns a row of `kind` writes, in their order.
+QList<std::span<const ColumnFrom>> columnTables(const SecondaryContext& ctx, RowKind kind) {
+    switch (kind) {
+        case RowKind::Numeric:
+            if (ctx.form == u'R') return {kFormRColumns};
+            if (ctx.form == u'D') return {kFormDColumns};
+            return {kNumericColumns};
+        case RowKind::Module:
+            return {kModuleColumns};
+        default:
+            break;
+    }
+    if (ctx.form == u'R') return {kLetterFormRColumns};
+    if (kind == RowKind::Adult) return {kLetterColumns, kAdultColumns};
+    if (kind == RowKind::AnnualModule) return {kLetterColumns, kAnnualModuleColumns};
+    return {kLetterColumns};
+}
+
+// A stored value as the save would write it back after the grid had loaded it: a cycle level
+// the grid shows as "--" goes back as the first level.
+Value storedAsWritten(const Value& stored, As as) {
+    if (as != As::Cycle) return stored;
+    return Value::number(grading::CICLA(grading::CICLA(stored.toNumber()), true));
 }
 
 }  // namespace
@@ -777,34 +774,14 @@ QDate approvalDateToWrite(const SecondaryContext& ctx, const reg::RegisterRow& r
 QList<ColumnValue> secondaryColumns(const SecondaryContext& ctx, const reg::RegisterRow& row,
                                     const QDate& date) {
     QList<ColumnValue> out;
-    const Value dateValue = Value::date(date);
     const RowKind kind = rowKind(row);
-    switch (kind) {
-        case RowKind::Numeric:
-            if (ctx.form == u'R') {
-                addColumns(out, row, kFormRColumns);
-            } else if (ctx.form == u'D') {
-                addColumns(out, row, kFormDColumns);
-            } else {
-                addColumns(out, row, kNumericColumns);
-            }
-            out << ColumnValue{QStringLiteral("FECHAEXA"), dateValue};
-            return out;
-        case RowKind::Module:
-            addColumns(out, row, kModuleColumns);
-            out << ColumnValue{QStringLiteral("FECHAEXA"), dateValue};
-            return out;
-        default:
-            break;
-    }
-    if (ctx.form == u'R') {
-        addColumns(out, row, kLetterFormRColumns);
-        out << ColumnValue{QStringLiteral("FECHAEXA"), dateValue};
+    for (std::span<const ColumnFrom> table : columnTables(ctx, kind))
+        for (const ColumnFrom& c : table)
+            out << ColumnValue{QString::fromLatin1(c.column), valueOf(row, c)};
+    if (kind == RowKind::Numeric || kind == RowKind::Module || ctx.form == u'R') {
+        out << ColumnValue{QStringLiteral("FECHAEXA"), Value::date(date)};
         return out;
     }
-    addColumns(out, row, kLetterColumns);
-    if (kind == RowKind::Adult) addColumns(out, row, kAdultColumns);
-    if (kind == RowKind::AnnualModule) addColumns(out, row, kAnnualModuleColumns);
     if (kind == RowKind::Adult || kind == RowKind::AnnualModule) {
         const Decimal f = cellValue(row, m::Final);
         const bool passes = f >= ctx.grading.passMark && f != Decimal(98);
@@ -815,18 +792,18 @@ QList<ColumnValue> secondaryColumns(const SecondaryContext& ctx, const reg::Regi
     return out;
 }
 
-QList<ColumnValue> comparedColumns(const SecondaryContext& ctx, const reg::RegisterRow& row) {
-    QList<ColumnValue> out;
-    const RowKind kind = rowKind(row);
-    if (kind == RowKind::Numeric || kind == RowKind::Module) {
-        if (ctx.form == u'D')
-            addColumns(out, row, kComparedFormD);
-        else
-            addColumns(out, row, kComparedNumeric);
-    } else {
-        addColumns(out, row, kComparedLetter);
-    }
-    return out;
+bool unchangedSinceLoad(const SecondaryContext& ctx, const reg::RegisterRow& loaded,
+                        const reg::Record& stored) {
+    // Every column the save writes back from the grid; the definitive is derived.
+    for (std::span<const ColumnFrom> table : columnTables(ctx, rowKind(loaded)))
+        for (const ColumnFrom& c : table) {
+            const QString column = QString::fromLatin1(c.column);
+            if (column == u"DEFINITIVA") continue;
+            if (!sameAsLoaded(valueOf(loaded, c),
+                              storedAsWritten(stored.value(column.toLower()), c.as)))
+                return false;
+        }
+    return true;
 }
 
 std::array<bool, 3> stagesFilled(const reg::RegisterRow& row) {

@@ -6,6 +6,7 @@
 #include "grading/context.h"
 #include "grading/subject_marks.h"
 #include "register/register_row.h"
+#include "register/register_rows.h"
 
 #include <QDate>
 #include <QList>
@@ -78,10 +79,10 @@ QDate approvalDateToWrite(const SecondaryContext& ctx, const reg::RegisterRow& r
 QList<ColumnValue> secondaryColumns(const SecondaryContext& ctx, const reg::RegisterRow& row,
                                     const QDate& date);
 
-// The columns of the stored row that a concurrent change is looked for in: the marks, codes
-// and texts the teacher edits (not the computed definitive).
-QList<ColumnValue> comparedColumns(const SecondaryContext& ctx, const reg::RegisterRow& row);
-
+// True when the stored row still holds what the grid loaded in `loaded`, in every column the
+// save writes for it but the computed definitive and approval date.
+bool unchangedSinceLoad(const SecondaryContext& ctx, const reg::RegisterRow& loaded,
+                        const reg::Record& stored);
 // Which of the three stages the row shows as filled.
 std::array<bool, 3> stagesFilled(const reg::RegisterRow& row);
 

@@ -130,7 +130,7 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
 
             // The row itself, addressed by its own id: what the teacher saw must still stand.
             const int own = recordWithId(*records, row.rowId());
-            if (own < 0 || !sameAsStored(comparedColumns(ctx, before[i]), (*records)[own])) {
+            if (own < 0 || !unchangedSinceLoad(ctx, before[i], (*records)[own])) {
                 gui::msgStop(own < 0 ? missingGradeRowText() : secondaryChangedMeanwhileText(),
                              kAttention);
                 return false;

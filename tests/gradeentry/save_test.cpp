@@ -4,6 +4,9 @@
 #include "gradeentry/grade_save.h"
 #include "gradeentry/observations.h"
 #include "gradeentry/scales.h"
+#include "platform/sql/query_result.h"
+#include "register/grid_queries.h"
+#include "register/register_rows.h"
 
 using namespace gradeentry;
 using namespace entrytest;
@@ -166,6 +169,30 @@ TEST_F(GradeSave, AChangeMadeMeanwhileIsNotOverwritten) {
     // Saving again, told so, writes what the window shows.
     EXPECT_TRUE(GRABATOR(*conn, spec, s, v));
     EXPECT_EQ(primaryStored().mid(0, 2), QStringList({"MB", "E"}));
+}
+
+// A mark never written (NULL, shown "--" by the grid) is not a change made meanwhile: the
+// save goes through at the first try.
+TEST_F(GradeSave, ABlankStoredMarkIsNotAChangeMadeMeanwhile) {
+    db.exec("UPDATE primario SET e_3=NULL WHERE sql_rowid=10");
+    auto q = conn->Query("SELECT * FROM primario WHERE sql_rowid=10");
+    const reg::Record stored = reg::recordsOf(*q).first();
+    reg::RowBuildContext b;
+    b.level = u'P';
+    b.levelRow.letter = u'P';
+    b.grading.school = "0150";
+    b.grading.year = 2026;
+    reg::RegisterRowList rows;
+    reg::ARMAMATRIXW(stored, rows, stored.text("codigo"), stored.text("codigo"), reg::Record(), b,
+                     {}, stored.text("curso").left(15), stored.text("curso").mid(15, 3), "   ");
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows[0].text(reg::primario::Mark3), "--");
+    EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+    v.selectionAt(2) = 6;  // "NS"
+    EXPECT_TRUE(GRABATOR(*conn, spec, s, v)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(primaryStored().at(1), "NS");
 }
 
 TEST_F(GradeSave, RefusalsBeforeAnyWrite) {

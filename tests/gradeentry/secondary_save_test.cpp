@@ -179,6 +179,25 @@ TEST_F(SecondarySave, AChangeMadeMeanwhileIsRefused) {
     EXPECT_EQ(rows[0].text(m::Mark1_1), "--");
 }
 
+// Every column the save writes back from the grid is compared, not only the first marks: a
+// change made meanwhile in any of them refuses the save and stays stored.
+TEST_F(SecondarySave, AChangeMeanwhileInAnyWrittenColumnIsRefused) {
+    const QString kColumns = QStringLiteral("e2_4, e3_1, conduc_3, rasgos_3, ppi_1");
+    for (const char* change : {"e2_4=9", "e3_1=9", "conduc_3='B '", "rasgos_3='otro'", "ppi_1=1"}) {
+        drv.clear();
+        reg::RegisterRowList rows = gridRows();
+        EditorSession s = secondarySession(rows, 0);
+        db.exec(QStringLiteral("UPDATE medio SET %1 WHERE sql_rowid=101").arg(change));
+        const QStringList before = row("SELECT " + kColumns + " FROM medio WHERE sql_rowid=101");
+        EXPECT_FALSE(saveSecondaryGrades(*conn, s, marked(), u'T')) << change;
+        EXPECT_EQ(row("SELECT " + kColumns + " FROM medio WHERE sql_rowid=101"), before) << change;
+        EXPECT_EQ(messageTexts().value(0), "Atención|" + secondaryChangedMeanwhileText()) << change;
+        db.exec(
+            "UPDATE medio SET e2_4=0, e3_1=0, conduc_3=NULL, rasgos_3=NULL, ppi_1=0 "
+            "WHERE sql_rowid=101");
+    }
+}
+
 // The statements of a save do not grow with the students of the grid: a 45-student course by
 // subject saves with as many statements as a course of one.
 TEST_F(SecondarySave, StatementsDoNotGrowWithTheCourse) {
