@@ -85,7 +85,8 @@ TeacherPosts buildPosts(Mode mode, const std::vector<AssignmentRow>& assignments
         p.school = r.school;
         p.fileName = base::blanks(kFileNameWidth);
         for (const PlanningRow& pl : planning) {
-            if (!sameKey(pl.courseKey, course, keys::kCourseKeyWidth) ||
+            if (base::trim(pl.school) != base::trim(p.school) ||
+                !sameKey(pl.courseKey, course, keys::kCourseKeyWidth) ||
                 !sameKey(pl.subjectKey, p.subjectKey, keys::kSubjectKeyWidth))
                 continue;
             p.planningId = pl.rowId;

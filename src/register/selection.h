@@ -136,6 +136,7 @@ struct AssignmentRow {
 // This year's planificaciones row of the teacher.
 struct PlanningRow {
     qint64 rowId = 0;
+    QString school;  // colegio: a post takes only its own school's row
     QString courseKey;
     QString subjectKey;
     QString planningFile;   // nom_archivo

@@ -50,13 +50,14 @@ std::vector<AssignmentRow> assignmentRows(sql::Connection& conn, const QString& 
 std::vector<PlanningRow> planningRows(sql::Connection& conn, const QString& teacher, int year) {
     return readRows<PlanningRow>(
         conn,
-        QStringLiteral("SELECT sql_rowid, curso, materia, nom_archivo, nom_programa FROM "
+        QStringLiteral("SELECT sql_rowid, colegio, curso, materia, nom_archivo, nom_programa FROM "
                        "planificaciones WHERE codigo = %1 AND c_lectivo = %2 "
                        "ORDER BY curso, materia, sql_rowid")
             .arg(db::CLIPVALUE2SQL(teacher), db::CLIPVALUE2SQL(year)),
         [](const sql::QueryResult& q) {
             PlanningRow r;
             r.rowId = q.toInt(u"sql_rowid");
+            r.school = q.text(u"colegio");
             r.courseKey = q.text(u"curso");
             r.subjectKey = q.text(u"materia");
             r.planningFile = q.text(u"nom_archivo");

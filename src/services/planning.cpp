@@ -83,7 +83,8 @@ void upload(Post post, reg::Mode mode, const PlanningTexts& texts) {
                 id = insertPlanningFile(*conn, target, mode, name, *bytes);
                 if (id > 0) saved = RowWrite::Written;
             } else {
-                saved = writePlanningFile(*conn, id, teacher(), mode, name, *bytes);
+                saved =
+                    writePlanningFile(*conn, id, teacher(), post.entry.school, mode, name, *bytes);
             }
         }
         // A refused statement has been reported by the error routine; a row that is not the
@@ -109,7 +110,7 @@ void download(Post post, reg::Mode mode, const PlanningTexts& texts) {
     std::optional<QByteArray> bytes;
     {
         gui::WaitCursor wait;
-        bytes = readPlanningFile(*conn, post.entry.planningId, teacher(), mode);
+        bytes = readPlanningFile(*conn, post.entry.planningId, teacher(), post.entry.school, mode);
     }
     if (!bytes) return;
     const QString folder = gui::pickFolder(
@@ -133,7 +134,8 @@ void remove(Post post, reg::Mode mode, const PlanningTexts& texts) {
     RowWrite cleared = RowWrite::Refused;
     {
         gui::WaitCursor wait;
-        cleared = clearPlanningFile(*conn, post.entry.planningId, teacher(), mode);
+        cleared =
+            clearPlanningFile(*conn, post.entry.planningId, teacher(), post.entry.school, mode);
     }
     if (cleared == RowWrite::Missing) gui::msgAlert(db::saveFailedText(), kAtencion);
     if (cleared != RowWrite::Written) return;

@@ -21,10 +21,11 @@ FileColumns columnsOf(reg::Mode mode) {
     return {QStringLiteral("nom_programa"), QStringLiteral("programa")};
 }
 
-// The teacher's row of that id.
-QString ownRow(qint64 rowId, const QString& teacher) {
-    return QStringLiteral("sql_rowid = %1 AND codigo = %2")
-        .arg(db::CLIPVALUE2SQL(base::Decimal(rowId)), db::CLIPVALUE2SQL(teacher));
+// The teacher's row of that id at that school.
+QString ownRow(qint64 rowId, const QString& teacher, const QString& school) {
+    return QStringLiteral("sql_rowid = %1 AND codigo = %2 AND colegio = %3")
+        .arg(db::CLIPVALUE2SQL(base::Decimal(rowId)), db::CLIPVALUE2SQL(teacher),
+             db::CLIPVALUE2SQL(school));
 }
 
 // Runs `steps` in a transaction of its own; false (rolled back) when a step failed.
@@ -86,15 +87,17 @@ qint64 insertPlanningFile(sql::Connection& conn, const PlanningPost& post, reg::
             return false;
         // The id of this insert only: the connection keeps the last one it saw.
         id = qint64(conn.LastInsertID());
-        return id > 0 && writeBlob(conn, kTable, c.bytes, ownRow(id, post.teacher), bytes);
+        return id > 0 &&
+               writeBlob(conn, kTable, c.bytes, ownRow(id, post.teacher, post.school), bytes);
     });
     return ok ? id : 0;
 }
 
 RowWrite writePlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
-                           reg::Mode mode, const QString& name, const QByteArray& bytes) {
+                           const QString& school, reg::Mode mode, const QString& name,
+                           const QByteArray& bytes) {
     const FileColumns c = columnsOf(mode);
-    const QString row = ownRow(rowId, teacher);
+    const QString row = ownRow(rowId, teacher, school);
     return writeOwnRow(conn, kTable, row, [&] {
         return conn.Update(kTable, {c.name, QStringLiteral("usuario_q")},
                            {base::Value::text(name), base::Value::text(teacher)}, row) &&
@@ -103,9 +106,9 @@ RowWrite writePlanningFile(sql::Connection& conn, qint64 rowId, const QString& t
 }
 
 RowWrite clearPlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
-                           reg::Mode mode) {
+                           const QString& school, reg::Mode mode) {
     const FileColumns c = columnsOf(mode);
-    const QString row = ownRow(rowId, teacher);
+    const QString row = ownRow(rowId, teacher, school);
     return writeOwnRow(conn, kTable, row, [&] {
         return conn.Update(kTable, {c.name, c.bytes, QStringLiteral("usuario_q")},
                            {base::Value::text(QString(80, u' ')), base::Value::blob({}),
@@ -115,10 +118,11 @@ RowWrite clearPlanningFile(sql::Connection& conn, qint64 rowId, const QString& t
 }
 
 std::optional<QByteArray> readPlanningFile(sql::Connection& conn, qint64 rowId,
-                                           const QString& teacher, reg::Mode mode) {
+                                           const QString& teacher, const QString& school,
+                                           reg::Mode mode) {
     const FileColumns c = columnsOf(mode);
     auto q = conn.Query(QStringLiteral("SELECT %1 FROM planificaciones WHERE %2")
-                            .arg(c.bytes, ownRow(rowId, teacher)));
+                            .arg(c.bytes, ownRow(rowId, teacher, school)));
     if (!q->ok() || q->LastRec() < 1) return std::nullopt;
     return q->blob(c.bytes);
 }

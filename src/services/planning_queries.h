@@ -36,16 +36,19 @@ enum class RowWrite {
 // it (then nothing of it is kept).
 qint64 insertPlanningFile(sql::Connection& conn, const PlanningPost& post, reg::Mode mode,
                           const QString& name, const QByteArray& bytes);
-// Replaces the mode's file name and bytes of the teacher's row; the other file of the row
-// stays. False when refused or when the row is not the teacher's (nothing changed).
+// Replaces the mode's file name and bytes of the teacher's row at that school; the other file
+// of the row stays. Missing when the row is not the teacher's at that school (nothing changed).
 RowWrite writePlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
-                           reg::Mode mode, const QString& name, const QByteArray& bytes);
+                           const QString& school, reg::Mode mode, const QString& name,
+                           const QByteArray& bytes);
 // Clears the mode's file: 80 blanks as name, an empty blob; the row stays.
 RowWrite clearPlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
-                           reg::Mode mode);
-// The mode's bytes of the teacher's row; nothing when refused or when there is no such row.
+                           const QString& school, reg::Mode mode);
+// The mode's bytes of the teacher's row at that school; nothing when refused or when there is
+// no such row.
 std::optional<QByteArray> readPlanningFile(sql::Connection& conn, qint64 rowId,
-                                           const QString& teacher, reg::Mode mode);
+                                           const QString& teacher, const QString& school,
+                                           reg::Mode mode);
 
 // ---- blobs that may be larger than one statement may carry
 // The size of the pieces a blob travels in: each piece is one statement well below the

@@ -223,9 +223,13 @@ TEST_F(Posts, PlanningRowOfTheYearGivesIdAndFileByMode) {
         "INSERT INTO planificaciones (colegio, codigo, c_lectivo, curso, materia, nom_archivo, "
         "nom_programa) VALUES "
         "('0150', '20111222', 2025, ' 3A M0101M', 'L901', 'viejo.pdf', 'viejo.doc'),"
+        // The same course and subject at another school: that school's post's row, not this.
+        "('0087', '20111222', 2026, ' 3A M0101M', 'L901', 'otra.pdf', 'otra.doc'),"
         "('0150', '20111222', 2026, ' 3A M0101M', 'L901', 'plan.pdf', 'programa.doc')");
-    const qint64 id =
-        t.scalar("SELECT sql_rowid FROM planificaciones WHERE c_lectivo = 2026").toLongLong();
+    const qint64 id = t.scalar(
+                           "SELECT sql_rowid FROM planificaciones WHERE c_lectivo = 2026 "
+                           "AND colegio = '0150'")
+                          .toLongLong();
     // Ordered by subject name: LENGUA (no planning row) before MATEMÁTICA.
     const TeacherPosts planning = read(Mode::Planning);
     ASSERT_EQ(planning.posts.size(), 2u);

@@ -98,7 +98,7 @@ TEST_F(Planning, BlobsRoundTripByteForByte) {
         SCOPED_TRACE(c.what);
         const qint64 id = insertPlanningFile(conn(), post(), Mode::Planning, "p.bin", c.bytes);
         ASSERT_GT(id, 0);
-        EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, Mode::Planning), c.bytes);
+        EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, "0150", Mode::Planning), c.bytes);
         EXPECT_EQ(
             t.scalar(
                 QString("SELECT MD5(archivo) FROM planificaciones WHERE sql_rowid = %1").arg(id)),
@@ -106,10 +106,11 @@ TEST_F(Planning, BlobsRoundTripByteForByte) {
         // The programme of the same row takes the bytes reversed; the planning stays.
         QByteArray reversed = c.bytes;
         std::reverse(reversed.begin(), reversed.end());
-        EXPECT_EQ(writePlanningFile(conn(), id, kTeacher, Mode::Programmes, "r.bin", reversed),
-                  RowWrite::Written);
-        EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, Mode::Programmes), reversed);
-        EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, Mode::Planning), c.bytes);
+        EXPECT_EQ(
+            writePlanningFile(conn(), id, kTeacher, "0150", Mode::Programmes, "r.bin", reversed),
+            RowWrite::Written);
+        EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, "0150", Mode::Programmes), reversed);
+        EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, "0150", Mode::Planning), c.bytes);
     }
 }
 
@@ -294,10 +295,22 @@ TEST_F(Planning, AnotherTeachersRowIsNeverTouched) {
     theirs.teacher = kOther;
     const qint64 id = insertPlanningFile(conn(), theirs, Mode::Planning, "suyo.doc", "suyo");
     ASSERT_GT(id, 0);
-    EXPECT_EQ(writePlanningFile(conn(), id, kTeacher, Mode::Planning, "mio.doc", "mio"),
+    EXPECT_EQ(writePlanningFile(conn(), id, kTeacher, "0150", Mode::Planning, "mio.doc", "mio"),
               RowWrite::Missing);
-    EXPECT_EQ(clearPlanningFile(conn(), id, kTeacher, Mode::Planning), RowWrite::Missing);
-    EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, Mode::Planning), std::nullopt);
+    EXPECT_EQ(clearPlanningFile(conn(), id, kTeacher, "0150", Mode::Planning), RowWrite::Missing);
+    EXPECT_EQ(readPlanningFile(conn(), id, kTeacher, "0150", Mode::Planning), std::nullopt);
+
+    // The teacher's own row of another school is not this school's post's row either.
+    PlanningPost elsewhere = post();
+    elsewhere.school = "0087";
+    const qint64 other = insertPlanningFile(conn(), elsewhere, Mode::Planning, "otra.doc", "otra");
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(writePlanningFile(conn(), other, kTeacher, "0150", Mode::Planning, "mio.doc", "mio"),
+              RowWrite::Missing);
+    EXPECT_EQ(clearPlanningFile(conn(), other, kTeacher, "0150", Mode::Planning),
+              RowWrite::Missing);
+    EXPECT_EQ(readPlanningFile(conn(), other, kTeacher, "0087", Mode::Planning),
+              QByteArray("otra"));
 
     // A stale id in the selector: the delete is refused, the selector keeps the name.
     selectorPost(id, "suyo.doc");
