@@ -57,6 +57,9 @@ const QString kRemember = QStringLiteral(
     "\r\n\r\nRECUERDE ANOTAR LA CONTRASEÑA Y LA RESPUESTA A LA PREGUNTA SECRETA\r\nPORQUE ESTOS "
     "DATOS, SON MOTIVO DEL 95% DE LOS PROBLEMAS REGISTRADOS\r\nEN EL PROCESO DE CARGA DE "
     "CALIFICACIONES!!!");
+const QString kRecordChanged = QStringLiteral(
+    "No se pudo crear la Contraseña: los datos del docente cambiaron mientras "
+    "tanto.\r\nIntente nuevamente...");
 
 // The wrong-answer count of the staff row in slot 1.
 int& wrongAnswersOfRow(LoginState& state) {
@@ -258,13 +261,20 @@ int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, 
     }
     const QString password = base::trim(f.newPassword);
     const QString answer = base::trim(f.newAnswer);
-    // 9. A refused write has shown the server's message; the dialog stays open.
-    if (!staff::update(
-            {QStringLiteral("password"), QStringLiteral("pregunta"), QStringLiteral("respuesta"),
-             QStringLiteral("creacion"), QStringLiteral("email")},
-            {base::Value::text(password), base::Value::number(f.question),
-             base::Value::text(answer), base::Value::date(app::FECHASIS),
-             base::Value::text(base::trim(f.email))})) {
+    const QStringList columns{QStringLiteral("password"), QStringLiteral("pregunta"),
+                              QStringLiteral("respuesta"), QStringLiteral("creacion"),
+                              QStringLiteral("email")};
+    const QList<base::Value> values{base::Value::text(password), base::Value::number(f.question),
+                                    base::Value::text(answer), base::Value::date(app::FECHASIS),
+                                    base::Value::text(base::trim(f.email))};
+    // 9. A refused write has shown the server's message; the dialog stays open. A first
+    // password is written only while the row still has none: not over one created meanwhile at
+    // another computer, and not reported as created when the row is gone.
+    if (create) {
+        const staff::Write written = staff::updateWithoutPassword(columns, values);
+        if (written == staff::Write::Changed) gui::msgAlert(kRecordChanged, kAttention);
+        if (written != staff::Write::Written) return 1;
+    } else if (!staff::update(columns, values)) {
         return 1;
     }
     staff::reread();

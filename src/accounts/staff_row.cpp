@@ -15,11 +15,16 @@ namespace {
 const QString kStored = QStringLiteral("CAST(TRIM(%1) AS BINARY)");
 
 // The password's state, by PasswordState.
-const QString kStateColumn =
+const QString kState =
     QStringLiteral("CASE WHEN password IS NULL OR TRIM(password) = '' THEN 0 WHEN ") +
     kStored.arg(u"password") + QStringLiteral(" = 'BLOQUEADA' THEN 1 WHEN ") +
     kStored.arg(u"password") + QStringLiteral(" = ") + kStored.arg(u"codigo") +
-    QStringLiteral(" THEN 2 ELSE 3 END AS estado_clave");
+    QStringLiteral(" THEN 2 ELSE 3 END");
+const QString kStateColumn = kState + QStringLiteral(" AS estado_clave");
+
+QString rowCondition() {
+    return QStringLiteral("sql_rowid = %1").arg(db::CLIPVALUE2SQL(int(rowId())));
+}
 
 // The condition "the column holds `typed`" for the row in slot 1, or nothing when `typed` is
 // blank or has a character the table cannot hold (the server would compare a "?" for it).
@@ -140,8 +145,19 @@ std::optional<QString> passwordForAnswer(const QString& answer) {
 bool update(const QStringList& columns, const QList<base::Value>& values) {
     sql::Connection* server = db::server();
     if (!server || !found()) return false;
-    return server->Update(QStringLiteral("personal"), columns, values,
-                          QStringLiteral("sql_rowid = %1").arg(db::CLIPVALUE2SQL(int(rowId()))));
+    return server->Update(QStringLiteral("personal"), columns, values, rowCondition());
+}
+
+Write updateWithoutPassword(const QStringList& columns, const QList<base::Value>& values) {
+    sql::Connection* server = db::server();
+    if (!server || !found()) return Write::Refused;
+    const QString condition = rowCondition() + QStringLiteral(" AND (") + kState +
+                              QStringLiteral(") IN (%1, %2)")
+                                  .arg(int(PasswordState::Blank))
+                                  .arg(int(PasswordState::TheDocument));
+    if (!server->Update(QStringLiteral("personal"), columns, values, condition))
+        return Write::Refused;
+    return server->rowsMatched() == 0 ? Write::Changed : Write::Written;
 }
 
 }  // namespace accounts::staff

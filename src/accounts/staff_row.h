@@ -62,4 +62,15 @@ std::optional<QString> passwordForAnswer(const QString& answer);
 // when there is no row or no connection.
 bool update(const QStringList& columns, const QList<base::Value>& values);
 
+// What a write that depends on the row's state did.
+enum class Write {
+    Refused,  // the error routine has spoken, as for update()
+    Changed,  // the row is gone or no longer in the state the write needs: nothing written
+    Written,
+};
+// Updates columns of the row only while it has no password of its own yet (Blank or
+// TheDocument, as passwordState() reads it): the first password is not written over one
+// stored meanwhile, nor reported as stored when the row is gone.
+Write updateWithoutPassword(const QStringList& columns, const QList<base::Value>& values);
+
 }  // namespace accounts::staff

@@ -26,6 +26,14 @@ class Passwords : public AccountsFixture {
         accounts::staff::read(doc);
         app::OMAIN().mPROFE = base::padRight(accounts::staff::text("nombre"), 30);
     }
+    // The create dialog filled in with a form that saves.
+    static void fillCreateForm(Screen& s) {
+        s.type(12, QStringLiteral("gatito"));
+        s.type(13, QStringLiteral("gatito"));
+        s.choose(14, 5);
+        s.type(15, QStringLiteral("gato"));
+        s.type(16, QStringLiteral("ana@example.org"));
+    }
     QStringList row(const QString& doc) {
         return db
             .rows(QStringLiteral("SELECT password, pregunta, respuesta, creacion, email FROM "
@@ -242,11 +250,7 @@ TEST_F(Passwords, RefusedWriteIsReportedWithoutSuccessAndTheDialogStays) {
     sql::Connection& conn = *db::server();
     bool open = false;
     drv.on("A_CONTRA", [&](Screen& s) {
-        s.type(12, QStringLiteral("gatito"));
-        s.type(13, QStringLiteral("gatito"));
-        s.choose(14, 5);
-        s.type(15, QStringLiteral("gato"));
-        s.type(16, QStringLiteral("ana@example.org"));
+        fillCreateForm(s);
         conn.failStatement(1);
         s.press(21);
         open = s.isOpen();
@@ -260,6 +264,65 @@ TEST_F(Passwords, RefusedWriteIsReportedWithoutSuccessAndTheDialogStays) {
     EXPECT_EQ(row(QStringLiteral("30000001")).value(0), QString());
     EXPECT_FALSE(login.button(30).isEnabled());
 }
+
+// Another computer changes the row while the create dialog is open. The first password is
+// written only while the row still has none (blank or the document); otherwise nothing is
+// written and nothing is reported as done.
+struct MeddleCase {
+    const char* name;
+    const char* meddle;  // run on the row of 30000001 while the dialog is open
+    bool created;
+};
+
+class CreateOnARowChangedMeanwhile : public Passwords,
+                                     public ::testing::WithParamInterface<MeddleCase> {};
+
+TEST_P(CreateOnARowChangedMeanwhile, WritesOnlyWhileTheRowHasNoPassword) {
+    const MeddleCase& c = GetParam();
+    const QString doc = QStringLiteral("30000001");
+    select(doc);
+    login.button(30).disable();
+    QStringList meddled;
+    bool open = false;
+    drv.on("A_CONTRA", [&](Screen& s) {
+        fillCreateForm(s);
+        db.exec(QString::fromUtf8(c.meddle).arg(doc));
+        meddled = row(doc);
+        s.press(21);
+        open = s.isOpen();
+        if (open) s.close();
+    });
+    drv.on("CONTRASENA", [](Screen& s) { s.press(4003); });
+    accounts::ALTACLA(login, state);
+    ASSERT_FALSE(drv.messages().isEmpty());
+    if (c.created) {
+        EXPECT_EQ(row(doc), QStringList({"gatito", "5", "gato", "2026-05-13", "ana@example.org"}));
+        EXPECT_TRUE(drv.messages().last().text.startsWith(
+            QStringLiteral("Ahora es usuario habilitado del Sistema...")));
+        EXPECT_FALSE(open);
+        return;
+    }
+    EXPECT_EQ(row(doc), meddled) << "nothing written over the row";
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("Alert|Atención|No se pudo crear la Contraseña: los datos del "
+                             "docente cambiaron mientras tanto.\r\nIntente nuevamente..."));
+    EXPECT_EQ(drv.messages().size(), 1) << "no success message";
+    EXPECT_EQ(drv.dialogs(), QStringList({"A_CONTRA"})) << "no reminder";
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(login.button(30).isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreateOnARowChangedMeanwhile,
+    ::testing::Values(
+        MeddleCase{"RowDeleted", "DELETE FROM personal WHERE codigo = '%1'", false},
+        MeddleCase{"PasswordCreatedElsewhere",
+                   "UPDATE personal SET password = 'tiza9', pregunta = 3, respuesta = 'perro', "
+                   "creacion = '2026-05-12', email = 'ana@otra.org' WHERE codigo = '%1'",
+                   false},
+        MeddleCase{"PasswordResetToTheDocument",
+                   "UPDATE personal SET password = codigo WHERE codigo = '%1'", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the lock
 
