@@ -132,6 +132,14 @@ void clearLoginPassword(gui::Dialog& login, LoginState& state) {
 
 bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     app::CMain& m = app::OMAIN();
+    // The password is checked against the teacher row read for the document; a document
+    // changed since then is looked up again first, so that nobody works under a document
+    // whose password was not the one checked.
+    if (!staff::found() || base::trim(staff::row()->text(u"codigo")) != base::trim(m.mDOCU)) {
+        SIEXISTE(login);
+        login.edit(kDocument).focus();
+        return false;
+    }
     const QString typed = base::trim(state.password);
     gui::Edit& field = login.edit(kPassword);
     if (base::exactEquals(typed, base::trim(m.mDOCU))) {

@@ -470,7 +470,8 @@ GradeSheet buildGradeSheet(const reg::GridContext& grid, const GradeSheetOptions
             break;
         case u'T':
             layout = tertiaryLayout();
-            frame = {169, {7, 9}, 8, 10, 44};
+            // On a landscape page the table starts on line 9, clear of the title block, as at M.
+            frame = {169, {9, 11}, 10, 12, 44};
             sheet.tablePoints = 7;
             sheet.landscape = true;
             break;
@@ -524,8 +525,10 @@ GradeSheet buildGradeSheet(const reg::GridContext& grid, const GradeSheetOptions
     const bool summary = grid.level == u'M' && !byStudent;
     const bool fourCounts = period >= periodsOf(grid.form, moduleSheet);
     const int summaryLines = summary ? (fourCounts ? 6 : 1) : 0;
-    const int closingLines = 1 + summaryLines + 8;  // the date is 8 lines below the counter
-    if (counter + closingLines - 1 > kLastSheetLine) counter = newPage();
+    // The rule on the counter, the summary below it, and the date 8 lines below the line that
+    // follows them: the date's line is counter + closingLines.
+    const int closingLines = 1 + summaryLines + 8;
+    if (counter + closingLines > kLastSheetLine) counter = newPage();
 
     add(counter++, QString(frame.cellsPerLine, u'-'));
     if (summary) {

@@ -2,6 +2,9 @@
 // against the private MariaDB server.
 #include "accounts_fixture.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace {
 
 using gui::Screen;
@@ -154,6 +157,36 @@ TEST_F(Login, DocumentAsPasswordIsNotCountedAndLeavesOnlyCreate) {
                              "ahora, deberá generar una nueva contraseña\r\nque no sea exactamente "
                              "el mismo.\r\n\r\nSepa disculpar las molestias, se trata de "
                              "cuestiones de seguridad!"));
+}
+
+// A document typed over after the password, and "&Ingresar" by its keyboard shortcut
+// without leaving the field: the program never works under a document whose password was not
+// the one checked.
+TEST_F(Login, TheDocumentLoggedInIsTheOneWhosePasswordWasChecked) {
+    db.exec(
+        QStringLiteral("INSERT INTO personal (codigo, nombre, password, pregunta, respuesta) "
+                       "VALUES ('20111224', 'OTRA, VERA', 'secreta', 2, 'gato')"));
+    start();
+    watchPopups();
+    drv.answerNo();
+    drv.on("ACCESO", [](Screen& s) {
+        typeDocument(s, QStringLiteral("30000004"));  // FESTEJO, MARA: password "globo"
+        s.type(20, QStringLiteral("globo"));
+        s.type(10, QString());
+        s.key(Qt::Key_Home);
+        s.typeKeys(QStringLiteral("2011122"));  // seven digits: the field keeps the focus
+        ASSERT_TRUE(s.focused(10));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+        QTest::qWait(300);  // the shortcut's animated click
+        if (s.isOpen()) s.close();
+    });
+    const bool in = accounts::ACCESO();
+    app::CMain& m = app::OMAIN();
+    EXPECT_FALSE(in && m.mDOCU.trimmed() == QStringLiteral("20111224")) << trace();
+    if (in) {
+        ASSERT_TRUE(m.slot1());
+        EXPECT_EQ(m.mDOCU.trimmed(), m.slot1()->text(u"codigo").trimmed()) << trace();
+    }
 }
 
 // ---------------------------------------------------------------- attempts

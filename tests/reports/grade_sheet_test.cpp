@@ -344,4 +344,60 @@ TEST_F(GradeSheetButton, StatementsDoNotGrowWithTheRows) {
     EXPECT_EQ(one, 1u);
 }
 
+// Whatever the number of rows, no line of any page passes the last line that fits: the rows go
+// on on a new page, and so does the closing block (down to the print date) when it would not fit.
+TEST(GradeSheet, NoLinePassesTheLastLineWhateverTheRows) {
+    struct Case {
+        QChar level;
+        const char* form;
+    } cases[] = {{u'P', "T"}, {u'M', "T"}, {u'M', "R"}, {u'T', ""}};
+    for (const Case& c : cases) {
+        for (int n = 30; n <= 75; ++n) {
+            reg::GridContext g = grid(c.level, QString::fromLatin1(c.form));
+            for (int i = 1; i <= n; ++i) {
+                if (c.level == u'P')
+                    g.rows << primaryRow(i, {"MB", "B ", "S ", "MB"}, g.grouping);
+                else if (c.level == u'T')
+                    g.rows << tertiaryRow(i, 2);
+                else
+                    g.rows << secondaryRow(i, QStringLiteral(" 7"), QStringLiteral(" 7.00"));
+            }
+            const reports::GradeSheet s = reports::buildGradeSheet(g, kOptions);
+            for (const reports::SheetPage& p : s.pages)
+                for (const reports::SheetLine& l : p.lines)
+                    EXPECT_LE(l.line, reports::kLastSheetLine)
+                        << "level " << c.level.toLatin1() << " form " << c.form << ", " << n
+                        << " rows: " << l.text.toStdString();
+            const QString last = s.pages.last().lines.last().text;
+            EXPECT_TRUE(last.startsWith(QStringLiteral("Fecha de Impresión: ")))
+                << "level " << c.level.toLatin1() << " form " << c.form << ", " << n << " rows";
+        }
+    }
+}
+
+// The title block (five texts from 1 to 2.2 cm) and the table's first lines never share a band
+// of the page, portrait or landscape.
+TEST(GradeSheet, TitleBlockClearOfTheTable) {
+    struct Case {
+        QChar level;
+        const char* form;
+    } cases[] = {{u'P', "T"}, {u'M', "T"}, {u'T', ""}};
+    for (const Case& c : cases) {
+        print::Printer prn(QStringLiteral("t"));
+        reports::drawGradeSheet(
+            prn, reports::buildGradeSheet(grid(c.level, QString::fromLatin1(c.form)), kOptions));
+        const print::Job job = prn.end();
+        int titleBottom = 0, tableTop = 1 << 30;
+        for (const print::Item& item : job.pages.front().items) {
+            const auto* t = std::get_if<print::TextItem>(&item);
+            if (!t) continue;
+            if (t->font.points == 10)  // the title block's font
+                titleBottom = std::max(titleBottom, t->topLeft.y() + prn.textHeight(t->font));
+            else
+                tableTop = std::min(tableTop, t->topLeft.y());
+        }
+        EXPECT_LE(titleBottom, tableTop) << "level " << c.level.toLatin1();
+    }
+}
+
 }  // namespace

@@ -432,8 +432,14 @@ Button::Button(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Button
         if (!d->open) return;
         if (c_->exempt) {
             d->pendingLeave = nullptr;
-        } else if (!d->flushLeave()) {
-            return;
+        } else {
+            // A click that leaves the focus in a field (the button's keyboard shortcut) runs
+            // the field's checks first, as leaving the field would.
+            if (!d->pendingLeave) {
+                auto* e = dynamic_cast<EditWidget*>(QApplication::focusWidget());
+                if (e && d->edits.count(e)) d->pendingLeave = e;
+            }
+            if (!d->flushLeave()) return;
         }
         if (c_->click) runAction(c_->click);
     });
