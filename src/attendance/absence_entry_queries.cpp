@@ -3,6 +3,7 @@
 #include "attendance/register_queries.h"
 #include "base/keys.h"
 #include "base/text.h"
+#include "db/rows.h"
 #include "db/session.h"
 #include "platform/sql/connection.h"
 
@@ -79,11 +80,9 @@ bool writeAbsence(sql::Connection& conn, const Context& ctx, const StudentRow& s
                                  QStringLiteral("cantidad"),  QStringLiteral("motivo"),
                                  QStringLiteral("justifica"), QStringLiteral("tipofalta"),
                                  QStringLiteral("usuario_q")};
-    // A row deleted by another user meanwhile matches nothing: the save fails, never passes.
     if (v.rowId > 0)
-        return conn.Update(QStringLiteral("ausentes"), columns, values,
-                           QStringLiteral("sql_rowid=%1").arg(v.rowId)) &&
-               conn.rowsMatched() > 0;
+        return db::updateExisting(conn, QStringLiteral("ausentes"), columns, values,
+                                  QStringLiteral("sql_rowid=%1").arg(v.rowId));
     if (!conn.Insert(QStringLiteral("ausentes"),
                      QStringList{QStringLiteral("colegio"), QStringLiteral("codigo")} + columns,
                      QList<Value>{Value::text(ctx.school), Value::text(student.code)} + values))

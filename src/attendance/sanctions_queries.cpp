@@ -2,6 +2,7 @@
 
 #include "attendance/register_queries.h"
 #include "base/text.h"
+#include "db/rows.h"
 #include "db/session.h"
 #include "platform/sql/connection.h"
 
@@ -37,9 +38,8 @@ bool writeSanction(sql::Connection& conn, const Context& ctx, const StudentRow& 
             columns << QStringLiteral("firme");
             values << Value::logical(true);
         }
-        // A row deleted by another user meanwhile matches nothing: the save fails.
-        return conn.Update(QStringLiteral("sancion"), columns, values, byRowId(v.rowId)) &&
-               conn.rowsMatched() > 0;
+        return db::updateExisting(conn, QStringLiteral("sancion"), columns, values,
+                                  byRowId(v.rowId));
     }
     return insertRow(conn, QStringLiteral("sancion"),
                      QStringList{QStringLiteral("colegio"), QStringLiteral("codigo")} + columns +
@@ -99,9 +99,9 @@ bool writeObservation(sql::Connection& conn, const Context& ctx, const StudentRo
     const QList<Value> values = {Value::date(v.date),      Value::text(v.event),
                                  Value::text(v.decisions), Value::text(v.record),
                                  Value::text(v.teacher),   Value::text(ctx.teacher)};
-    if (v.rowId > 0)  // a row deleted meanwhile matches nothing: the save fails
-        return conn.Update(QStringLiteral("observaciones"), columns, values, byRowId(v.rowId)) &&
-               conn.rowsMatched() > 0;
+    if (v.rowId > 0)
+        return db::updateExisting(conn, QStringLiteral("observaciones"), columns, values,
+                                  byRowId(v.rowId));
     return insertRow(conn, QStringLiteral("observaciones"),
                      QStringList{QStringLiteral("colegio"), QStringLiteral("codigo")} + columns,
                      QList<Value>{Value::text(ctx.school), Value::text(student.code)} + values,

@@ -19,6 +19,14 @@ std::vector<Row> readRows(sql::Connection& conn, const QString& statement, Read 
 }
 
 // A flag column: stored as TINYINT(1) and read as a logical; older rows may hold 1 or '1'.
+// Updates rows that must still be there: false when the server refused the statement or when
+// no row matched (another user deleted it meanwhile), so that a save never passes for one
+// that wrote nothing.
+inline bool updateExisting(sql::Connection& conn, const QString& table, const QStringList& columns,
+                           const QList<base::Value>& values, const QString& condition) {
+    return conn.Update(table, columns, values, condition) && conn.rowsMatched() > 0;
+}
+
 inline bool storedFlag(const sql::QueryResult& q, QStringView column) {
     const base::Value& v = q.value(column);
     if (v.type() == base::ValueType::Logical) return v.toBool();

@@ -9,16 +9,8 @@
 namespace gradeentry {
 
 DialogSpec numericDialog(DialogKind kind) {
-    DialogSpec d{kind,
-                 u'M',
-                 QStringLiteral("medio"),
-                 ScaleKind::None,
-                 reg::medio::RowId,
-                 gui::palette::dialogFont(11),
-                 100,
-                 QStringLiteral("Asignatura: "),
-                 reg::medio::SubjectName,
-                 gui::palette::dialogFont(14, true)};
+    DialogSpec d = levelMDialog(kind);
+    d.captionFont = gui::palette::dialogFont(14, true);
     d.saver = secondarySaver();
     d.prepare = [](sql::Connection&, const EditorSession& s, GradeEntryValues& v) {
         loadNumericRow((*s.rows)[s.index], s.level, s.form, v);

@@ -211,6 +211,27 @@ QString NOM_INDI(const QString& extension, const QString& folder) {
 
 namespace {
 
+// Writes the picture to `path` in `format`, whole or not at all.
+bool writeImage(const QImage& image, const char* format, const QString& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format))
+        return false;
+    return os::writeFileWhole(path, bytes);
+}
+
+// "Aceptar" ends the dialog, "Salir" (and Esc) cancels it; each first counts as activity.
+void bindAcceptAndLeave(gui::Dialog& dlg, int acceptId, int leaveId) {
+    dlg.button(acceptId).onClick([&dlg] {
+        if (!app::CLICK()) return;
+        dlg.end();
+    });
+    dlg.button(leaveId).cancel().onClick([&dlg] {
+        if (!app::CLICK()) return;
+        dlg.cancel();
+    });
+}
+
 // ACTUALIFOTO: the captured bitmap beside the capture name becomes the photo: a JPEG of the
 // same name, shown in the dialog's picture and made the photo path. False, with the path
 // left as it was, when there is no bitmap or the JPEG cannot be written.
@@ -219,14 +240,8 @@ bool ACTUALIFOTO(const QString& captureName, gui::Image& picture, QString& photo
     const QString bitmap = captureName + QStringLiteral(".bmp");
     if (!QFileInfo(bitmap).isFile()) return false;
     const QImage image(bitmap, "BMP");
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG"))
-            return false;
-    }
     const QString photo = captureName + QStringLiteral(".JPG");
-    if (!os::writeFileWhole(photo, jpeg) || !picture.loadFile(photo)) return false;
+    if (!writeImage(image, "JPG", photo) || !picture.loadFile(photo)) return false;
     QFile::remove(bitmap);  // the picture lives on as the JPEG
     photoPath = photo;
     return true;
@@ -236,12 +251,7 @@ bool ACTUALIFOTO(const QString& captureName, gui::Image& picture, QString& photo
 // name's bitmap and made the photo (ACTUALIFOTO), and the window closes.
 void CAPTURA(const QString& captureName, gui::Image& picture, QString& photoPath, QWidget* owner) {
     camera::openCaptureWindow(owner, [&picture, &photoPath, captureName](const QImage& frame) {
-        QByteArray bitmap;
-        {
-            QBuffer buffer(&bitmap);
-            if (!buffer.open(QIODevice::WriteOnly) || !frame.save(&buffer, "BMP")) bitmap.clear();
-        }
-        if (bitmap.isEmpty() || !os::writeFileWhole(captureName + QStringLiteral(".bmp"), bitmap) ||
+        if (!writeImage(frame, "BMP", captureName + QStringLiteral(".bmp")) ||
             !ACTUALIFOTO(captureName, picture, photoPath)) {
             gui::msgAlert(QStringLiteral("No se pudo grabar la imagen capturada."), kAtencion);
             return false;
@@ -270,14 +280,7 @@ bool FOTOGRAFIA(QString& photoPath, const QString& word, const QString& captureF
         if (!app::CLICK()) return;
         BUSCARFOTO(current, picture);
     });
-    dlg.button(kAccept).onClick([&] {
-        if (!app::CLICK()) return;
-        dlg.end();
-    });
-    dlg.button(kPhotoLeave).cancel().onClick([&] {
-        if (!app::CLICK()) return;
-        dlg.cancel();
-    });
+    bindAcceptAndLeave(dlg, kAccept, kPhotoLeave);
     if (!dlg.activate()) return false;
     photoPath = current;
     return true;
@@ -320,14 +323,7 @@ bool VACUNERO(QList<int>& vaccines) {
             ticked = toggleVaccine(ticked, r + 1);
             list.refreshRow(r);
         });
-    dlg.button(kVaccinesAccept).onClick([&] {
-        if (!app::CLICK()) return;
-        dlg.end();
-    });
-    dlg.button(kVaccinesLeave).cancel().onClick([&] {
-        if (!app::CLICK()) return;
-        dlg.cancel();
-    });
+    bindAcceptAndLeave(dlg, kVaccinesAccept, kVaccinesLeave);
     if (!dlg.activate()) return false;
     vaccines = ticked;
     return true;

@@ -637,9 +637,7 @@ TEST(Templates, HoldTheControlsTheRegisterBinds) {
 // The demo data loads and shows each case it was written for.
 TEST(DemoData, OpensTheRegistersOfTheDemoStudents) {
     TestDatabase t;
-    const QDir demo(TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(file));
+    t.loadDemo();
     app::resetProcessValues();
     auto c = db::CONNECTTO(testsupport::connectionSettings(t));
     ASSERT_TRUE(c);

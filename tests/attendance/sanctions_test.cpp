@@ -487,9 +487,7 @@ TEST_F(Sanctions, ObservationAuthorTextsAndChecks) {
 class SanctionDemo : public testsupport::ScreenFixture {};
 
 TEST_F(SanctionDemo, NotInForceAndAccumulation) {
-    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        db.execFile(demo.filePath(file));
+    db.loadDemo();
     connect();
     app::OMAIN().mDOCU = kTeacher;
     entryDialogs() = standardEntryDialogs();

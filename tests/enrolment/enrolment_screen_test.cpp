@@ -357,9 +357,7 @@ TEST_F(EnrolmentScreen, TheSubjectSelectionTicksAndKeepsOneSubject) {
 // The demo data gives the demo teacher an enrolment list of the school's students.
 TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
     testsupport::TestDatabase demoDb;
-    const QDir demo(testsupport::TestDatabase::schemaDir() + QStringLiteral("/demo"));
-    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        demoDb.execFile(demo.filePath(f));
+    demoDb.loadDemo();
     auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
     ASSERT_TRUE(conn);
     EXPECT_EQ(enrolment::preceptorName(*conn, "0150", "20111222").value_or(""), "GÓMEZ, LAURA");

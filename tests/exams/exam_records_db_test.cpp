@@ -475,11 +475,9 @@ TEST_F(ExamRecords, ARefusedStatementRollsTheSaveBack) {
 
 // The demo data: the demo teacher grades record 1 of the running exam turn.
 TEST_F(ExamRecords, TheDemoTeacherGradesTheDemoRecord) {
-    const QDir demo(TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
     const QDateTime now(QDate(2026, 12, 10), QTime(10, 0));
     t.exec(TestDatabase::clockStatement(now));  // the demo's dates follow the server's day
-    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(file));
+    t.loadDemo();
     app::FECHASIS = now.date();
     Driver drv;
     QStringList records;

@@ -112,9 +112,7 @@ class DemoGridFixture : public EntryFixture {
   protected:
     void SetUp() override {
         EntryFixture::SetUp();
-        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-            db.execFile(demo.filePath(f));
+        db.loadDemo();
         reg::GridHooks hooks;
         hooks.gradeEntry = gradeentry::editGridRow;
         reg::setGridHooks(hooks);

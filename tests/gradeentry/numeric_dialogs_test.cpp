@@ -369,27 +369,20 @@ TEST_F(NumericDialogs, TermSaveWritesTheMarksAndTheConduct) {
 // ---------------------------------------------------------------- the demo
 
 // The demo's four courses: each dialog opens from the grade grid and saves.
-class NumericDemo : public EntryFixture {
+class NumericDemo : public DemoGridFixture {
   protected:
     void SetUp() override {
-        EntryFixture::SetUp();
-        const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-        for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-            db.execFile(demo.filePath(f));
+        DemoGridFixture::SetUp();
         // The demo keeps the second period around the server's date; this database's own
         // date is not the program's pinned one, so the test puts the dates around that.
         db.exec(
             QStringLiteral("UPDATE niveles SET cierre_fin_1='2026-04-13', "
                            "cierre_fin_2='2026-07-12', cierre_fin_3='2026-09-10' "
                            "WHERE codigo='M'"));
-        reg::GridHooks hooks;
-        hooks.gradeEntry = editGridRow;
-        reg::setGridHooks(hooks);
     }
     void TearDown() override {
-        reg::setGridHooks({});
         app::CODI_COLEGIO = QStringLiteral("0150");
-        EntryFixture::TearDown();
+        DemoGridFixture::TearDown();
     }
 };
 

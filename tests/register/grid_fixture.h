@@ -38,13 +38,6 @@ inline const GridCourse& courseOf(QChar level) {
     }
 }
 
-// Loads every file of schema/demo into the test database, in name order.
-inline void loadDemo(testsupport::TestDatabase& t) {
-    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(file));
-}
-
 class GridDb : public RegisterDb {
   protected:
     void SetUp() override {

@@ -215,7 +215,7 @@ namespace {
 class GridDemoData : public registertest::RegisterDb {};
 
 TEST_F(GridDemoData, EveryFormHasRows) {
-    registertest::loadDemo(t);
+    t.loadDemo();
     const struct {
         const char* school;
         const char* course;

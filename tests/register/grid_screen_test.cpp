@@ -224,7 +224,7 @@ namespace {
 class GridDemo : public registertest::RegisterDb {};
 
 TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
-    registertest::loadDemo(t);
+    t.loadDemo();
     app::FECHASIS = QDate(2026, 12, 17);
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,

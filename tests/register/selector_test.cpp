@@ -359,9 +359,7 @@ namespace {
 class Demo : public registertest::RegisterDb {};
 
 TEST_F(Demo, GradesOpenTheSelectorForTheDemoTeacher) {
-    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(file));
+    t.loadDemo();
     app::FECHASIS = QDate::currentDate();
     Driver drv;
     QStringList notices, levels;

@@ -282,9 +282,7 @@ TEST_F(SalaryScreen, ListsEachSchoolAndReprintsTheChosenReceipt) {
 }
 
 TEST_F(SalaryScreen, DemoTeacherPrintsHerReceiptWithTheLogo) {
-    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        db.execFile(demo.filePath(f));
+    db.loadDemo();
     print::PreviewRecorder recorder;
     drv.once("SUELDOS", [&](Screen& s) {
         ASSERT_EQ(s.browse(103).rows(), 2);

@@ -362,9 +362,7 @@ using gui::Screen;
 class Demo : public FamiliesDb {};
 
 TEST_F(Demo, TheDemoTeacherDownloadsHerPlanningAndListsHerNotifications) {
-    const QDir demo(testsupport::TestDatabase::sourceDir() + QStringLiteral("/schema/demo"));
-    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        t.execFile(demo.filePath(f));
+    t.loadDemo();
     app::FECHASIS = QDate::currentDate();
     QDir(dir.path()).mkdir("bajadas");
     drv.on("MSGSOCACA", [](Screen& s) { s.press(4002); });

@@ -678,9 +678,7 @@ namespace {
 // The demo student's record reads whole from the demo data: lists, family, vaccines, documents.
 TEST(RecordDemo, TheDemoStudentsRecordLoads) {
     testsupport::TestDatabase demoDb;
-    const QDir demo(testsupport::TestDatabase::schemaDir() + QStringLiteral("/demo"));
-    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        demoDb.execFile(demo.filePath(f));
+    demoDb.loadDemo();
     auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
     ASSERT_TRUE(conn);
     students::FormContext ctx;

@@ -353,9 +353,7 @@ TEST_F(StudentLists, AfterASaveTheListStandsOnTheSavedStudent) {
 // The demo data loads whole and gives the demo teacher her courses and students.
 TEST(DemoData, TheDemoTeacherKeepsCoursesWithStudents) {
     TestDatabase demoDb;
-    const QDir demo(TestDatabase::schemaDir() + QStringLiteral("/demo"));
-    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        demoDb.execFile(demo.filePath(f));
+    demoDb.loadDemo();
     auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
     ASSERT_TRUE(conn);
     const auto courses = students::preceptorCourses(*conn, kTeacher);

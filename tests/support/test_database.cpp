@@ -186,6 +186,12 @@ void TestDatabase::killConnection(qulonglong connectionId) {
     d->run(QStringLiteral("KILL %1").arg(connectionId));
 }
 
+void TestDatabase::loadDemo() {
+    const QDir demo(schemaDir() + QStringLiteral("/demo"));
+    for (const QString& f : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        execFile(demo.filePath(f));
+}
+
 QString TestDatabase::sourceDir() {
     const QString fromEnv = qEnvironmentVariable("PRADELIX_SOURCE_DIR");
     return fromEnv.isEmpty() ? QStringLiteral(PRADELIX_SOURCE_DIR_DEFAULT) : fromEnv;

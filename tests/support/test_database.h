@@ -46,6 +46,8 @@ class TestDatabase {
     QString scalar(const QString& sql);
     // Runs a file of statements.
     void execFile(const QString& path);
+    // Loads the demo data (every file of schema/demo, in name order) over the schema.
+    void loadDemo();
 
     // The statement that pins the server's clock of a connection: "SET timestamp=...".
     static QString clockStatement(const QDateTime& localTime);
