@@ -1,6 +1,7 @@
 #include "db/transaction.h"
 
 #include "db/messages.h"
+#include "db/session.h"
 
 namespace db {
 
@@ -10,12 +11,15 @@ QString saveFailedText() {
 }
 
 bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
-                       OnFailure onFailure) {
-    auto giveUp = [&] {
-        connection.RollBack();
+                       OnFailure onFailure, const LandedCheck& landed) {
+    auto notice = [&] {
         if (onFailure == OnFailure::SaveFailedNotice)
             showMessage(MessageKind::Warning, QStringLiteral("Atención"), saveFailedText());
         return false;
+    };
+    auto giveUp = [&] {
+        connection.RollBack();
+        return notice();
     };
     if (!connection.BeginTransaction()) return giveUp();
     bool ok = false;
@@ -25,9 +29,21 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
         connection.RollBack();
         throw;
     }
-    if (!ok) return giveUp();
-    if (!connection.CommitTransaction()) return giveUp();
-    return true;
+    if (!ok || connection.transactionFailed()) return giveUp();
+    if (connection.CommitTransaction()) return true;
+    if (!connection.commitOutcomeUnknown()) return giveUp();
+    // The answer to COMMIT was lost: ask the server on the reopened session what it kept.
+    std::optional<bool> stored;
+    {
+        QuietErrors quiet;
+        connection.RollBack();
+        stored = landed ? landed(connection) : connection.transactionLanded();
+    }
+    if (stored == true) return true;
+    if (stored == false) return notice();
+    showMessage(MessageKind::Error, QStringLiteral("Error: %1").arg(sql::kServerLost),
+                errorMessage(sql::kServerLost));
+    return false;
 }
 
 }  // namespace db

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The transaction convention of the saves.
 namespace db {
@@ -26,8 +27,21 @@ QString saveFailedText();
 //
 // `Quiet` is for the saves whose failure shows only the error routine's own message (the
 // notice reply): the same rollback and result, without the "No pudo completar" notice.
+//
+// Every statement of the steps counts, reads as much as writes: when the server refused any of
+// them (or a text was refused before it was sent) the save rolls back even if `steps` went on
+// and returned true, so that a read refused inside a save is never taken for "no rows".
+//
+// When the connection is lost while COMMIT runs, the server may have stored the save or not.
+// Nothing is said until that is known: on the reopened connection `landed` looks for a mark of
+// the save (true: it is there; false: it is not; nothing: it cannot tell); without one, the
+// rows the save's inserts generated are looked for. Stored: the save reports success as if the
+// answer had come. Not stored: the save-failed notice. Unknown: the lost-connection message,
+// and false.
 enum class OnFailure { SaveFailedNotice, Quiet };
+using LandedCheck = std::function<std::optional<bool>(sql::Connection&)>;
 bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
-                       OnFailure onFailure = OnFailure::SaveFailedNotice);
+                       OnFailure onFailure = OnFailure::SaveFailedNotice,
+                       const LandedCheck& landed = {});
 
 }  // namespace db

@@ -287,6 +287,133 @@ TEST_F(SaveTest, AKilledSessionBetweenTwoStatementsEndsInRollback) {
     EXPECT_EQ(c->Query("SELECT @@session.wait_timeout AS w")->toInt(u"w"), 86400);
 }
 
+TEST_F(SaveTest, ARefusedReadInsideASaveIsNotTakenForNoRows) {
+    // A save that reads, finds "nothing" because the read was refused, and writes on: nothing
+    // of it may be stored, whatever the steps return.
+    struct Case {
+        const char* name;
+        int failing;  // 2: the read; 3: the write after it
+        bool stepsLook;  // whether the steps look at the read's result
+    };
+    const Case cases[] = {{"refused read, steps ignore it", 2, false},
+                          {"refused read, steps take it for none", 2, true},
+                          {"refused write, steps ignore it", 3, false}};
+    for (const Case& k : cases) {
+        shown.shown.clear();
+        c->failStatement(k.failing, 1146, "Table 'vacunas' doesn't exist");
+        const bool ok = db::saveInTransaction(*c, [&] {
+            auto q = c->Query("SELECT id FROM notas WHERE id = 1");
+            const bool none = q->LastRec() == 0;
+            c->Insert("notas", {"id", "nota"}, {Value::number(1), Value::number(7)});
+            return k.stepsLook ? none : true;
+        });
+        EXPECT_FALSE(ok) << k.name;
+        EXPECT_EQ(count(), QStringLiteral("0")) << k.name;
+        ASSERT_EQ(shown.shown.size(), 2) << k.name;
+        EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1146")) << k.name;
+        EXPECT_EQ(shown.shown[1].text, kSaveFailed) << k.name;
+        EXPECT_FALSE(c->inTransaction()) << k.name;
+    }
+    // A text the column cannot hold, refused before it was sent, fails the save as well.
+    t.exec("CREATE TABLE nombres (id INT AUTO_INCREMENT PRIMARY KEY, nombre VARCHAR(5)) "
+           "CHARACTER SET latin1 ENGINE=InnoDB");
+    shown.shown.clear();
+    EXPECT_FALSE(db::saveInTransaction(*c, [&] {
+        c->Insert("nombres", {"nombre"}, {Value::text("Ana")});
+        c->Insert("nombres", {"nombre"}, {Value::text("demasiado largo")});
+        return true;
+    }));
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM nombres"), QStringLiteral("0"));
+    // And a later save on the same connection goes through.
+    EXPECT_TRUE(save(1, 2));
+}
+
+// The server commits, and its answer never arrives.
+class LostCommitTest : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        t.exec("CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
+               "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
+    }
+    bool saveAbsence(const db::LandedCheck& landed = {}) {
+        return db::saveInTransaction(
+            *c,
+            [&] {
+                return c->Insert("ausencias", {"codigo", "cantidad"},
+                                 {Value::text("40111222"), Value::number(1)});
+            },
+            db::OnFailure::SaveFailedNotice, landed);
+    }
+    QString absences() { return t.scalar("SELECT COUNT(*) FROM ausencias"); }
+};
+
+TEST_F(LostCommitTest, ASaveStoredBeforeTheAnswerWasLostIsReportedSaved) {
+    // BEGIN, the insert, then COMMIT: its answer is lost.
+    c->loseReplyOf(3);
+    EXPECT_TRUE(saveAbsence());
+    EXPECT_EQ(absences(), QStringLiteral("1"));
+    EXPECT_TRUE(shown.shown.isEmpty()) << "nothing said but what the save itself says";
+    EXPECT_FALSE(c->inTransaction());
+    // The connection goes on.
+    EXPECT_TRUE(saveAbsence());
+    EXPECT_EQ(absences(), QStringLiteral("2"));
+}
+
+TEST_F(LostCommitTest, ASaveLostBeforeItsCommitRanIsReportedNotSaved) {
+    // The answer of the insert is lost: the session is gone, the server rolls back, and the
+    // save must not pass for stored.
+    c->loseReplyOf(2);
+    EXPECT_FALSE(saveAbsence());
+    EXPECT_EQ(absences(), QStringLiteral("0"));
+    ASSERT_FALSE(shown.shown.isEmpty());
+    EXPECT_EQ(shown.shown.back().text, kSaveFailed);
+
+    // A commit that never reached a live session: killed just before it.
+    shown.shown.clear();
+    const bool ok = db::saveInTransaction(*c, [&] {
+        const bool inserted = c->Insert("ausencias", {"codigo", "cantidad"},
+                                        {Value::text("40111222"), Value::number(1)});
+        t.killConnection(c->connectionId());
+        return inserted;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(absences(), QStringLiteral("0"));
+    ASSERT_FALSE(shown.shown.isEmpty());
+    EXPECT_EQ(shown.shown.back().text, kSaveFailed);
+}
+
+TEST_F(LostCommitTest, ASavesOwnMarkDecidesAndAnUnknownOutcomeIsNotCalledAFailure) {
+    // An update-only save has no generated row: its own mark is looked for.
+    t.exec("INSERT INTO notas VALUES (1, 5)");
+    auto update = [&](const db::LandedCheck& landed) {
+        return db::saveInTransaction(
+            *c, [&] { return c->Update("notas", {"nota"}, {Value::number(9)}, "id = 1"); },
+            db::OnFailure::SaveFailedNotice, landed);
+    };
+    int looked = 0;
+    auto markNine = [&](sql::Connection& conn) -> std::optional<bool> {
+        ++looked;
+        auto q = conn.Query("SELECT nota FROM notas WHERE id = 1");
+        if (!q->ok()) return std::nullopt;
+        return q->toInt(u"nota") == 9;
+    };
+    c->loseReplyOf(3);
+    EXPECT_TRUE(update(markNine));
+    EXPECT_EQ(looked, 1);
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_EQ(t.scalar("SELECT nota FROM notas WHERE id = 1"), QStringLiteral("9.00"));
+
+    // Without a mark and without a generated row, nothing can be told: the loss is said, and
+    // not "save it again".
+    shown.shown.clear();
+    c->loseReplyOf(3);
+    EXPECT_FALSE(update({}));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 2013"));
+    EXPECT_EQ(shown.shown[0].text, kLost);
+}
+
 TEST_F(SaveTest, AnExceptionInsideTheSaveRollsBackAndGoesOn) {
     EXPECT_THROW(db::saveInTransaction(*c,
                                        [&]() -> bool {

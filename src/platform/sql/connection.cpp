@@ -8,6 +8,7 @@
 #include <mysql.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -268,6 +269,7 @@ bool Connection::reconnect(QueryResult* exclude) {
 
 void Connection::fail(int number, const QString& text) {
     lastError_ = {number, text};
+    if (inTransaction_) transactionFailed_ = true;
     if (routine_) {
         // A copy: the routine may replace itself.
         ErrorRoutine routine = routine_;
@@ -300,23 +302,35 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
                           QStringLiteral("La conexión se perdió durante la transacción")};
             return false;
         }
-        if (mode != Mode::Lookup) {
-            ++statements_;
-            if (failAt_.removeOne(statements_)) {
-                fail(failWith_.number, failWith_.text);
-                return false;
-            }
+    }
+    bool loseReply = false;
+    if (mode != Mode::Internal && mode != Mode::Lookup) {
+        ++statements_;
+        if (failAt_.removeOne(statements_)) {
+            fail(failWith_.number, failWith_.text);
+            return false;
         }
+        loseReply = loseAt_.removeOne(statements_);
     }
 
     const QByteArray sql = statement.toUtf8();
     ++roundTrips_;
     const int sent = mysql_real_query(handle_, sql.constData(), sql.size());
     readStatus();
+    int number = 0;
+    QString text;
     if (sent == 0) {
         MYSQL_RES* res = mysql_store_result(handle_);
-        if (res || mysql_field_count(handle_) == 0) {
-            if (const auto id = mysql_insert_id(handle_); id != 0) lastInsertId_ = id;
+        if (loseReply) {
+            // The server ran it; the answer never arrives.
+            if (res) mysql_free_result(res);
+            number = kServerLost;
+            text = QStringLiteral("Lost connection to server during query");
+        } else if (res || mysql_field_count(handle_) == 0) {
+            if (const auto id = mysql_insert_id(handle_); id != 0) {
+                lastInsertId_ = id;
+                if (inTransaction_) noteGeneratedRow(statement, id);
+            }
             const my_ulonglong rows = mysql_affected_rows(handle_);
             rowsMatched_ = rows == my_ulonglong(-1) ? 0 : quint64(rows);
             if (result) {
@@ -328,8 +342,10 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
             return true;
         }
     }
-    const int number = int(mysql_errno(handle_));
-    const QString text = QString::fromUtf8(mysql_error(handle_));
+    if (number == 0) {
+        number = int(mysql_errno(handle_));
+        text = QString::fromUtf8(mysql_error(handle_));
+    }
     lastError_ = {number, text};
     if (isConnectionGone(number)) {
         if (mode == Mode::Internal) {
@@ -350,7 +366,12 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
             return false;
         }
         // Lost while the statement ran: it may or may not have taken effect, and the user is
-        // told, whether or not the session could be reopened.
+        // told, whether or not the session could be reopened; a commit's caller finds out first.
+        if (mode == Mode::Commit) {
+            commitUnknown_ = true;
+            lastError_ = {kServerLost, text};
+            return false;
+        }
         fail(kServerLost, text);
         return false;
     }
@@ -543,14 +564,19 @@ bool Connection::Update(const QString& table, const QStringList& columns,
 }
 
 bool Connection::BeginTransaction() {
+    transactionFailed_ = false;
+    commitUnknown_ = false;
+    generated_.clear();
     if (!run(QStringLiteral("BEGIN"), nullptr, Mode::Statement)) return false;
     inTransaction_ = true;
     return true;
 }
 
 bool Connection::CommitTransaction() {
-    if (transactionLost_) return false;
-    if (!run(QStringLiteral("COMMIT"), nullptr, Mode::Statement)) return false;
+    // A transaction one of whose statements failed is never committed: what went through
+    // would be stored without the rest.
+    if (transactionLost_ || transactionFailed_) return false;
+    if (!run(QStringLiteral("COMMIT"), nullptr, Mode::Commit)) return false;
     inTransaction_ = false;
     return true;
 }
@@ -559,7 +585,48 @@ bool Connection::RollBack() {
     const bool ok = run(QStringLiteral("ROLLBACK"), nullptr, Mode::Rollback);
     inTransaction_ = false;
     transactionLost_ = false;
+    transactionFailed_ = false;
     return ok;
+}
+
+void Connection::noteGeneratedRow(const QString& statement, qulonglong id) {
+    static const QRegularExpression insertInto(
+        QStringLiteral("^\\s*(?:INSERT|REPLACE)\\s+(?:IGNORE\\s+)?INTO\\s+([`\\w.$]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insertInto.match(statement);
+    if (m.hasMatch()) generated_.push_back({m.captured(1), id});
+}
+
+std::optional<bool> Connection::transactionLanded() {
+    if (generated_.empty() || inTransaction_) return std::nullopt;
+    // Rows with a statement of their own are read here, without the session's numbering.
+    auto read = [&](const QString& statement) -> std::optional<std::vector<std::vector<base::Value>>> {
+        MYSQL_RES* res = nullptr;
+        if (!run(statement, &res, Mode::Lookup)) return std::nullopt;
+        ResultReader reader(res);
+        auto rows = reader.takeRows();
+        if (res) mysql_free_result(res);
+        return rows;
+    };
+    for (const GeneratedRow& row : generated_) {
+        const auto key = read(QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE "
+                                             "'%auto_increment%'")
+                                  .arg(row.table));
+        if (!key) return std::nullopt;
+        if (key->empty() || key->front().empty()) continue;
+        const QString column = key->front().front().toText().trimmed();
+        const auto found = read(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` = %3")
+                                    .arg(row.table, column, QString::number(row.id)));
+        if (!found) return std::nullopt;
+        // The commit is all or nothing: one generated row on the server means all of it is.
+        if (!found->empty() && !found->front().empty() && found->front().front().toNumber().toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+void Connection::loseReplyOf(int n) {
+    if (n > 0) loseAt_ << statements_ + quint64(n);
 }
 
 void Connection::End() {
@@ -574,6 +641,7 @@ void Connection::End() {
     state_ = State::Closed;
     inTransaction_ = false;
     transactionLost_ = false;
+    transactionFailed_ = false;
 }
 
 bool Connection::addSessionStatement(const QString& statement) {

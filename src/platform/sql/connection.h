@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct st_mysql;
@@ -122,6 +123,18 @@ class Connection {
     const Error& lastError() const { return lastError_; }
     bool inTransaction() const { return inTransaction_; }
     bool transactionLost() const { return transactionLost_; }
+    // True when a statement of the open transaction was refused, or could not be sent, or the
+    // connection was lost in it: CommitTransaction then refuses to commit, so that a save whose
+    // read or write failed never stores the part that went through.
+    bool transactionFailed() const { return transactionFailed_ || transactionLost_; }
+    // True when the connection was lost while COMMIT ran: the server may or may not have
+    // committed. The error routine has not been told; the connection is reopened (when it
+    // could be) so that the caller can find out with transactionLanded() or a look of its own.
+    bool commitOutcomeUnknown() const { return commitUnknown_; }
+    // After a COMMIT whose outcome is unknown: true when a row that one of the transaction's
+    // inserts generated (an auto-increment id) is on the server, false when none of them is,
+    // nothing when the transaction generated no id or the server could not be asked.
+    std::optional<bool> transactionLanded();
     // The server's id of the current session (changes on reconnection); 0 when closed.
     qulonglong connectionId() const;
     bool encrypted() const;
@@ -156,6 +169,10 @@ class Connection {
     static void failStatementsOfNextConnection(
         const QList<int>& n, int number = 1205,
         const QString& text = QStringLiteral("Lock wait timeout exceeded"));
+    // Tests: the n-th statement from now (1 = the next one) runs on the server, and then its
+    // reply is lost: the connection is cut as if the network had dropped it, and the statement
+    // reports the loss (2013) as a real one would.
+    void loseReplyOf(int n);
 
   private:
     friend class QueryResult;
@@ -165,6 +182,12 @@ class Connection {
         Rollback,   // the rollback: allowed after a lost transaction
         Internal,   // the connection's own statements during a reconnection
         Lookup,     // a column list an insert needs: as a statement, but never failed on purpose
+        Commit,     // the commit: a loss while it runs is left to the caller to resolve
+    };
+    // A row an insert of the open transaction generated, by its auto-increment id.
+    struct GeneratedRow {
+        QString table;
+        qulonglong id = 0;
     };
     // What a text column can hold: its character set and its length in characters.
     struct TextLimit {
@@ -198,6 +221,8 @@ class Connection {
     bool checkTexts(const TableColumns& tc, const QStringList& columns,
                     const QList<base::Value>& values);
     void forget(QueryResult* result);
+    // Keeps the table and id of a row an insert of the open transaction generated.
+    void noteGeneratedRow(const QString& statement, qulonglong id);
 
     ConnectionOptions options_;
     ErrorRoutine routine_;
@@ -212,11 +237,15 @@ class Connection {
     quint64 rowsMatched_ = 0;
     bool inTransaction_ = false;
     bool transactionLost_ = false;
+    bool transactionFailed_ = false;
+    bool commitUnknown_ = false;
+    std::vector<GeneratedRow> generated_;  // by the open transaction's inserts
     int reconnections_ = 0;
     int inRoutine_ = 0;
     quint64 roundTrips_ = 0;
     quint64 statements_ = 0;  // statements of the operations, for failStatement
     QList<quint64> failAt_;   // statement numbers to fail, for failStatement
+    QList<quint64> loseAt_;   // statement numbers whose reply is lost, for loseReplyOf
     Error failWith_;
 };
 
