@@ -197,11 +197,20 @@ TEST_F(HostileText, TextsTheColumnCannotHoldAreRefusedNamingTheField) {
         SCOPED_TRACE(k.name);
         const Value v =
             QLatin1String(k.column) == u"memo" ? Value::longText(k.text) : Value::text(k.text);
-        for (int insert = 0; insert < 2; ++insert) {
+        // Insert, Update, and a statement of the program's own whose literal is built for
+        // its column.
+        for (int writer = 0; writer < 3; ++writer) {
             shown.shown.clear();
             c->resetRoundTrips();
-            const bool ok = insert ? c->Insert("t", {"id", k.column}, {Value::number(9), v})
-                                   : c->Update("t", {k.column}, {v}, "id = 1");
+            bool ok = false;
+            if (writer == 0) {
+                ok = c->Update("t", {k.column}, {v}, "id = 1");
+            } else if (writer == 1) {
+                ok = c->Insert("t", {"id", k.column}, {Value::number(9), v});
+            } else if (const auto literal = c->valueFor("t", k.column, v)) {
+                ok = c->Execute(QStringLiteral("UPDATE t SET %1 = %2 WHERE id IN (1)")
+                                    .arg(QLatin1String(k.column), *literal));
+            }
             EXPECT_FALSE(ok);
             EXPECT_EQ(c->lastError().number, k.number);
             ASSERT_EQ(shown.shown.size(), 1);
@@ -219,6 +228,14 @@ TEST_F(HostileText, TextsTheColumnCannotHoldAreRefusedNamingTheField) {
                           "id = 1"));
     EXPECT_EQ(t.rows("SELECT corto, txt FROM t WHERE id = 1"),
               (QList<QStringList>{{"1234567890", "€ œ Ÿ ‰ “x”"}}));
+    const auto fits = c->valueFor("t", "memo", Value::longText(u"O'Brien\\ ñ  "_qs));
+    ASSERT_TRUE(fits);
+    EXPECT_TRUE(c->Execute(QStringLiteral("UPDATE t SET memo = %1 WHERE id = 2").arg(*fits)));
+    EXPECT_EQ(t.scalar("SELECT memo FROM t WHERE id = 2"), QStringLiteral("O'Brien\\ ñ"));
+    shown.shown.clear();
+    EXPECT_FALSE(c->valueFor("t", "nada", Value::text("x")));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 9012"));
 }
 
 // The characters the program says latin1 holds are those the server converts without "?".

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -328,85 +329,114 @@ TEST_F(SaveTest, ARefusedReadInsideASaveIsNotTakenForNoRows) {
     EXPECT_TRUE(save(1, 2));
 }
 
-// The server commits, and its answer never arrives.
-class LostCommitTest : public SaveTest {
+// The answer of a statement of a save never arrives: of its COMMIT (the server stored the
+// save) or of an earlier statement (the session ended, the server rolled back).
+class LostAnswerTest : public SaveTest {
   protected:
     void SetUp() override {
         SaveTest::SetUp();
         t.exec("CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
                "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
+        t.exec("INSERT INTO ausencias (codigo, cantidad) VALUES ('40111222', 1), "
+               "('40111222', 2)");
     }
-    bool saveAbsence(const db::LandedCheck& landed = {}) {
-        return db::saveInTransaction(
-            *c,
-            [&] {
-                return c->Insert("ausencias", {"codigo", "cantidad"},
-                                 {Value::text("40111222"), Value::number(1)});
-            },
-            db::OnFailure::SaveFailedNotice, landed);
+    QString absences() {
+        QStringList amounts;
+        for (const QStringList& row : t.rows("SELECT cantidad FROM ausencias ORDER BY sql_rowid"))
+            amounts << row.value(0);
+        return amounts.join(u'|');
     }
-    QString absences() { return t.scalar("SELECT COUNT(*) FROM ausencias"); }
 };
 
-TEST_F(LostCommitTest, ASaveStoredBeforeTheAnswerWasLostIsReportedSaved) {
-    // BEGIN, the insert, then COMMIT: its answer is lost.
-    c->loseReplyOf(3);
-    EXPECT_TRUE(saveAbsence());
-    EXPECT_EQ(absences(), QStringLiteral("1"));
-    EXPECT_TRUE(shown.shown.isEmpty()) << "nothing said but what the save itself says";
-    EXPECT_FALSE(c->inTransaction());
-    // The connection goes on.
-    EXPECT_TRUE(saveAbsence());
-    EXPECT_EQ(absences(), QStringLiteral("2"));
+TEST_F(LostAnswerTest, TheSavesOwnWritesTellWhetherItWasStored) {
+    struct Case {
+        const char* name;
+        std::function<bool(sql::Connection&)> write;
+        QString stored;  // the table once the write is stored
+    };
+    const QString before = QStringLiteral("1.00|2.00");
+    const Case cases[] = {
+        {"insert",
+         [](sql::Connection& c) {
+             return c.Insert("ausencias", {"codigo", "cantidad"},
+                             {Value::text("40111222"), Value::number(3)});
+         },
+         QStringLiteral("1.00|2.00|3.00")},
+        {"delete",
+         [](sql::Connection& c) { return c.Execute("DELETE FROM ausencias WHERE sql_rowid = 2"); },
+         QStringLiteral("1.00")},
+        {"update",
+         [](sql::Connection& c) {
+             return c.Update("ausencias", {"cantidad"}, {Value::number(*base::Decimal::parse(QStringLiteral("0.5")))}, "sql_rowid = 1");
+         },
+         QStringLiteral("0.50|2.00")},
+    };
+    for (const Case& k : cases) {
+        for (const bool commitAnswerLost : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (commitAnswerLost ? ", COMMIT" : ", the write"));
+            t.exec("DELETE FROM ausencias");
+            t.exec("INSERT INTO ausencias (sql_rowid, codigo, cantidad) VALUES "
+                   "(1, '40111222', 1), (2, '40111222', 2)");
+            shown.shown.clear();
+            // 1 BEGIN, 2 the write, 3 COMMIT.
+            c->loseReplyOf(commitAnswerLost ? 3 : 2);
+            const bool ok = db::saveInTransaction(*c, [&] { return k.write(*c); });
+            EXPECT_EQ(ok, commitAnswerLost);
+            EXPECT_EQ(absences(), commitAnswerLost ? k.stored : before);
+            if (commitAnswerLost) {
+                EXPECT_TRUE(shown.shown.isEmpty()) << "stored: nothing said but the save's own";
+            } else {
+                ASSERT_FALSE(shown.shown.isEmpty());
+                EXPECT_EQ(shown.shown.back().text, kSaveFailed);
+            }
+            EXPECT_FALSE(c->inTransaction());
+        }
+    }
+    // The connection goes on afterwards.
+    EXPECT_TRUE(save(1, 2));
 }
 
-TEST_F(LostCommitTest, ASaveLostBeforeItsCommitRanIsReportedNotSaved) {
-    // The answer of the insert is lost: the session is gone, the server rolls back, and the
-    // save must not pass for stored.
-    c->loseReplyOf(2);
-    EXPECT_FALSE(saveAbsence());
-    EXPECT_EQ(absences(), QStringLiteral("0"));
-    ASSERT_FALSE(shown.shown.isEmpty());
-    EXPECT_EQ(shown.shown.back().text, kSaveFailed);
-
-    // A commit that never reached a live session: killed just before it.
-    shown.shown.clear();
+TEST_F(LostAnswerTest, ACommitThatNeverReachedTheSessionIsNotStored) {
     const bool ok = db::saveInTransaction(*c, [&] {
         const bool inserted = c->Insert("ausencias", {"codigo", "cantidad"},
-                                        {Value::text("40111222"), Value::number(1)});
+                                        {Value::text("40111222"), Value::number(3)});
         t.killConnection(c->connectionId());
         return inserted;
     });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(absences(), QStringLiteral("0"));
+    EXPECT_EQ(absences(), QStringLiteral("1.00|2.00"));
     ASSERT_FALSE(shown.shown.isEmpty());
     EXPECT_EQ(shown.shown.back().text, kSaveFailed);
 }
 
-TEST_F(LostCommitTest, ASavesOwnMarkDecidesAndAnUnknownOutcomeIsNotCalledAFailure) {
-    // An update-only save has no generated row: its own mark is looked for.
-    t.exec("INSERT INTO notas VALUES (1, 5)");
+TEST_F(LostAnswerTest, ASavesOwnMarkDecidesAndAnUntoldOutcomeIsNotCalledAFailure) {
     auto update = [&](const db::LandedCheck& landed) {
         return db::saveInTransaction(
-            *c, [&] { return c->Update("notas", {"nota"}, {Value::number(9)}, "id = 1"); },
+            *c,
+            [&] {
+                // Its condition names the column it sets: the update leaves no trace.
+                return c->Update("ausencias", {"cantidad"}, {Value::number(9)},
+                                 "sql_rowid = 1 AND cantidad = 1");
+            },
             db::OnFailure::SaveFailedNotice, landed);
     };
     int looked = 0;
     auto markNine = [&](sql::Connection& conn) -> std::optional<bool> {
         ++looked;
-        auto q = conn.Query("SELECT nota FROM notas WHERE id = 1");
+        auto q = conn.Query("SELECT cantidad FROM ausencias WHERE sql_rowid = 1");
         if (!q->ok()) return std::nullopt;
-        return q->toInt(u"nota") == 9;
+        return q->toInt(u"cantidad") == 9;
     };
+    // The table's columns are read once, by the first update: not in the numbered save.
+    ASSERT_TRUE(c->Update("ausencias", {"cantidad"}, {Value::number(1)}, "sql_rowid = 1"));
     c->loseReplyOf(3);
     EXPECT_TRUE(update(markNine));
     EXPECT_EQ(looked, 1);
     EXPECT_TRUE(shown.shown.isEmpty());
-    EXPECT_EQ(t.scalar("SELECT nota FROM notas WHERE id = 1"), QStringLiteral("9.00"));
+    EXPECT_EQ(absences(), QStringLiteral("9.00|2.00"));
 
-    // Without a mark and without a generated row, nothing can be told: the loss is said, and
-    // not "save it again".
-    shown.shown.clear();
+    // Without a mark or a trace nothing can be told: the loss is said, not "do it again".
+    t.exec("UPDATE ausencias SET cantidad = 1 WHERE sql_rowid = 1");
     c->loseReplyOf(3);
     EXPECT_FALSE(update({}));
     ASSERT_EQ(shown.shown.size(), 1);

@@ -327,12 +327,11 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
             number = kServerLost;
             text = QStringLiteral("Lost connection to server during query");
         } else if (res || mysql_field_count(handle_) == 0) {
-            if (const auto id = mysql_insert_id(handle_); id != 0) {
-                lastInsertId_ = id;
-                if (inTransaction_) noteGeneratedRow(statement, id);
-            }
+            const auto id = mysql_insert_id(handle_);
+            if (id != 0) lastInsertId_ = id;
             const my_ulonglong rows = mysql_affected_rows(handle_);
             rowsMatched_ = rows == my_ulonglong(-1) ? 0 : quint64(rows);
+            if (inTransaction_ && mode == Mode::Statement) noteTrace(statement, id, rowsMatched_);
             if (result) {
                 *result = res;
             } else if (res) {
@@ -546,7 +545,7 @@ bool Connection::Update(const QString& table, const QStringList& columns,
         }
     }
     if (!checkTexts(*tc, columns, values)) return false;
-    QStringList sets;
+    QStringList sets, literals;
     sets.reserve(columns.size());
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const auto it = tc->types.constFind(columns[i].trimmed().toLower());
@@ -555,18 +554,38 @@ bool Connection::Update(const QString& table, const QStringList& columns,
                  QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, columns[i]));
             return false;
         }
-        sets << columns[i] + QStringLiteral(" = ") +
-                    columnLiteral(it.value(), values[i], escaping_);
+        literals << columnLiteral(it.value(), values[i], escaping_);
+        sets << columns[i] + QStringLiteral(" = ") + literals.back();
     }
     QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ");
     if (!base::isBlank(condition)) sql += QStringLiteral(" WHERE ") + condition;
-    return run(sql, nullptr, Mode::Statement);
+    if (!run(sql, nullptr, Mode::Statement)) return false;
+    if (inTransaction_) noteUpdateTrace(table, columns, literals, condition);
+    return true;
+}
+
+std::optional<QString> Connection::valueFor(const QString& table, const QString& column,
+                                            const base::Value& value) {
+    if (state_ == State::Closed) {
+        fail(kNoConnection, QStringLiteral("No hay una conexión abierta"));
+        return std::nullopt;
+    }
+    const TableColumns* tc = tableColumns(table);
+    if (!tc) return std::nullopt;
+    const auto it = tc->types.constFind(column.trimmed().toLower());
+    if (it == tc->types.constEnd()) {
+        fail(kUnknownTableColumn,
+             QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, column));
+        return std::nullopt;
+    }
+    if (!checkTexts(*tc, {column}, {value})) return std::nullopt;
+    return columnLiteral(it.value(), value, escaping_);
 }
 
 bool Connection::BeginTransaction() {
     transactionFailed_ = false;
     commitUnknown_ = false;
-    generated_.clear();
+    traces_.clear();
     if (!run(QStringLiteral("BEGIN"), nullptr, Mode::Statement)) return false;
     inTransaction_ = true;
     return true;
@@ -589,40 +608,87 @@ bool Connection::RollBack() {
     return ok;
 }
 
-void Connection::noteGeneratedRow(const QString& statement, qulonglong id) {
+void Connection::noteTrace(const QString& statement, qulonglong insertId, quint64 rows) {
     static const QRegularExpression insertInto(
         QStringLiteral("^\\s*(?:INSERT|REPLACE)\\s+(?:IGNORE\\s+)?INTO\\s+([`\\w.$]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = insertInto.match(statement);
-    if (m.hasMatch()) generated_.push_back({m.captured(1), id});
+    static const QRegularExpression deleteFrom(
+        QStringLiteral("^\\s*DELETE\\s+FROM\\s+([`\\w.$]+)\\s+WHERE\\s+(.+)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (insertId != 0) {
+        const QRegularExpressionMatch m = insertInto.match(statement);
+        if (m.hasMatch()) traces_.push_back({m.captured(1), insertId, {}});
+        return;
+    }
+    if (rows == 0) return;
+    if (const QRegularExpressionMatch m = deleteFrom.match(statement); m.hasMatch()) {
+        traces_.push_back({m.captured(1), 0,
+                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                               .arg(m.captured(1), m.captured(2))});
+    }
+}
+
+void Connection::noteUpdateTrace(const QString& table, const QStringList& columns,
+                                 const QStringList& literals, const QString& condition) {
+    // Only when the update changed a row (the server's count, not the rows it matched), and
+    // its condition does not name a column it sets (the stored rows would no longer match it).
+    const char* info = handle_ ? mysql_info(handle_) : nullptr;
+    static const QRegularExpression changedCount(QStringLiteral("Changed:\\s*(\\d+)"));
+    const QRegularExpressionMatch changed = changedCount.match(QString::fromLatin1(info ? info : ""));
+    if (!changed.hasMatch() || changed.captured(1).toULongLong() == 0) return;
+    QStringList same;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString column = columns[i].trimmed();
+        const QRegularExpression named(QStringLiteral("\\b") + QRegularExpression::escape(column) +
+                                           QStringLiteral("\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (named.match(condition).hasMatch()) return;
+        same << column + QStringLiteral(" <=> ") + literals[i];
+    }
+    const QString where = base::isBlank(condition) ? QStringLiteral("1") : condition;
+    traces_.push_back({table, 0,
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2) AND NOT (%3)")
+                           .arg(table, where, same.join(QStringLiteral(" AND ")))});
 }
 
 std::optional<bool> Connection::transactionLanded() {
-    if (generated_.empty() || inTransaction_) return std::nullopt;
-    // Rows with a statement of their own are read here, without the session's numbering.
-    auto read = [&](const QString& statement) -> std::optional<std::vector<std::vector<base::Value>>> {
+    if (traces_.empty() || inTransaction_) return std::nullopt;
+    auto count = [&](const QString& statement) -> std::optional<qint64> {
         MYSQL_RES* res = nullptr;
         if (!run(statement, &res, Mode::Lookup)) return std::nullopt;
         ResultReader reader(res);
-        auto rows = reader.takeRows();
+        const auto rows = reader.takeRows();
         if (res) mysql_free_result(res);
-        return rows;
+        if (rows.empty() || rows.front().empty()) return std::nullopt;
+        return rows.front().front().toNumber().toInt();
     };
-    for (const GeneratedRow& row : generated_) {
-        const auto key = read(QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE "
-                                             "'%auto_increment%'")
-                                  .arg(row.table));
-        if (!key) return std::nullopt;
-        if (key->empty() || key->front().empty()) continue;
-        const QString column = key->front().front().toText().trimmed();
-        const auto found = read(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` = %3")
-                                    .arg(row.table, column, QString::number(row.id)));
-        if (!found) return std::nullopt;
-        // The commit is all or nothing: one generated row on the server means all of it is.
-        if (!found->empty() && !found->front().empty() && found->front().front().toNumber().toInt() > 0)
-            return true;
+    std::optional<bool> landed;
+    for (const Trace& trace : traces_) {
+        std::optional<bool> stored;
+        if (trace.id != 0) {
+            MYSQL_RES* res = nullptr;
+            if (!run(QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE '%auto_increment%'")
+                         .arg(trace.table),
+                     &res, Mode::Lookup))
+                return std::nullopt;
+            ResultReader reader(res);
+            const auto key = reader.takeRows();
+            if (res) mysql_free_result(res);
+            if (key.empty() || key.front().empty()) continue;
+            const auto n = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` = %3")
+                                     .arg(trace.table, key.front().front().toText().trimmed(),
+                                          QString::number(trace.id)));
+            if (!n) return std::nullopt;
+            stored = *n > 0;
+        } else {
+            const auto n = count(trace.countWhenStoredIsZero);
+            if (!n) return std::nullopt;
+            stored = *n == 0;
+        }
+        if (landed && *landed != *stored) return std::nullopt;
+        landed = stored;
     }
-    return false;
+    return landed;
 }
 
 void Connection::loseReplyOf(int n) {

@@ -101,6 +101,13 @@ class Connection {
     // rule (sql::logicalOf). A column the table does not have is error 9012 and nothing is sent.
     bool Update(const QString& table, const QStringList& columns, const QList<base::Value>& values,
                 const QString& condition);
+    // The literal that writes `value` into `column` of `table` in a statement the program
+    // writes itself (a CASE, an UPDATE of many rows by a sub-query): built by the column's type
+    // as Update builds it, after the same checks (a column the table does not have, a character
+    // the column cannot hold, a text longer than the column). Nothing when a check fails: the
+    // error routine has run, as for a refused Update.
+    std::optional<QString> valueFor(const QString& table, const QString& column,
+                                    const base::Value& value);
     bool BeginTransaction();
     bool CommitTransaction();
     bool RollBack();
@@ -131,9 +138,12 @@ class Connection {
     // committed. The error routine has not been told; the connection is reopened (when it
     // could be) so that the caller can find out with transactionLanded() or a look of its own.
     bool commitOutcomeUnknown() const { return commitUnknown_; }
-    // After a COMMIT whose outcome is unknown: true when a row that one of the transaction's
-    // inserts generated (an auto-increment id) is on the server, false when none of them is,
-    // nothing when the transaction generated no id or the server could not be asked.
+    // After a COMMIT whose outcome is unknown, what the transaction's own writes left tells
+    // whether it was stored: a row one of its inserts generated (by its auto-increment id) is
+    // there; rows one of its deletes removed are gone; rows one of its updates changed hold the
+    // values written (for an update whose condition does not name a column it sets). True
+    // or false when these agree, nothing when the transaction left no such trace, they
+    // disagree (another user meanwhile), or the server could not be asked.
     std::optional<bool> transactionLanded();
     // The server's id of the current session (changes on reconnection); 0 when closed.
     qulonglong connectionId() const;
@@ -152,6 +162,8 @@ class Connection {
     // including the connection's own (session statements, column reads, runs after a
     // reconnection).
     quint64 roundTrips() const { return roundTrips_; }
+    // The statements of the operations sent so far: those failStatement and loseReplyOf number.
+    quint64 statementsSent() const { return statements_; }
     void resetRoundTrips() { roundTrips_ = 0; }
     // Tests: the n-th statement from now (1 = the next one) is not sent and fails as if the
     // server had refused it with `number`: the error routine runs and the operation reports
@@ -184,10 +196,13 @@ class Connection {
         Lookup,     // a column list an insert needs: as a statement, but never failed on purpose
         Commit,     // the commit: a loss while it runs is left to the caller to resolve
     };
-    // A row an insert of the open transaction generated, by its auto-increment id.
-    struct GeneratedRow {
+    // A trace of a write of the open transaction, to tell afterwards whether it was stored: a
+    // row an insert generated (table and auto-increment id), or a count that is zero once the
+    // write is stored (the rows a delete removed, the rows an update left to change).
+    struct Trace {
         QString table;
         qulonglong id = 0;
+        QString countWhenStoredIsZero;
     };
     // What a text column can hold: its character set and its length in characters.
     struct TextLimit {
@@ -221,8 +236,10 @@ class Connection {
     bool checkTexts(const TableColumns& tc, const QStringList& columns,
                     const QList<base::Value>& values);
     void forget(QueryResult* result);
-    // Keeps the table and id of a row an insert of the open transaction generated.
-    void noteGeneratedRow(const QString& statement, qulonglong id);
+    // Keeps the trace of a statement of the open transaction that went through.
+    void noteTrace(const QString& statement, qulonglong insertId, quint64 rows);
+    void noteUpdateTrace(const QString& table, const QStringList& columns,
+                         const QStringList& literals, const QString& condition);
 
     ConnectionOptions options_;
     ErrorRoutine routine_;
@@ -239,7 +256,7 @@ class Connection {
     bool transactionLost_ = false;
     bool transactionFailed_ = false;
     bool commitUnknown_ = false;
-    std::vector<GeneratedRow> generated_;  // by the open transaction's inserts
+    std::vector<Trace> traces_;  // of the open transaction's writes
     int reconnections_ = 0;
     int inRoutine_ = 0;
     quint64 roundTrips_ = 0;

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/sql/connection.h"
+#include "test_database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+
+// Runs a save again and again with one fault at each of its statements in turn: refused by the
+// server, or run by the server with its answer lost. After each run the tables the save writes
+// must hold either what they held before (and the save said it failed) or what a save without a
+// fault leaves (and it said it saved). The tables are put back between the runs.
+namespace testsupport {
+
+struct FaultSweep {
+    int statements = 0;      // of the save without a fault
+    int points = 0;          // runs with a fault
+    int partialWrites = 0;   // tables neither as before nor as saved
+    int falseSuccesses = 0;  // said saved, not stored
+    int falseFailures = 0;   // said not saved, stored
+    QStringList faults;      // one line per wrong run
+
+    bool clean() const { return partialWrites == 0 && falseSuccesses == 0 && falseFailures == 0; }
+};
+
+class FaultSweeper {
+  public:
+    // `tables`: every table the save may write; `save`: runs it, true when it said it saved.
+    FaultSweeper(TestDatabase& db, sql::Connection& conn, QStringList tables,
+                 std::function<bool()> save)
+        : db_(db), conn_(conn), tables_(std::move(tables)), save_(std::move(save)) {
+        for (const QString& t : tables_) {
+            db_.exec(QStringLiteral("DROP TABLE IF EXISTS sweep_%1").arg(t));
+            db_.exec(QStringLiteral("CREATE TABLE sweep_%1 AS SELECT * FROM %1").arg(t));
+        }
+    }
+    ~FaultSweeper() {
+        for (const QString& t : tables_) db_.exec(QStringLiteral("DROP TABLE sweep_%1").arg(t));
+    }
+
+    FaultSweep run(int refusal = 1205) {
+        FaultSweep r;
+        restore();
+        const QList<QStringList> before = dump();
+        const quint64 start = conn_.statementsSent();
+        if (!save_()) {
+            r.faults << QStringLiteral("the save without a fault failed");
+            return r;
+        }
+        r.statements = int(conn_.statementsSent() - start);
+        const QList<QStringList> saved = dump();
+        for (int lose = 0; lose < 2; ++lose) {
+            for (int n = 1; n <= r.statements; ++n) {
+                restore();
+                if (lose)
+                    conn_.loseReplyOf(n);
+                else
+                    conn_.failStatement(n, refusal);
+                const bool ok = save_();
+                const QList<QStringList> after = dump();
+                ++r.points;
+                const QString where =
+                    QStringLiteral("%1 of statement %2: ").arg(lose ? "answer lost" : "refused").arg(n);
+                if (after != before && after != saved) {
+                    ++r.partialWrites;
+                    r.faults << where + QStringLiteral("partial write");
+                } else if (ok && after != saved) {
+                    ++r.falseSuccesses;
+                    r.faults << where + QStringLiteral("said saved, not stored");
+                } else if (!ok && after == saved && after != before) {
+                    ++r.falseFailures;
+                    r.faults << where + QStringLiteral("said not saved, stored");
+                }
+            }
+        }
+        restore();
+        return r;
+    }
+
+  private:
+    void restore() {
+        for (const QString& t : tables_) {
+            db_.exec(QStringLiteral("DELETE FROM %1").arg(t));
+            db_.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM sweep_%1").arg(t));
+        }
+    }
+    // The rows of every table without their generated ids (a row written again gets another),
+    // in an order of their own.
+    QList<QStringList> dump() {
+        QList<QStringList> all;
+        for (const QString& t : tables_) {
+            QStringList columns;
+            for (const QStringList& c : db_.rows(
+                     QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                    "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' AND "
+                                    "EXTRA NOT LIKE '%auto_increment%' ORDER BY ORDINAL_POSITION")
+                         .arg(t)))
+                columns << QStringLiteral("`%1`").arg(c.value(0));
+            QList<QStringList> rows =
+                db_.rows(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), t));
+            std::sort(rows.begin(), rows.end());
+            all << QStringList{t};
+            all += rows;
+        }
+        return all;
+    }
+
+    TestDatabase& db_;
+    sql::Connection& conn_;
+    QStringList tables_;
+    std::function<bool()> save_;
+};
+
+}  // namespace testsupport
