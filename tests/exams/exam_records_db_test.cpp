@@ -358,6 +358,36 @@ TEST_F(ExamRecords, GradesAndSavesTheRecord) {
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
 
+// "17-12-202" (one Backspace too many) is no date: the student is saved without an exam date,
+// never with the year 202.
+TEST_F(ExamRecords, ADateWithAThreeDigitYearIsNeverStored) {
+    standard();
+    Driver drv;
+    QString shownDate;
+    openRecord(drv, 0, [&](Screen& s) {
+        drv.once("CALIFICAEXAMEN", [&](Screen& m) {
+            typeFromStart(m, kMark, "0750");
+            typeFromStart(m, kMarkDate, "1712202");
+            shownDate = m.text(kMarkDate);
+            m.press(kSaveMark);
+        });
+        auto b = s.browse(kStudents);
+        b.select(2);
+        b.enter();
+        drv.answerYes();
+        drv.answerYes();
+        s.press(kSave);
+        EXPECT_FALSE(s.isOpen());
+    });
+    exams::ACTAS_EXAMEN();
+    EXPECT_EQ(shownDate, "17-12-202 ");
+    EXPECT_EQ(t.scalar("SELECT CONCAT(nota, '|', IFNULL(fecharindi, 'sin fecha')) FROM examenes "
+                       "WHERE nroacta = 1 AND codigo = '40000003'"),
+              "7.50|sin fecha");
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM examenes WHERE YEAR(fecharindi) < 1980"), "0");
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
 TEST_F(ExamRecords, AnswerNoToEitherQuestionWritesNothing) {
     standard();
     for (int noAt : {1, 2}) {

@@ -38,15 +38,32 @@ namespace {
 
 const QDate kEmptyDateSentinel(1752, 9, 14);
 
+// One part of a typed date: its digits, with the blanks of the mask around them but never
+// between them; -1 when the part is not a number of `minDigits` to `maxDigits` digits.
+int datePart(const QString& part, int minDigits, int maxDigits, int* digitCount = nullptr) {
+    const QString t = part.trimmed();
+    if (t.size() < minDigits || t.size() > maxDigits) return -1;
+    int value = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (digitCount) *digitCount = int(t.size());
+    return value;
+}
+
+// A date as typed into "99-99-9999": whole only with a four-digit year, or a two-digit one
+// read in the hundred years from 1980. A year of one or three digits, a blank between digits
+// or a day the calendar does not have gives the empty date.
 QDate parseDate(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('-'));
     if (parts.size() != 3) return QDate();
-    bool a = false, b = false, c = false;
-    const int d = parts[0].trimmed().toInt(&a);
-    const int m = parts[1].trimmed().toInt(&b);
-    int y = parts[2].trimmed().toInt(&c);
-    if (!a || !b || !c) return QDate();
-    if (parts[2].trimmed().size() <= 2) y += y >= 80 ? 1900 : 2000;
+    int yearDigits = 0;
+    const int d = datePart(parts[0], 1, 2);
+    const int m = datePart(parts[1], 1, 2);
+    int y = datePart(parts[2], 2, 4, &yearDigits);
+    if (d < 0 || m < 0 || y < 0 || yearDigits == 3) return QDate();
+    if (yearDigits == 2) y += y >= 80 ? 1900 : 2000;
     QDate date(y, m, d);
     return date.isValid() ? date : QDate();
 }
@@ -158,7 +175,7 @@ Edit::Edit(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Edit, w) {
 }
 
 void Edit::writeBack() {
-    if (c_->setText && c_->w) c_->setText(static_cast<EditWidget*>(c_->w.data())->text());
+    if (c_->setText && c_->w) c_->setText(static_cast<EditWidget*>(c_->w.data())->value());
 }
 
 void Edit::refresh() {
@@ -454,25 +471,15 @@ Button& Button::cancel() {
     return *this;
 }
 Button& Button::picture(const QString& bitmapName) {
-    auto* b = static_cast<QAbstractButton*>(c_->w.data());
-    const int side = std::max(16, std::min(b->width(), b->height()) - 8);
-    QPixmap pm = detail::picture(bitmapName, side);
-    if (pm.isNull()) {
-        // No picture: a visible text instead of an empty button.
-        if (b->text().isEmpty()) b->setText(b->toolTip().isEmpty() ? bitmapName : b->toolTip());
-        b->setIcon(QIcon());
-        return *this;
-    }
-    b->setIcon(QIcon(pm));
-    b->setIconSize(QSize(side, side));
+    showPicture(static_cast<QAbstractButton*>(c_->w.data()), bitmapName);
     return *this;
 }
 Button& Button::setText(const QString& caption) {
-    static_cast<QAbstractButton*>(c_->w.data())->setText(caption);
+    setButtonText(static_cast<QAbstractButton*>(c_->w.data()), caption);
     return *this;
 }
 QString Button::text() const {
-    return static_cast<QAbstractButton*>(c_->w.data())->text();
+    return buttonText(static_cast<QAbstractButton*>(c_->w.data()));
 }
 
 // ---------------------------------------------------------------- Combo
@@ -575,7 +582,7 @@ CheckBox& CheckBox::onChange(Action action) {
     return *this;
 }
 CheckBox& CheckBox::setText(const QString& caption) {
-    static_cast<QCheckBox*>(c_->w.data())->setText(caption);
+    setButtonText(static_cast<QCheckBox*>(c_->w.data()), caption);
     return *this;
 }
 CheckBox& CheckBox::color(const QColor& text) {
@@ -625,7 +632,7 @@ Radio& Radio::onChange(Action action) {
 }
 Radio& Radio::setItemText(int item, const QString& text) {
     if (item >= 1 && item <= count())
-        static_cast<QAbstractButton*>(buttons_[item - 1])->setText(text);
+        setButtonText(static_cast<QAbstractButton*>(buttons_[item - 1]), text);
     return *this;
 }
 int Radio::value() const {

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -93,6 +96,80 @@ void prepareWidgets(QWidget* root) {
     for (QPushButton* b : root->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
+    }
+    // A template names the picture of a picture button; its caption is not shown.
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        const QString name = b->property("picture").toString();
+        if (!name.isEmpty()) showPicture(b, name);
+    }
+    wrapButtonTexts(root);
+}
+
+bool showPicture(QAbstractButton* b, const QString& bitmapName) {
+    const int side = std::max(16, std::min(b->width(), b->height()) - 8);
+    QPixmap pm = detail::picture(bitmapName, side);
+    if (pm.isNull()) {
+        // No picture: a visible text instead of an empty button.
+        if (b->text().isEmpty()) b->setText(b->toolTip().isEmpty() ? bitmapName : b->toolTip());
+        b->setIcon(QIcon());
+        return false;
+    }
+    if (!b->property("gui_text").isValid()) b->setProperty("gui_text", b->text());
+    b->setText(QString());
+    b->setIcon(QIcon(pm));
+    b->setIconSize(QSize(side, side));
+    return true;
+}
+
+QString buttonText(const QAbstractButton* b) {
+    const QVariant written = b->property("gui_text");
+    return written.isValid() ? written.toString() : b->text();
+}
+
+namespace {
+// The caption in lines that fit the button's text area, broken between words.
+void wrapButtonText(QAbstractButton* b) {
+    const QString text = buttonText(b);
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = text;
+    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+    const QRect area = b->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+    const int width = area.width() - 2;
+    const QFontMetrics fm(b->font());
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    b->setText(lines.join(u'\n'));
+}
+}  // namespace
+
+void setButtonText(QAbstractButton* b, const QString& caption) {
+    if (b->property("wordWrap").toBool()) {
+        b->setProperty("gui_text", caption);
+        wrapButtonText(b);
+        return;
+    }
+    if (b->property("gui_text").isValid()) b->setProperty("gui_text", caption);
+    if (!b->icon().isNull() && b->property("gui_text").isValid()) return;  // a picture button
+    b->setText(caption);
+}
+
+void wrapButtonTexts(QWidget* root) {
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->property("wordWrap").toBool()) continue;
+        if (!b->property("gui_text").isValid()) b->setProperty("gui_text", b->text());
+        wrapButtonText(b);
     }
 }
 
@@ -360,6 +437,9 @@ Dialog::Dialog(const QString& templateName)
     }
     kd->owner = this;
     kd->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The program's dialog font unless the screen gives another: the templates are drawn
+    // for it, whatever the desktop's own font.
+    kd->setFont(mapFont(Font{}));
     d_->self = this;
     d_->dlg = kd;
     h_->root = kd;
@@ -384,6 +464,7 @@ QString Dialog::title() const {
 }
 Dialog& Dialog::font(const Font& f) {
     d_->dlg->setFont(mapFont(f));
+    wrapButtonTexts(d_->dlg);
     return *this;
 }
 Dialog& Dialog::helpTopic(int topic) {

@@ -450,7 +450,7 @@ QString Screen::text(int id) const {
         return e->date() == e->minimumDate() ? QStringLiteral("  -  -    ") : e->text();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* l = qobject_cast<QLabel*>(w)) return detail::lfToCrlf(l->text());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return detail::buttonText(b);
     if (auto* c = qobject_cast<QComboBox*>(w))
         return c->currentIndex() < 0 ? QString() : c->currentText();
     if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();

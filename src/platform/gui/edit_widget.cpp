@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 
 namespace gui::detail {
 
@@ -69,6 +70,52 @@ int EditWidget::prevEditable(int from) const {
     return -1;
 }
 
+bool EditWidget::decimalPicture() const {
+    if (tmpl.count(u'.') != 1 || tmpl.startsWith(u'.') || tmpl.endsWith(u'.')) return false;
+    for (QChar c : tmpl)
+        if (c != u'.' && c != u'9' && c != u'#') return false;
+    return true;
+}
+
+namespace {
+QString digitsOf(const QString& s) {
+    QString out;
+    for (QChar c : s)
+        if (c.isDigit()) out += c;
+    return out;
+}
+}  // namespace
+
+QString EditWidget::decimalText(const QString& integerDigits, const QString& decimalDigits,
+                                bool negative) const {
+    const int point = int(tmpl.indexOf(u'.'));
+    const int decimals = int(tmpl.size()) - point - 1;
+    if (integerDigits.isEmpty() && decimalDigits.isEmpty()) return blankTemplate();
+    QString whole = integerDigits;
+    while (whole.size() > 1 && whole.startsWith(u'0')) whole.remove(0, 1);
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    const QString fraction = decimalDigits.leftJustified(decimals, u'0', true);
+    if (negative && (whole != u"0" || digitsOf(fraction).count(u'0') != fraction.size()))
+        whole.prepend(u'-');
+    if (whole.size() > point || (negative && !tmpl.startsWith(u'#'))) {
+        // Does not fit the picture: marks instead of a wrong number.
+        QString marks = tmpl;
+        for (auto& c : marks)
+            if (editable(c)) c = u'*';
+        return marks;
+    }
+    return whole.rightJustified(point, u' ') + u'.' + fraction;
+}
+
+QString EditWidget::value() const {
+    if (!decimalPicture() || text().size() != tmpl.size()) return text();
+    // The digits of each side of the point, read as typed: the blanks of the mask are not
+    // digits ("150  .  " is 150).
+    const int point = int(tmpl.indexOf(u'.'));
+    const QString whole = text().left(point);
+    return decimalText(digitsOf(whole), digitsOf(text().mid(point + 1)), whole.contains(u'-'));
+}
+
 void EditWidget::setFixedText(const QString& value) {
     if (tmpl.isEmpty()) {
         // Padded texts show without their trailing blanks, so the field has room to type.
@@ -76,6 +123,29 @@ void EditWidget::setFixedText(const QString& value) {
         while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
         setText(shown);
         return;
+    }
+    if (decimalPicture()) {
+        // A number right-aligned before the point, its decimals after it.
+        static const QRegularExpression number(QStringLiteral("^(-?)(\\d*)(?:\\.(\\d*))?$"));
+        const QString compact = QString(value).remove(u' ');
+        const auto m = number.match(compact);
+        if (compact.isEmpty()) {
+            setText(blankTemplate());
+            return;
+        }
+        if (m.hasMatch() && (!m.captured(2).isEmpty() || !m.captured(3).isEmpty())) {
+            const int decimals = int(tmpl.size() - tmpl.indexOf(u'.') - 1);
+            QString whole = m.captured(2), fraction = m.captured(3);
+            if (fraction.size() > decimals) {
+                // More decimals than the picture holds: rounded to the picture.
+                const QString rounded =
+                    QString::number(compact.toDouble(), 'f', decimals).remove(u'-');
+                whole = rounded.section(u'.', 0, 0);
+                fraction = rounded.section(u'.', 1);
+            }
+            setText(decimalText(whole, fraction, !m.captured(1).isEmpty()));
+            return;
+        }
     }
     QString shown = blankTemplate();
     if (value.size() == tmpl.size()) {
@@ -100,7 +170,7 @@ void EditWidget::passFocus() {
 }
 
 void EditWidget::focusInEvent(QFocusEvent* e) {
-    firstKeyPending = clearFirst || numeric;
+    firstKeyPending = clearFirst || numeric || decimalPicture();
     QLineEdit::focusInEvent(e);
     if (!tmpl.isEmpty() && e->reason() != Qt::MouseFocusReason) {
         int first = nextEditable(0);
@@ -112,6 +182,9 @@ void EditWidget::focusInEvent(QFocusEvent* e) {
 void EditWidget::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    // A number typed into a decimal picture shows as the value it was read as (a number too
+    // long for the picture keeps its marks).
+    if (decimalPicture() && !text().contains(u'*') && value() != text()) setText(value());
     if (left) left();
 }
 
@@ -171,6 +244,22 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         }
         firstKeyPending = false;
         for (QChar c : typed) {
+            if (c == u'.' && decimalPicture()) {
+                // The point: the digits typed so far are the integer part, right-aligned
+                // before it; the decimals follow.
+                const int point = int(tmpl.indexOf(u'.'));
+                if (pos > point) {
+                    gui::beep();
+                    break;
+                }
+                const QString whole = buf.left(point);
+                QString kept = whole.contains(u'-') ? QStringLiteral("-") : QString();
+                kept += digitsOf(whole);
+                buf = kept.rightJustified(point, u' ', true) + u'.' +
+                      QString(int(tmpl.size()) - point - 1, u' ');
+                pos = point + 1;
+                continue;
+            }
             pos = nextEditable(pos);
             if (pos < 0) break;
             if (!accepts(tmpl[pos], c)) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 
+class QAbstractButton;
 class QEventLoop;
 
 namespace gui::detail {
@@ -31,6 +32,14 @@ QString crlfToLf(QString s);
 QString lfToCrlf(QString s);
 void activateForDriver(QWidget* w);
 void prepareWidgets(QWidget* root);
+// A button's picture: the picture alone, without the caption; false when there is none.
+bool showPicture(QAbstractButton* b, const QString& bitmapName);
+// The caption of a button as written (a wrapped check box shows it in lines).
+QString buttonText(const QAbstractButton* b);
+void setButtonText(QAbstractButton* b, const QString& caption);
+// Check boxes and radio buttons marked wordWrap in their template show their caption in as
+// many lines as their width needs (after a change of font, again).
+void wrapButtonTexts(QWidget* root);
 void focusQuietly(Dialog& d, QWidget* w, Qt::FocusReason reason = Qt::OtherFocusReason);
 void processEvents();
 
@@ -53,6 +62,13 @@ class EditWidget : public QLineEdit {
     void setTemplate(const QString& t);
     void setFixedText(const QString& value);  // fills the template (or the free text)
     QString blankTemplate() const;
+    // A picture of digits with one decimal point ("99999.99", "#####.##"): typed as a number.
+    bool decimalPicture() const;
+    // The text as the value it holds: for a decimal picture the number read from what was
+    // typed, right-aligned before the point; otherwise the text itself.
+    QString value() const;
+    QString decimalText(const QString& integerDigits, const QString& decimalDigits,
+                        bool negative) const;
     static bool editable(QChar t);
     static bool accepts(QChar t, QChar c);
     int nextEditable(int from) const;

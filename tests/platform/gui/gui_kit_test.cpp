@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MaskTest, ::testing::Values(
     MaskCase{"digits_refuse_letter", "99999999", 0, "", "12a3", "123     ", false, 1},
     MaskCase{"digits_enter_passes", "99999999", 0, "", "12\n", "12      ", true, 0},
     MaskCase{"date", "99-99-9999", 0, "", "13052024", "13-05-2024", true, 0},
-    MaskCase{"decimal", "99.99", 0, "", "0750", "07.50", true, 0},
+    MaskCase{"decimal", "99.99", 0, "", "0750", " 7.50", true, 0},
     MaskCase{"one_decimal", "9.9", 0, "", "75", "7.5", true, 0},
     MaskCase{"upper", "@!", 6, "", "abc", "ABC", false, 0},
     MaskCase{"upper_full_passes", "@!", 3, "", "abc", "ABC", true, 0},
@@ -116,6 +116,133 @@ TEST(Edit, NumbersDatesAndPasswords) {
     EXPECT_EQ(shownNumber, "  123");
     EXPECT_FALSE(born.isValid());
     EXPECT_EQ(pass, "clave");
+}
+
+// Keys typed into a field; ">" stands for the Right arrow (it leaves a blank in the mask).
+void typeWithArrows(Screen& s, int id, const QString& keys) {
+    const QStringList runs = keys.split(u'>');
+    for (int i = 0; i < runs.size(); ++i) {
+        if (i == 0)
+            s.type(id, runs[i]);
+        else
+            s.typeKeys(runs[i]);
+        if (i + 1 < runs.size()) s.key(Qt::Key_Right);
+    }
+}
+
+// Dates as people type them into "99-99-9999": whole only with a four-digit year or a
+// two-digit one (80..99 -> 19xx, 00..79 -> 20xx); anything else is the empty date.
+struct TypedDateCase {
+    const char* name;
+    const char* keys;
+    QDate bound;
+};
+
+class TypedDateTest : public ::testing::TestWithParam<TypedDateCase> {};
+
+TEST_P(TypedDateTest, OnlyAWholeDateReachesTheVariable) {
+    const TypedDateCase& c = GetParam();
+    Driver drv;
+    QDate date;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        typeWithArrows(s, 10, QString::fromUtf8(c.keys));
+        s.leave(10);
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(date);
+    dlg.edit(11);
+    dlg.activate();
+    EXPECT_EQ(date, c.bound) << "typed " << c.keys << ", got " << date.toString().toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Dates, TypedDateTest, ::testing::Values(
+    TypedDateCase{"four_digit_year", "17122024", QDate(2024, 12, 17)},
+    TypedDateCase{"two_digit_year_2000s", "171224", QDate(2024, 12, 17)},
+    TypedDateCase{"two_digit_year_1980", "171280", QDate(1980, 12, 17)},
+    TypedDateCase{"two_digit_year_2079", "171279", QDate(2079, 12, 17)},
+    TypedDateCase{"one_digit_too_many_stays_out", "171220245", QDate(2024, 12, 17)},
+    TypedDateCase{"three_digit_year", "1712202", QDate()},
+    TypedDateCase{"one_digit_year", "17122", QDate()},
+    TypedDateCase{"no_year", "1712", QDate()},
+    TypedDateCase{"month_missing", "17", QDate()},
+    TypedDateCase{"blank_inside_the_year", "171220>4", QDate()},
+    TypedDateCase{"blank_before_the_day", ">7122024", QDate(2024, 12, 7)},
+    TypedDateCase{"february_31", "31022024", QDate()},
+    TypedDateCase{"february_29_leap", "29022024", QDate(2024, 2, 29)},
+    TypedDateCase{"february_29_not_leap", "29022023", QDate()},
+    TypedDateCase{"day_zero", "00052024", QDate()},
+    TypedDateCase{"month_13", "01132024", QDate()},
+    TypedDateCase{"year_zero", "17120000", QDate()}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Numbers typed into a decimal picture: digits, then the point, place the integer part
+// before the point; the blanks of the mask are never digits; the bound text is the value
+// shown once the field is left.
+struct DecimalCase {
+    const char* name;
+    const char* picture;
+    const char* initial;
+    const char* keys;
+    const char* shown;  // after leaving the field
+    int beeps;
+};
+
+class DecimalTest : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalTest, TheBoundTextIsTheNumberShown) {
+    const DecimalCase& c = GetParam();
+    Driver drv;
+    QString amount = QString::fromUtf8(c.initial);
+    QString shown;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.type(10, QString::fromUtf8(c.keys));
+        if (s.focusedId() == 10) s.leave(10);
+        shown = s.text(10);
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(amount).picture(QString::fromUtf8(c.picture));
+    dlg.edit(11);
+    dlg.activate();
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    EXPECT_EQ(amount, QString::fromUtf8(c.shown));
+    EXPECT_EQ(drv.beeps(), c.beeps);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Numbers, DecimalTest, ::testing::Values(
+    DecimalCase{"integer_only", "99999.99", "    0.00", "150", "  150.00", 0},
+    DecimalCase{"integer_and_point", "99999.99", "    0.00", "150.", "  150.00", 0},
+    DecimalCase{"integer_and_decimals", "99999.99", "    0.00", "1500.50", " 1500.50", 0},
+    DecimalCase{"zero_point_five", "99999.99", "", "0.5", "    0.50", 0},
+    DecimalCase{"point_five", "99999.99", "  150.00", ".5", "    0.50", 0},
+    DecimalCase{"first_key_replaces", "99999.99", " 1500.00", "7", "    7.00", 0},
+    DecimalCase{"minus_with_a_sign", "#####.##", "", "-3", "   -3.00", 0},
+    DecimalCase{"minus_without_a_sign", "99999.99", "", "-3", "    3.00", 1},
+    DecimalCase{"second_point_refused", "99999.99", "", "1.5.2", "    1.52", 1},
+    DecimalCase{"mark_typed_whole", "99.99", "", "0750", " 7.50", 0},
+    DecimalCase{"mark_with_point", "99.99", "", "7.5", " 7.50", 0},
+    DecimalCase{"longer_than_the_picture", "99999.99", "", "123456789", "12345.67", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Edit, ANumberLongerThanItsPictureShowsMarksNotAnotherNumber) {
+    Driver drv;
+    QString amount = "123456.5";
+    QString small = "150";
+    drv.on("TEST_FORM", [&](Screen& s) {
+        EXPECT_EQ(s.text(10), "*****.**");
+        EXPECT_EQ(s.text(11), "  150.00");
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(amount).picture("99999.99");
+    dlg.edit(11).bind(small).picture("99999.99");
+    dlg.activate();
+    EXPECT_EQ(amount, "123456.5") << "shown only: the variable keeps its value";
 }
 
 TEST(Edit, RefreshShowsTheBoundValueAgain) {
