@@ -76,7 +76,7 @@ QString libreNoticeText(const QString& name, const QString& reason, const QDate&
                QStringLiteral(", EGRESÓ CON PASE DEL ESTABLECIMIENTO el ") +
                base::dateToText(eventDate);
     }
-    return QStringLiteral("El Alumno ") + name +
+    return QStringLiteral("El Alumno ") + base::trim(name) +
            QStringLiteral(", se encuentra en condición LIBRE\r\nMotivo: ") + reason;
 }
 

@@ -31,8 +31,10 @@ const Fonts kFontsB{{u"Calibri"_s, 9},
                     {u"Calibri"_s, 10, true},
                     {u"Britannic Bold"_s, 15},
                     {u"Calibri"_s, 8, false, true}};
-const print::Pen kPen{9};
+const print::Pen& kPen = print::kRulePen;
 const print::Pen kFooterPen{1};
+// The headings of the report card's one-centimetre cells ("1º bim", "Total").
+const print::Font kCellFont{u"Calibri"_s, 9};
 const QString kCutMark = u" (...)"_s;
 const QString kCrLf = u"\r\n"_s;
 
@@ -88,12 +90,15 @@ QString closingLetter(const SchoolLetters& l, const QString& name, bool yearEnd)
            kCrLf + u"Equipo Directivo: "_s + l.team + kCrLf + (yearEnd ? l.yearEnd : l.place);
 }
 
-void say(print::Printer& prn, double row, double col, const QString& text, const print::Font& f) {
-    prn.CmSay(row, col, text, {.font = f, .pad = print::Pad::Left});
+// A text, left-aligned or centred on its column; with a width (centimetres) it is cut to the
+// width, so that a long name stops short of the next text or line.
+void say(print::Printer& prn, double row, double col, const QString& text, const print::Font& f,
+         double width = 0) {
+    prn.CmSay(row, col, text, {.font = f, .width = width, .pad = print::Pad::Left});
 }
-void centred(print::Printer& prn, double row, double col, const QString& text,
-             const print::Font& f) {
-    prn.CmSay(row, col, text, {.font = f, .pad = print::Pad::Center});
+void centred(print::Printer& prn, double row, double col, const QString& text, const print::Font& f,
+             double width = 0) {
+    prn.CmSay(row, col, text, {.font = f, .width = width, .pad = print::Pad::Center});
 }
 int cmToUnits(double cm) {
     return int(std::lround(cm / 2.54 * print::kDpi));
@@ -111,12 +116,6 @@ QString fitText(const print::Printer& like, const QString& text, double row, dou
     const int words = print::fittingWords(like, text, row, col, width, font, step, bottom, mark);
     if (words < 0) return text;
     return words == 0 ? QString() : text.split(u' ').mid(0, words).join(u' ') + mark;
-}
-
-QString trimBreaks(QString s) {
-    s = print::Printer::trimmed(s);
-    while (s.endsWith(u'\r') || s.endsWith(u'\n')) s.chop(1);
-    return s;
 }
 
 QString studentName(const PrintStudent& s) {
@@ -148,10 +147,12 @@ double drawTable(print::Printer& prn, const Fonts& f, const Table& tb, const QLi
         XLINEA(prn, tb.newLine, tb.left, tb.newLine, tb.right, kPen);
     };
     for (const PrintRow& row : rows) {
-        say(prn, r, tb.left + 0.2, row.name, f.f4);
+        const double nameWidth = tb.split - tb.left - 0.22;  // up to the column's line
+        say(prn, r, tb.left + 0.2, row.name, f.f4, nameWidth);
         if (!row.secondLine.isEmpty())
-            say(prn, r + tb.secondLineGap, tb.left + 0.2, row.secondLine, f.f4);
-        QString text = trimBreaks(textOf(row));
+            say(prn, r + tb.secondLineGap, tb.left + 0.2, row.secondLine, f.f4, nameWidth);
+        // Trailing line breaks stay: a text that ends in an empty line prints it.
+        QString text = print::Printer::trimmed(textOf(row));
         for (;;) {
             const double start = r;
             if (print::memoEnd(prn, text, r, tb.textCol, tb.textWidth, f.f2, tb.step) <=
@@ -164,7 +165,7 @@ double drawTable(print::Printer& prn, const Fonts& f, const Table& tb, const QLi
                                          tb.bottom, QString());
             if (!part.isEmpty()) {
                 print::IMP_MEMOW(part, prn, r, tb.textCol, tb.textWidth, f.f2, tb.step);
-                text = trimBreaks(text.mid(part.size()));
+                text = print::Printer::trimmed(text.mid(part.size()));
             }
             r += tb.multiGap;
             closeCell();
@@ -216,8 +217,8 @@ double drawHead(print::Printer& prn, const Fonts& f, const PrintedReport& rep) {
     if (rep.level == u'P' && !rep.privateSchool) picture(prn, 0.5, 5, rep.logo, 11, 1.1);
     if (!rep.levelPicture.isNull())
         prn.SayBitmap(prn.cmToRow(0.2), prn.cmToCol(1.5), rep.levelPicture, 350, 450);
-    centred(prn, s0053 ? 1.1 : 2.1, 10.5, base::trim(rep.schoolName), f.f6);
-    centred(prn, s0053 ? 1.8 : 2.8, 10.5, base::trim(rep.schoolAddress), f.f5);
+    centred(prn, s0053 ? 1.1 : 2.1, 10.5, base::trim(rep.schoolName), f.f6, 19);
+    centred(prn, s0053 ? 1.8 : 2.8, 10.5, base::trim(rep.schoolAddress), f.f5, 19);
     if (s0085) {
         centred(prn, 3.6, 10.5, u"Informe de Progreso"_s, f.f3);
     } else if (s0053) {
@@ -234,11 +235,12 @@ double drawHead(print::Printer& prn, const Fonts& f, const PrintedReport& rep) {
     }
     const PrintStudent& s = rep.student;
     say(prn, 5.5, 1.1, s.sex == u"F" ? u"Alumna:"_s : u"Alumno:"_s, f.f4);
-    say(prn, 5.5, 2.6, studentName(s), f.f5);
+    say(prn, 5.5, 2.6, studentName(s), f.f5, 13 - 2.6 - 0.2);
     say(prn, 5.5, 13, u"Tipo y Nº Documento:"_s, f.f4);
     say(prn, 5.5, 16.7, printedDocument(s), f.f5);
     say(prn, 6, 1.1, rep.level == u'P' ? u"Grado: "_s : u"Curso: "_s, f.f4);
-    say(prn, 6, 2.6, printedCourse(s.courseKey, s0085 ? rep.modality : QString()), f.f5);
+    say(prn, 6, 2.6, printedCourse(s.courseKey, s0085 ? rep.modality : QString()), f.f5,
+        13 - 2.6 - 0.2);
     say(prn, 6, 13, u"Ciclo Lectivo:"_s, f.f4);
     say(prn, 6, 16.7, u"%1"_s.arg(rep.year, 4, 10, QLatin1Char('0')), f.f5);
     double r = 6.5;
@@ -349,13 +351,13 @@ void cardTables(print::Printer& prn, const QList<CardSubject>& subjects,
     centred(prn, 1.6, 4.7, u"Asignaturas"_s, f.f4);
     centred(prn, 1.2, 10, u"Calificaciones"_s, f.f4);
     const QStringList bims = {u"1º bim"_s, u"2º bim"_s, u"3º bim"_s, u"4º bim"_s};
-    for (int b = 0; b < 4; ++b) centred(prn, 2, 8.5 + b, bims[b], f.f4);
+    for (int b = 0; b < 4; ++b) centred(prn, 2, 8.5 + b, bims[b], kCellFont);
     centred(prn, 1.5, 13, u"Promedio"_s, f.f4);
     centred(prn, 1.8, 13, u"Bimestres"_s, f.f4);
     for (int i = 0; i < n; ++i) {
         const CardSubject& s = subjects[i];
         const double row = 2.85 + i;
-        say(prn, row, 1.6, base::trim(s.name), f.f4);
+        say(prn, row, 1.6, base::trim(s.name), f.f4, 8 - 1.6 - 0.2);
         for (int b = 0; b < 4; ++b) say(prn, row, 8.3 + b, cardMarkText(s.marks[b]), f.f4);
         say(prn, row, 12.8, cardFinalText(s.final), f.f4);
     }
@@ -375,18 +377,21 @@ void cardTables(print::Printer& prn, const QList<CardSubject>& subjects,
         QString text;
     } heads[] = {{8.5, u"1º bim"_s},  {9.5, u"2º bim"_s},  {10.5, u"Total"_s},
                  {11.5, u"3º bim"_s}, {12.5, u"4º bim"_s}, {13.5, u"Total"_s}};
-    for (const auto& h : heads) centred(prn, a + 1, h.col, h.text, f.f4);
+    for (const auto& h : heads) centred(prn, a + 1, h.col, h.text, kCellFont);
     for (int i = 0; i < n; ++i) {
         const CardSubject& s = subjects[i];
         const CardAbsenceSums sum = sums.value(s.code);
         const double row = a + 1.85 + i;
-        say(prn, row, 1.6, base::trim(s.name), f.f4);
+        say(prn, row, 1.6, base::trim(s.name), f.f4, 7 - 1.6 - 0.2);
         centred(prn, row - 0.25, 7.5, u"Jus"_s, f.f4);
-        centred(prn, row + 0.25, 7.5, u"Inj"_s, f.f4);
+        // The unjustified line sits a little higher than the justified one's mirror, so that the
+        // "j" of "Inj" stays above the row's lower line.
+        const double unjustifiedRow = row + 0.17;
+        centred(prn, unjustifiedRow, 7.5, u"Inj"_s, f.f4);
         const struct {
             const std::array<Decimal, 4>& v;
             double row;
-        } lines[] = {{sum.justified, row - 0.25}, {sum.unjustified, row + 0.25}};
+        } lines[] = {{sum.justified, row - 0.25}, {sum.unjustified, unjustifiedRow}};
         for (const auto& l : lines) {
             const double cols[] = {8.5, 9.5, 11.5, 12.5};
             for (int b = 0; b < 4; ++b) centred(prn, l.row, cols[b], cardAbsenceText(l.v[b]), f.f4);
@@ -421,7 +426,8 @@ void drawLayoutC(print::Printer& prn, const PrintedReport& rep) {
             const double top = 12.8 + 2.5 * k;
             XBOX(prn, top, left, top + 2.2, right, kPen);
             say(prn, top + 0.6, textCol, exams[k], f.f5);
-            say(prn, top + 1.3, textCol, base::trim(s.name) + u": ................"_s, f.f5);
+            say(prn, top + 1.3, textCol, base::trim(s.name) + u": ................"_s, f.f5,
+                right - textCol - 0.2);
         }
     };
     if (subjects.size() == 1) {
@@ -483,12 +489,13 @@ QString printedCourse(const QString& courseKey, const QString& modality) {
 QString bookletText(const PrintRow& row, const QString& school) {
     const QStringList labels = {u"1º Etapa: "_s, u"2º Etapa: "_s, u"3º Etapa: "_s,
                                 u"Valoración Final: "_s};
-    QStringList parts;
+    // Each stage's part is followed by an empty line, the final valuation by nothing.
+    QString out;
     for (int i = school == u"0013" ? 2 : 0; i < kTexts; ++i) {
         const QString t = base::trim(row.texts[i]);
-        if (!t.isEmpty()) parts << labels[i] + t;
+        if (!t.isEmpty()) out += labels[i] + t + (i + 1 < kTexts ? kCrLf + kCrLf : QString());
     }
-    return parts.join(kCrLf + kCrLf);
+    return out;
 }
 
 QString cardObservations(const QList<PrintRow>& rows) {
@@ -526,7 +533,10 @@ QHash<QString, CardAbsenceSums> cardAbsenceSums(const QList<CardSubject>& subjec
 
 QString cardMarkText(Decimal stored) {
     if (stored <= Decimal(0)) return u"-.-"_s;
-    return base::padLeft((stored / Decimal(10)).toString(1), 3);
+    QString mark = (stored / Decimal(10)).toString(1);
+    // A whole mark of two digits (10) prints without its decimal, as the cell holds three.
+    if (mark.size() > 3 && mark.endsWith(u".0"_s)) mark.chop(2);
+    return base::padLeft(mark, 3);
 }
 QString cardFinalText(Decimal stored) {
     if (stored <= Decimal(0)) return u"--.-"_s;
@@ -539,7 +549,8 @@ QString cardAbsenceText(Decimal n) {
 
 void PIE_PAGINA(print::Printer& prn, const FooterPlace& place, int page, int form,
                 const QString& schoolName, const QDate& date, const QTime& time) {
-    XLINEA(prn, place.row, 1, place.row, place.lineEnd + 1.4, kFooterPen);
+    // The line runs just above the school's name, clear of its capitals' accents.
+    XLINEA(prn, place.row - 0.05, 1, place.row - 0.05, place.lineEnd + 1.4, kFooterPen);
     centred(prn, place.row, place.centre, base::trim(schoolName), {u"Candara"_s, 10});
     QString text = u"Impreso el "_s + date.toString(u"dd-MM-yyyy"_s) + u" - Hora "_s +
                    time.toString(u"hh:mm:ss"_s) + u" (Frm-"_s +

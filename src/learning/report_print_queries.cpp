@@ -106,9 +106,10 @@ std::optional<PrintedReport> readPrintedReport(sql::Connection& conn, const QStr
         u"SELECT materia, t_1, t_2, t_3, t_4 FROM informe_pedagogico WHERE "
         u"colegio = %1 AND codigo = %2 AND c_lectivo = %3 AND %4 "
         u"ORDER BY posicion, sql_rowid"_s.arg(sch, doc, yr, textsFilter));
+    // Subject names under the level's letter: "I" for kindergarten rows, "L" otherwise.
     auto names = conn.Query(
         u"SELECT codigo, nombre FROM materias WHERE colegio = %1 AND "
-        u"decual = 'L' ORDER BY codigo"_s.arg(sch));
+        u"decual = %2 ORDER BY codigo"_s.arg(sch, CLIPVALUE2SQL(QString(subjectLetter(level)))));
     const QChar studentLevel = courseLevel(s.courseKey);
     const bool card = studentLevel == u'M';
     auto grades = conn.Query(

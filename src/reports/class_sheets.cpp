@@ -158,6 +158,10 @@ const BlankLayout kGradesMU{
 constexpr int kRowsPerPage = 23;
 constexpr double kFirstRow = 5.5;
 constexpr QChar kBar = u'¦';
+// The first header line: low enough that the accents of its capitals stay on the page.
+constexpr double kHeaderTop = 0.6;
+// The row of the last text of a full page: the rule under its last student row.
+constexpr double kLastRow = kFirstRow + (kRowsPerPage - 1) * 0.6 + 0.3;
 
 const QString kTimetableTop =
     u"+----------------------------------------------------------------------------------------------------------------------------------------------------------+"_s;
@@ -274,7 +278,7 @@ QList<ClassSheetPage> buildClassSheet(const ClassSheetInput& in) {
         pages.append(ClassSheetPage{});
         if (!withHeader) return;
         for (int i = 0; i < header.size(); ++i)
-            if (!header[i].isEmpty()) add(0.5 + 0.5 * i, header[i], true);
+            if (!header[i].isEmpty()) add(kHeaderTop + 0.5 * i, header[i], true);
         if (!layout) return;
         add(4.0, layout->rule.isEmpty() ? ruleAsLong(layout->heading.value(1)) : layout->rule);
         for (int i = 0; i < layout->heading.size(); ++i) add(4.3 + 0.3 * i, layout->heading[i]);
@@ -311,10 +315,20 @@ QList<ClassSheetPage> buildClassSheet(const ClassSheetInput& in) {
         for (const QStringList& d : days) lines = std::max(lines, int(d.size()));
         double r = pos + 0.3;
         add(r, u" HORARIO:"_s);
-        add(r += 0.3, kTimetableTop);
-        add(r += 0.3, kTimetableDays);
-        add(r += 0.3, kTimetableRule);
+        auto tableHead = [&] {
+            add(r += 0.3, kTimetableTop);
+            add(r += 0.3, kTimetableDays);
+            add(r += 0.3, kTimetableRule);
+        };
+        tableHead();
         for (int k = 0; k < lines; ++k) {
+            // An entry and its rule that would pass the sheet's last row go on on a new page,
+            // under the days again.
+            if (r + 0.6 > kLastRow + 1e-9) {
+                newPage(false);
+                r = kFirstRow - 0.3;
+                tableHead();
+            }
             QString line(kBar);
             for (const QStringList& d : days) line += d.value(k, QString(30, u' ')) + kBar;
             add(r += 0.3, line);

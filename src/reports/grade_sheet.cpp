@@ -584,11 +584,14 @@ void drawGradeSheet(print::Printer& prn, const GradeSheet& sheet) {
                                        : print::Orientation::Portrait);
     const print::Font titleFont{u"Courier New"_s, 10};
     const print::Font tableFont{u"Courier New"_s, sheet.tablePoints};
-    static const double kTitleRows[] = {1.0, 1.3, 1.6, 1.9, 2.2};
+    // The title lines are 0.35 cm apart, so that a line's descenders clear the capitals below.
+    static const double kTitleRows[] = {1.0, 1.35, 1.7, 2.05, 2.4};
     for (const SheetPage& page : sheet.pages) {
         prn.startPage();
         const int unitY = prn.pageHeight() / kSheetLines;
-        const int unitX = prn.pageWidth() / sheet.cellsPerLine;
+        // One cell more than the line holds: the last character, centred on its cell's
+        // column, stays inside the page.
+        const int unitX = prn.pageWidth() / (sheet.cellsPerLine + 1);
         for (int i = 0; i < page.title.size() && i < 5; ++i)
             prn.CmSay(kTitleRows[i], 1.0, page.title.at(i), {.font = titleFont});
         for (const SheetLine& l : page.lines)

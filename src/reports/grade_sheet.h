@@ -53,7 +53,7 @@ struct SheetLine {
 };
 
 struct SheetPage {
-    QStringList title;  // the five lines of the title block (rows 1, 1.3, 1.6, 1.9, 2.2 cm)
+    QStringList title;  // the five lines of the title block (rows 1, 1.35, 1.7, 2.05, 2.4 cm)
     QList<SheetLine> lines;
 };
 

@@ -25,18 +25,20 @@ const print::Font F5{u"Calibri"_s, 11, true};
 const print::Font F6{u"Britannic Bold"_s, 15};
 const print::Font F7{u"Calibri"_s, 9, false, true};
 const print::Font F8{u"Calibri"_s, 8, false, true};
-const print::Pen kPen{9};
+const print::Pen& kPen = print::kRulePen;
 
 constexpr double kStageBottom = 28.5;  // the last row a stage-report line may use (A4 portrait)
 const QString kCutMark = u" (...)"_s;
 
+// A text at its column; with a width (centimetres) it is cut to the width, so that a long
+// value stops short of the next text or the page's edge.
 void say(print::Printer& prn, double row, double col, const QString& text, const print::Font& f,
-         print::Pad pad = print::Pad::Left) {
-    prn.CmSay(row, col, text, {.font = f, .pad = pad});
+         print::Pad pad = print::Pad::Left, double width = 0) {
+    prn.CmSay(row, col, text, {.font = f, .width = width, .pad = pad});
 }
-void centred(print::Printer& prn, double row, double col, const QString& text,
-             const print::Font& f) {
-    say(prn, row, col, text, f, print::Pad::Center);
+void centred(print::Printer& prn, double row, double col, const QString& text, const print::Font& f,
+             double width = 0) {
+    say(prn, row, col, text, f, print::Pad::Center, width);
 }
 
 // The longest beginning of `text` (whole words) that, with `mark` after it, ends on or above
@@ -101,11 +103,13 @@ void drawStageReport(print::Printer& prn, const ProgressReportData& data, int st
     const bool first = stage == 1;
     for (const ReportStudent& s : data.students) {
         prn.startPage();
-        centred(prn, 0.1, 10.5, base::trim(data.schoolName), F6);
-        centred(prn, 0.8, 10.5, base::trim(data.schoolAddress), F5);
-        centred(prn, 1.3, 10.5, u"Informe de Progreso Escolar"_s, F6);
+        // The head starts below the printable area's top edge, its three lines clear of each
+        // other.
+        centred(prn, 0.45, 10.5, base::trim(data.schoolName), F6, 19);
+        centred(prn, 1.0, 10.5, base::trim(data.schoolAddress), F5, 19);
+        centred(prn, 1.5, 10.5, u"Informe de Progreso Escolar"_s, F6);
         say(prn, 2.3, 1.1, s.sex == u"F" ? u"Alumna:"_s : u"Alumno:"_s, F4);
-        say(prn, 2.3, 2.6, studentName(s), F5);
+        say(prn, 2.3, 2.6, studentName(s), F5, print::Pad::Left, 13 - 2.6 - 0.2);
         say(prn, 2.3, 13, u"Tipo y Nº Documento:"_s, F4);
         say(prn, 2.3, 16.7, studentDocument(s), F5);
         say(prn, 2.7, 1.1, u"Sala: "_s, F4);
@@ -131,13 +135,11 @@ void drawStageReport(print::Printer& prn, const ProgressReportData& data, int st
         };
         for (const ReportArea& a : s.areas) {
             QString narrative = first ? a.stage1 : a.stage2;
-            // An area whose texts would run off the page starts on the next one; a narrative
-            // longer than a whole page goes on on the pages after it.
-            auto end = [&](const QString& n, double r) {
-                return std::max(print::memoEnd(prn, a.learning, r, 1.2, 7, F8, 0.35),
-                                print::memoEnd(prn, n, r, 8.8, 11, F3, 0.35));
-            };
-            if (row > 1.2 && end(narrative, row + 0.8) > kStageBottom) nextPage();
+            // An area starts on the next page only when its heading, its learning text or the
+            // first line of its narrative would not fit; the rest of a narrative that runs off
+            // the page goes on on the next one.
+            const double learningEnd = print::memoEnd(prn, a.learning, row + 0.8, 1.2, 7, F8, 0.35);
+            if (row > 1.2 && std::max(learningEnd, row + 0.8) > kStageBottom) nextPage();
             XBOX(prn, row, 1, row + 0.7, 20, kPen);
             centred(prn, row + 0.15, 10.5, a.field, F5);
             row += 0.8;
@@ -204,26 +206,27 @@ void drawBooklet(print::Printer& prn, const ProgressReportData& data) {
     for (const ReportStudent& s : data.students) {
         // Cover.
         prn.startPage();
-        centred(prn, 2.5, 7, base::trim(data.titles[0]), F2);
-        centred(prn, 2.9, 7, base::trim(data.titles[1]).toUpper(), F1);
-        centred(prn, 3.3, 7, base::trim(data.titles[2]).toUpper(), F1);
+        centred(prn, 2.5, 7, base::trim(data.titles[0]), F2, 12);
+        centred(prn, 2.9, 7, base::trim(data.titles[1]).toUpper(), F1, 12);
+        centred(prn, 3.3, 7, base::trim(data.titles[2]).toUpper(), F1, 12);
         say(prn, 4.2, 1.5, u"Mensaje a la Familia"_s, F1);
         const double starts[] = {5.2, 8.2, 11.2, 14.2, 16.7};
         for (int i = 0; i < 5; ++i) {
             double r = starts[i];
             print::IMP_MEMOW(kFamilyMessage[i], prn, r, 2.0, 11.5, F3, 0.6);
         }
-        say(prn, 20.5, 2.0, u"(Frm-0020)"_s, F8);
-        centred(prn, 2.5, 22, base::trim(data.titles[0]), F2);
-        centred(prn, 2.9, 22, base::trim(data.titles[1]).toUpper(), F1);
-        centred(prn, 3.3, 22, base::trim(data.titles[2]).toUpper(), F1);
-        centred(prn, 3.7, 22, base::trim(data.titles[3]), F4);
+        say(prn, 20.1, 2.0, u"(Frm-0020)"_s, F8);  // above the printable area's bottom edge
+        // The right half: its texts stay between 15.8 and 28.4.
+        centred(prn, 2.5, 22, base::trim(data.titles[0]), F2, 12.4);
+        centred(prn, 2.9, 22, base::trim(data.titles[1]).toUpper(), F1, 12.4);
+        centred(prn, 3.3, 22, base::trim(data.titles[2]).toUpper(), F1, 12.4);
+        centred(prn, 3.7, 22, base::trim(data.titles[3]), F4, 12.4);
         centred(prn, 4.8, 22, u"EDUCACIÓN INICIAL - JARDÍN DE INFANTES"_s, F5);
-        centred(prn, 5.5, 22, base::trim(data.schoolName), F6);
+        centred(prn, 5.5, 22, base::trim(data.schoolName), F6, 12.4);
         auto field = [&](double row, double labelCol, const QString& label, double valueCol,
-                         const QString& value) {
+                         const QString& value, double end = 28.4) {
             say(prn, row, labelCol, label, F4);
-            say(prn, row, valueCol, value, F5);
+            say(prn, row, valueCol, value, F5, print::Pad::Left, end - valueCol);
         };
         field(6.9, 17.4, u"Domicilio"_s, 20.0, base::trim(data.schoolDomicile));
         field(7.7, 17.4, u"Localidad"_s, 20.0, base::trim(data.schoolPlace.city));
@@ -241,7 +244,7 @@ void drawBooklet(print::Printer& prn, const ProgressReportData& data) {
         field(15.0, 16.6, u"Provincia"_s, 19.0, base::trim(s.birthPlace.province));
         field(15.7, 16.6, u"Domicilio"_s, 19.0, base::trim(s.address));
         field(17.7, 16.6, u"Sala"_s, 18.0,
-              base::substr(s.course, 1, 2) + u" '"_s + base::substr(s.course, 3, 2) + u"'"_s);
+              base::substr(s.course, 1, 2) + u" '"_s + base::substr(s.course, 3, 2) + u"'"_s, 23.8);
         field(17.7, 24.0, u"Turno"_s, 25.2, studentShift(s));
         field(19.2, 16.6, u"Matrícula Nro."_s, 19.0, base::trim(s.enrolment));
         prn.endPage();

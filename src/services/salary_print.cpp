@@ -17,7 +17,7 @@ const print::Font kFontA{QStringLiteral("Tahoma"), 9, true};
 const print::Font kFontB{QStringLiteral("Tahoma"), 9};
 const print::Font kFontC{QStringLiteral("Tahoma"), 7};
 const print::Font kFontD{QStringLiteral("Tahoma"), 7, true};
-const print::Pen kPen{8};
+const print::Pen& kPen = print::kRulePen;
 
 // The lines sit between the headings' line (4.7) and the totals' line (14): from row 5 to at
 // most row 13.75, where the next row's text would still end above the line.
@@ -78,9 +78,11 @@ QString amountOrBlank(Decimal amount) {
     return amount.isZero() ? QString() : base::str(amount, 10, 2);
 }
 
+// A text at its column; with a width (centimetres) it is cut to the width, so that a long
+// value stops short of the frame's next line.
 void say(print::Printer& prn, double row, double column, const QString& text,
-         const print::Font& font, Pad pad = Pad::Left) {
-    prn.CmSay(row, column, text, {.font = font, .pad = pad});
+         const print::Font& font, Pad pad = Pad::Left, double width = 0) {
+    prn.CmSay(row, column, text, {.font = font, .width = width, .pad = pad});
 }
 
 void picture(print::Printer& prn, const QByteArray& bytes, double row, double column, double width,
@@ -114,15 +116,18 @@ void drawCopy(print::Printer& prn, const ReceiptPrint& r, const Copy& copy,
     }
 
     picture(prn, r.logo, 1.0, 2.2 + shift, 1.6, 1.6);
-    say(prn, 1.0, 4.0 + shift, r.headerLine1, kFontA);
-    say(prn, 1.5, 4.0 + shift, r.headerLine2, kFontB);
+    const double inside = copy.right - 0.1;  // the frame's right side
+    say(prn, 1.0, 4.0 + shift, r.headerLine1, kFontA, Pad::Left, inside - 4.0 - shift);
+    say(prn, 1.5, 4.0 + shift, r.headerLine2, kFontB, Pad::Left, inside - 4.0 - shift);
     say(prn, 2.0, 4.0 + shift, QStringLiteral("C.U.I.T.: ") + r.cuit, kFontB);
     say(prn, 2.9, 2.2 + shift, QStringLiteral("Apellido y Nombre:"), kFontC);
-    say(prn, 2.9, 4.4 + shift, r.teacherName, kFontD);
+    say(prn, 2.9, 4.4 + shift, r.teacherName, kFontD, Pad::Left, 10.0 - 4.4 - 0.1);
     say(prn, 2.9, 10.0 + shift, QStringLiteral("C.U.I.L.: ") + r.cuil, kFontC);
     say(prn, 3.2, 2.2 + shift, QStringLiteral("Escalafón: ") + r.seniority, kFontC);
-    say(prn, 3.2, 10.0 + shift, QStringLiteral("Sit.Rev.: ") + r.situation, kFontC);
-    say(prn, 3.5, 2.2 + shift, QStringLiteral("Cargo : ") + r.post, kFontC);
+    say(prn, 3.2, 10.0 + shift, QStringLiteral("Sit.Rev.: ") + r.situation, kFontC, Pad::Left,
+        inside - 10.0 - shift);
+    say(prn, 3.5, 2.2 + shift, QStringLiteral("Cargo : ") + r.post, kFontC, Pad::Left,
+        10.0 - 2.2 - 0.1);
     say(prn, 3.5, 10.0 + shift, QStringLiteral("Horas   : ") + r.hours, kFontC);
     for (const FixedText& t : kFixedTexts) {
         if (!copy.isLeft && t.rightColumn < 0) continue;
@@ -134,7 +139,8 @@ void drawCopy(print::Printer& prn, const ReceiptPrint& r, const Copy& copy,
     double row = kFirstLineRow;
     for (size_t i = from; i < to; ++i, row += step) {
         const ReceiptLine& line = lines[i];
-        say(prn, row, kNameColumn + shift, base::trim(line.name), kFontC);
+        say(prn, row, kNameColumn + shift, base::trim(line.name), kFontC, Pad::Left,
+            kVerticals[0].leftColumn - kNameColumn - 0.1);
         const Decimal amounts[] = {line.remuneration, line.bonus, line.deduction};
         for (int a = 0; a < 3; ++a)
             if (amounts[a] > Decimal())
@@ -156,7 +162,8 @@ void drawCopy(print::Printer& prn, const ReceiptPrint& r, const Copy& copy,
         kFontC);
     say(prn, 14.9, (copy.isLeft ? 12.0 : 25.8), QStringLiteral("Neto:"), kFontC, Pad::Right);
     say(prn, 14.9, 13.8 + shift, base::str(totals.net(), 10, 2), kFontC, Pad::Right);
-    say(prn, 15.6, kNameColumn + shift, amountInWordsLine(totals.net()), kFontC);
+    say(prn, 15.6, kNameColumn + shift, amountInWordsLine(totals.net()), kFontC, Pad::Left,
+        inside - kNameColumn - shift);
 
     const PensionDeposit deposit = lastPensionDeposit(r.month, r.year, r.liquidated);
     say(prn, 19.5, copy.isLeft ? 2.0 : 15.8, bankName(r.school), kFontC);

@@ -196,9 +196,9 @@ TEST_F(Attendance, LibreNoticeForBothReasons) {
     EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Alert);
     EXPECT_EQ(drv.messages()[0].title, "Atención");
     EXPECT_EQ(drv.messages()[0].text,
-              "El Alumno " + QStringLiteral("ZAPATA, ANA").leftJustified(30) +
-                  ", se encuentra en condición LIBRE\r\nMotivo: LIBRE POR FALTAS-Fecha: "
-                  "20-06-2026");
+              "El Alumno ZAPATA, ANA"
+              ", se encuentra en condición LIBRE\r\nMotivo: LIBRE POR FALTAS-Fecha: "
+              "20-06-2026");
     EXPECT_EQ(drv.messages()[1].text,
               "El Alumno MOLINA, CRIS, EGRESÓ CON PASE DEL ESTABLECIMIENTO el 01-07-2026");
 }
@@ -381,9 +381,9 @@ TEST_F(Attendance, LibreStudentsRegisterIsReadOnly) {
     });
     openRegister({RegisterKind::Absences, "0087", kBeto, u'M', {}});
     EXPECT_EQ(drv.events().value(0),
-              "Alert|Atención|El Alumno " + QStringLiteral("ARCE, BETO").leftJustified(30) +
-                  ", se encuentra en condición LIBRE\r\nMotivo: LIBRE POR SANCIONES-Fecha: "
-                  "20-06-2026");
+              "Alert|Atención|El Alumno ARCE, BETO"
+              ", se encuentra en condición LIBRE\r\nMotivo: LIBRE POR SANCIONES-Fecha: "
+              "20-06-2026");
     EXPECT_EQ(shown.cells.size(), 1);
     EXPECT_FALSE(shown.add);
     EXPECT_FALSE(shown.deleteShown);

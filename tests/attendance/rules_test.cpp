@@ -60,10 +60,9 @@ TEST(RegularStatus, NoticeForTransferAndForLibre) {
     const QString name = QStringLiteral("PÉREZ, ANA") + QString(20, u' ');
     EXPECT_EQ(libreNoticeText(name, "PASE A OTRO COLEGIO-Fecha: 03-09-2026", {2026, 9, 3}),
               "El Alumno PÉREZ, ANA, EGRESÓ CON PASE DEL ESTABLECIMIENTO el 03-09-2026");
-    EXPECT_EQ(
-        libreNoticeText(name, "LIBRE POR FALTAS-Fecha: 10-06-2026", {2026, 6, 10}),
-        "El Alumno " + name +
-            ", se encuentra en condición LIBRE\r\nMotivo: LIBRE POR FALTAS-Fecha: 10-06-2026");
+    EXPECT_EQ(libreNoticeText(name, "LIBRE POR FALTAS-Fecha: 10-06-2026", {2026, 6, 10}),
+              "El Alumno PÉREZ, ANA, se encuentra en condición LIBRE\r\nMotivo: LIBRE POR "
+              "FALTAS-Fecha: 10-06-2026");
 }
 
 // A LIBRE event or a course change after the first day blocks a new LIBRE event.

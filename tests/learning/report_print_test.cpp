@@ -196,6 +196,7 @@ TEST(ReportPrint, CardAbsencesByBimesterEnd) {
               QStringLiteral("--.--"));
 
     EXPECT_EQ(cardMarkText(Decimal(75)), QStringLiteral("7.5"));
+    EXPECT_EQ(cardMarkText(Decimal(100)), QStringLiteral(" 10"));  // not "10."
     EXPECT_EQ(cardMarkText(Decimal(0)), QStringLiteral("-.-"));
     EXPECT_EQ(cardFinalText(Decimal(75)), QStringLiteral("7.50"));
     EXPECT_EQ(cardFinalText(Decimal(0)), QStringLiteral("--.-"));
@@ -393,6 +394,30 @@ TEST_F(ReportPrintDb, ReadsTheCardAndPrintsIt) {
     const QString text = pdfText(job);
     EXPECT_TRUE(text.contains(QStringLiteral("1º Bimestre: Trabaja bien."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2.00")));
+}
+
+// The level-I report names its subjects from the kindergarten's own rows ("I" + code), as the
+// report screen stores them.
+TEST_F(ReportPrintDb, KindergartenReportPrintsItsSubjectNames) {
+    db.exec(QStringLiteral(
+        "INSERT INTO alumnos (colegio, codigo, tido, sexo, sft_nombr, sft_apell, clave) "
+        "VALUES ('0087', '52100001', 'DNI', 'F', 'SOL', 'ROJAS', ' 5A M0002I  ')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO materias (colegio, decual, codigo, nombre) VALUES "
+        "('0087', 'I', '001', 'AMBIENTE NATURAL Y SOCIAL'), ('0087', 'L', '001', 'OTRA')"));
+    db.exec(
+        QStringLiteral("INSERT INTO inicial (colegio, codigo, materia, c_lectivo, posicion) "
+                       "VALUES ('0087', '52100001', 'I001', 2026, 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO informe_pedagogico (colegio, c_lectivo, codigo, materia, posicion, t_1) "
+        "VALUES ('0087', 2026, '52100001', 'I001', 1, 'Explora el patio.')"));
+    const auto rep = readPrintedReport(*db::server(), QStringLiteral("0087"), 2026, u'I',
+                                       PrintKind::Stage, QStringLiteral("52100001"));
+    ASSERT_TRUE(rep);
+    ASSERT_EQ(rep->rows.size(), 1);
+    EXPECT_EQ(rep->rows[0].name, QStringLiteral("AMBIENTE NATURAL Y SOCIAL"));
+    EXPECT_TRUE(
+        draw(*rep).pages.at(0).texts().contains(QStringLiteral("AMBIENTE NATURAL Y SOCIAL")));
 }
 
 }  // namespace

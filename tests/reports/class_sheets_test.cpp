@@ -208,7 +208,7 @@ TEST(ClassSheets, LayoutChoiceAndAddress) {
     b.address = QStringLiteral("BV. SAN MARTIN 120, CORDOBA");
     const QList<ClassSheetPage> pages = buildClassSheet(b);
     EXPECT_EQ(pages[0].texts[1].text, QStringLiteral("BV. SAN MARTIN 120, CORDOBA"));
-    EXPECT_EQ(pages[0].texts[1].row, 1.0);
+    EXPECT_DOUBLE_EQ(pages[0].texts[1].row, 1.1);
     // Saturday and Sunday lessons are left out.
     const auto days = timetableLists(kTimetable, QStringLiteral("MATEMATICA"));
     EXPECT_EQ(days[0].size(), 2);

@@ -19,62 +19,9 @@ using reporttest::grid;
 const reports::GradeSheetOptions kOptions{QDate(2026, 11, 20), QStringLiteral("GOMEZ, LAURA  "),
                                           QStringLiteral("20-11-2026"), QStringLiteral("10:20:30")};
 
-QString document(int i) {
-    return QStringLiteral("%1").arg(30000000 + i, 8, 10, QLatin1Char('0'));
-}
-
-RegisterRow primaryRow(int i, const QStringList& marks, reg::Grouping grouping) {
-    RegisterRow r(u'P');
-    r.setText(1, grouping == reg::Grouping::BySubject
-                     ? QStringLiteral("A") +
-                           QStringLiteral("ALUMNO %1, ANA").arg(i, 2, 10, QLatin1Char('0'))
-                     : QStringLiteral("ASIGNATURA %1").arg(i));
-    r.setText(24, document(i) + QStringLiteral("0101PP01 30101P    "));
-    for (int k = 0; k < 4; ++k) r.setText(primario::Mark1 + k, marks.value(k));
-    return r;
-}
-
-// A numeric secondary row: marks `m` everywhere, the averages and the final `avg`.
-RegisterRow secondaryRow(int i, const QString& m, const QString& avg,
-                         const QString& kind = QStringLiteral("N"),
-                         const QString& areaOrModule = QStringLiteral("  ")) {
-    RegisterRow r(u'M');
-    r.setText(
-        1, QStringLiteral("A") + QStringLiteral("ALUMNO %1, JUAN").arg(i, 2, 10, QLatin1Char('0')));
-    r.setText(24, document(i) + QStringLiteral("0101PM01 30101M    "));
-    for (int c : {3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 15, 16, 35, 36,
-                  37, 38, 39, 40, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70})
-        r.setText(c, m);
-    for (int c : {medio::Conduct1, medio::Conduct2, medio::Conduct3})
-        r.setText(c, QStringLiteral("MB"));
-    for (int c : {medio::Period1, medio::Period2, medio::Period3, medio::Final, medio::Definitive})
-        r.setText(c, avg);
-    r.setText(medio::FebruaryExam, QStringLiteral("--.--"));
-    r.setText(medio::DecemberExam, QStringLiteral("--.--"));
-    r.setText(medio::ExamDate, QStringLiteral("  -  -    "));
-    r.setNumber(medio::OtherSchool1, 0);
-    r.setNumber(medio::OtherSchool2, base::Decimal::fromDouble(7.5));
-    r.setText(medio::AreaOrModule, areaOrModule);
-    r.setText(medio::RowKind, kind);
-    r.setNumber(medio::Year, 2026);
-    r.setText(medio::BookAndFolio, QStringLiteral("        "));
-    r.setText(52, QStringLiteral("08.00     06.50"));
-    r.setText(53, QStringLiteral("10-07-2026          01-12-2026"));
-    return r;
-}
-
-RegisterRow tertiaryRow(int i, int option) {
-    RegisterRow r(u'T');
-    r.setText(1, QStringLiteral("A") + QStringLiteral("ALUMNO %1, PEDRO").arg(i));
-    r.setText(24, document(i) + QStringLiteral("0101PT01 30101T    "));
-    for (int c : {3, 4, 5, 6, 8, 9, 10, 11, 13, 14}) r.setText(c, QStringLiteral(" 7"));
-    r.setNumber(terciari::Attendance, option);
-    r.setText(terciari::FinalInstance, QStringLiteral(" 8"));
-    r.setText(terciari::ApprovalDate, QStringLiteral("12-11-2026"));
-    r.setText(terciari::Condition, QStringLiteral("REGULA"));
-    r.setText(terciari::Definitive, QStringLiteral(" 8"));
-    return r;
-}
+using reporttest::primaryRow;
+using reporttest::secondaryRow;
+using reporttest::tertiaryRow;
 
 QString dump(const reg::GridContext& g, const reports::GradeSheetOptions& o = kOptions) {
     return reports::dumpGradeSheet(reports::buildGradeSheet(g, o));

@@ -119,6 +119,13 @@ TEST_F(ProgressReportDb, GoldenStageReportAndBooklet) {
     drawStageReport(stage, d, 1);
     const print::Job stageJob = stage.end();
     EXPECT_GE(stageJob.pages.size(), 2u);  // the long narrative goes on on the next page
+    // The area of the long narrative starts below the first one, on the first page, and its
+    // narrative runs from there on to the next page.
+    ASSERT_GE(stageJob.pages.size(), 2u);
+    const QStringList first = stageJob.pages[0].texts(), second = stageJob.pages[1].texts();
+    EXPECT_TRUE(first.contains(reg::SACACAMPO(2))) << first.join(u'|').toStdString();
+    EXPECT_TRUE(first.join(u' ').contains(QStringLiteral("palabra0 ")));
+    EXPECT_TRUE(second.join(u' ').contains(QStringLiteral("palabra699")));
     reporttest::expectGolden(QStringLiteral("informe_stage.txt"), dumpJob(stageJob));
     // No text runs below the page.
     for (const print::Page& p : stageJob.pages)

@@ -36,6 +36,72 @@ inline reg::GridContext grid(QChar level, const QString& form,
     return g;
 }
 
+inline QString document(int i) {
+    return QStringLiteral("%1").arg(30000000 + i, 8, 10, QLatin1Char('0'));
+}
+
+// A primary row (by subject: a student; by student: a subject) with four marks; `name`
+// replaces the numbered name.
+inline reg::RegisterRow primaryRow(int i, const QStringList& marks, reg::Grouping grouping,
+                                   const QString& name = QString()) {
+    reg::RegisterRow r(u'P');
+    r.setText(1, !name.isEmpty() ? QStringLiteral("A") + name
+                 : grouping == reg::Grouping::BySubject
+                     ? QStringLiteral("A") +
+                           QStringLiteral("ALUMNO %1, ANA").arg(i, 2, 10, QLatin1Char('0'))
+                     : QStringLiteral("ASIGNATURA %1").arg(i));
+    r.setText(24, document(i) + QStringLiteral("0101PP01 30101P    "));
+    for (int k = 0; k < 4; ++k) r.setText(reg::primario::Mark1 + k, marks.value(k));
+    return r;
+}
+
+// A numeric secondary row: marks `m` everywhere, the averages and the final `avg`.
+inline reg::RegisterRow secondaryRow(int i, const QString& m, const QString& avg,
+                                     const QString& kind = QStringLiteral("N"),
+                                     const QString& areaOrModule = QStringLiteral("  "),
+                                     const QString& name = QString()) {
+    reg::RegisterRow r(u'M');
+    r.setText(1, QStringLiteral("A") +
+                     (!name.isEmpty()
+                          ? name
+                          : QStringLiteral("ALUMNO %1, JUAN").arg(i, 2, 10, QLatin1Char('0'))));
+    r.setText(24, document(i) + QStringLiteral("0101PM01 30101M    "));
+    for (int c : {3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 15, 16, 35, 36,
+                  37, 38, 39, 40, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70})
+        r.setText(c, m);
+    for (int c : {reg::medio::Conduct1, reg::medio::Conduct2, reg::medio::Conduct3})
+        r.setText(c, QStringLiteral("MB"));
+    for (int c : {reg::medio::Period1, reg::medio::Period2, reg::medio::Period3, reg::medio::Final,
+                  reg::medio::Definitive})
+        r.setText(c, avg);
+    r.setText(reg::medio::FebruaryExam, QStringLiteral("--.--"));
+    r.setText(reg::medio::DecemberExam, QStringLiteral("--.--"));
+    r.setText(reg::medio::ExamDate, QStringLiteral("  -  -    "));
+    r.setNumber(reg::medio::OtherSchool1, 0);
+    r.setNumber(reg::medio::OtherSchool2, base::Decimal::fromDouble(7.5));
+    r.setText(reg::medio::AreaOrModule, areaOrModule);
+    r.setText(reg::medio::RowKind, kind);
+    r.setNumber(reg::medio::Year, 2026);
+    r.setText(reg::medio::BookAndFolio, QStringLiteral("        "));
+    r.setText(52, QStringLiteral("08.00     06.50"));
+    r.setText(53, QStringLiteral("10-07-2026          01-12-2026"));
+    return r;
+}
+
+inline reg::RegisterRow tertiaryRow(int i, int option, const QString& name = QString()) {
+    reg::RegisterRow r(u'T');
+    r.setText(1, QStringLiteral("A") +
+                     (!name.isEmpty() ? name : QStringLiteral("ALUMNO %1, PEDRO").arg(i)));
+    r.setText(24, document(i) + QStringLiteral("0101PT01 30101T    "));
+    for (int c : {3, 4, 5, 6, 8, 9, 10, 11, 13, 14}) r.setText(c, QStringLiteral(" 7"));
+    r.setNumber(reg::terciari::Attendance, option);
+    r.setText(reg::terciari::FinalInstance, QStringLiteral(" 8"));
+    r.setText(reg::terciari::ApprovalDate, QStringLiteral("12-11-2026"));
+    r.setText(reg::terciari::Condition, QStringLiteral("REGULA"));
+    r.setText(reg::terciari::Definitive, QStringLiteral(" 8"));
+    return r;
+}
+
 // The page model of a job as text: every text, line and box with its position; with
 // `pictures`, every picture's rectangle and size too.
 inline QString dumpJob(const print::Job& job, bool pictures = false) {

@@ -36,7 +36,8 @@ QString pickFileToOpen(const QString& title, const QString& filter, const QStrin
 
 QString pickFileToSave(const QString& title, const QString& filter, const QString& suggestedPath) {
     return askPicker(QStringLiteral("save ") + title, [&] {
-        return QFileDialog::getSaveFileName(detail::topWindow(), title, suggestedPath, filter);
+        return QFileDialog::getSaveFileName(detail::topWindow(), title, suggestedPath, filter,
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
     });
 }
 

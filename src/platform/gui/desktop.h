@@ -8,7 +8,8 @@
 // help topics, the wait cursor, and the activity hook that guards user actions.
 namespace gui {
 
-// File and folder pickers; an empty text when the user cancelled.
+// File and folder pickers; an empty text when the user cancelled. The save picker never asks
+// about replacing an existing file: its caller asks, in the program's words.
 QString pickFileToOpen(const QString& title, const QString& filter = QString(),
                        const QString& startFolder = QString());
 QString pickFileToSave(const QString& title, const QString& filter = QString(),

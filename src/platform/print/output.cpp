@@ -5,12 +5,12 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
 #include "platform/os/paths.h"
-#include "platform/os/program_temp.h"
 #include "platform/print/render.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace print {
 
@@ -151,8 +151,20 @@ bool ENVIARMAIL(const QString& fullPath, const QString&) {
                                    {QStringLiteral("--attach"), fullPath});
 }
 
+QString emailFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
+    return os::privateFolder(QDir(cache).filePath(QStringLiteral("pradelix-correo")));
+}
+
+QString documentsFolder() {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty() || !QDir().mkpath(docs)) return {};
+    return docs;
+}
+
 QString SendEmail(const Job& job, const QDateTime& when) {
-    const QString folder = os::programTempDir();
+    const QString folder = emailFolder();
     const QString name = emailFileName(job.document, when);
     QString file;
     if (!folder.isEmpty() && !name.isEmpty()) {
@@ -167,11 +179,16 @@ QString SendEmail(const Job& job, const QDateTime& when) {
     bool started = false;
     gui::WAITERO(QStringLiteral("Preparando la información adjunta para enviar por mail..."),
                  [&](gui::WaitBox&) { started = ENVIARMAIL(file, name); });
-    if (!started)
-        gui::msgInfo(QStringLiteral("No se pudo abrir el programa de correo: no se envió nada.\r\n"
-                                    "El PDF quedó guardado en ") +
-                         file,
-                     QStringLiteral("Información"));
+    if (started) return file;
+    // No mail program took it: the PDF goes where the user keeps documents.
+    if (const QString docs = documentsFolder(); !docs.isEmpty()) {
+        const QString kept = QDir(docs).filePath(name);
+        if (!QFileInfo::exists(kept) && QFile::rename(file, kept)) file = kept;
+    }
+    gui::msgInfo(QStringLiteral("No se pudo abrir el programa de correo: no se envió nada.\r\n"
+                                "El PDF quedó guardado en ") +
+                     file,
+                 QStringLiteral("Información"));
     return file;
 }
 

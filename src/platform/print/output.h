@@ -41,9 +41,17 @@ QString emailFileName(const QString& document, const QDateTime& when);
 QString SaveAs(const Job& job, const QString& file = QString(), std::optional<bool> view = {},
                bool askBeforeReplacing = true);
 
-// Writes the job as a PDF into the program's temporary folder and hands it to the desktop's
-// mail program as an attachment. Messages say when no PDF was written or no mail program
-// could be started (then the PDF stays where the message says). The PDF's path, or empty.
+// The folders the e-mail PDF is kept in, both lasting beyond the program: the mail program's
+// copy in the user's cache folder (a private "pradelix-correo" inside it), and a PDF no mail
+// program took in the user's documents folder. Created on demand; empty when they cannot be.
+QString emailFolder();
+QString documentsFolder();
+
+// Writes the job as a PDF into emailFolder() and hands it to the desktop's mail program as an
+// attachment, which may read it long after. Messages say when no PDF was written or no mail
+// program could be started; then the PDF is moved into documentsFolder() (kept where it was
+// when a file of its name is there already) and the message says where it is. The PDF's
+// path, or empty.
 QString SendEmail(const Job& job, const QDateTime& when = QDateTime::currentDateTime());
 
 // Starts the desktop's mail program with a new message carrying the file (xdg-email

@@ -40,6 +40,10 @@ struct Pen {
     int deviceWidth() const;  // at least one device unit
 };
 
+// The pen of a printout's rules and boxes: a hairline as thin as the dashes that rule the grade
+// sheet, so that a rule next to a text never covers it.
+inline const Pen kRulePen{0.5};
+
 struct TextItem {
     QPoint topLeft;  // device units from the printable origin
     QString text;

@@ -732,7 +732,9 @@ void TPreview::PrintPage() {
 
 void TPreview::PrintPrv(const std::vector<int>& pages) {
     QPrinter& prn = *d_->printer;
-    if (prn.outputFormat() == QPrinter::NativeFormat && d_->chosenPrinter.isEmpty()) {
+    // With no printer installed the printer object quietly writes a PDF instead; only an
+    // output file set on purpose is printed to then.
+    if (d_->printers->count() == 0 && prn.outputFileName().isEmpty()) {
         gui::msgAlert(QStringLiteral("No hay ninguna impresora instalada."),
                       QStringLiteral("Error de Impresión"));
         return;

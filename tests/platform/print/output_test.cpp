@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
+#include "platform/gui/desktop.h"
 #include "platform/gui/driver.h"
 #include "platform/os/program_temp.h"
 #include "platform/print/print.h"
@@ -244,15 +249,28 @@ TEST_F(PrintOutput, EmailHandsThePdfToTheMailProgram) {
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("PATH", bin.toUtf8());
 
+    // The user's folders, lasting beyond the program.
+    const QByteArray oldHome = qgetenv("HOME"), oldCache = qgetenv("XDG_CACHE_HOME"),
+                     oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("home/.cache")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("home/.config")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", oldPath);
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CACHE_HOME", oldCache);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+
     gui::Driver drv;
     const QDateTime when(QDate(2024, 5, 3), QTime(14, 5, 9));
     const QString file = print::SendEmail(job, when);
     qputenv("PATH", oldPath);
-    const QString expected =
-        QDir(os::programTempDir()).filePath(QStringLiteral("Calificaciones20240503140509.pdf"));
+    const QString expected = dir.filePath(
+        QStringLiteral("home/.cache/pradelix-correo/Calificaciones20240503140509.pdf"));
     EXPECT_EQ(file, expected);
     EXPECT_EQ(pdfPageSizes(file).size(), 3u);
-    EXPECT_EQ(QFileInfo(os::programTempDir()).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(print::emailFolder()).permissions() & 0x0077, 0);
     for (int i = 0; i < 100 && !QFile::exists(args); ++i) QThread::msleep(50);
     QFile written(args);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -261,17 +279,44 @@ TEST_F(PrintOutput, EmailHandsThePdfToTheMailProgram) {
     EXPECT_TRUE(drv.messages().isEmpty());
     EXPECT_TRUE(drv.dialogs().contains(QStringLiteral("WAITERO")));
 
-    // Without a mail program the message says where the PDF is and that nothing was sent.
+    // Without a mail program the PDF goes to the documents folder and the message says so;
+    // the end of the program's temporary folder leaves both PDFs where they are.
     drv.clear();
     qputenv("PATH", dir.filePath(QStringLiteral("vacio")).toUtf8());
     const QString again = print::SendEmail(job, when.addSecs(1));
     qputenv("PATH", oldPath);
+    EXPECT_EQ(again,
+              dir.filePath(QStringLiteral("home/Documents/Calificaciones20240503140510.pdf")));
     ASSERT_EQ(drv.messages().size(), 1);
     EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Información"));
-    EXPECT_TRUE(drv.messages()[0].text.contains(again));
+    EXPECT_TRUE(
+        drv.messages()[0].text.contains(QStringLiteral("El PDF quedó guardado en ") + again));
     EXPECT_TRUE(drv.messages()[0].text.contains(QStringLiteral("no se envió nada")));
     os::removeProgramTempDir();
-    EXPECT_FALSE(QFile::exists(again));
+    EXPECT_TRUE(QFile::exists(again));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+// The file picker of "Enviar PDF" leaves the question about an existing file to the program,
+// which asks it once, in Spanish.
+TEST_F(PrintOutput, SavePickerAsksNothingAboutReplacing) {
+    bool confirms = true;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                seen = true;
+                confirms = !d->testOption(QFileDialog::DontConfirmOverwrite);
+                d->reject();
+                poll.stop();
+            }
+    });
+    poll.start(20);
+    gui::pickFileToSave(QStringLiteral("Fichero a guardar"), QStringLiteral("PDF (*.pdf)"),
+                        dir.filePath(QStringLiteral("notas.pdf")));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(confirms);
 }
 
 }  // namespace

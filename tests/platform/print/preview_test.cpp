@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -373,6 +374,19 @@ TEST_F(PreviewWindow, PrintButtonPrintsTheRangeOnTheChosenPrinter) {
     EXPECT_TRUE(printtest::run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
                     .contains(QStringLiteral("Página 2 de la prueba")));
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join(u'\n').toStdString();
+}
+
+// With no printer installed the print button says so, rather than writing a PDF nobody asked
+// for and blaming a printer without a name.
+TEST_F(PreviewWindow, PrintWithoutAnyPrinterSaysSo) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    gui::Driver drv;
+    print::RPREVIEW(threePages(false));
+    print::TPreview* w = print::openPreviews().front();
+    w->PrintPrv({1});
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].text, QStringLiteral("No hay ninguna impresora instalada."));
+    EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Error de Impresión"));
 }
 
 }  // namespace
