@@ -27,6 +27,12 @@ struct SanctionValues {
 bool writeSanction(sql::Connection& conn, const Context& ctx, const StudentRow& student,
                    SanctionValues& values);
 
+// Inside the save's transaction, with the student locked: the sum of the quantities of the
+// student's sanctions in force of this school year other than the row `except`, read from the
+// table as it stands (another teacher's sanction saved meanwhile counts); nothing when refused.
+std::optional<int> lockSanctionsInForce(sql::Connection& conn, const Context& ctx,
+                                        const StudentRow& student, qint64 except);
+
 // Inside the save's transaction: the student's uncounted quantity-0 notes of this school year
 // in date order, read with SELECT ... FOR UPDATE so that a concurrent save waits for this one.
 std::optional<QList<SanctionListRow>> lockUncountedNotes(sql::Connection& conn, const Context& ctx,
