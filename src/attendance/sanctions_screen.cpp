@@ -224,7 +224,7 @@ bool SanctionDialog::saveRows(Action action, SanctionValues& values, bool& overL
     const auto saveRow = [&] {
         if (!lockStudent(conn_, m_.student)) return false;
         const std::optional<int> others =
-            lockSanctionsInForce(conn_, m_.ctx, m_.student, edited_.rowId);
+            sanctionsInForceNow(conn_, m_.ctx, m_.student, edited_.rowId);
         if (!others) return false;
         if (sanctionLimitExceeded(m_.level, values.quantity, *others)) {
             overLimit = true;

@@ -277,10 +277,11 @@ SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, cons
             return true;
         }
         // The rows stored now must be those this screen read: one deleted meanwhile, or one
-        // another user stored meanwhile, fails the save.
-        auto found =
-            conn.Query(QStringLiteral("SELECT id FROM aprendizajes_por_alumno WHERE %1 FOR UPDATE")
-                           .arg(checklistWhere(ctx, key)));
+        // another user stored meanwhile, fails the save. A plain read, the transaction's first:
+        // its snapshot begins after the student's turn came, so it sees what the save before
+        // committed, and it leaves no range lock that saves of two students could deadlock on.
+        auto found = conn.Query(QStringLiteral("SELECT id FROM aprendizajes_por_alumno WHERE %1")
+                                    .arg(checklistWhere(ctx, key)));
         if (!found->ok()) return false;
         QSet<qint64> storedNow, read;
         for (found->GoTop(); !found->Eof(); found->Skip())
