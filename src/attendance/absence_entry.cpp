@@ -32,7 +32,7 @@ QStringList absenceKindLabels() {
 int formPosition(const QList<AbsenceForm>& forms, QStringView code) {
     for (int i = 0; i < forms.size(); ++i)
         if (base::trimRight(forms[i].code) == base::trimRight(code)) return i + 1;
-    return 1;
+    return 0;
 }
 
 bool registrationOpen(QStringView school, const LevelRecord& level, const QDate& today) {

@@ -49,7 +49,7 @@ struct AbsenceForm {
 };
 
 // The 1-based position of the form whose code is `code` (compared without trailing blanks),
-// 1 when none is.
+// 0 when none is (a stored absence whose form the school no longer has).
 int formPosition(const QList<AbsenceForm>& forms, QStringView code);
 
 // ---- the registration window

@@ -133,6 +133,9 @@ class AbsenceDialog {
     int kind_ = 1;
     QList<AbsenceForm> forms_;
     int formIndex_ = 0;
+    // A stored absence whose form the school no longer has keeps its form code until the
+    // teacher picks a form or another kind.
+    QString keptFormCode_;
     AbsenceEntryState state_;
     QString quantity_;
     QString remark_;
@@ -190,6 +193,7 @@ bool AbsenceDialog::prepare() {
     forms_ = readAbsenceForms(conn_, m_.ctx.school, kind_);
     formIndex_ =
         forms_.isEmpty() ? 0 : (mode_ == EntryMode::Modify ? formPosition(forms_, formCode) : 1);
+    if (mode_ == EntryMode::Modify && formIndex_ == 0) keptFormCode_ = formCode;
     if (mode_ == EntryMode::Add && readmissionReached(m_.level, m_.absenceTotal()))
         state_.proposal = {m_.ctx.today, u'F'};
     quantity_ = quantityText(state_.quantity);
@@ -235,6 +239,7 @@ void AbsenceDialog::bindControls(gui::Dialog& dlg) {
         .font({QStringLiteral("Tahoma"), 11});
     dlg.combo(kKind).items(absenceKindLabels()).bind(kind_).onChange([this, &dlg] {
         // The new kind's first form is taken.
+        keptFormCode_.clear();
         forms_ = readAbsenceForms(conn_, m_.ctx.school, kind_);
         formIndex_ = forms_.isEmpty() ? 0 : 1;
         loadForms(dlg);
@@ -307,7 +312,7 @@ bool AbsenceDialog::save(gui::Dialog& dlg, Action action) {
     if (action == Action::SaveAndLibre &&
         !confirmLibre(conn_, m_.ctx, m_.student, m_.level, state_.proposal.date))
         return false;
-    if (!form()) {
+    if (!form() && keptFormCode_.isEmpty()) {
         gui::msgAlert(QStringLiteral("Debe seleccionar al menos un tipo de Falta..."), kAttention);
         dlg.combo(kForm).focus();
         return false;
@@ -329,7 +334,7 @@ bool AbsenceDialog::save(gui::Dialog& dlg, Action action) {
     AbsenceValues values;
     values.rowId = mode_ == EntryMode::Modify ? edited_.row.rowId : 0;
     values.date = state_.date;
-    values.formCode = form()->code;
+    values.formCode = form() ? form()->code : keptFormCode_;
     values.quantity = base::val(quantity_);
     values.reason = reasonToSave();
     values.justified = state_.justified == 1;

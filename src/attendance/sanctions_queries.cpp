@@ -49,6 +49,18 @@ bool writeSanction(sql::Connection& conn, const Context& ctx, const StudentRow& 
                      v.rowId);
 }
 
+std::optional<int> sanctionsInForceNow(sql::Connection& conn, const Context& ctx,
+                                       const StudentRow& student, qint64 except) {
+    auto q = conn.Query(QStringLiteral("SELECT IFNULL(SUM(cantidad),0) AS total FROM sancion "
+                                       "WHERE colegio=%1 AND codigo=%2%3 AND IFNULL(firme,0)<>0 "
+                                       "AND sql_rowid<>%4")
+                            .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student.code),
+                                 thisYearOnly(ctx, QStringLiteral("fecha")))
+                            .arg(except));
+    if (!q->ok() || q->LastRec() == 0) return std::nullopt;
+    return q->toInt(u"total");
+}
+
 std::optional<QList<SanctionListRow>> lockUncountedNotes(sql::Connection& conn, const Context& ctx,
                                                          const StudentRow& student) {
     const QString year = thisYearOnly(ctx, QStringLiteral("fecha"));

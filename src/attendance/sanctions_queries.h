@@ -27,6 +27,15 @@ struct SanctionValues {
 bool writeSanction(sql::Connection& conn, const Context& ctx, const StudentRow& student,
                    SanctionValues& values);
 
+// Inside the save's transaction, right after the student was locked: the sum of the quantities
+// of the student's sanctions in force of this school year other than the row `except`, as the
+// table holds them once the save that held the student before has committed (a sanction
+// another teacher saved meanwhile counts); nothing when refused. A plain read, the
+// transaction's first: its snapshot begins after the lock was granted, and it leaves no range
+// lock that two saves of neighbouring students could deadlock on.
+std::optional<int> sanctionsInForceNow(sql::Connection& conn, const Context& ctx,
+                                       const StudentRow& student, qint64 except);
+
 // Inside the save's transaction: the student's uncounted quantity-0 notes of this school year
 // in date order, read with SELECT ... FOR UPDATE so that a concurrent save waits for this one.
 std::optional<QList<SanctionListRow>> lockUncountedNotes(sql::Connection& conn, const Context& ctx,

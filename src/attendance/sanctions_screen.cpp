@@ -92,7 +92,7 @@ class SanctionDialog {
     bool prepare();
     void bindControls(gui::Dialog& dlg);
     bool save(gui::Dialog& dlg, Action action);
-    bool saveRows(Action action, SanctionValues& values);
+    bool saveRows(Action action, SanctionValues& values, bool& overLimit);
     int quantityIn(gui::Dialog& dlg) const { return dlg.edit(kQuantity).text().trimmed().toInt(); }
 
     Register& reg_;
@@ -205,19 +205,32 @@ bool SanctionDialog::save(gui::Dialog& dlg, Action action) {
 
     SanctionValues values{
         mode_ == EntryMode::Modify ? edited_.rowId : 0, date_, reason, quantity_, part_, picked_};
-    if (!saveRows(action, values)) {
-        dlg.button(kSaveLibre).focus();
+    bool overLimit = false;
+    if (!saveRows(action, values, overLimit)) {
+        if (overLimit)
+            dlg.edit(kQuantity).focus();
+        else
+            dlg.button(kSaveLibre).focus();
         return false;
     }
     savedRowId_ = values.rowId;
     return true;
 }
 
-// The save's transaction: the student locked, the sanction written, the uncounted notes
-// accumulated, and with the LIBRE button the LIBRE steps.
-bool SanctionDialog::saveRows(Action action, SanctionValues& values) {
+// The save's transaction: the student locked, the limit checked again against the sanctions
+// in force as stored (another teacher may have added one since the list was read), the
+// sanction written, the uncounted notes accumulated, and with the LIBRE button the LIBRE steps.
+bool SanctionDialog::saveRows(Action action, SanctionValues& values, bool& overLimit) {
     const auto saveRow = [&] {
         if (!lockStudent(conn_, m_.student)) return false;
+        const std::optional<int> others =
+            sanctionsInForceNow(conn_, m_.ctx, m_.student, edited_.rowId);
+        if (!others) return false;
+        if (sanctionLimitExceeded(m_.level, values.quantity, *others)) {
+            overLimit = true;
+            gui::msgInfo(sanctionLimitText(m_.student.name), kInformation);
+            return false;
+        }
         if (!writeSanction(conn_, m_.ctx, m_.student, values)) return false;
         if (!accumulatesNotes(m_.level)) return true;
         const std::optional<QList<SanctionListRow>> notes =

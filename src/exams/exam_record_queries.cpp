@@ -162,6 +162,8 @@ std::vector<GradingLine> gradingLines(sql::Connection& conn, const QString& scho
             l.markText = loadedMarkText(q.number(u"nota"), l.date);
             l.student = q.text(u"codigo");
             l.rowId = q.toInt(u"sql_rowid");
+            l.loadedMark = q.number(u"nota");
+            l.loadedDate = l.date;
             return l;
         });
 }
@@ -193,6 +195,21 @@ bool lockRecord(sql::Connection& conn, int recordRowId, bool& processed) {
     if (!q || !q->ok() || q->LastRec() == 0) return false;
     processed = q->logical(u"registro");
     return true;
+}
+
+std::optional<std::vector<StoredMark>> lockMarks(sql::Connection& conn,
+                                                 const std::vector<int>& rowIds) {
+    if (rowIds.empty()) return std::vector<StoredMark>{};
+    QStringList ids;
+    for (int id : rowIds) ids << number(id);
+    auto q = conn.Query(QStringLiteral("SELECT sql_rowid, nota, fecharindi FROM examenes WHERE "
+                                       "sql_rowid IN (%1) ORDER BY sql_rowid FOR UPDATE")
+                            .arg(ids.join(QStringLiteral(", "))));
+    if (!q || !q->ok()) return std::nullopt;
+    std::vector<StoredMark> marks;
+    for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip())
+        marks.push_back({q->toInt(u"sql_rowid"), q->number(u"nota"), q->date(u"fecharindi")});
+    return marks;
 }
 
 bool writeMark(sql::Connection& conn, const GradingLine& line, const QString& teacher) {

@@ -3,6 +3,7 @@
 #include "exams/exam_records.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace sql {
 class Connection;
@@ -39,6 +40,10 @@ std::vector<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
 // Inside the save's transaction: reads the record's processed flag and locks the record's row
 // until the transaction ends. False when the statement was refused or the record is gone.
 bool lockRecord(sql::Connection& conn, int recordRowId, bool& processed);
+// Inside the save's transaction: the marks and exam dates of the registrations with these row
+// ids, locked until the transaction ends; nothing when the statement was refused.
+std::optional<std::vector<StoredMark>> lockMarks(sql::Connection& conn,
+                                                 const std::vector<int>& rowIds);
 // Writes a registration's mark, exam date and the teacher who graded it.
 bool writeMark(sql::Connection& conn, const GradingLine& line, const QString& teacher);
 

@@ -97,6 +97,12 @@ int currentExamTurn(const std::vector<ExamTurn>& turns, const QDate& today) {
     return current;
 }
 
+bool inExamPeriod(const QDate& date, const ExamTurn& turn) {
+    if (!date.isValid()) return true;
+    if (turn.from.isValid() && date < turn.from) return false;
+    return !(turn.to.isValid() && date > turn.to);
+}
+
 QString recordCourseText(const QString& course) {
     return base::substr(course, 5, 2) + QStringLiteral("º ") + base::substr(course, 16, 2) + u' ' +
            base::substr(course, 18, 1) + u'-' + base::substr(course, 7, 4);
@@ -201,6 +207,49 @@ int firstWithoutGradeRow(const std::vector<GradingLine>& lines,
         if (!found) return int(i);
     }
     return -1;
+}
+
+namespace {
+
+const StoredMark* storedOf(const std::vector<StoredMark>& stored, int rowId) {
+    const auto at = std::find_if(stored.begin(), stored.end(),
+                                 [rowId](const StoredMark& m) { return m.rowId == rowId; });
+    return at == stored.end() ? nullptr : &*at;
+}
+
+}  // namespace
+
+std::vector<size_t> linesChangedMeanwhile(const std::vector<GradingLine>& lines,
+                                          const std::vector<StoredMark>& stored) {
+    std::vector<size_t> meanwhile;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const GradingLine& l = lines[i];
+        if (!l.changed) continue;
+        const StoredMark* now = storedOf(stored, l.rowId);
+        if (!now || now->mark != l.loadedMark || now->date != l.loadedDate) meanwhile.push_back(i);
+    }
+    return meanwhile;
+}
+
+void takeStoredMarks(std::vector<GradingLine>& lines, const std::vector<size_t>& meanwhile,
+                     const std::vector<StoredMark>& stored) {
+    std::vector<int> gone;
+    for (size_t i : meanwhile) {
+        GradingLine& l = lines[i];
+        const StoredMark* now = storedOf(stored, l.rowId);
+        if (!now) {
+            gone.push_back(l.rowId);
+            continue;
+        }
+        l.loadedMark = now->mark;
+        l.loadedDate = now->date;
+        l.date = now->date;
+        l.markText = loadedMarkText(now->mark, now->date);
+        l.changed = false;
+    }
+    std::erase_if(lines, [&gone](const GradingLine& l) {
+        return std::find(gone.begin(), gone.end(), l.rowId) != gone.end();
+    });
 }
 
 QString ungradedQuestion() {

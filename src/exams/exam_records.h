@@ -76,6 +76,9 @@ struct ExamTurn {
 int periodNumber(const ExamTurn& turn);
 // The last exam turn whose days contain `today`; -1 when none.
 int currentExamTurn(const std::vector<ExamTurn>& turns, const QDate& today);
+// A student's exam date must lie within the exam turn's days (a day the turn leaves empty
+// bounds nothing); the empty date (not examined) is always accepted.
+bool inExamPeriod(const QDate& date, const ExamTurn& turn);
 
 // A record (actas) as the records query reads it.
 struct RecordRow {
@@ -137,6 +140,10 @@ struct GradingLine {
     QDate date;        // fecharindi
     int rowId = 0;
     bool changed = false;
+    // The mark and exam date the row held when it was read: the save refuses when another
+    // user changed them since.
+    Decimal loadedMark;
+    QDate loadedDate;
 };
 
 inline const QString kAbsentText = QStringLiteral("Ausente");
@@ -165,6 +172,21 @@ struct GradeRowKey {
 int firstWithoutGradeRow(const std::vector<GradingLine>& lines,
                          const std::vector<GradeRowKey>& gradeRows, const QString& subject,
                          const QString& condition);
+
+// A registration's mark and exam date as the save reads them under lock.
+struct StoredMark {
+    int rowId = 0;
+    Decimal mark;
+    QDate date;
+};
+// The lines this user changed whose registration another user changed since it was read
+// (another mark or date) or deleted, in list order.
+std::vector<size_t> linesChangedMeanwhile(const std::vector<GradingLine>& lines,
+                                          const std::vector<StoredMark>& stored);
+// After a save refused for those lines: each takes what its registration holds now (and is no
+// longer a change of this user); a line whose registration is gone leaves the list.
+void takeStoredMarks(std::vector<GradingLine>& lines, const std::vector<size_t>& meanwhile,
+                     const std::vector<StoredMark>& stored);
 
 // Texts of the save.
 QString ungradedQuestion();

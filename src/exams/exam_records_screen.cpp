@@ -8,9 +8,11 @@
 #include "db/transaction.h"
 #include "exams/exam_record_queries.h"
 #include "exams/exam_records.h"
+#include "gradeentry/grade_save.h"
 #include "platform/gui/gui.h"
 
 #include <functional>
+#include <optional>
 
 namespace exams {
 namespace {
@@ -236,8 +238,8 @@ void RECARGACTAS(sql::Connection& conn, Records& s, gui::Browse* browse) {
 }
 
 // The mark of one student; true when it was entered. A student without an exam date starts
-// from the record's.
-bool SELEALUMNO(GradingLine& line, const QDate& recordDate) {
+// from the record's; the date entered must lie within the exam turn's days.
+bool SELEALUMNO(GradingLine& line, const QDate& recordDate, const ExamTurn& turn) {
     QDate date = line.date.isValid() ? line.date : recordDate;
     const Decimal loaded = markOf(line.markText);
     QString mark = QStringLiteral("%1").arg(loaded.toDouble(), 5, 'f', 2, QLatin1Char('0'));
@@ -247,7 +249,8 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate) {
     gui::Dialog dlg(QStringLiteral("CALIFICAEXAMEN"));
     dlg.title(QStringLiteral("Calificación del Examen")).font(kDialogFont);
     dlg.label(kStudentName).setText(base::trim(line.name)).color(kNavy).font(kValueFont);
-    dlg.edit(kStudentDate).bind(date);
+    gui::Edit& dateField = dlg.edit(kStudentDate).bind(date);
+    dateField.valid([&] { return inExamPeriod(date, turn); });
     gui::Edit& markField = dlg.edit(kMark).bind(mark).picture(QStringLiteral("99.99"));
     markField.valid([&] { return isValidMark(base::val(mark)); }).enable(!absent);
     gui::CheckBox& absentBox = dlg.check(kAbsent).bind(absent).color(kRed);
@@ -261,9 +264,11 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate) {
     dlg.button(kSaveMark).onClick([&] {
         if (!app::CLICK()) return;
         const Decimal value = absent ? Decimal() : base::val(mark);
-        if (!isValidMark(value)) {
+        for (const auto& [accepted, field] : {std::pair{inExamPeriod(date, turn), &dateField},
+                                              std::pair{isValidMark(value), &markField}}) {
+            if (accepted) continue;
             gui::beep();
-            markField.focus();
+            field->focus();
             return;
         }
         line.markText = enteredMarkText(value, date);
@@ -299,8 +304,14 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
     }
 
     // The school may have processed the record since it was listed: its row is read again
-    // and held until the marks are written.
+    // and held until the marks are written. Only the lines this user changed are written, and
+    // only while no other user changed them since they were read.
+    std::vector<int> changedRows;
+    for (const GradingLine& l : lines)
+        if (l.changed) changedRows.push_back(l.rowId);
     bool processedMeanwhile = false;
+    std::vector<StoredMark> stored;
+    std::vector<size_t> changedMeanwhile;
     const QString teacher = app::OMAIN().mDOCU;
     const bool saved = db::saveInTransaction(conn, [&] {
         bool processed = false;
@@ -310,14 +321,24 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
             gui::msgAlert(processedMeanwhileText(record.record.number), kAttention);
             return false;
         }
+        std::optional<std::vector<StoredMark>> marks = lockMarks(conn, changedRows);
+        if (!marks) return false;
+        stored = std::move(*marks);
+        changedMeanwhile = linesChangedMeanwhile(lines, stored);
+        if (!changedMeanwhile.empty()) {
+            gui::msgStop(gradeentry::changedMeanwhileText(), kAttention);
+            return false;
+        }
         for (const GradingLine& l : lines)
-            if (!writeMark(conn, l, teacher)) return false;
+            if (l.changed && !writeMark(conn, l, teacher)) return false;
         return true;
     });
     if (processedMeanwhile) {
         record.record.processed = true;
         record.stateText = recordStateText(record.record.printed, true);
     }
+    // The lines another user changed show what is stored now.
+    if (!saved && !changedMeanwhile.empty()) takeStoredMarks(lines, changedMeanwhile, stored);
     if (!saved) return false;
     record.record.date = date;
     record.record.book = book;
@@ -381,7 +402,7 @@ bool MODICALIEXA(sql::Connection& conn, const Records& s, RecordLine& record) {
         if (!app::CLICK() || record.record.processed) return;
         const int row = students.current();
         if (row < 0 || row >= int(lines.size())) return;
-        if (SELEALUMNO(lines[size_t(row)], date)) students.refreshRow(row);
+        if (SELEALUMNO(lines[size_t(row)], date, *turn)) students.refreshRow(row);
     });
     save.onClick([&] {
         if (!app::CLICK() || record.record.processed) return;
@@ -390,6 +411,7 @@ bool MODICALIEXA(sql::Connection& conn, const Records& s, RecordLine& record) {
             dlg.end();
             return;
         }
+        students.refresh();
         showProcessed();
     });
     dlg.button(kGradingExit).cancel().onClick([&] {

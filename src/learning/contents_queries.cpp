@@ -5,6 +5,8 @@
 #include "db/transaction.h"
 #include "platform/sql/connection.h"
 
+#include <QSet>
+
 namespace learning {
 
 namespace {
@@ -258,7 +260,12 @@ SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, cons
         r.storedId = qint64(conn.LastInsertID());
         return true;
     };
+    bool changed = false;
     const SaveResult result = runSave(conn, [&](bool& missing) {
+        auto turn = conn.Query(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE colegio=%1 AND "
+                                              "codigo=%2 FOR UPDATE")
+                                   .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(key.student)));
+        if (!turn->ok()) return false;
         if (replace) {
             if (!conn.Execute(QStringLiteral("DELETE FROM aprendizajes_por_alumno WHERE %1")
                                   .arg(checklistWhere(ctx, key))))
@@ -269,19 +276,25 @@ SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, cons
             }
             return true;
         }
-        // The stored rows must all still be there: one deleted meanwhile fails the save.
-        QStringList ids;
+        // The rows stored now must be those this screen read: one deleted meanwhile, or one
+        // another user stored meanwhile, fails the save. A plain read, the transaction's first:
+        // its snapshot begins after the student's turn came, so it sees what the save before
+        // committed, and it leaves no range lock that saves of two students could deadlock on.
+        auto found = conn.Query(QStringLiteral("SELECT id FROM aprendizajes_por_alumno WHERE %1")
+                                    .arg(checklistWhere(ctx, key)));
+        if (!found->ok()) return false;
+        QSet<qint64> storedNow, read;
+        for (found->GoTop(); !found->Eof(); found->Skip())
+            storedNow.insert(found->number(u"id").toInt());
         for (const ChecklistRow& r : saved)
-            if (r.storedId > 0) ids << QString::number(r.storedId);
-        if (!ids.isEmpty()) {
-            auto found = conn.Query(QStringLiteral("SELECT id FROM aprendizajes_por_alumno "
-                                                   "WHERE id IN (%1) FOR UPDATE")
-                                        .arg(ids.join(u',')));
-            if (!found->ok()) return false;
-            if (found->LastRec() != int(ids.size())) {
-                missing = true;
-                return false;
-            }
+            if (r.storedId > 0) read.insert(r.storedId);
+        if (!storedNow.contains(read)) {
+            missing = true;
+            return false;
+        }
+        if (storedNow != read) {
+            changed = true;
+            return false;
         }
         for (ChecklistRow& r : saved) {
             if (r.storedId == 0) {
@@ -294,6 +307,7 @@ SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, cons
         }
         return true;
     });
+    if (changed) return SaveResult::Changed;
     if (result == SaveResult::Saved) list = saved;
     return result;
 }

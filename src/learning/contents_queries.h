@@ -26,6 +26,7 @@ enum class SaveResult {
     Saved,
     Refused,  // a statement was refused: everything was rolled back
     Missing,  // the row addressed by id is gone (deleted meanwhile): everything was rolled back
+    Changed,  // another user stored rows meanwhile that this save did not read: rolled back
 };
 
 // ---- the template
@@ -80,9 +81,13 @@ struct ChecklistHeader {
 ChecklistHeader readChecklistHeader(sql::Connection& conn, const LearningContext& ctx,
                                     const QString& student, const QString& plan,
                                     const QString& subjectKey);
-// Saves the checklist: with `replace`, the stored rows of the key are deleted and every row is
-// inserted; without it, rows not stored yet are inserted and the others' calificacion updated
-// (a row gone meanwhile fails the save). On success inserted rows take their ids.
+// Saves the checklist. The saves of one student's checklists take turns on the student's row,
+// so a second save waits for the first. With `replace`, the stored rows of the key are deleted
+// and every row is inserted; without it, rows not stored yet are inserted and the others'
+// calificacion updated: a row gone meanwhile fails the save (Missing), and so do rows of the
+// key another user stored meanwhile (Changed: the first save of a checklist finds the set
+// another teacher's first save stored and does not store a second one). On success inserted
+// rows take their ids.
 SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, const ChecklistKey& key,
                          Checklist& list, bool replace);
 

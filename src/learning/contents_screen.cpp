@@ -25,6 +25,9 @@ const QString kNoSchool =
 const QString kGone = QStringLiteral(
     "El registro ya no existe (fue borrado por otro usuario) y no se grabó - Vuelva a abrir la "
     "pantalla...");
+const QString kChangedMeanwhile = QStringLiteral(
+    "Otro usuario grabó los Contenidos y Aprendizajes de este alumno mientras usted los "
+    "editaba: sus cambios no se grabaron. El listado muestra ahora los valores grabados...");
 
 // The template of a plan, subject and stage.
 enum ContentsControl {
@@ -103,8 +106,19 @@ const gui::DeclareControls kNotesControls(QStringLiteral("ANOTACIONES"),
 
 // Tells the teacher how a save ended; true when saved.
 bool reportSave(SaveResult result) {
-    if (result == SaveResult::Saved) return true;
-    gui::msgAlert(result == SaveResult::Missing ? kGone : db::saveFailedText(), kAttention);
+    switch (result) {
+        case SaveResult::Saved:
+            return true;
+        case SaveResult::Missing:
+            gui::msgAlert(kGone, kAttention);
+            break;
+        case SaveResult::Changed:
+            gui::msgAlert(kChangedMeanwhile, kAttention);
+            break;
+        case SaveResult::Refused:
+            gui::msgAlert(db::saveFailedText(), kAttention);
+            break;
+    }
     return false;
 }
 
@@ -140,6 +154,8 @@ bool ABM_CARGAAPRENDIZAJE(int mode, ContentsScreen& s, int current) {
         content = s.pairs[size_t(current)].content;
         learning = s.pairs[size_t(current)].learning;
     }
+    sql::Connection* conn = db::server();
+    if (!conn) return false;
     const QString planText = s.currentPlan().name, subjectName = s.currentSubject().name,
                   stageText = stageTexts().value(s.stage - 1);
     gui::Dialog dlg(QStringLiteral("CARGA_APRENDIZAJES_ABM"));
@@ -151,30 +167,32 @@ bool ABM_CARGAAPRENDIZAJE(int mode, ContentsScreen& s, int current) {
         dlg.memo(id).bind(*text).color(gui::palette::kBlack, gui::palette::kPaleBlue).onChange([] {
             app::CLICK();
         });
-    bool save = false;
+    // "Grabar" saves and closes; a refused save keeps the dialog open with both texts.
+    bool saved = false;
     dlg.button(kPairSave).onClick([&] {
         if (!app::CLICK()) return;
-        save = true;
+        if (blank(content) || blank(learning)) {
+            dlg.end();
+            return;
+        }
+        if (mode == 1) {
+            Pair added{
+                0,       s.currentPlan().code, s.currentSubject().code, subjectName, 0, content,
+                learning};
+            if (!reportSave(addPair(*conn, s.ctx, s.stage, added))) return;
+            addToList(s.pairs, added);
+        } else {
+            Pair& pair = s.pairs[size_t(current)];
+            if (!reportSave(changePair(*conn, pair.id, content, learning))) return;
+            pair.content = content;
+            pair.learning = learning;
+        }
+        saved = true;
         dlg.end();
     });
     dlg.button(kPairExit).cancel().onClick([&dlg] { dlg.cancel(); });
     dlg.activate();
-    if (!save || blank(content) || blank(learning)) return false;
-
-    sql::Connection* conn = db::server();
-    if (!conn) return false;
-    if (mode == 1) {
-        Pair added{0,       s.currentPlan().code, s.currentSubject().code, subjectName, 0, content,
-                   learning};
-        if (!reportSave(addPair(*conn, s.ctx, s.stage, added))) return false;
-        addToList(s.pairs, added);
-        return true;
-    }
-    Pair& pair = s.pairs[size_t(current)];
-    if (!reportSave(changePair(*conn, pair.id, content, learning))) return false;
-    pair.content = content;
-    pair.learning = learning;
-    return true;
+    return saved;
 }
 
 QString stateMark(const ChecklistRow& r, int flag) {
@@ -293,13 +311,13 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
         PONE_TRU_FAL(list);
         return list;
     };
-    Checklist list;
-    if (stored->empty()) {
-        list = fromTemplate();
-    } else {
-        list = std::move(*stored);
-        PONE_TRU_FAL(list);
-    }
+    // The student's stored checklist, or the template while none is stored.
+    auto storedOrTemplate = [&](Checklist rows) {
+        if (rows.empty()) return fromTemplate();
+        PONE_TRU_FAL(rows);
+        return rows;
+    };
+    Checklist list = storedOrTemplate(std::move(*stored));
     bool replace = false;
     const ChecklistHeader header =
         readChecklistHeader(*conn, ctx, key.student, key.plan, subjectKey);
@@ -382,8 +400,20 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
                 QStringLiteral("Está seguro de GRABAR los Contenidos y Aprendizajes registrados??"),
                 kAttention))
             return;
-        if (!reportSave(saveChecklist(*conn, ctx, key, list, replace))) return;
-        dlg.end();
+        const SaveResult result = saveChecklist(*conn, ctx, key, list, replace);
+        if (reportSave(result)) {
+            dlg.end();
+            return;
+        }
+        // Another teacher stored this checklist meanwhile: the list shows what is stored now.
+        if (result != SaveResult::Changed) return;
+        if (auto now = readStoredChecklist(*conn, ctx, key)) {
+            list = storedOrTemplate(std::move(*now));
+            replace = false;
+            save.show(!onlyPlaceholder(list));
+            brw.refresh();
+            brw.select(0);
+        }
     });
     dlg.button(kChecklistExit).onClick([&dlg] {
         if (!app::CLICK()) return;

@@ -603,23 +603,36 @@ TEST_F(AbsenceEntry, AnAbsenceOfAnEarlierYearIsRefused) {
     EXPECT_EQ(drv.messages().last().text, "La fecha ingresada es errónea...");
 }
 
-// Changing only the justified flag of an absence of a typed-quantity form (98) keeps the
-// quantity that was typed when it was entered.
-TEST_F(AbsenceEntry, ModifyKeepsATypedQuantity) {
-    absences("('0150', '40000001', '2026-05-11', '04', 3, 0, 1, '')");
-    drv.answerYes();
-    inDialog(
-        kAna, 103,
-        [](Screen& s) {
-            EXPECT_EQ(s.text(103), "A cargar");
-            EXPECT_EQ(s.text(104), " 3.00");
-            s.select(105);  // justified
-            s.press(108);
-            if (s.isOpen()) s.press(109);
-        },
-        0);
-    EXPECT_EQ(db.scalar("SELECT cantidad FROM ausentes WHERE fecha='2026-05-11'"), "3.00")
-        << trace();
+// Changing only the justified flag of an absence keeps what was stored: the quantity typed
+// for a typed-quantity form (98), and a form the school no longer has (the form list shows
+// none chosen).
+TEST_F(AbsenceEntry, ModifyKeepsWhatWasStored) {
+    struct Case {
+        QString form, quantity, shownForm, shownQuantity, stored;
+    };
+    const Case cases[] = {{"04", "3", "A cargar", " 3.00", "04|3.00|1"},
+                          {"09", "1.5", "", " 1.50", "09|1.50|1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form.toStdString());
+        db.exec("DELETE FROM ausentes");
+        absences(QStringLiteral("('0150', '40000001', '2026-05-11', '%1', %2, 0, 1, '')")
+                     .arg(c.form, c.quantity));
+        drv.answerYes();
+        inDialog(
+            kAna, 103,
+            [&](Screen& s) {
+                EXPECT_EQ(s.text(103), c.shownForm);
+                EXPECT_EQ(s.text(104), c.shownQuantity);
+                s.select(105);  // justified
+                s.press(108);
+                if (s.isOpen()) s.press(109);
+            },
+            0);
+        EXPECT_EQ(
+            db.scalar("SELECT CONCAT(codi_falta, '|', cantidad, '|', justifica) FROM ausentes"),
+            c.stored)
+            << trace();
+    }
 }
 
 // Changing an absence another user deleted meanwhile fails and says so; nothing is written.

@@ -7,6 +7,7 @@
 #include "db/session.h"
 #include "db/transaction.h"
 #include "entry_fixture.h"
+#include "lock_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,43 @@ TEST_F(Sanctions, ConcurrentSavesAccumulateOnce) {
         db::OnFailure::Quiet));
     EXPECT_EQ(count("sancion", "motivo='ACUMULACIÓN DE OBSERVACIONES'"), "1");
     EXPECT_EQ(count("sancion", "proceso=0"), "1");
+}
+
+// Two teachers at once, each within the limit of 10 by the list the register read (3 in
+// force): the other teacher's save of 4 holds the student; this save of 4 waits for it, then
+// counts the other's sanction from the table and is refused with the limit message.
+TEST_F(Sanctions, TheLimitCountsASanctionAnotherTeacherSavedMeanwhile) {
+    sanctions("('0150', '40000001', '2026-04-06', 'uno', 3, 1, 1, 1, '')");
+    std::unique_ptr<sql::Connection> other = db::CONNECTTO(settings(), false);
+    ASSERT_TRUE(other);
+    const qint64 mine = testsupport::connectionId(*db::server());
+    StudentRow ana;
+    ana.code = kAna;
+    ana.rowId = db.scalar("SELECT sql_rowid FROM alumnos WHERE codigo='40000001'").toLongLong();
+    const Context ctx{"0150", 2026, "20999999", QDate(2026, 5, 13)};
+    bool stillOpen = false;
+    inSanction(101, [&](Screen& s) {
+        ASSERT_TRUE(other->BeginTransaction());
+        ASSERT_TRUE(lockStudent(*other, ana));
+        SanctionValues theirs{0, QDate(2026, 5, 11), "de otro docente", 4, 2, false};
+        ASSERT_TRUE(writeSanction(*other, ctx, ana, theirs));
+        std::thread teacher([&] {
+            testsupport::waitUntilWaitingForLock(*other, mine);
+            other->CommitTransaction();
+        });
+        typeSanction(s, QDate(2026, 5, 12), "mía", 4);
+        teacher.join();
+        stillOpen = s.isOpen();
+        if (stillOpen) s.press(106);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(db.scalar("SELECT SUM(cantidad) FROM sancion WHERE firme=1"), "7") << trace();
+    EXPECT_EQ(count("sancion", "motivo='mía'"), "0");
+    EXPECT_EQ(texts(), QStringList({"El Alumno " + kAnaName +
+                                        " no puede registrar más de las Sanciones permitidas "
+                                        "por Reglamento,\r\ndebería revisar la Cantidad "
+                                        "aplicada...",
+                                    kFailed}));
 }
 
 // Save-and-LIBRE: pending exams refuse it with nothing written; otherwise the sanction and the

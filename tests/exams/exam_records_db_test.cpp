@@ -2,6 +2,7 @@
 // school-levels and exam turns, the records listed, grading the students of a record and the
 // save in one transaction with its checks.
 #include "exams/exam_records_screen.h"
+#include "gradeentry/grade_save.h"
 
 #include "app/app.h"
 #include "app/messages.h"
@@ -36,13 +37,23 @@ constexpr int kLevels = 101, kTurns = 102, kRecords = 103, kProcessedOnly = 113,
               kUnprocessedOnly = 114, kExport = 115, kExit = 116;
 constexpr int kBook = 104, kFolio = 108, kDate = 109, kStudents = 110, kSave = 111, kClose = 112,
               kHint = 113;
-constexpr int kMarkDate = 102, kMark = 103, kAbsent = 104, kSaveMark = 105;
+constexpr int kMarkDate = 102, kMark = 103, kAbsent = 104, kSaveMark = 105, kMarkExit = 106;
 
 // Types into a field from its first position.
 void typeFromStart(Screen& s, int id, const QString& keys) {
     s.type(id, QString());
     s.key(Qt::Key_Home);
     s.typeKeys(keys);
+}
+
+// Gives the student of row `row` of the grading browse the mark typed as `keys`.
+void grade(Driver& drv, gui::BrowseProbe students, int row, const QString& keys) {
+    drv.once("CALIFICAEXAMEN", [keys](Screen& m) {
+        typeFromStart(m, kMark, keys);
+        m.press(kSaveMark);
+    });
+    students.select(row);
+    students.enter();
 }
 
 QList<QStringList> cells(Screen& s, int id, int columns) {
@@ -281,8 +292,9 @@ TEST_F(ExamRecords, ExportWritesTheSpreadsheet) {
 }
 
 // Grading: a student graded 7.50 on the record's date, one marked absent without a date
-// (ungraded), one left untouched (ungraded) and one loaded absent (kept); the save writes
-// every line in one transaction and the record line takes the entered book and date.
+// (ungraded), one left untouched (ungraded) and one loaded absent (kept); the save writes the
+// two lines the teacher changed in one transaction, leaves the others as stored, and the
+// record line takes the entered book and date.
 TEST_F(ExamRecords, GradesAndSavesTheRecord) {
     standard();
     Driver drv;
@@ -348,8 +360,8 @@ TEST_F(ExamRecords, GradesAndSavesTheRecord) {
     EXPECT_EQ(drv.messages()[0].title, "Atención");
     EXPECT_EQ(drv.messages()[0].text, kUngraded);
     EXPECT_EQ(drv.messages()[1].text, kProcess);
-    EXPECT_EQ(marks(), QList<QStringList>({{"40000001", "0.00", QString(), kMe},
-                                           {"40000002", "0.00", "2026-07-10", kMe},
+    EXPECT_EQ(marks(), QList<QStringList>({{"40000001", QString(), QString(), QString()},
+                                           {"40000002", "0.00", "2026-07-10", QString()},
                                            {"40000003", "7.50", "2026-07-15", kMe},
                                            {"40000004", "0.00", QString(), kMe}}));
     EXPECT_EQ(recordLine.mid(6), QStringList({"15-07-2026", "12", "35"}));
@@ -489,9 +501,12 @@ TEST_F(ExamRecords, ARefusedStatementRollsTheSaveBack) {
     standard();
     Driver drv;
     openRecord(drv, 0, [&](Screen& s) {
+        auto b = s.browse(kStudents);
+        for (int row : {2, 3}) grade(drv, b, row, "0600");
         drv.answerYes();
         drv.answerYes();
-        // The grade rows, BEGIN, the record's lock, two marks, then the third is refused.
+        // The grade rows, BEGIN, the record's lock, the marks' lock, the first mark, then the
+        // second is refused.
         db::server()->failStatement(6);
         s.press(kSave);
         EXPECT_TRUE(s.isOpen());
@@ -500,6 +515,89 @@ TEST_F(ExamRecords, ARefusedStatementRollsTheSaveBack) {
     exams::ACTAS_EXAMEN();
     ASSERT_GE(drv.messages().size(), 3);
     EXPECT_EQ(drv.messages().back().text, db::saveFailedText());
+    EXPECT_EQ(marks(), kLoaded);
+}
+
+// Two members of the board grade record 1 at once, the other one in a session of its own. The
+// save writes only the lines this member changed: a mark the other saved meanwhile stays. A
+// line both changed is refused with the grade saves' message, shows what the other stored,
+// and the next save writes the rest.
+TEST_F(ExamRecords, AnotherMembersMarksSavedMeanwhileStay) {
+    standard();
+    const QString other = QStringLiteral("20999999");
+    Driver drv;
+    QList<QStringList> shown;
+    openRecord(drv, 0, [&](Screen& s) {
+        auto b = s.browse(kStudents);
+        grade(drv, b, 2, "0750");  // MOLINA
+        grade(drv, b, 3, "0600");  // ROJAS
+        t.exec("UPDATE examenes SET nota = 8, fecharindi = '2026-07-14', usuario_q = '" + other +
+               "' WHERE codigo IN ('40000001', '40000003')");
+        for (int i = 0; i < 2; ++i) drv.answerYes();
+        s.press(kSave);
+        EXPECT_TRUE(s.isOpen());
+        shown = cells(s, kStudents, 5);
+        for (int i = 0; i < 2; ++i) drv.answerYes();
+        s.press(kSave);
+        EXPECT_FALSE(s.isOpen());
+    });
+    exams::ACTAS_EXAMEN();
+    EXPECT_EQ(shown.value(2),
+              QStringList({"0103", "MOLINA, EVA", "8.00", "40000003", "14-07-2026"}));
+    EXPECT_EQ(shown.value(3),
+              QStringList({"0104", "ROJAS, IVÁN", "6.00", "40000004", "15-07-2026"}));
+    QStringList texts;
+    for (const gui::Message& m : drv.messages()) texts << m.text;
+    EXPECT_EQ(texts, QStringList({kUngraded, kProcess, gradeentry::changedMeanwhileText(),
+                                  db::saveFailedText(), kUngraded, kProcess}));
+    EXPECT_EQ(drv.messages().value(2).kind, MsgKind::Stop);
+    EXPECT_EQ(marks(), QList<QStringList>({{"40000001", "8.00", "2026-07-14", other},
+                                           {"40000002", "0.00", "2026-07-10", QString()},
+                                           {"40000003", "8.00", "2026-07-14", other},
+                                           {"40000004", "6.00", "2026-07-15", kMe}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// The mark dialog takes an exam date within the exam turn's days (JULIO: 01-07 to 31-07-2026)
+// and a mark from 0 to 10; anything else keeps it open and changes nothing.
+TEST_F(ExamRecords, TheMarkDialogKeepsDatesInTheExamTurnAndMarksUpToTen) {
+    standard();
+    struct Case {
+        QString date;
+        QString mark;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"01072026", "0700", true},  {"31072026", "1000", true},  {"30062026", "0700", false},
+        {"01082026", "0700", false}, {"01071999", "0700", false}, {"15072026", "1050", false},
+        {"15072026", "9999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.date + " " + c.mark).toStdString());
+        Driver drv;
+        bool stayedOpen = false;
+        QString shown;
+        openRecord(drv, 0, [&](Screen& s) {
+            drv.once("CALIFICAEXAMEN", [&](Screen& m) {
+                // The field in question is typed last: a field whose check fails keeps the focus.
+                const bool dateLast = c.mark == "0700" || c.mark == "1000";
+                typeFromStart(m, dateLast ? kMark : kMarkDate, dateLast ? c.mark : c.date);
+                typeFromStart(m, dateLast ? kMarkDate : kMark, dateLast ? c.date : c.mark);
+                m.press(kSaveMark);
+                stayedOpen = m.isOpen();
+                if (stayedOpen) m.press(kMarkExit);
+            });
+            auto b = s.browse(kStudents);
+            b.select(2);
+            b.enter();
+            shown = b.cell(2, 2).trimmed();
+            s.press(kClose);
+        });
+        exams::ACTAS_EXAMEN();
+        EXPECT_EQ(stayedOpen, !c.accepted);
+        EXPECT_EQ(shown == "--.--", !c.accepted) << shown.toStdString();
+        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    }
     EXPECT_EQ(marks(), kLoaded);
 }
 

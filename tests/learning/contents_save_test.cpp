@@ -3,6 +3,7 @@
 #include "learning/contents_queries.h"
 
 #include "db/session.h"
+#include "lock_wait.h"
 #include "screen_fixture.h"
 
 #include <thread>
@@ -181,11 +182,12 @@ TEST_F(ContentsSave, RefusedStatementRollsBack) {
     EXPECT_EQ(p.id, 0);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes"), "1");
 
-    // The checklist's first save: the third insert is refused, nothing stays.
+    // The checklist's first save: BEGIN, the student's turn, the stored rows, two inserts, then
+    // the third is refused; nothing stays.
     addPairs(2);
     Checklist list = *readTemplateChecklist(*db::server(), ctx, key);
     ASSERT_EQ(list.size(), 3u);
-    db::server()->failStatement(3);
+    db::server()->failStatement(6);
     EXPECT_EQ(saveChecklist(*db::server(), ctx, key, list, false), SaveResult::Refused);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes_por_alumno"), "0");
     for (const ChecklistRow& r : list) EXPECT_EQ(r.storedId, 0);
@@ -276,6 +278,42 @@ TEST_F(ContentsSave, ChecklistFirstSaveChangeAndReplace) {
     ASSERT_EQ(saveChecklist(conn, ctx, key, reloaded, true), SaveResult::Saved);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes_por_alumno WHERE etapa=2"), "1");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes_por_alumno WHERE etapa=1"), "4");
+}
+
+// Two teachers make the first save of one student's checklist at once, each from the template
+// with states of its own. The saves take turns on the student: the second waits for the first,
+// finds the set it stored and stores none of its own.
+TEST_F(ContentsSave, TwoFirstSavesOfOneChecklistStoreOneSet) {
+    addPairs(3);
+    const Checklist fromTemplate = *readTemplateChecklist(*db::server(), ctx, key);
+    Checklist lists[2] = {fromTemplate, fromTemplate};
+    lists[0][0].flags = {true, false, false, false};
+    lists[1][0].flags = {false, false, true, false};
+    std::unique_ptr<sql::Connection> teachers[2] = {db::CONNECTTO(settings(), false),
+                                                    db::CONNECTTO(settings(), false)};
+    auto holder = db::CONNECTTO(settings(), false);
+    ASSERT_TRUE(teachers[0] && teachers[1] && holder);
+    // A third session holds the student until both saves wait for it.
+    ASSERT_TRUE(holder->BeginTransaction());
+    ASSERT_TRUE(holder->Execute(QStringLiteral(
+        "SELECT sql_rowid FROM alumnos WHERE colegio='0150' AND codigo='40000001' FOR UPDATE")));
+    SaveResult results[2] = {SaveResult::Refused, SaveResult::Refused};
+    std::vector<std::thread> saves;
+    for (int i = 0; i < 2; ++i) {
+        const qint64 id = testsupport::connectionId(*teachers[i]);
+        saves.emplace_back(
+            [&, i] { results[i] = saveChecklist(*teachers[i], ctx, key, lists[i], false); });
+        testsupport::waitUntilWaitingForLock(*holder, id);
+    }
+    holder->CommitTransaction();
+    for (std::thread& t : saves) t.join();
+
+    const int first = results[0] == SaveResult::Saved ? 0 : 1;
+    EXPECT_EQ(results[first], SaveResult::Saved);
+    EXPECT_EQ(results[1 - first], SaveResult::Changed);
+    EXPECT_EQ(stored(QStringLiteral("calificacion"), QStringLiteral("aprendizajes_por_alumno")),
+              (QStringList{first == 0 ? "1" : "3", "0", "0"}));
+    for (const ChecklistRow& r : lists[1 - first]) EXPECT_EQ(r.storedId, 0);
 }
 
 TEST_F(ContentsSave, ChecklistHeader) {

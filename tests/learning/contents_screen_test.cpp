@@ -225,6 +225,63 @@ TEST_F(ContentsScreen, ChecklistClearAndReload) {
               QStringLiteral("0,0,0"));
 }
 
+// A refused save keeps the pair dialog open with both texts as typed; "Grabar" again saves.
+TEST_F(ContentsScreen, ARefusedPairSaveKeepsBothTexts) {
+    drv.on("CARGA_APRENDIZAJES", [&](Screen& s) {
+        drv.once("CARGA_APRENDIZAJES_ABM", [&](Screen& a) {
+            a.type(104, QStringLiteral("Fracciones"));
+            a.type(105, QStringLiteral("Suma fracciones"));
+            // BEGIN, the school's turn, the last position, then the insert: it is refused.
+            db::server()->failStatement(4);
+            a.press(106);
+            EXPECT_TRUE(a.isOpen());
+            EXPECT_EQ(a.text(104), QStringLiteral("Fracciones"));
+            EXPECT_EQ(a.text(105), QStringLiteral("Suma fracciones"));
+            a.press(106);
+            EXPECT_FALSE(a.isOpen());
+        });
+        s.press(105);
+        EXPECT_EQ(s.browse(108).cell(0, 5), QStringLiteral("Fracciones"));
+        s.press(109);
+    });
+    learning::CARGA_LISTADO_APRENDIZAJES(
+        {u'M', QStringLiteral("0150"), QStringLiteral("01A M0101M01"), QStringLiteral("L101")});
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    ASSERT_FALSE(drv.messages().isEmpty());
+    EXPECT_EQ(drv.messages().last().text, kFailed);
+    EXPECT_EQ(db.rows("SELECT contenido, aprendizaje FROM aprendizajes"),
+              (QList<QStringList>{{"Fracciones", "Suma fracciones"}}));
+}
+
+// Another teacher stores this student's checklist while this one marks it from the template:
+// the save finds the other's set, stores none of its own and shows the stored set.
+TEST_F(ContentsScreen, AChecklistStoredMeanwhileIsNotStoredTwice) {
+    addTemplate(1);
+    drv.once("CARGA_APRENDIZAJES_POR_ALUMNO", [&](Screen& s) {
+        s.browse(106).doubleClick(0, 4);  // L
+        db.exec(
+            "INSERT INTO aprendizajes_por_alumno (colegio, c_lectivo, curso, materia, codigo, "
+            "posicion, etapa, id_contenido, calificacion) SELECT colegio, c_lectivo, curso, "
+            "materia, '40000001', posicion, etapa, id, 3 FROM aprendizajes");
+        drv.answerYes();
+        s.press(109);
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_EQ(s.browse(106).picture(0, 4), QStringLiteral("OFF"));
+        EXPECT_EQ(s.browse(106).picture(0, 6), QStringLiteral("ON"));
+        s.press(110);
+    });
+    learning::CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(checklist);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    ASSERT_FALSE(drv.messages().isEmpty());
+    EXPECT_EQ(drv.messages().last().text,
+              QStringLiteral("Otro usuario grabó los Contenidos y Aprendizajes de este alumno "
+                             "mientras usted los editaba: sus cambios no se grabaron. El listado "
+                             "muestra ahora los valores grabados..."));
+    EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT(calificacion ORDER BY posicion) "
+                        "FROM aprendizajes_por_alumno"),
+              QStringLiteral("3,3,3"));
+}
+
 TEST_F(ContentsScreen, NotesSavedLeftAndRefused) {
     drv.once("ANOTACIONES", [&](Screen& s) {
         EXPECT_EQ(s.title(), QStringLiteral("Alumno: PEREZ, ANA"));
