@@ -380,6 +380,7 @@ TEST_F(ExamRecords, ADateWithAThreeDigitYearIsNeverStored) {
         drv.once("CALIFICAEXAMEN", [&](Screen& m) {
             typeFromStart(m, kMark, "0750");
             typeFromStart(m, kMarkDate, "1712202");
+            m.key(Qt::Key_Delete);  // the last digit of the year removed
             shownDate = m.text(kMarkDate);
             m.press(kSaveMark);
         });

@@ -100,7 +100,7 @@ TEST_F(LevelMDialogs, FormRRecoveryChainsAndTheFinal) {
         EXPECT_EQ(sc.text(111), "18-12-2026");
         sc.type(405, "0900");
         sc.leave(405);
-        EXPECT_EQ(sc.text(405), "09.00");
+        EXPECT_EQ(sc.text(405), " 9.00") << "the typed average shows as the number it is";
         sc.type(102, "8");
         sc.leave(102);
         EXPECT_EQ(sc.text(405), " 7.00") << "a typed final is worked out again";

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -112,12 +113,25 @@ TEST(TemplateTexts, TheProgramsFontIsTheOneMeasured) {
     EXPECT_EQ(regular.family(), "Tahoma") << "the templates are measured with Tahoma";
     EXPECT_EQ(regular.pixelSize(), 11);
     EXPECT_FALSE(regular.bold());
+}
 
-    // Captions asked for in bold render bold.
-    dlg.font(gui::palette::dialogFont(14, true));
-    const QFontInfo bold(dlg.window()->font());
-    EXPECT_EQ(bold.family(), "Tahoma");
-    EXPECT_TRUE(bold.bold()) << "style " << bold.styleName().toStdString();
+// The grade-entry caption, asked for in red bold Tahoma 14 over the dialog's Tahoma 11, is
+// drawn with the bold face: its glyphs are wider than the regular ones.
+TEST(TemplateTexts, BoldCaptionsRenderBold) {
+    gui::Dialog dlg(QStringLiteral("VALORACION_P"));
+    dlg.font(gui::palette::dialogFont(11));
+    const QString caption = QStringLiteral("Asignatura: CIENCIAS NATURALES");
+    auto& label = dlg.label(100).setText(caption).font(gui::palette::dialogFont(14, true));
+    dlg.font(gui::palette::dialogFont(11));  // a later dialog font keeps the caption's
+    QWidget* w = label.widget();
+    const QFontInfo shown(w->font());
+    EXPECT_EQ(shown.family(), "Tahoma");
+    EXPECT_EQ(shown.pixelSize(), 14);
+    EXPECT_TRUE(shown.bold()) << "style " << shown.styleName().toStdString();
+    QFont regular = w->font();
+    regular.setBold(false);
+    EXPECT_GT(w->fontMetrics().horizontalAdvance(caption),
+              QFontMetrics(regular).horizontalAdvance(caption));
 }
 
 TEST(TemplateTexts, EveryFixedTextIsSeenWhole) {
