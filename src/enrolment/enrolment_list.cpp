@@ -287,13 +287,15 @@ void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists) {
             const int r = list.current();
             if (r < 0 || r >= int(st->rows.size())) return;
             const EnrolmentListRow student = st->rows[size_t(r)];
-            if (MATRICULACION(st->session, student)) {
-                RADI_CAMB_ALU_1(*st, list);
-                const auto at = std::find_if(
-                    st->rows.begin(), st->rows.end(),
-                    [&](const EnrolmentListRow& row) { return row.rowId == student.rowId; });
-                if (at != st->rows.end()) list.select(int(at - st->rows.begin()));
-            }
+            MATRICULACION(st->session, student);
+            // The list is read again whatever the outcome: after a save or an annulment, and
+            // also after a save refused because another user had changed the student, whose
+            // next try must start from the stored state.
+            RADI_CAMB_ALU_1(*st, list);
+            const auto at = std::find_if(
+                st->rows.begin(), st->rows.end(),
+                [&](const EnrolmentListRow& row) { return row.rowId == student.rowId; });
+            if (at != st->rows.end()) list.select(int(at - st->rows.begin()));
         };
         list.onSelect(enrol);
         dlg.button(kEnrol)

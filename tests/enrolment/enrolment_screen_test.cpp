@@ -1,6 +1,7 @@
 // The enrolment screens under the kit's driver: the opening refusals, the list's colours and
 // filters, the enrolment dialog and the way to the annulment.
 #include "enrolment/enrolment.h"
+#include "students/record_save.h"
 #include "students/students.h"
 
 #include "platform/gui/driver.h"
@@ -359,6 +360,30 @@ TEST_F(EnrolmentScreen, TheListOutlivesItsOpener) {
     ASSERT_TRUE(list && list->isOpen()) << trace();
     list->press(111);  // reloads nothing: the opener's lists went with it
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// Another user changes the student after the list read it: the save is refused with the notice,
+// the list reads the student again, and the next try saves.
+TEST_F(EnrolmentScreen, ARefusedSaveIsTriedAgainFromTheStoredState) {
+    int tries = 0;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        ++tries;
+        s.choose(106, 4);
+        s.press(1001);
+        if (s.isOpen()) s.press(1002);
+    });
+    openList([&](Screen& s) {
+        db.exec("UPDATE alumnos SET cursado = '16 ' WHERE codigo = '40000003'");
+        s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+        s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+        s.press(111);
+    });
+    EXPECT_EQ(tries, 2);
+    QStringList texts;
+    for (const auto& m : drv.messages()) texts << m.text;
+    EXPECT_TRUE(texts.contains(students::changedMeanwhileText())) << trace();
+    EXPECT_EQ(db.rows("SELECT clave, cursado FROM alumnos WHERE codigo = '40000003'"),
+              (QList<QStringList>{{" 2A M0001P", "00"}}));
 }
 
 // The enrolment fee is the number typed, read the same way by the zero check and by the save.

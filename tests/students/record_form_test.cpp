@@ -843,29 +843,49 @@ TEST_F(RecordForm, TheEnrolmentFeeIsTheNumberTyped) {
     }
 }
 
-// The save button and the buttons of page 6 (and the document dialog's own) do not count as
-// activity: after the idle time they act at once, without asking for the password again.
-TEST_F(RecordForm, ThePageSixButtonsAndTheSaveAreNotActivity) {
+// The save button, the buttons of page 6, the document dialog's own and the "Aceptar" of the
+// photo and vaccine dialogs do not count as activity: after the idle time they act at once,
+// without asking for the password again.
+TEST_F(RecordForm, ButtonsThatAreNotActivity) {
+    app::OMAIN().mLOGUEADO = true;  // the idle lock asks only once logged in
+    const auto active = [] { app::OMAIN().mESPERADORT = gui::Clock::now(); };
     int saves = 0;
     students::recordSave() = [&](students::RecordForm&, const students::FocusControl&) {
         ++saves;
         return qint64(0);
     };
-    bool documentDialog = false;
-    drv.on("DOCU_ALUMNOS", [&](Screen& d) {
-        documentDialog = true;
-        d.advance(301);
-        d.press(106);
-    });
-    openForm(103, [&](Screen& s) {
-        s.advance(301);
+    QStringList closed;
+    const auto idleThenPress = [&](int button) {
+        return [&closed, button](Screen& d) {
+            d.advance(301);
+            d.press(button);
+            if (!d.isOpen()) closed << d.name();
+        };
+    };
+    drv.on("FOTOS", idleThenPress(103));
+    drv.on("VACUNAS", idleThenPress(101));
+    drv.on("DOCU_ALUMNOS", idleThenPress(106));
+    drv.on("AM_ALUMNOS", [](Screen& s) {
         s.press(103);
-        s.advance(301);
-        s.page(1000, 6).press(101);
         s.dialog().cancel();  // not "Salir", which counts as activity
     });
+    drv.on("FICHALUMNO", [&](Screen& s) {
+        s.press(101);
+        active();
+        s.page(1000, 4).press(104);
+        active();
+        s.advance(301);
+        s.press(103);
+        active();
+        s.advance(301);
+        s.page(1000, 6).press(101);
+        s.dialog().cancel();
+    });
+    active();
+    students::ALUMNOS();
+    app::OMAIN().mLOGUEADO = false;
     EXPECT_EQ(saves, 1);
-    EXPECT_TRUE(documentDialog);
+    EXPECT_EQ(closed, (QStringList{"FOTOS", "VACUNAS", "DOCU_ALUMNOS"}));
     EXPECT_FALSE(drv.dialogs().contains("REVALIDA")) << trace();
 }
 
