@@ -24,7 +24,7 @@ void installEnrolment();
 
 // The enrolment list for the course selected in the student-management dialog; it does not
 // block that dialog, and reloads its student list when it closes.
-void MATRI_ALUMN(students::StudentLists& lists);
+void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists);
 
 // ---- the small dialogs
 // A choice box of one to three options (OPCIONES_1 to _3): the number of the button pressed,

@@ -59,12 +59,15 @@ const QString kNoPreceptor = QStringLiteral(
     "No registra datos de Preceptor en el establecimiento, no podrá realizar el proceso de "
     "Matriculación...");
 
-// The columns of the list.
+// The columns of the list; a header click sorts texts as the server's collation does, dates
+// and ages by value.
+enum class SortBy { Text, BirthDate, Age };
 struct ListColumn {
     const char16_t* header;
     int width;
     gui::Align align;
     QString (*cell)(const EnrolmentListRow&);
+    SortBy sort = SortBy::Text;
 };
 QString dateText(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QString();
@@ -86,11 +89,11 @@ const ListColumn kColumns[] = {
     {u"Teléfono", 100, gui::Align::Center, [](const EnrolmentListRow& r) { return r.phone; }},
     {u"Donde nació?", 150, gui::Align::Left, [](const EnrolmentListRow& r) { return r.birthTown; }},
     {u"Fec.Nacim.", 80, gui::Align::Center,
-     [](const EnrolmentListRow& r) { return dateText(r.birthDate); }},
+     [](const EnrolmentListRow& r) { return dateText(r.birthDate); }, SortBy::BirthDate},
     {u"Sala/Grado/Curso", 120, gui::Align::Center,
      [](const EnrolmentListRow& r) { return r.courseLabel; }},
     {u"Edad", 60, gui::Align::Center,
-     [](const EnrolmentListRow& r) { return QString::number(r.age); }},
+     [](const EnrolmentListRow& r) { return QString::number(r.age); }, SortBy::Age},
     {u"Estado Actual", 140, gui::Align::Center,
      [](const EnrolmentListRow& r) { return r.current; }},
     {u"Estado Anterior", 120, gui::Align::Center,
@@ -114,7 +117,7 @@ struct ListState {
     int order = 2;
     int level = 1;
     int preceptor = 1;
-    students::StudentLists* lists = nullptr;
+    std::weak_ptr<students::StudentLists> lists;  // the opener's, while it is open
 };
 
 // The orders of "Ordenado por": by document, by name, by address, by course.
@@ -132,8 +135,20 @@ QString orderKey(const ListState& st, const EnrolmentListRow& r) {
 
 void sortRows(ListState& st) {
     std::stable_sort(st.rows.begin(), st.rows.end(), [&st](const auto& a, const auto& b) {
-        return orderKey(st, a) < orderKey(st, b);
+        return collatedLess(orderKey(st, a), orderKey(st, b));
     });
+}
+
+bool columnLess(const ListColumn& c, const EnrolmentListRow& a, const EnrolmentListRow& b) {
+    switch (c.sort) {
+        case SortBy::BirthDate:
+            return a.birthDate < b.birthDate;
+        case SortBy::Age:
+            return a.age < b.age;
+        case SortBy::Text:
+            break;
+    }
+    return collatedLess(c.cell(a), c.cell(b));
 }
 
 // The incremental search: the first row whose text in the list's order begins with the typed
@@ -160,13 +175,12 @@ void RADI_CAMB_ALU_1(ListState& st, gui::Browse& list) {
 }  // namespace
 
 void installEnrolment() {
-    students::studentListHooks().enrolment = [](students::StudentLists& lists) {
-        MATRI_ALUMN(lists);
-    };
+    students::studentListHooks().enrolment =
+        [](const std::shared_ptr<students::StudentLists>& lists) { MATRI_ALUMN(lists); };
 }
 
-void MATRI_ALUMN(students::StudentLists& lists) {
-    const students::PreceptorCourseRow* course = lists.currentCourse();
+void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists) {
+    const students::PreceptorCourseRow* course = lists ? lists->currentCourse() : nullptr;
     sql::Connection* conn = db::server();
     if (!course || !conn) return;
     app::CODI_COLEGIO = course->school;
@@ -206,7 +220,7 @@ void MATRI_ALUMN(students::StudentLists& lists) {
     st->filter.today = session.today;
     st->filter.levels = st->levelLetters;
     st->rows = enrolmentList(*conn, st->filter);
-    st->lists = &lists;
+    st->lists = lists;
 
     gui::openModeless(QStringLiteral("MATRICULA"), [st](gui::Dialog& dlg) {
         dlg.title(QStringLiteral("Matriculación de Alumnos")).font(gui::palette::dialogFont());
@@ -240,9 +254,9 @@ void MATRI_ALUMN(students::StudentLists& lists) {
         });
         list.onHeaderClick([st, &list](int column) {
             if (column < 0 || column >= int(std::size(kColumns))) return;
-            const auto cell = kColumns[column].cell;
+            const ListColumn& c = kColumns[column];
             std::stable_sort(st->rows.begin(), st->rows.end(),
-                             [cell](const auto& a, const auto& b) { return cell(a) < cell(b); });
+                             [&c](const auto& a, const auto& b) { return columnLess(c, a, b); });
             list.refresh();
         });
         const auto filters = [st, &list] { RADI_CAMB_ALU_1(*st, list); };
@@ -273,13 +287,15 @@ void MATRI_ALUMN(students::StudentLists& lists) {
             const int r = list.current();
             if (r < 0 || r >= int(st->rows.size())) return;
             const EnrolmentListRow student = st->rows[size_t(r)];
-            if (MATRICULACION(st->session, student)) {
-                RADI_CAMB_ALU_1(*st, list);
-                const auto at = std::find_if(
-                    st->rows.begin(), st->rows.end(),
-                    [&](const EnrolmentListRow& row) { return row.rowId == student.rowId; });
-                if (at != st->rows.end()) list.select(int(at - st->rows.begin()));
-            }
+            MATRICULACION(st->session, student);
+            // The list is read again whatever the outcome: after a save or an annulment, and
+            // also after a save refused because another user had changed the student, whose
+            // next try must start from the stored state.
+            RADI_CAMB_ALU_1(*st, list);
+            const auto at = std::find_if(
+                st->rows.begin(), st->rows.end(),
+                [&](const EnrolmentListRow& row) { return row.rowId == student.rowId; });
+            if (at != st->rows.end()) list.select(int(at - st->rows.begin()));
         };
         list.onSelect(enrol);
         dlg.button(kEnrol)
@@ -288,7 +304,7 @@ void MATRI_ALUMN(students::StudentLists& lists) {
             .onClick(enrol);
         // Leaving reloads the student-management list, however the dialog is closed.
         const auto reload = [st] {
-            if (st->lists) students::RECARGALU(*st->lists, true);
+            if (const auto lists = st->lists.lock()) students::RECARGALU(*lists, true);
         };
         dlg.canClose([reload] {
             reload();

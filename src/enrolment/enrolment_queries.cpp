@@ -72,6 +72,31 @@ std::optional<QString> preceptorName(sql::Connection& conn, const QString& schoo
     return base::trimRight(q->text(u"nombre"));
 }
 
+namespace {
+
+// The columns of a student's enrolment state, as the list holds them and the save locks them.
+const QString kStateColumns = QStringLiteral(
+    "clave, fecing, borra, cursado, preinscri, preinscur, asociado, categoria, cobrador");
+void readState(const sql::QueryResult& q, EnrolmentListRow& r) {
+    r.course = base::padRight(q.text(u"clave"), keys::kCourseKeyWidth);
+    r.entryDate = q.date(u"fecing");
+    r.borra = q.toInt(u"borra");
+    r.cursado = base::padRight(q.text(u"cursado"), 3);
+    r.preRegistered = q.logical(u"preinscri");
+    r.preCourse = base::padRight(q.text(u"preinscur"), keys::kCourseKeyWidth);
+    r.associate = q.logical(u"asociado");
+    r.category = q.text(u"categoria");
+    r.collector = q.toInt(u"cobrador");
+}
+bool sameState(const EnrolmentListRow& a, const EnrolmentListRow& b) {
+    return a.course == b.course && a.entryDate == b.entryDate && a.borra == b.borra &&
+           a.cursado == b.cursado && a.preRegistered == b.preRegistered &&
+           a.preCourse == b.preCourse && a.associate == b.associate &&
+           base::trimRight(a.category) == base::trimRight(b.category) && a.collector == b.collector;
+}
+
+}  // namespace
+
 std::vector<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFilter& f) {
     QStringList quoted;
     // A blank text goes to the server as NULL: the blank letter is written as it stands.
@@ -118,6 +143,7 @@ std::vector<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFil
                  RETORBO(StateKind::Previous, u"a", f.year), CLIPVALUE2SQL(f.school), condition);
     return db::readRows<EnrolmentListRow>(conn, statement, [&](const sql::QueryResult& q) {
         EnrolmentListRow r;
+        readState(q, r);
         r.name = q.text(u"nombre");
         r.document = q.text(u"codigo");
         r.tido = q.text(u"tido");
@@ -130,21 +156,12 @@ std::vector<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFil
         r.phone = q.text(u"te");
         r.birthTown = q.text(u"ciuna");
         r.birthDate = q.date(u"fechanaci");
-        r.course = base::padRight(q.text(u"clave"), keys::kCourseKeyWidth);
         r.courseLabel = isBlankCourse(r.course) ? QString() : listCourseLabel(r.course);
         r.age = ageAt(r.birthDate, f.today);
         r.current = base::trimRight(q.text(u"cu1"));
         r.previous = base::trimRight(q.text(u"cu2"));
-        r.preRegistered = q.logical(u"preinscri");
-        r.borra = q.toInt(u"borra");
-        r.cursado = base::padRight(q.text(u"cursado"), 3);
         r.rowId = q.toInt(u"sql_rowid");
         r.registration = q.text(u"num_mat");
-        r.preCourse = base::padRight(q.text(u"preinscur"), keys::kCourseKeyWidth);
-        r.entryDate = q.date(u"fecing");
-        r.associate = q.logical(u"asociado");
-        r.category = q.text(u"categoria");
-        r.collector = q.toInt(u"cobrador");
         return r;
     });
 }
@@ -521,8 +538,20 @@ bool updateStudent(sql::Connection& conn, const SaveRequest& req) {
 
 }  // namespace
 
-bool writeEnrolment(sql::Connection& conn, const SaveRequest& req) {
+bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changedMeanwhile) {
     const EnrolmentListRow& s = *req.student;
+    // The list's copy is not the truth: the row as it stands now, locked until the commit, so
+    // that a second enrolment of the student waits for this one and then finds it.
+    auto locked = conn.Query(
+        QStringLiteral("SELECT %1 FROM alumnos WHERE sql_rowid = %2 AND colegio = %3 FOR UPDATE")
+            .arg(kStateColumns, CLIPVALUE2SQL(int(s.rowId)), CLIPVALUE2SQL(req.school)));
+    if (!locked || !locked->ok()) return false;
+    EnrolmentListRow now;
+    if (!locked->Eof()) readState(*locked, now);
+    if (locked->Eof() || !sameState(now, s)) {
+        changedMeanwhile = true;
+        return false;
+    }
     if (!isBlankCourse(s.course)) {
         if (!removeReplacedRows(conn, req)) return false;
         if (req.courseChange && gradeOf(req.chosen) == gradeOf(s.course)) {
@@ -535,7 +564,7 @@ bool writeEnrolment(sql::Connection& conn, const SaveRequest& req) {
     }
     if (!writeSubjects(conn, req) || !writeFees(conn, req) || !updateStudent(conn, req))
         return false;
-    const QChar entry = entryEvent(req.type, req.transfer);
+    const QChar entry = entryEventToWrite(s.cursado, req.type, req.transfer);
     return entry.isNull() || insertEvent(conn, req, entry, req.entryDate, QString());
 }
 

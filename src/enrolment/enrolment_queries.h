@@ -160,8 +160,10 @@ struct SaveRequest {
     int lastFeeMonth = 0;
 };
 // The statements of the save, in order; false as soon as one is refused. The caller runs them
-// inside a transaction.
-bool writeEnrolment(sql::Connection& conn, const SaveRequest& req);
+// inside a transaction. The first locks the student's row and compares its enrolment state with
+// the list's copy: when another user enrolled, annulled or moved the student meanwhile,
+// `changedMeanwhile` is set and nothing is written.
+bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changedMeanwhile);
 
 // ---- the annulment
 struct AnnulRequest {

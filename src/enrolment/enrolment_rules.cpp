@@ -2,8 +2,11 @@
 
 #include "base/keys.h"
 #include "base/text.h"
+#include "platform/sql/literal.h"
 
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace enrolment {
 
@@ -439,6 +442,29 @@ QChar entryEvent(int type, bool transfer) {
         return u'E';
     if (type == int(EnrolmentType::Transfer) || transfer) return u'I';
     return {};
+}
+
+QChar entryEventToWrite(QStringView cursado, int type, bool transfer) {
+    const QChar event = entryEvent(type, transfer);
+    if (event.isNull() || !enrolledThisYear(cursado)) return event;
+    const QChar recorded = at(cursado, 1) == u'2'   ? QChar(u'I')
+                           : at(cursado, 1) == u'3' ? QChar(u'E')
+                                                    : QChar();
+    return recorded == event ? QChar() : event;
+}
+
+bool collatedLess(QStringView a, QStringView b) {
+    // Each character's weight doubled, so that Ñ fits between N and O.
+    const auto weights = [](QStringView text) {
+        const QString key = base::trimRight(sql::collationKey(text));
+        std::vector<int> out;
+        out.reserve(size_t(key.size()));
+        for (QChar c : key) out.push_back(c == u'\u00D1' ? 2 * 'N' + 1 : 2 * c.unicode());
+        return out;
+    };
+    const std::vector<int> wa = weights(a);
+    const std::vector<int> wb = weights(b);
+    return std::lexicographical_compare(wa.begin(), wa.end(), wb.begin(), wb.end());
 }
 
 bool movesCourse(QStringView current, QStringView chosen) {

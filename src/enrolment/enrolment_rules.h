@@ -162,6 +162,13 @@ QString owedWarning(const std::vector<OwedRow>& rows, const students::PlanCatalo
 QString newCursado(QStringView cursado, int type, bool transfer);
 // The entry event ('I', 'E') or a null character for none.
 QChar entryEvent(int type, bool transfer);
+// The entry event the save writes: none for a student enrolled this year whose `cursado`
+// already records that entry, so that saving the enrolment again writes no second event.
+QChar entryEventToWrite(QStringView cursado, int type, bool transfer);
+
+// Whether `a` sorts before `b` as the tables' Spanish latin1 collation orders them: case and
+// accents aside, Ñ a letter of its own between N and O, trailing blanks ignored.
+bool collatedLess(QStringView a, QStringView b);
 // Whether K moves an enrolled student to another grade, modality or level.
 bool movesCourse(QStringView current, QStringView chosen);
 

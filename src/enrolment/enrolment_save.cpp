@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/server_clock.h"
 #include "db/transaction.h"
+#include "students/record_save.h"
 
 namespace enrolment {
 
@@ -114,8 +115,11 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
     req.amount = values.amount;
     req.firstFeeMonth = ctx.firstFeeMonth;
     req.lastFeeMonth = ctx.lastFeeMonth;
-    const bool saved = db::saveInTransaction(conn, [&] { return writeEnrolment(conn, req); });
-    return {saved, SaveFocus::None};
+    bool changed = false;
+    const bool saved =
+        db::saveInTransaction(conn, [&] { return writeEnrolment(conn, req, changed); });
+    if (changed) ask.stop(students::changedMeanwhileText());
+    return {saved, SaveFocus::None, changed};
 }
 
 bool ANULA_MATRICULA(sql::Connection& conn, const EnrolmentContext& ctx,

@@ -66,6 +66,7 @@ SaveCheck checkSave(const EnrolmentContext& ctx, const EnrolmentListRow& student
 struct SaveResult {
     bool saved = false;
     SaveFocus focus = SaveFocus::None;
+    bool changedMeanwhile = false;  // refused: another user changed the student's enrolment
 };
 SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
                     const EnrolmentListRow& student, const LevelInfo& level,

@@ -8,6 +8,9 @@
 #include "enrolment/enrolment.h"
 #include "platform/gui/gui.h"
 #include "students/plan_queries.h"
+#include "students/record_form.h"
+
+#include <algorithm>
 
 namespace enrolment {
 
@@ -203,7 +206,11 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     if (courseIndex > 1)
         v.subjects = subjectList(*conn, session, s, courses[size_t(courseIndex - 1)].plan, false);
     const LevelInfo* startLevel = findLevel(session.levels, studentLevel);
-    v.entryDate = startLevel ? startLevel->start : QDate();
+    // A student enrolled this year keeps the stored entry date; the others start on the
+    // level's first day.
+    v.entryDate = enrolledThisYear(s.cursado) && s.entryDate.isValid() ? s.entryDate
+                  : startLevel                                         ? startLevel->start
+                                                                       : QDate();
     v.transfer = s.borra == 0 ? (s.cursado.at(1) == u'2' || s.cursado.at(1) == u'3')
                               : s.cursado.at(1) == u'5';
     const std::vector<FeeRow> fees = feeRows(*conn, ctx.school, s.document, ctx.year);
@@ -212,11 +219,15 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     QStringList catLabels, colLabels;
     for (const Category& c : cats) catLabels << c.label;
     for (const Collector& c : cols) colLabels << c.label;
-    v.newFeeAccount = fees.empty();
-    v.entersFees = !fees.empty();
+    // The account exists while the year holds charges: an annulment deletes them and keeps the
+    // payments, so the next enrolment opens the account again.
+    const bool charged =
+        std::any_of(fees.begin(), fees.end(), [](const FeeRow& f) { return f.charge; });
+    v.newFeeAccount = !charged;
+    v.entersFees = charged;
     v.category = cats.empty() ? 0 : 1;
     v.collector = cols.empty() ? 0 : 1;
-    if (!fees.empty()) {
+    if (charged) {
         v.category = 0;
         v.collector = 0;
         for (size_t i = 0; i < cats.size(); ++i)
@@ -318,8 +329,6 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     });
     dlg.check(kFees).bind(v.entersFees).enable(v.newFeeAccount).onChange([&] {
         if (!v.entersFees) {
-            v.mustPay = false;
-            v.paid = false;
             v.amount = base::Decimal();
             amountText = base::str(v.amount, 8, 2);
             dlg.refreshAll();
@@ -339,13 +348,13 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     });
     paid.bind(v.paid);
     amount.bind(amountText).picture(QStringLiteral("99999.99")).onLostFocus([&] {
-        v.amount = base::Decimal::parse(base::trim(amountText)).value_or(base::Decimal());
+        v.amount = students::feeAmount(amountText);
     });
 
     bool saved = false;
     dlg.button(kSave).onClick([&] {
         if (!app::CLICK()) return;
-        v.amount = base::Decimal::parse(base::trim(amountText)).value_or(base::Decimal());
+        v.amount = students::feeAmount(amountText);
         const LevelInfo* level = findLevel(session.levels, levelOf(v.chosen));
         const LevelInfo none;
         DialogAsker ask;

@@ -174,16 +174,15 @@ bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int sele
     gui::Edit& edit = dlg.edit(kDescription).bind(description).maxLength(30);
     edit.readOnly(!layout.descriptionEditable);
     gui::Label& fileLabel = dlg.label(kFile).bind(file).color(gui::palette::kBlue);
+    // The document dialog's buttons do not count as activity, as the page's buttons that open
+    // it do not.
     dlg.button(kPick).show(layout.browseVisible).onClick([&] {
-        if (!app::CLICK()) return;
         if (BUSCARCHI(file, fileLabel)) picked = file;
     });
     dlg.button(kDownload).show(layout.downloadVisible).onClick([&] {
-        if (!app::CLICK()) return;
         DECARGAR_ARCHIVO(documents, selected);
     });
     dlg.button(kApply).setText(layout.applyText).show(layout.applyVisible).onClick([&] {
-        if (!app::CLICK()) return;
         edit.refresh();
         const QString path = mode == DocumentMode::Add ? file : picked;
         if (GRABADOCUMENTACION(documents, selected, mode, description, path) !=
@@ -194,10 +193,7 @@ bool DOCUMENTAL(DocumentMode mode, std::vector<DocumentRow>& documents, int sele
         changed = true;
         dlg.end();
     });
-    dlg.button(kLeave).cancel().onClick([&] {
-        if (!app::CLICK()) return;
-        dlg.cancel();
-    });
+    dlg.button(kLeave).cancel().onClick([&] { dlg.cancel(); });
     dlg.activate();
     return changed;
 }
@@ -220,12 +216,9 @@ bool writeImage(const QImage& image, const char* format, const QString& path) {
     return os::writeFileWhole(path, bytes);
 }
 
-// "Aceptar" ends the dialog, "Salir" (and Esc) cancels it; each first counts as activity.
+// "Aceptar" ends the dialog; "Salir" (and Esc) cancels it, first counting as activity.
 void bindAcceptAndLeave(gui::Dialog& dlg, int acceptId, int leaveId) {
-    dlg.button(acceptId).onClick([&dlg] {
-        if (!app::CLICK()) return;
-        dlg.end();
-    });
+    dlg.button(acceptId).onClick([&dlg] { dlg.end(); });
     dlg.button(leaveId).cancel().onClick([&dlg] {
         if (!app::CLICK()) return;
         dlg.cancel();

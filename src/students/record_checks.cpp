@@ -152,7 +152,7 @@ const std::vector<Check>& checks() {
         },
         [](const CheckInput& in) -> std::optional<CheckFailure> {
             if (!isNew(in) || !in.values.feeData || !in.values.feeDue ||
-                in.values.feeAmount.trimmed().toDouble() != 0)
+                feeAmount(in.values.feeAmount) != base::Decimal())
                 return {};
             return fail(15, QStringLiteral("El importe de la Matrícula no puede ser Cero..."), 4,
                         111);

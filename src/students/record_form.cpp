@@ -232,8 +232,8 @@ StoredRecord storedRecord(const StudentRow& row) {
 QString recordCourseLabel(const QString& courseKey) {
     if (base::isBlank(courseKey)) return QString();
     const keys::CourseKey k = keys::CourseKey::parse(courseKey);
-    return base::trimLeft(k.grade) + QStringLiteral("º '") + k.division + QStringLiteral("' ") +
-           k.shift + QLatin1Char(' ') + k.modality;
+    return k.grade + QStringLiteral("º '") + k.division + QStringLiteral("' ") + k.shift +
+           QLatin1Char(' ') + k.modality;
 }
 
 QDate defaultEntryDate(const LevelValues& level, const QDate& today) {
@@ -280,6 +280,18 @@ void CARGACURSO(FormMode mode, const QString& studentCourse, const std::vector<S
     }
     const int at = lists.keys.indexOf(studentCourse, 1);
     v.course = at > 0 ? at + 1 : 1;
+}
+
+bool storedCourseUnshown(FormMode mode, const QString& storedCourse, const CourseLists& lists) {
+    if (mode != FormMode::Change || base::isBlank(storedCourse)) return false;
+    for (const QString& key : lists.keys)
+        if (base::trimRight(key) == base::trimRight(storedCourse)) return false;
+    return true;
+}
+
+QString storedCourseKeptNotice(const QString& storedCourse) {
+    return QStringLiteral("El curso grabado (") + recordCourseLabel(storedCourse) +
+           QStringLiteral(") no figura en el establecimiento: se conserva sin cambios");
 }
 
 void loadColumns(const StudentRow& row, const SelectionLists& lists, StudentFormValues& v) {
@@ -375,6 +387,22 @@ QString cuilAfterChange(const QString& cuil, int document, int sex, int previous
 
 QString documentText(int document) {
     return base::strZero(document, keys::kDocumentWidth);
+}
+
+base::Decimal feeAmount(const QString& shown) {
+    // The whole part and the decimals each without the blanks around them; a blank between
+    // digits leaves no number.
+    const qsizetype point = shown.indexOf(u'.');
+    const QString whole = base::trim(point < 0 ? shown : shown.left(point));
+    const QString decimals = point < 0 ? QString() : base::trim(shown.mid(point + 1));
+    if (whole.contains(u' ') || decimals.contains(u' ')) return base::Decimal();
+    const QString number = decimals.isEmpty() ? whole : whole + u'.' + decimals;
+    return base::Decimal::parse(number.isEmpty() ? QStringLiteral("0") : number)
+        .value_or(base::Decimal());
+}
+
+QString rowDocument(const StudentRow& row) {
+    return documentText(base::trim(row.value(QStringLiteral("codigo")).toText()).toInt());
 }
 
 BorradorOutcome borradorOutcome(int document, bool inThisSchool, bool elsewhere) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/decimal.h"
 #include "base/value.h"
 #include "platform/gui/dialog.h"
 #include "students/plan_queries.h"
@@ -239,6 +240,12 @@ QString statusLine(bool attends, bool preEnrolmentNoCourse, int year);
 void CARGACURSO(FormMode mode, const QString& studentCourse, const std::vector<SchoolCourse>& read,
                 CourseLists& lists, StudentFormValues& v);
 
+// Change mode: whether the stored course is one the course combo cannot show (missing from the
+// school's courses, or its level without a niveles row). The save then keeps the stored key
+// instead of writing the blank entry, and the form says so on page 3.
+bool storedCourseUnshown(FormMode mode, const QString& storedCourse, const CourseLists& lists);
+QString storedCourseKeptNotice(const QString& storedCourse);
+
 // RECARGAFICHA: the defaults of a new record, or the values of a stored one (`row`).
 void RECARGAFICHA(const FormContext& ctx, const SelectionLists& lists, const StudentRow& row,
                   StudentFormValues& v);
@@ -258,6 +265,13 @@ enum class BorradorOutcome {
 };
 BorradorOutcome borradorOutcome(int document, bool inThisSchool, bool elsewhere);
 QString documentText(int document);  // 8 digits, zero-filled
+// The amount of a fee field with the mask "99999.99", read the same way by the check and by
+// the save: the whole part and the decimals shown, each without the blanks of the positions
+// left empty around it ("150  .  " is 150); 0 when that is not a number.
+base::Decimal feeAmount(const QString& shown);
+
+// The document of a stored row (its codigo), 8 digits.
+QString rowDocument(const StudentRow& row);
 
 // The copy of a record found in another school into a new record.
 void copyFoundRecord(const FormContext& ctx, const SelectionLists& lists, const StudentRow& found,

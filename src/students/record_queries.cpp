@@ -59,6 +59,25 @@ StudentRow studentById(sql::Connection& conn, const QString& school, qint64 rowI
     return rowOf(*q);
 }
 
+std::optional<StudentRow> lockStudentById(sql::Connection& conn, const QString& school,
+                                          qint64 rowId) {
+    auto q = conn.Query(
+        QStringLiteral("SELECT * FROM alumnos WHERE colegio = %1 AND sql_rowid = %2 FOR UPDATE")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(int(rowId))));
+    if (!q || !q->ok()) return std::nullopt;
+    return rowOf(*q);
+}
+
+std::optional<QString> lockedStudentName(sql::Connection& conn, const QString& school,
+                                         const QString& document) {
+    // A locking read sees the rows other sessions committed, whatever this transaction read.
+    auto q = conn.Query(QStringLiteral("SELECT nombre FROM alumnos WHERE colegio = %1 AND codigo = "
+                                       "%2 ORDER BY sql_rowid LIMIT 1 LOCK IN SHARE MODE")
+                            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
+    if (!q || !q->ok()) return std::nullopt;
+    return q->Eof() ? QString() : base::trim(q->text(u"nombre"));
+}
+
 StudentRow studentByDocument(sql::Connection& conn, const QString& school,
                              const QString& document) {
     auto q = conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE colegio = %1 AND codigo = %2 "
@@ -108,7 +127,7 @@ SelectionLists selectionLists(sql::Connection& conn, const QString& school) {
     for (; !cat->Eof(); cat->Skip()) {
         const QString amount = cat->number(u"importe").toString(2);
         l.categories.push_back({base::trimRight(cat->text(u"descri")) + QStringLiteral("-$ ") +
-                                    base::padLeft(amount, 6),
+                                    amount.rightJustified(6),  // padded, never cut
                                 base::trimRight(cat->text(u"codigo")), amount});
     }
     return l;

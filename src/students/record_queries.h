@@ -3,6 +3,7 @@
 #include "students/record_form.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace sql {
@@ -18,6 +19,14 @@ LevelValues recordLevel(sql::Connection& conn, const QString& school, QChar leve
 // A student's `alumnos` row of a school, by row id or by document; empty when there is none.
 StudentRow studentById(sql::Connection& conn, const QString& school, qint64 rowId);
 StudentRow studentByDocument(sql::Connection& conn, const QString& school, const QString& document);
+// Inside a save: the student's row locked until the transaction ends (nullopt when the
+// server refused the read; an empty row when it is gone).
+std::optional<StudentRow> lockStudentById(sql::Connection& conn, const QString& school,
+                                          qint64 rowId);
+// Inside a save, under the creators' lock: whether the school holds a student of the document
+// (its name; nullopt when the server refused the read, an empty text for none).
+std::optional<QString> lockedStudentName(sql::Connection& conn, const QString& school,
+                                         const QString& document);
 // The first `alumnos` row of any school with the document (ordered by sql_rowid).
 StudentRow studentAnywhere(sql::Connection& conn, const QString& document);
 

@@ -54,7 +54,7 @@ const StoredGradeRow* findRow(const std::vector<StoredGradeRow>& rows, const Pla
 }  // namespace
 
 QString SaveRequest::storedDocument() const {
-    return documentText(row.value(QStringLiteral("codigo")).toText().trimmed().toInt());
+    return rowDocument(row);
 }
 
 QString newCursado(bool attends, bool transfer, bool repeats) {
@@ -130,6 +130,23 @@ RowColumns studentColumns(const SaveRequest& r) {
         row.add(QStringLiteral("titular_recibo"), Value::number(4));
     }
     return row;
+}
+
+bool changedMeanwhile(const SaveRequest& r, const StudentRow& locked) {
+    for (const QString& column : studentColumns(r).columns)
+        if (column != u"usuario_q" && r.row.value(column) != locked.value(column)) return true;
+    return false;
+}
+
+QString changedMeanwhileText() {
+    return QStringLiteral(
+        "Otro usuario modificó los datos de este alumno mientras usted los editaba: sus cambios "
+        "no se grabaron. Cierre y vuelva a abrir el alumno para ver los valores grabados...");
+}
+
+QString creatorsLockName(const QString& school, const QString& document) {
+    return QStringLiteral("pradelix.alumnos.") + base::trim(school) + QLatin1Char('.') +
+           base::trim(document);
 }
 
 const std::vector<RekeyTable>& rekeyTables() {

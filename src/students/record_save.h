@@ -53,6 +53,18 @@ QString newCursado(bool attends, bool transfer, bool repeats);
 // "nombre": the trimmed surname, ", " and the trimmed names, cut to 30 characters.
 QString fullName(const QString& surname, const QString& names);
 
+// ---- another user's save meanwhile
+
+// Change mode: whether a column the save writes (usuario_q aside) holds, in the row locked by
+// the save, another value than in the row the form was opened over: another user saved the
+// student meanwhile, and this save would undo that.
+bool changedMeanwhile(const SaveRequest& r, const StudentRow& locked);
+// The notice of a save refused for that reason (the enrolment's too).
+QString changedMeanwhileText();
+// New mode: the name of the server lock that two users creating the same student at a school
+// share; the second waits for the first's save to end and then finds its row.
+QString creatorsLockName(const QString& school, const QString& document);
+
 // ---- the changed document
 
 // The tables whose `codigo` follows the changed document of a student at this school, in

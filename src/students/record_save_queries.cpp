@@ -15,6 +15,11 @@ namespace students {
 using base::Value;
 using db::CLIPVALUE2SQL;
 
+namespace {
+// How long a creator waits for another one's save of the same student.
+constexpr int kCreatorsLockSeconds = 20;
+}  // namespace
+
 PhotoArchiver& photoArchiver() {
     static PhotoArchiver archiver;
     return archiver;
@@ -205,7 +210,7 @@ bool saveFees(sql::Connection& conn, const SaveRequest& r) {
     const QString category = indexCode(r.lists->categories, v.category);
     const RowContext ctx = r.rowContext();
     if (v.feeDue) {
-        const base::Decimal amount = base::Decimal::parse(v.feeAmount.trimmed()).value_or(0);
+        const base::Decimal amount = feeAmount(v.feeAmount);
         RowColumns charge;
         charge.add(QStringLiteral("colegio"), Value::text(r.ctx.school));
         charge.add(QStringLiteral("codigo"), Value::text(r.document()));
@@ -539,7 +544,33 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
             return out;
         }
     }
+    const bool isNew = r.ctx.mode == FormMode::New;
+    const QString lockName = CLIPVALUE2SQL(creatorsLockName(r.ctx.school, r.document()));
+    SaveResult refusal = SaveResult::Failed;
     const bool ok = db::saveInTransaction(conn, [&] {
+        if (isNew) {
+            // The check before the question ran outside this transaction: under the creators'
+            // lock, the document is looked for again.
+            auto lock = conn.Query(QStringLiteral("SELECT GET_LOCK(%1, %2) AS got")
+                                       .arg(lockName, CLIPVALUE2SQL(kCreatorsLockSeconds)));
+            if (!lock || !lock->ok() || lock->toInt(u"got") != 1) return false;
+            const std::optional<QString> holder =
+                lockedStudentName(conn, r.ctx.school, r.document());
+            if (!holder) return false;
+            if (!holder->isEmpty()) {
+                refusal = SaveResult::Duplicate;
+                out.otherName = *holder;
+                return false;
+            }
+        } else {
+            const std::optional<StudentRow> locked =
+                lockStudentById(conn, r.ctx.school, r.stored.rowId);
+            if (!locked) return false;
+            if (locked->isEmpty() || changedMeanwhile(r, *locked)) {
+                refusal = SaveResult::ChangedMeanwhile;
+                return false;
+            }
+        }
         int fileNumber = 0;
         if (r.documentChanged() && !rekeyDocument(conn, r)) return false;
         if (!savePhoto(conn, r)) return false;
@@ -562,7 +593,8 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
         }
         return saveDocuments(conn, r);
     });
-    out.result = ok ? SaveResult::Saved : SaveResult::Failed;
+    if (isNew) conn.Query(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lockName));
+    out.result = ok ? SaveResult::Saved : refusal;
     if (!ok) out.rowId = 0;
     return out;
 }

@@ -48,14 +48,16 @@ DivisionCourses divisionCourses(sql::Connection& conn, const QString& school,
 // Why a save did not happen.
 enum class SaveResult {
     Saved,
-    Failed,         // a statement was refused: rolled back, the notice was shown
-    OtherIdentity,  // the new document is another school's student of another identity
+    Failed,            // a statement was refused: rolled back, the notice was shown
+    OtherIdentity,     // the new document is another school's student of another identity
+    ChangedMeanwhile,  // change mode: another user saved the student since the form read it
+    Duplicate,         // new mode: another user created a student of the document meanwhile
 };
 struct SaveOutcome {
     SaveResult result = SaveResult::Failed;
     qint64 rowId = 0;              // the saved student's sql_rowid
     bool modalityChanged = false;  // a division change to another modality
-    QString otherName;             // OtherIdentity: that student's name
+    QString otherName;             // OtherIdentity, Duplicate: that student's name
 };
 
 // The save of the record in one transaction. Checks and questions come before it (the screen).

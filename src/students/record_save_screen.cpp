@@ -53,8 +53,7 @@ QSet<qint64> askAboutUnticked(sql::Connection& conn, const RecordForm& f) {
     QSet<qint64> kept;
     const QString table = alignedGradeTable(f.stored.course);
     if (table.isEmpty()) return kept;
-    const QString document =
-        documentText(base::trim(f.row.value(QStringLiteral("codigo")).toText()).toInt());
+    const QString document = rowDocument(f.row);
     const auto rows = storedGradeRows(conn, table, f.ctx.school, f.ctx.year, document);
     for (const StoredGradeRow& row : rowsToAskAbout(f.ctx.year, f.plans.subjects, rows))
         if (!gui::msgYesNo(QStringLiteral("La asignatura ") +
@@ -118,7 +117,7 @@ bool CAMBIODIVISION(RecordForm& f) {
         followCourse();
     });
     dlg.button(kConfirm).onClick([&] {
-        if (!app::CLICK() || !dateValid()) return;
+        if (!dateValid()) return;
         v.divisionChange = 2;
         v.newCourse = courses.keys[index - 1];
         v.newAlternatives = alternatives;
@@ -127,8 +126,8 @@ bool CAMBIODIVISION(RecordForm& f) {
         confirmed = true;
         dlg.end();
     });
+    // The dialog's own buttons do not count as activity (button 122 that opened it did).
     dlg.button(kLeave).onClick([&] {
-        if (!app::CLICK()) return;
         v.divisionChange = 1;
         v.newCourse = current;
         v.newAlternatives = false;
@@ -207,6 +206,20 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
                                          "Alumno..."),
                       kAttention);
         focus(1, 103);
+        return 0;
+    }
+    if (out.result == SaveResult::ChangedMeanwhile) {
+        gui::msgStop(changedMeanwhileText(), kAttention);
+        return 0;
+    }
+    if (out.result == SaveResult::Duplicate) {
+        // The duplicate-document check's own message, now that the save found the row.
+        in.duplicate = true;
+        in.duplicateName = out.otherName;
+        if (const auto failure = checkRecord(in, 3)) {
+            gui::msgAlert(failure->message, kAttention);
+            focus(failure->page, failure->control);
+        }
         return 0;
     }
     if (out.result != SaveResult::Saved) return 0;

@@ -245,6 +245,7 @@ bool courseWithPlan(const RecordForm& f) {
 
 QString selectedCourseKey(const RecordForm& f) {
     if (f.stored.preEnrolmentNoCourse) return f.stored.preEnrolmentCourse;
+    if (storedCourseUnshown(f.ctx.mode, f.stored.course, f.courses)) return f.stored.course;
     const int i = f.values.course;
     return i >= 1 && i <= f.courses.count() ? f.courses.keys[i - 1] : QString();
 }
@@ -263,7 +264,10 @@ void installRecordForm() {
 PlanRequest planRequest(const RecordForm& f) {
     PlanRequest r;
     r.mode = int(f.ctx.mode);
-    r.document = documentText(f.values.document);
+    // The grade rows are stored under the stored document until the save re-keys them: an
+    // edited number must not make the list read another student's rows (or none).
+    r.document =
+        f.ctx.mode == FormMode::Change ? rowDocument(f.row) : documentText(f.values.document);
     r.studentCourse = f.stored.course;
     r.course = selectedCourseKey(f);
     r.alternatives = f.values.alternatives;
@@ -326,6 +330,11 @@ bool RECARGA_BORRADOR(RecordForm& f) {
     f.values.vaccines = studentVaccines(*conn, otherSchool, document);
     f.values.documents = studentDocuments(*conn, f.ctx.school, document);
     copyFoundRecord(f.ctx, f.lists, elsewhere, f.values);
+    // The photo is the found document's stored one, or none.
+    f.photoPath.clear();
+    if (!f.photoFolder.isEmpty())
+        if (const QByteArray archive = studentPhoto(*conn, document); !archive.isEmpty())
+            f.photoPath = unpackPhoto(archive, f.photoFolder);
     CARGACURSO(FormMode::New, QString(), schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse),
                f.courses, f.values);
     f.values.alternatives = planOffersAlternatives(*conn, f);
@@ -366,11 +375,11 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     // The stored photo and the webcam's captures go into a private folder of this form's own,
     // removed with it.
     std::unique_ptr<QTemporaryDir> photoFolder;
-    QString photoFolderPath;
     if (const QString temp = os::programTempDir(); !temp.isEmpty()) {
         photoFolder = std::make_unique<QTemporaryDir>(QDir(temp).filePath("foto-XXXXXX"));
-        if (photoFolder->isValid()) photoFolderPath = photoFolder->path();
+        if (photoFolder->isValid()) f.photoFolder = photoFolder->path();
     }
+    const QString& photoFolderPath = f.photoFolder;
     if (f.ctx.mode == FormMode::Change && !photoFolderPath.isEmpty()) {
         const QByteArray archive = studentPhoto(*conn, document);
         if (!archive.isEmpty()) f.photoPath = unpackPhoto(archive, photoFolderPath);
@@ -380,6 +389,9 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
                    schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse), f.courses, f.values);
     f.values.alternatives = planOffersAlternatives(*conn, f);
     if (f.values.level > 0) rebuildPlans(*conn, f);
+    if (storedCourseUnshown(f.ctx.mode, f.stored.course, f.courses))
+        f.values.notice += (f.values.notice.isEmpty() ? QString() : QStringLiteral(" - ")) +
+                           storedCourseKeptNotice(f.stored.course);
 
     StudentFormValues& v = f.values;
     int cuilDocument = v.document;
@@ -407,6 +419,10 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     p3.check(110).color(gui::palette::kBlue);
     for (int id : {113, 114, 117, 118}) p1.edit(id).readOnly();
 
+    gui::Image& photo = p5.image(100);
+    const auto showPhoto = [&] {
+        if (f.photoPath.isEmpty() || !photo.loadFile(f.photoPath)) photo.clear();
+    };
     // The CUIL follows the document and the sex (only when they changed or it is empty).
     const auto updateCuil = [&] {
         v.cuil = cuilAfterChange(v.cuil, v.document, v.sex, cuilDocument, cuilSex);
@@ -423,6 +439,7 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         }
         cuilDocument = v.document;
         cuilSex = v.sex;
+        showPhoto();
         p3.combo(112).items(f.courses.labels);
         dlg.refreshAll();
         for (int page = 1; page <= folder.pageCount(); ++page) folder.page(page).refreshAll();
@@ -491,10 +508,6 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         p3.label(123).refresh();
     });
     p3.button(121).onClick([] {});
-    gui::Image& photo = p5.image(100);
-    const auto showPhoto = [&] {
-        if (f.photoPath.isEmpty() || !photo.loadFile(f.photoPath)) photo.clear();
-    };
     showPhoto();
     dlg.button(kPhotoButton).picture(QStringLiteral("M_FOTOS")).onClick([&] {
         if (!app::CLICK()) return;
@@ -551,10 +564,7 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         p6.button(documentButtons[i].first)
             .tooltip(QString::fromUtf8(documentTips[i]))
             .picture(QString::fromLatin1(documentPictures[i]))
-            .onClick([&, mode] {
-                if (!app::CLICK()) return;
-                documentDialog(mode);
-            });
+            .onClick([&, mode] { documentDialog(mode); });  // not counted as activity
     }
 
     p4.check(112).onChange([&] {
@@ -580,7 +590,7 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
                                              : QStringLiteral("Grabar modificaciones del Alumno"))
         .enable(bool(recordSave()))
         .onClick([&] {
-            if (!app::CLICK() || !recordSave()) return;
+            if (!recordSave()) return;  // not counted as activity
             saved = recordSave()(f, [&](int page, int control) {
                 dlg.refreshAll();
                 for (int n = 1; n <= folder.pageCount(); ++n) folder.page(n).refreshAll();

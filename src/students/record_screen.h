@@ -20,6 +20,7 @@ struct RecordForm {
     StoredRecord stored;  // change mode
     StudentPlans plans;   // slot 84
     QString photoPath;    // the picture the photo page shows; empty for none
+    QString photoFolder;  // the form's private folder for pictures; empty when there is none
 };
 
 // Turns the form's folder to a page and puts the focus on a control of it (after redrawing the

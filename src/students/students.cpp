@@ -202,7 +202,10 @@ void ALUMNOS_AM(StudentLists& lists, int mode, bool attending, qint64 rowId) {
 void ALUMNOS() {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    StudentLists lists;
+    // The lists live as long as this dialog; the enrolment list, which may outlive it, holds
+    // them weakly.
+    const auto shared = std::make_shared<StudentLists>();
+    StudentLists& lists = *shared;
     lists.courses = preceptorCourses(*conn, app::OMAIN().mDOCU);
     if (lists.courses.empty()) {
         gui::msgAlert(kNoCourses, QStringLiteral("Atención"));
@@ -250,7 +253,7 @@ void ALUMNOS() {
         .enable(bool(hooks.enrolment))
         .onClick([&] {
             if (!app::CLICK()) return;
-            if (studentListHooks().enrolment) studentListHooks().enrolment(lists);
+            if (studentListHooks().enrolment) studentListHooks().enrolment(shared);
         });
     dlg.button(kExit).cancel().onClick([&] {
         if (!app::CLICK()) return;

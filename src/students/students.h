@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace gui {
@@ -38,8 +39,10 @@ struct StudentListHooks {
     // (0 in new mode). Returns the sql_rowid of the saved student (for a new one the id its
     // insert got), 0 when nothing was saved.
     std::function<qint64(StudentLists& lists, int mode, bool attending, qint64 rowId)> recordForm;
-    // The enrolment list; it reloads the student list through RECARGALU when it closes.
-    std::function<void(StudentLists& lists)> enrolment;
+    // The enrolment list; it does not block the dialog, so it shares the lists: it reloads
+    // them through RECARGALU when it closes while the dialog is still open, and leaves them
+    // alone once the dialog has closed first.
+    std::function<void(const std::shared_ptr<StudentLists>& lists)> enrolment;
 };
 StudentListHooks& studentListHooks();
 

@@ -2,6 +2,7 @@
 // the save with its questions, and the annulment.
 #include "enrolment/enrolment_save.h"
 #include "scripted_asker.h"
+#include "students/record_save.h"
 #include "support/screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -387,6 +388,55 @@ TEST_F(EnrolmentDb, AnnulmentRemovesThisYearsEnrolment) {
               (QList<QStringList>{{"2026", "0"}, {"2025", "1"}}));
     EXPECT_EQ(db.rows("SELECT clave, borra, cursado, fechabaja, usuario_q FROM alumnos"),
               (QList<QStringList>{{" 2B M0002M", "1", "11", "2026-05-13", "20111222"}}));
+}
+
+// Two enrolments of one student from two sessions: the second save finds, under the row's lock,
+// that the student's enrolment is no longer the one its list read, and writes nothing (no
+// second fee, receipt or event).
+TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
+    struct Case {
+        const char* otherUser;  // what the other session saved after this list was read
+    };
+    const Case cases[] = {
+        {"UPDATE alumnos SET cursado = '01 ', borra = 0, clave = ' 3A M0002M'"},
+        {"UPDATE alumnos SET asociado = 1, categoria = 'A01', cobrador = 3"},
+        {"DELETE FROM alumnos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherUser);
+        db.exec("DELETE FROM alumnos;\nDELETE FROM deu_soc;\nDELETE FROM novealu");
+        const auto s = student("20000009", kM2A, "10 ", 1);
+        db.exec(QString::fromLatin1(c.otherUser));
+        const QList<QStringList> before = db.rows("SELECT * FROM alumnos");
+        EnrolmentValues v;
+        v.chosen = kM3A;
+        v.entryDate = QDate(2026, 3, 2);
+        v.type = 3;
+        v.newFeeAccount = true;
+        v.entersFees = true;
+        v.category = 1;
+        v.collector = 1;
+        v.mustPay = true;
+        v.amount = base::Decimal(2500);
+        ScriptedAsker ask;
+        const SaveResult r = save(s, v, ask);
+        EXPECT_FALSE(r.saved);
+        EXPECT_TRUE(r.changedMeanwhile);
+        EXPECT_EQ(ask.asked.value(ask.asked.size() - 1),
+                  "stop:" + students::changedMeanwhileText());
+        EXPECT_EQ(db.rows("SELECT * FROM alumnos"), before);
+        EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc"), "0");
+        EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
+    }
+    // Unchanged since the list read it, the same save goes through.
+    db.exec("DELETE FROM alumnos");
+    const auto s = student("20000009", kM2A, "10 ", 1);
+    EnrolmentValues v;
+    v.chosen = kM3A;
+    v.entryDate = QDate(2026, 3, 2);
+    ScriptedAsker ask;
+    EXPECT_TRUE(save(s, v, ask).saved) << trace();
+    EXPECT_FALSE(ask.asked.join('|').contains(students::changedMeanwhileText()));
 }
 
 }  // namespace

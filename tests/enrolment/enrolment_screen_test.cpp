@@ -1,6 +1,7 @@
 // The enrolment screens under the kit's driver: the opening refusals, the list's colours and
 // filters, the enrolment dialog and the way to the annulment.
 #include "enrolment/enrolment.h"
+#include "students/record_save.h"
 #include "students/students.h"
 
 #include "platform/gui/driver.h"
@@ -8,6 +9,7 @@
 #include "screen_fixture.h"
 
 #include <QDir>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,199 @@ TEST_F(EnrolmentScreen, TooManyOwedSubjectsAreShownBeforeTheDialog) {
     });
     EXPECT_EQ(rows, 4);
     EXPECT_FALSE(dialog);
+}
+
+// Saving the enrolment of a student enrolled this year again, from the values the dialog
+// loads, keeps the stored entry date and writes no second entry event.
+TEST_F(EnrolmentScreen, ReSavingAnEnrolledStudentChangesNoStoredData) {
+    db.exec(
+        "UPDATE alumnos SET fecing = '2026-03-10', cursado = '02 ' WHERE codigo = '40000001';\n"
+        "INSERT INTO novealu (colegio, codigo, tipo, fecha, libre) VALUES "
+        "('0150', '40000001', 'I', '2026-03-10', 0)");
+    const auto stored = [&] {
+        return db.rows(
+                   "SELECT clave, fecing, cursado, borra FROM alumnos WHERE codigo = "
+                   "'40000001'") +
+               db.rows("SELECT tipo, fecha FROM novealu ORDER BY sql_rowid");
+    };
+    const auto before = stored();
+    drv.on("OPCIONES_3", [](Screen& s) { s.press(102); });  // "Continúa"
+    bool saved = false;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        EXPECT_EQ(s.text(107), "10-03-2026");
+        s.press(1001);
+        saved = !s.isOpen();
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "A ATTENDS"));
+        s.press(111);
+    });
+    EXPECT_TRUE(saved) << trace();
+    EXPECT_EQ(stored(), before);
+}
+
+// The enrolment list does not block the student-management dialog: that dialog can close
+// first, and closing the list afterwards leaves its lists alone.
+TEST_F(EnrolmentScreen, TheListOutlivesItsOpener) {
+    std::optional<Screen> list;
+    drv.on("MATRICULA", [&](Screen& s) { list.emplace(s); });
+    drv.on("AM_ALUMNOS", [](Screen& s) {
+        s.press(106);
+        s.press(105);  // the opener closes while the list is open
+    });
+    students::ALUMNOS();
+    ASSERT_TRUE(list && list->isOpen()) << trace();
+    list->press(111);  // reloads nothing: the opener's lists went with it
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// Another user changes the student after the list read it: the save is refused with the notice,
+// the list reads the student again, and the next try saves.
+TEST_F(EnrolmentScreen, ARefusedSaveIsTriedAgainFromTheStoredState) {
+    int tries = 0;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        ++tries;
+        s.choose(106, 4);
+        s.press(1001);
+        if (s.isOpen()) s.press(1002);
+    });
+    openList([&](Screen& s) {
+        db.exec("UPDATE alumnos SET cursado = '16 ' WHERE codigo = '40000003'");
+        s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+        s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+        s.press(111);
+    });
+    EXPECT_EQ(tries, 2);
+    QStringList texts;
+    for (const auto& m : drv.messages()) texts << m.text;
+    EXPECT_TRUE(texts.contains(students::changedMeanwhileText())) << trace();
+    EXPECT_EQ(db.rows("SELECT clave, cursado FROM alumnos WHERE codigo = '40000003'"),
+              (QList<QStringList>{{" 2A M0001P", "00"}}));
+}
+
+// The enrolment fee is the number typed, read the same way by the zero check and by the save.
+TEST_F(EnrolmentScreen, TheEnrolmentFeeIsTheNumberTyped) {
+    db.exec(
+        "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
+        "('0150', 'A01', 'SOCIO', 2500, 1);\n"
+        "INSERT INTO cobrador (colegio, codigo, nombre) VALUES ('0150', 3, 'GIL')");
+    struct Case {
+        const char* typed;
+        const char* stored;  // empty: refused as zero
+    };
+    const Case cases[] = {{"150", "150.00"}, {"1500.50", "1500.50"}, {"0", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        drv.clear();
+        db.exec(
+            "DELETE FROM deu_soc;\nDELETE FROM primario;\n"
+            "UPDATE alumnos SET cursado = '10 ', borra = 1, clave = ' 1A M0001P', asociado = 0 "
+            "WHERE codigo = '40000003'");
+        drv.on("MATRICULALUMNO", [&](Screen& s) {
+            s.choose(106, 4);
+            s.check(110, true);
+            s.check(114, true);
+            s.type(116, QString());  // into the field, at its start
+            s.key(Qt::Key_Home);
+            s.typeKeys(QString::fromLatin1(c.typed));
+            s.press(1001);
+            if (s.isOpen()) s.press(1002);
+        });
+        openList([&](Screen& s) {
+            s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+            s.press(111);
+        });
+        EXPECT_EQ(db.scalar("SELECT importe FROM deu_soc WHERE mes = 2 AND cuota = 1"),
+                  QString::fromLatin1(c.stored));
+        if (*c.stored == 0) {
+            EXPECT_EQ(drv.messages().value(0).text,
+                      "El importe de la Matrícula no puede ser Cero...");
+        }
+    }
+}
+
+// An annulment keeps the student's payments and deletes the charges: the next enrolment opens
+// the fee account again and writes the charges, the payments counting towards their months.
+TEST_F(EnrolmentScreen, AnEnrolmentAfterAnAnnulmentOpensTheFeeAccountAgain) {
+    db.exec(
+        "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
+        "('0150', 'A01', 'SOCIO', 250, 0);\n"
+        "INSERT INTO cobrador (colegio, codigo, nombre) VALUES ('0150', 3, 'GIL');\n"
+        "INSERT INTO deu_soc (colegio, codigo, ano, mes, cuota, importe, pago, fecha) VALUES "
+        "('0150', '40000003', 2026, 3, 0, 250, 250, '2026-03-05')");
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        EXPECT_TRUE(s.enabled(110)) << "the account is open again";
+        s.choose(106, 4);
+        s.check(110, true);
+        s.press(1001);
+        if (s.isOpen()) s.press(1002);
+    });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+        s.press(111);
+    });
+    EXPECT_EQ(db.rows("SELECT COUNT(*), MIN(mes), MAX(mes) FROM deu_soc WHERE cuota = 1"),
+              (QList<QStringList>{{"10", "3", "12"}}));
+    EXPECT_EQ(db.scalar("SELECT pago FROM deu_soc WHERE cuota = 1 AND mes = 3"), "250.00");
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// Clearing "Ingresa cuota?" disables the fee controls and sets the amount to 0; the two check
+// boxes below it keep their ticks.
+TEST_F(EnrolmentScreen, ClearingTheFeeAccountKeepsTheFeeTicks) {
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        s.check(110, true);
+        s.check(114, true);
+        s.check(115, true);
+        s.check(110, false);
+        EXPECT_FALSE(s.enabled(114));
+        EXPECT_FALSE(s.enabled(115));
+        s.check(110, true);
+        EXPECT_TRUE(s.enabled(115));
+        EXPECT_EQ(s.text(116).trimmed(), "0.00");
+        s.press(1002);
+    });
+    bool checked = false;
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+        checked = true;
+        s.press(111);
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// The list's order, after a filter change and by a header click, is the server collation's
+// for texts and by value for dates and ages.
+TEST_F(EnrolmentScreen, TheListSortsAsTheServerDoes) {
+    db.exec(
+        "DELETE FROM alumnos;\n"
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra, fechanaci) "
+        "VALUES "
+        "('0150', '40000011', 'DÍAZ, ANA', 'F', ' 1A M0001P', '00 ', 0, '2019-12-01'), "
+        "('0150', '40000012', 'ÁLVAREZ, LUIS', 'M', ' 1A M0001P', '00 ', 0, '2018-01-20'), "
+        "('0150', '40000013', 'DOMÍNGUEZ, EVA', 'F', ' 1A M0001P', '00 ', 0, '2009-06-15'), "
+        "('0150', '40000014', 'NUÑEZ, JOSÉ', 'M', ' 1A M0001P', '00 ', 0, '2020-02-02'), "
+        "('0150', '40000015', 'NUNEZ, PEDRO', 'M', ' 1A M0001P', '00 ', 0, '2019-02-02'), "
+        "('0150', '40000016', 'NUOVO, RAÚL', 'M', ' 1A M0001P', '00 ', 0, '2017-05-05')");
+    const auto column = [](Screen& s, int c) {
+        QStringList out;
+        auto b = s.browse(109);
+        for (int r = 0; r < b.rows(); ++r) out << b.cell(r, c).trimmed();
+        return out;
+    };
+    openList([&](Screen& s) {
+        s.choose(106, 2);  // a filter change sorts again
+        EXPECT_EQ(column(s, 0), (QStringList{"ÁLVAREZ, LUIS", "DÍAZ, ANA", "DOMÍNGUEZ, EVA",
+                                             "NUNEZ, PEDRO", "NUÑEZ, JOSÉ", "NUOVO, RAÚL"}));
+        s.browse(109).clickHeader(9);  // "Fec.Nacim."
+        EXPECT_EQ(column(s, 9), (QStringList{"15-06-2009", "05-05-2017", "20-01-2018", "02-02-2019",
+                                             "01-12-2019", "02-02-2020"}));
+        s.browse(109).clickHeader(11);  // "Edad"
+        EXPECT_EQ(column(s, 11), (QStringList{"6", "6", "7", "8", "9", "16"}));
+        s.press(111);
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 TEST(AnnulmentCourses, ListsTheLevelsCoursesInUseOrNot) {

@@ -133,7 +133,7 @@ TEST_F(RecordForm, OpensInNewModeWithTheDefaults) {
         EXPECT_TRUE(p3.enabled(117));
         // The course list offers the opened course.
         p3.choose(112, 2);
-        EXPECT_EQ(p3.text(112), "1º 'A ' M 0001");
+        EXPECT_EQ(p3.text(112), " 1º 'A ' M 0001");
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(app::CODI_COLEGIO.value_or(""), "0150");
@@ -194,7 +194,7 @@ TEST_F(RecordForm, OpensAStoredRecordInChangeMode) {
         EXPECT_FALSE(p3.enabled(101)) << "the level is chosen in new mode only";
         EXPECT_FALSE(p3.enabled(112)) << "borra 0";
         EXPECT_FALSE(p3.enabled(116));
-        EXPECT_EQ(p3.text(112), "1º 'A ' M 0001");
+        EXPECT_EQ(p3.text(112), " 1º 'A ' M 0001");
         EXPECT_EQ(p3.text(103).trimmed(), "7");
         EXPECT_FALSE(s.page(1000, 4).enabled(112));
         EXPECT_TRUE(s.enabled(103)) << "the save is joined";
@@ -707,6 +707,186 @@ TEST(RecordDemo, TheDemoStudentsRecordLoads) {
     EXPECT_TRUE(partida.entry.data.startsWith("%PDF"));
     EXPECT_EQ(lists.collectors.size(), 3u);
     EXPECT_EQ(lists.collectors[1].code, "2") << "ordered by name: COOPERADORA";
+}
+
+}  // namespace
+
+namespace {
+
+// A record whose course the combo cannot show (the course gone from cursos, or its level
+// without a niveles row) keeps its stored course when only the telephone is changed, and page 3
+// says so.
+TEST_F(RecordForm, AnUnshownCourseKeepsTheStoredKey) {
+    const char* cases[][2] = {
+        {"DELETE FROM cursos",
+         "INSERT INTO cursos (colegio, codigo, plan, actual, contratu) VALUES ('0150', "
+         "' 1A M0001P', 'P001 10001P', 1, '-')"},
+        {"DELETE FROM niveles", ""},
+    };
+    for (const auto& [gone, back] : cases) {
+        SCOPED_TRACE(gone);
+        db.exec(gone);
+        db.exec("UPDATE alumnos SET te = NULL");
+        drv.answerYes();  // the stored CUIL is not the computed one: keep it
+        drv.answerYes();  // save
+        openForm(103, [&](Screen& s) {
+            Screen p3 = s.page(1000, 3);
+            EXPECT_EQ(p3.text(112), "");
+            EXPECT_EQ(p3.text(123),
+                      "El curso grabado ( 1º 'A ' M 0001) no figura en el establecimiento: se "
+                      "conserva sin cambios");
+            Screen p1 = s.page(1000, 1);
+            p1.type(108, "4251234");
+            s.press(103);
+            EXPECT_FALSE(s.isOpen()) << trace();
+        });
+        EXPECT_EQ(db.rows("SELECT clave, te FROM alumnos WHERE colegio = '0150'"),
+                  (QList<QStringList>{{" 1A M0001P", "4251234"}}));
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+        if (*back) db.exec(back);
+    }
+}
+
+// The copy of a record found at another school shows the found document's stored photo in
+// place of the one picked before, and no photo when the document has none.
+TEST_F(RecordForm, CopyingAFoundRecordTakesItsPhoto) {
+    QTemporaryDir dir;
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString found = QDir(dir.path()).filePath("luis.jpg");
+    const QString picked = QDir(dir.path()).filePath("elegida.jpg");
+    ASSERT_TRUE(image.save(found, "JPG"));
+    ASSERT_TRUE(image.save(picked, "JPG"));
+    ASSERT_TRUE(db::server()->Insert(
+        "fotos", {"codigo", "fotografia"},
+        {base::Value::text("40000002"), base::Value::blob(*zip::packFile(found))}));
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, tido, nombre, sft_apell, sft_nombr, sexo, "
+        "fechanaci) VALUES ('0999', '40000003', 'DNI', 'SOSA, EVA', 'SOSA', 'EVA', 'F', "
+        "'2018-02-03')");
+    QStringList paths;
+    students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
+        paths << form.photoPath;
+        return qint64(0);
+    };
+    for (const char* document : {"40000002", "40000003"}) {
+        SCOPED_TRACE(document);
+        drv.once("FOTOS", [&](Screen& p) {
+            drv.pick(picked);
+            p.press(102);
+            p.press(103);
+        });
+        drv.answerYes();  // copy the found record
+        openForm(102, [&](Screen& s) {
+            s.press(101);
+            s.page(1000, 1).type(103, document);
+            s.press(103);
+        });
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    }
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_TRUE(paths[0].endsWith("/luis.jpg")) << paths[0].toStdString();
+    EXPECT_EQ(paths[1], "");
+}
+
+// The enrolment fee of a new student (slot 75) is read as the number typed, the same way by
+// the zero check and by the save.
+TEST_F(RecordForm, TheEnrolmentFeeIsTheNumberTyped) {
+    db.exec(
+        "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
+        "('0150', 'A01', 'SOCIO', 2500, 1);\n"
+        "INSERT INTO cobrador (colegio, codigo, nombre) VALUES ('0150', 3, 'GIL');\n"
+        "UPDATE parametros SET mes_i_coop = 3, mes_f_coop = 12");
+    struct Case {
+        const char* typed;
+        const char* stored;  // empty: refused as zero
+    };
+    const Case cases[] = {{"150", "150.00"}, {"1500.50", "1500.50"}, {"0", ""}};
+    int document = 41000001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        drv.clear();
+        const QString number = QString::number(document++);
+        drv.answerYes();  // save
+        openForm(102, [&](Screen& s) {
+            Screen p1 = s.page(1000, 1);
+            p1.choose(101, 2);
+            p1.type(103, number);
+            p1.type(109, QString());  // into the field, at its start
+            p1.key(Qt::Key_Home);
+            p1.typeKeys("01042019");
+            p1.type(106, "SOSA");
+            p1.type(107, "EVA");
+            Screen p3 = s.page(1000, 3);
+            p3.choose(112, 2);
+            Screen p4 = s.page(1000, 4);
+            EXPECT_EQ(p4.text(113), "") << "no category chosen yet";
+            p4.check(112, true);
+            p4.check(109, true);
+            p4.choose(113, 2);
+            EXPECT_EQ(p4.text(113), "SOCIO-$ 2500.00") << "the amount is never cut";
+            p4.choose(115, 2);
+            p4.type(111, QString());
+            p4.key(Qt::Key_Home);
+            p4.typeKeys(QString::fromLatin1(c.typed));
+            s.press(103);
+        });
+        const QString stored = db.scalar(QStringLiteral("SELECT importe FROM deu_soc WHERE "
+                                                        "codigo = '%1' AND mes = 2")
+                                             .arg(number));
+        EXPECT_EQ(stored, QString::fromLatin1(c.stored)) << trace();
+        if (*c.stored == 0) {
+            ASSERT_FALSE(drv.messages().isEmpty());
+            EXPECT_EQ(drv.messages().last().text,
+                      "El importe de la Matrícula no puede ser Cero...");
+        }
+    }
+}
+
+// The save button, the buttons of page 6, the document dialog's own and the "Aceptar" of the
+// photo and vaccine dialogs do not count as activity: after the idle time they act at once,
+// without asking for the password again.
+TEST_F(RecordForm, ButtonsThatAreNotActivity) {
+    app::OMAIN().mLOGUEADO = true;  // the idle lock asks only once logged in
+    const auto active = [] { app::OMAIN().mESPERADORT = gui::Clock::now(); };
+    int saves = 0;
+    students::recordSave() = [&](students::RecordForm&, const students::FocusControl&) {
+        ++saves;
+        return qint64(0);
+    };
+    QStringList closed;
+    const auto idleThenPress = [&](int button) {
+        return [&closed, button](Screen& d) {
+            d.advance(301);
+            d.press(button);
+            if (!d.isOpen()) closed << d.name();
+        };
+    };
+    drv.on("FOTOS", idleThenPress(103));
+    drv.on("VACUNAS", idleThenPress(101));
+    drv.on("DOCU_ALUMNOS", idleThenPress(106));
+    drv.on("AM_ALUMNOS", [](Screen& s) {
+        s.press(103);
+        s.dialog().cancel();  // not "Salir", which counts as activity
+    });
+    drv.on("FICHALUMNO", [&](Screen& s) {
+        s.press(101);
+        active();
+        s.page(1000, 4).press(104);
+        active();
+        s.advance(301);
+        s.press(103);
+        active();
+        s.advance(301);
+        s.page(1000, 6).press(101);
+        s.dialog().cancel();
+    });
+    active();
+    students::ALUMNOS();
+    app::OMAIN().mLOGUEADO = false;
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(closed, (QStringList{"FOTOS", "VACUNAS", "DOCU_ALUMNOS"}));
+    EXPECT_FALSE(drv.dialogs().contains("REVALIDA")) << trace();
 }
 
 }  // namespace

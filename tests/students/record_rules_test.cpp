@@ -147,7 +147,7 @@ TEST(RecordDefaults, StoredRecord) {
     EXPECT_EQ(v.status, "NO Cursará Ciclo Lectivo 2026");
     EXPECT_EQ(v.preEnrolment, 2);
     EXPECT_EQ(v.preEnrolmentCourse, " 2A M0001P  ");
-    EXPECT_EQ(v.notice, "Preinscripto en 2º 'A ' M 0001");
+    EXPECT_EQ(v.notice, "Preinscripto en  2º 'A ' M 0001");
 
     // A pre-enrolment without course.
     row["clave"] = Value::text("            ");
@@ -200,7 +200,7 @@ TEST(RecordCourses, CourseLists) {
         EXPECT_EQ(v.course, c.course);
         EXPECT_EQ(v.currentCourses, c.kind);
         if (lists.count() > 1) {
-            EXPECT_EQ(lists.labels[1], "1º 'A ' M 0001");
+            EXPECT_EQ(lists.labels[1], " 1º 'A ' M 0001");
             EXPECT_EQ(lists.levels[1], "P");
         }
     }
@@ -331,6 +331,21 @@ TEST(RecordDocument, FileNumberQuestion) {
     EXPECT_TRUE(fileNumberQuestion(FormMode::New, 5, "40000001", "40000001"));
     EXPECT_TRUE(fileNumberQuestion(FormMode::Change, 5, "40000001", "40000002"));
     EXPECT_FALSE(fileNumberQuestion(FormMode::Change, 5, "40000002", "40000002"));
+}
+
+// A fee amount is the number the "99999.99" field shows, its empty positions aside.
+TEST(FeeAmount, TheNumberShown) {
+    const std::pair<const char*, base::Decimal> cases[] = {
+        {"150  .  ", base::Decimal(150)},
+        {"  150.00", base::Decimal(150)},
+        {"00150.00", base::Decimal(150)},
+        {" 1500.50", base::Decimal::parse(u"1500.5").value()},
+        {"     .  ", base::Decimal()},
+        {"150 0.00", base::Decimal()},  // a gap between digits is no number
+        {"", base::Decimal()},
+    };
+    for (const auto& [shown, amount] : cases)
+        EXPECT_EQ(feeAmount(QString::fromLatin1(shown)), amount) << shown;
 }
 
 }  // namespace

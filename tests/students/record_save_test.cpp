@@ -143,8 +143,9 @@ class RecordSave : public testsupport::ScreenFixture {
         students::SaveRequest r = newStudent();
         r.ctx.mode = FormMode::Change;
         r.ctx.attending = true;
-        r.row = {{QStringLiteral("codigo"), base::Value::text("45111222")}};
         r.stored.rowId = db.scalar("SELECT sql_rowid FROM alumnos").toLongLong();
+        r.row =
+            students::studentById(*db::server(), "0150", r.stored.rowId);  // as the form reads it
         r.stored.course = kCourseA;
         r.values.feeData = false;
         r.values.transfer = false;
@@ -317,7 +318,9 @@ TEST_F(RecordSave, ARefusedStatementOrAFailedArchiveLeavesNothing) {
     EXPECT_EQ(snapshot(), before);
     // A refused statement after the student row (the grade rows of a new student).
     db.exec("RENAME TABLE anali_no TO anali_no_fuera");
-    EXPECT_EQ(save(newStudent()).result, students::SaveResult::Failed);
+    auto another = newStudent();
+    another.values.document = 45111333;
+    EXPECT_EQ(save(another).result, students::SaveResult::Failed);
     db.exec("RENAME TABLE anali_no_fuera TO anali_no");
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(drv.events().filter(db::saveFailedText()).size(), 3) << trace();
@@ -341,6 +344,7 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
         << "a changed record keeps its pre-enrolment";
 
     // Yes: the marked row goes too; a ticked subject without any row gets one at its position.
+    r.row = students::studentById(*db::server(), "0150", r.stored.rowId);  // the form anew
     r.keptRows.clear();
     r.plans.subjects[3].takes = true;
     ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
@@ -516,12 +520,12 @@ TEST_F(DivisionDialog, ConfirmsAnotherCourseOfTheGradeWithAValidDate) {
         EXPECT_FALSE(s.enabled(106));
         s.select(102);
         EXPECT_TRUE(s.enabled(103));
-        EXPECT_EQ(s.text(103), "1º 'A ' M 0001") << "starts on the current course";
+        EXPECT_EQ(s.text(103), " 1º 'A ' M 0001") << "starts on the current course";
         EXPECT_FALSE(s.enabled(106)) << "the current course cannot be confirmed";
         s.choose(103, 2);  // 1º 'A ' M 0002: its plan offers no alternatives
         EXPECT_TRUE(s.enabled(106));
         EXPECT_FALSE(s.enabled(104));
-        s.choose(103, 3);  // 1º 'B ' T 0001
+        s.choose(103, 3);  //  1º 'B ' T 0001
         EXPECT_TRUE(s.enabled(104));
         const auto typeDate = [&](const QString& digits) {
             s.type(105, QString());
@@ -540,7 +544,7 @@ TEST_F(DivisionDialog, ConfirmsAnotherCourseOfTheGradeWithAValidDate) {
     EXPECT_EQ(f.values.newCourse.trimmed(), kCourseB.trimmed());
     EXPECT_TRUE(f.values.newAlternatives);
     EXPECT_EQ(f.values.divisionChangeDate, QDate(2026, 5, 10));
-    EXPECT_EQ(f.values.notice, "Cambia División a 1º 'B ' T 0001");
+    EXPECT_EQ(f.values.notice, "Cambia División a  1º 'B ' T 0001");
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
@@ -558,15 +562,114 @@ TEST_F(DivisionDialog, LeavingForgetsTheChoiceAndClosingKeepsAnEarlierOne) {
 
     f.values.divisionChange = 2;
     f.values.newCourse = kCourseB;
-    f.values.notice = "Cambia División a 1º 'B ' T 0001";
+    f.values.notice = "Cambia División a  1º 'B ' T 0001";
     drv.once("CAMBIODIVISION", [&](gui::Screen& s) {
-        EXPECT_EQ(s.text(103), "1º 'B ' T 0001") << "starts on the course chosen before";
+        EXPECT_EQ(s.text(103), " 1º 'B ' T 0001") << "starts on the course chosen before";
         s.close();
     });
     EXPECT_FALSE(students::CAMBIODIVISION(f));
     EXPECT_EQ(f.values.divisionChange, 2);
     EXPECT_EQ(f.values.newCourse, kCourseB);
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+}  // namespace
+
+namespace {
+
+// The subject list of a record whose document was edited is built from the stored document's
+// grade rows: changing a plan in the subjects dialog afterwards keeps this year's subjects
+// ticked, and the save re-keys their rows instead of deleting them.
+TEST_F(RecordSave, AnEditedDocumentKeepsTheStoredSubjects) {
+    db.exec(
+        "INSERT INTO c_plan (colegio, codigo, plan, actual) VALUES "
+        "('0150', 'M001 10001M', 'BACHILLER 1', 1);\n"
+        "INSERT INTO materias (colegio, decual, codigo, nombre, digito) VALUES "
+        "('0150', 'L', '011', 'LENGUA', '1'), ('0150', 'L', '022', 'HISTORIA', '1');\n"
+        "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet) VALUES "
+        "('0150', 'M001 10001M', '011', 1, 'N'), ('0150', 'M001 10001M', '022', 2, 'N')");
+    const auto r = storedStudent();
+    students::RecordForm f;
+    f.ctx = r.ctx;
+    f.row = r.row;
+    f.stored = r.stored;
+    f.courses.add({kCourseA, kPlan, "", true});
+    f.values = r.values;
+    f.values.course = 2;
+    f.values.document = 45999888;  // edited, not saved yet
+    // The rebuild the subjects dialog makes when a year's plan changes.
+    students::RECARGUEITOR_1(*db::server(), {"0150", 2026}, students::planRequest(f), f.plans);
+    QStringList ticked;
+    for (const PlanSubject& s : f.plans.subjects)
+        if (s.takes) ticked << s.subjectCode();
+    EXPECT_EQ(ticked, (QStringList{"011", "022"}));
+
+    auto edited = r;
+    edited.values.document = 45999888;
+    edited.plans = f.plans;
+    ASSERT_EQ(save(edited).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.rows("SELECT codigo, materia FROM medio WHERE c_lectivo = 2026 ORDER BY materia"),
+              (Rows{{"45999888", "L011"}, {"45999888", "L022"}}));
+}
+
+// Another user's save between the form's read and this save is noticed under the row's lock:
+// a column this form writes that changed refuses the save, and the other user's values stay.
+// A change only to a column the form does not write lets the save through.
+TEST_F(RecordSave, AnotherUsersChangeMeanwhileRefusesTheSave) {
+    auto r = storedStudent();
+    r.values.surname = "O'BRIEN";
+    r.values.names = "JUAN";
+    r.values.phone = "4251234";
+    // The other user (a second session) corrects the surname.
+    db.exec("UPDATE alumnos SET sft_apell = 'OBRIEN', te = '155000', usuario_q = '27000111'");
+    const Rows before = snapshot();
+    EXPECT_EQ(save(r).result, students::SaveResult::ChangedMeanwhile);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(db.rows("SELECT sft_apell, te FROM alumnos"), (Rows{{"OBRIEN", "155000"}}));
+
+    // Read again (as the form opened anew), then another user changes only what this form
+    // does not write.
+    r.row = students::studentById(*db::server(), "0150", r.stored.rowId);
+    db.exec("UPDATE alumnos SET cursado = '00 ', usuario_q = '27000111'");
+    ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.rows("SELECT sft_apell, te, cursado FROM alumnos"),
+              (Rows{{"O'BRIEN", "4251234", "00"}}));
+
+    // The form's own save: the refusal's notice, the form stays open.
+    drv.clear();
+    students::RecordForm f;
+    f.ctx = r.ctx;
+    f.lists = theLists;
+    f.row = students::studentById(*db::server(), "0150", r.stored.rowId);
+    f.stored = r.stored;
+    f.values = r.values;
+    f.values.cuil = "20-45111222-9";  // the computed one: no question
+    f.plans = r.plans;
+    f.stored.course = kCourseA;
+    f.courses.add({kCourseA, kPlan, "-", true});
+    f.values.course = 2;
+    db.exec("UPDATE alumnos SET te = '155000'");
+    drv.answerYes();  // save
+    EXPECT_EQ(students::ALUMNOS_G(f, [](int, int) {}), 0);
+    EXPECT_EQ(db.scalar("SELECT te FROM alumnos"), "155000");
+    ASSERT_FALSE(drv.messages().isEmpty());
+    EXPECT_EQ(drv.messages().last().text, students::changedMeanwhileText()) << trace();
+}
+
+// Two users creating the same student: the second's save looks for the document again under
+// the creators' lock and finds the first's row, so the student is not created twice.
+TEST_F(RecordSave, ASecondCreatorOfTheSameStudentIsRefused) {
+    // The first user's save committed after this user's form had checked the document.
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, clave) VALUES "
+        "('0150', '45111222', 'O''BRIEN, JUAN', ' 1A M0001M')");
+    const Rows before = snapshot();
+    const auto out = save(newStudent());
+    EXPECT_EQ(out.result, students::SaveResult::Duplicate);
+    EXPECT_EQ(out.otherName, "O'BRIEN, JUAN");
+    EXPECT_EQ(snapshot(), before);
+    // The lock is given back after the save.
+    EXPECT_EQ(db.scalar("SELECT IS_FREE_LOCK('pradelix.alumnos.0150.45111222')"), "1");
 }
 
 }  // namespace

@@ -248,9 +248,9 @@ TEST_F(StudentLists, ButtonsFollowTheListAndTheScreensThatExist) {
     students::studentListHooks().recordForm = [](students::StudentLists&, int, bool, qint64) {
         return qint64(0);
     };
-    students::studentListHooks().enrolment = [&](students::StudentLists& lists) {
+    students::studentListHooks().enrolment = [&](const auto& lists) {
         ++enrolments;
-        students::RECARGALU(lists, true);
+        students::RECARGALU(*lists, true);
     };
     drv.on("AM_ALUMNOS", [&](Screen& s) {
         EXPECT_TRUE(s.enabled(102));
