@@ -129,6 +129,10 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                 for (const ColumnValue& c : columns)
                     if (c.column == u"FECHAEXA")
                         row.setText(m::ExamDate, base::dateToText(c.value.toDate()));
+                // A letter row writes no date, but the grid shows the one it stands for (the
+                // level's year end once it has a final).
+                if (rowKind(row) == RowKind::Letter)
+                    row.setText(m::ExamDate, base::dateToText(date));
 
                 // The row itself, addressed by its own id: what the teacher saw must still stand.
                 const int own = recordWithId(*records, row.rowId());

@@ -127,6 +127,21 @@ TEST_F(LevelMDialogs, FormRRecoveryChainsAndTheFinal) {
     finish();
 }
 
+// A letter row given a final: the grid's row shows the level's year end as its approval date,
+// not the date the dialog held; the table keeps its own, as letter rows write none.
+TEST_F(LevelMDialogs, ALetterRowWithAFinalShowsTheYearEnd) {
+    reg::RegisterRowList rows = rowOf(u'T', "L", "    ", "pf, fechaexa", "'M ', '2026-11-20'");
+    EditorSession s = sessionOf(rows, u'T', 3);
+    drv.once("REG_CAL_MEDIO_LETRAS", [&](Screen& sc) {
+        sc.choose(305, 4);  // "B "
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Letras, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(rows[0].text(reg::medio::ExamDate), "18-12-2026");
+    EXPECT_EQ(stored("TRIM(pf), fechaexa"), QStringList({"B", "2026-11-20"}));
+    finish();
+}
+
 // The exit of forms R and D leaves without the check of the field being edited.
 TEST_F(LevelMDialogs, FormsRAndDExitWithoutTheFieldsCheck) {
     reg::RegisterRowList rows = rowOf(u'R', "N", "    ", "", "");

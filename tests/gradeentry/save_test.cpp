@@ -305,7 +305,7 @@ class Observations : public EntryFixture {
 };
 
 TEST_F(Observations, FirstSaveInsertsThenUpdatesOnlyTheShownColumns) {
-    ASSERT_TRUE(GRABAMEMO(*conn, ctx, ana, u'I', {"Se integra bien.", "", ""}, false));
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, ana, u'I', {"Se integra bien.", "", ""}, false, 1));
     EXPECT_EQ(row("SELECT colegio, codigo FROM inicobs"), QStringList({"0150", "40000001"}));
     EXPECT_EQ(row("SELECT etapa_1, etapa_2, etapa_3, usuario_q FROM alumnos WHERE sql_rowid=1"),
               QStringList({"1", "0", "1", kTeacher}));
@@ -314,17 +314,19 @@ TEST_F(Observations, FirstSaveInsertsThenUpdatesOnlyTheShownColumns) {
         "INSERT INTO inicobs (colegio, codigo, obs_1, obs_3) VALUES ('0150', '40000002', "
         "'viejo', 'tercera')");
     db.exec("UPDATE alumnos SET etapa_3=1 WHERE sql_rowid=2");
-    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"", "Avanza.", ""}, false));
-    // The third stage's text and flag stay: the dialog does not show them.
-    EXPECT_EQ(stored("40000002"), QStringList({"", "Avanza.", "tercera", "-", "-"}));
+    // The text read at opening of the stage that cannot be edited is not written back: it
+    // stays as stored, another teacher's edit included; so do the third stage's text and flag.
+    db.exec("UPDATE inicobs SET obs_1='de otro docente' WHERE codigo='40000002'");
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"viejo", "Avanza.", ""}, false, 2));
+    EXPECT_EQ(stored("40000002"), QStringList({"de otro docente", "Avanza.", "tercera", "-", "-"}));
     EXPECT_EQ(row("SELECT etapa_1, etapa_2, etapa_3 FROM alumnos WHERE sql_rowid=2"),
               QStringList({"0", "1", "1"}));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM inicobs"), "2");
 
     // The extended day's texts are columns of their own.
-    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"Jornada 1", "Jornada 2", ""}, true));
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"Jornada 1", "Jornada 2", ""}, true, 1));
     EXPECT_EQ(stored("40000002"),
-              QStringList({"", "Avanza.", "tercera", "Jornada 1", "Jornada 2"}));
+              QStringList({"de otro docente", "Avanza.", "tercera", "Jornada 1", "-"}));
 }
 
 TEST_F(Observations, ARefusedStatementRollsBack) {
@@ -333,7 +335,7 @@ TEST_F(Observations, ARefusedStatementRollsBack) {
     for (int n = 1; n <= 8 && !savedAt; ++n) {
         drv.clear();
         conn->failStatement(n);
-        if (GRABAMEMO(*conn, ctx, luis, u'P', {"nuevo", "", ""}, false)) {
+        if (GRABAMEMO(*conn, ctx, luis, u'P', {"nuevo", "", ""}, false, 1)) {
             savedAt = n;
             break;
         }
@@ -346,3 +348,13 @@ TEST_F(Observations, ARefusedStatementRollsBack) {
 }
 
 }  // namespace
+
+// A refused read of the observations opens no dialog: opened empty, a save would blank the
+// stored texts.
+TEST_F(Observations, ARefusedReadOpensNothing) {
+    db.exec("INSERT INTO inicobs (colegio, codigo, obs_1) VALUES ('0150', '40000002', 'viejo')");
+    conn->failStatement(1);
+    MODIOBSINI(*conn, ctx, luis, u'P', 1, false, true);
+    EXPECT_TRUE(drv.dialogs().isEmpty());
+    EXPECT_EQ(stored("40000002").at(0), "viejo");
+}
