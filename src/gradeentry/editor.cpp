@@ -75,7 +75,8 @@ bool MODICALI(EditorArgs& a) {
         return false;
     }
     // 3. The student.
-    const StudentRead student = readStudent(*conn, s.context.school, row.studentDocument());
+    const StudentRead student =
+        readStudent(*conn, s.context.school, row.studentDocument(), a.course.key);
     if (!student.ok) return false;
     if (!student.found) {
         gui::msgStop(studentMissingText(), kAttention);

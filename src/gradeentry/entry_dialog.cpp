@@ -239,7 +239,13 @@ void DialogRun::bindButtons() {
             case Role::Save:
                 button.onClick([this, go] {
                     if (!go()) return;
-                    if (GRABATOR(connection_, spec_, session_, values_)) {
+                    const auto focusSlot = [this](int slot) {
+                        for (const ControlSpec& c : spec_.controls)
+                            if (c.value.source == Source::Slot && c.value.n == slot &&
+                                c.kind == gui::Kind::Edit)
+                                dialog_->edit(c.id).focus();
+                    };
+                    if (GRABATOR(connection_, spec_, session_, values_, focusSlot)) {
                         saved_ = true;
                         dialog_->end(1);
                     }

@@ -3,6 +3,7 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "gradeentry/scales.h"
+#include "grading/marks.h"
 
 namespace gradeentry {
 
@@ -139,6 +140,21 @@ bool tertiaryMarkValid(const QString& text) {
     return ok && n >= 0 && n <= 10 && t.size() <= 2 && t[0].isDigit();
 }
 
+std::optional<EntryRefusal> formAMarksRefusal(const GradeEntryValues& values) {
+    for (int slot = 1; slot <= 18; ++slot) {
+        if (slot == 10 || grading::VALIDATO(values.at(slot).text, false)) continue;
+        return EntryRefusal{
+            slot, QStringLiteral("La Calificación, debe ser un número de 1 (uno) a 10 (diez), o E "
+                                 "(Excelente) - MB (Muy Bueno) - B (Bueno) - R (Regular/Rehacer) "
+                                 "- M (Malo)")};
+    }
+    const Decimal average = base::val(base::trim(values.at(10).text));
+    if (average < Decimal() || average > Decimal(10))
+        return EntryRefusal{
+            10, QStringLiteral("El Promedio Final, debe ser un número de 1 (uno) a 10 (diez)...")};
+    return std::nullopt;
+}
+
 reg::RegisterRow savedRow(const DialogSpec& spec, const GradeEntryValues& values,
                           const reg::RegisterRow& row) {
     reg::RegisterRow out = row;
@@ -153,10 +169,12 @@ reg::RegisterRow savedRow(const DialogSpec& spec, const GradeEntryValues& values
                 if (i > 0) out.setText(step.cell, listEntry(listCodes(step.list, values), i));
                 break;
             }
-            case Write::TertiaryMark:
-                out.setText(step.cell,
-                            reg::tertiaryMarkText(tertiaryMarkNumber(values.at(r.n).text)));
+            case Write::TertiaryMark: {
+                const Decimal mark = tertiaryMarkNumber(values.at(r.n).text);
+                out.changeShown(step.cell, Value::text(reg::tertiaryMarkText(mark)),
+                                Value::number(mark));
                 break;
+            }
             case Write::DateText:
                 out.setText(step.cell, base::dateToText(values.at(r.n).date));
                 break;
@@ -177,16 +195,21 @@ reg::RegisterRow savedRow(const DialogSpec& spec, const GradeEntryValues& values
 
 namespace {
 
+// The column's value: what the table held when the cell still shows it, else the value the
+// save put in the cell.
 Value columnFromCell(const SaveStep& step, const reg::RegisterRow& row) {
+    const Value& v = row.tableValue(step.cell);
     switch (step.how) {
         case Write::TertiaryMark:
-            return Value::number(tertiaryMarkNumber(row.text(step.cell)));
+            if (v.type() == base::ValueType::Number) return v;
+            return Value::number(tertiaryMarkNumber(v.toText()));
         case Write::DateText:
-            return Value::date(base::textToDate(row.text(step.cell)));
+            if (v.type() == base::ValueType::Date) return v;
+            return Value::date(base::textToDate(v.toText()));
         case Write::Number:
-            return Value::number(row.number(step.cell));
+            return Value::number(v.toNumber());
         default:
-            return Value::text(row.text(step.cell));
+            return v.type() == base::ValueType::LongText ? v : Value::text(v.toText());
     }
 }
 
@@ -228,16 +251,16 @@ bool sameAsLoaded(const Value& loaded, const Value& stored) {
 void setCellFromColumn(const SaveStep& step, const Value& column, reg::RegisterRow& row) {
     switch (step.how) {
         case Write::TertiaryMark:
-            row.setText(step.cell, reg::tertiaryMarkText(column.toNumber()));
+            row.setShown(step.cell, Value::text(reg::tertiaryMarkText(column.toNumber())), column);
             break;
         case Write::DateText:
-            row.setText(step.cell, base::dateToText(column.toDate()));
+            row.setShown(step.cell, Value::text(base::dateToText(column.toDate())), column);
             break;
         case Write::Number:
             row.setNumber(step.cell, column.toNumber());
             break;
         default:
-            row.setText(step.cell, column.toText());
+            row.setShown(step.cell, Value::text(column.toText()), column);
             break;
     }
 }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The rules of grade entry as pure functions: what the editor and its dialogs work with, the
 // load of a dialog's values from a register row, and what a save makes of them (the row's new
@@ -77,6 +78,15 @@ base::Decimal tertiaryMarkNumber(const QString& text);
 // The two-character form of a tertiary mark number: reg::tertiaryMarkText.
 // The check of a tertiary mark field.
 bool tertiaryMarkValid(const QString& text);
+
+// Form A at level M, before anything is written: the first of slots 1 to 18 but 10 whose text
+// is not a mark of 1 to 10, one of E, MB, B, R, M, SB, IN or empty, then the final average
+// (slot 10's text) outside 0 to 10. Every slot counts, the ones loaded and left alone too.
+struct EntryRefusal {
+    int slot;
+    QString text;
+};
+std::optional<EntryRefusal> formAMarksRefusal(const GradeEntryValues& values);
 
 // The row after the save: the save table applied to a copy of `row`, changed flag set.
 reg::RegisterRow savedRow(const DialogSpec& spec, const GradeEntryValues& values,

@@ -5,6 +5,7 @@
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/level_m_dialogs.h"
 #include "gradeentry/scales.h"
+#include "gradeentry/secondary_recompute.h"
 #include "grading/dialog_averages.h"
 #include "platform/gui/gui.h"
 
@@ -94,10 +95,11 @@ grading::GradeEntryValues averagesIn(const GradeEntryValues& v, bool indexes) {
     return g;
 }
 
-void averagesOut(const grading::GradeEntryValues& g, GradeEntryValues& v) {
+void averagesOut(const grading::GradeEntryValues& g, const EditorSession& s, GradeEntryValues& v) {
     v.at(29).number = g.number(29);
     v.at(29).text = base::str(g.number(29), 5, 2);
-    v.at(31).date = g[31].toDate();
+    v.at(31).date =
+        approvalDateKept(v.at(31).date, g[31].toDate(), s.level.start, s.level.closing.yearEnd);
 }
 
 // Form R: the final average and date again, shown in 405 and 111.
@@ -107,7 +109,7 @@ void recomputeR(DialogRun& run) {
     grading::LevelRow level;
     level.yearEnd = run.session().level.closing.yearEnd;
     grading::CALCULAPROMEDIO(gradingOf(run.session()), none, g, level);
-    averagesOut(g, run.values());
+    averagesOut(g, run.session(), run.values());
     run.dialog().edit(405).refresh();
     run.dialog().edit(111).refresh();
 }
@@ -173,7 +175,7 @@ void followD(DialogRun& run) {
     // A passing mark resets its recovery to "--".
     for (int slot = 1; slot <= 28; ++slot)
         run.values().at(slot).index = int(g.number(slot).toInt());
-    averagesOut(g, run.values());
+    averagesOut(g, run.session(), run.values());
     for (const auto& [mark, recovery] : kDPairs) dlg.combo(recovery).refresh();
     dlg.edit(301).refresh();
     dlg.edit(302).refresh();

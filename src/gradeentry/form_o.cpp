@@ -67,6 +67,12 @@ base::Decimal valuation(const GradeEntryValues& v, int slot) {
     return base::val(base::trim(v.at(slot).text));
 }
 
+// The number a cell stands for in the table (a mark cell shows it as text).
+base::Decimal tableNumber(const reg::RegisterRow& r, int cell) {
+    const Value& v = r.tableValue(cell);
+    return v.type() == base::ValueType::Number ? v.toNumber() : base::val(v.toText());
+}
+
 void addColumn(QList<ColumnValue>& out, const QString& column, const Value& value) {
     out << ColumnValue{column, value};
 }
@@ -80,9 +86,9 @@ QList<ColumnValue> ownColumns(const FormOInput& in, const reg::RegisterRow& r) {
         addColumn(out, "e_2", Value::text(r.text(P::Mark2)));
         addColumn(out, "definitiva", Value::text(r.text(P::Definitive)));
     } else if (entersValuations(in.school)) {
-        const base::Decimal final = r.number(M::DefinitiveNumber);
-        addColumn(out, "e1_1", Value::number(base::val(r.text(M::Mark1_1))));
-        addColumn(out, "e2_1", Value::number(base::val(r.text(M::Mark2_1))));
+        const base::Decimal final = tableNumber(r, M::DefinitiveNumber);
+        addColumn(out, "e1_1", Value::number(tableNumber(r, M::Mark1_1)));
+        addColumn(out, "e2_1", Value::number(tableNumber(r, M::Mark2_1)));
         addColumn(out, "definitiva", Value::number(final));
         addColumn(out, "fechaexa",
                   Value::date(final >= in.passMark && final > 0 ? in.yearEnd : QDate()));
@@ -120,10 +126,11 @@ reg::RegisterRow ownRow(const FormOInput& in, const GradeEntryValues& v, bool on
         r.setText(M::Conduct2, entryOr(v.codes, v.selectionAt(2), r.text(M::Conduct2)));
         if (entersValuations(in.school)) {
             const base::Decimal final = valuation(v, 26);
-            r.setText(M::Mark1_1, grading::markText(valuation(v, 1)));
-            r.setText(M::Mark2_1, grading::markText(final));
+            const base::Decimal first = valuation(v, 1);
+            r.changeShown(M::Mark1_1, Value::text(grading::markText(first)), Value::number(first));
+            r.changeShown(M::Mark2_1, Value::text(grading::markText(final)), Value::number(final));
             r.setText(M::Definitive, grading::markText(final));
-            r.setNumber(M::DefinitiveNumber, final);
+            r.setShown(M::DefinitiveNumber, Value::number(final), Value::number(final));
         }
         r.setText(M::Conduct3, only ? QStringLiteral("EP") : QStringLiteral("--"));
     }
@@ -241,13 +248,15 @@ void completeFormOLoad(QChar level, const QString& school, QChar courseForm,
     v.at(20).flag = flagCell(row.text(M::Conduct3));
     v.at(37).flag = row.logical(M::Ppi1);
     v.at(39).flag = row.logical(M::Ppi2);
-    const base::Decimal final = row.number(M::DefinitiveNumber);
+    base::Decimal final = row.number(M::DefinitiveNumber);
     if (entersValuations(school)) {
+        // The valuations are typed over what the table holds, not over what the grid computes.
+        final = tableNumber(row, M::DefinitiveNumber);
         const auto whole = [](base::Decimal d) {
             return d.isZero() ? QString() : base::trim(grading::markText(d));
         };
-        v.at(1).text = whole(base::val(row.text(M::Mark1_1)));
-        v.at(7).text = whole(base::val(row.text(M::Mark2_1)));
+        v.at(1).text = whole(tableNumber(row, M::Mark1_1));
+        v.at(7).text = whole(tableNumber(row, M::Mark2_1));
         v.at(26).text = whole(final);
     } else if (courseForm == u'C') {
         grading::GradingContext ctx;

@@ -27,18 +27,17 @@ QStringList columnNames(const QList<ColumnValue>& columns) {
 
 // What the grid loaded still stands in every row about to be written (the date the save
 // derives is not compared).
-enum class Stored { Same, Changed, Missing };
-Stored compareStored(const QList<RowWrite>& writes, const QList<reg::Record>& records) {
+StoredRefusal compareStored(const QList<RowWrite>& writes, const QList<reg::Record>& records) {
     for (const RowWrite& w : writes) {
         const reg::Record* stored = nullptr;
         for (const reg::Record& r : records)
             if (r.number(QStringLiteral("sql_rowid")).toInt() == w.rowId) stored = &r;
-        if (!stored) return Stored::Missing;
+        if (!stored) return StoredRefusal::Missing;
         for (const ColumnValue& c : w.loaded)
             if (c.column != u"fechaexa" && !sameAsLoaded(c.value, stored->value(c.column)))
-                return Stored::Changed;
+                return StoredRefusal::ChangedMeanwhile;
     }
-    return Stored::Same;
+    return StoredRefusal::None;
 }
 
 bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
@@ -90,34 +89,29 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     const QString teacher = s.context.teacher;
     QList<qint64> ids;
     for (const RowWrite& w : plan.own) ids << w.rowId;
-    const bool ok = db::saveInTransaction(conn, [&] {
-        const std::optional<QList<reg::Record>> stored =
-            lockFormORows(conn, spec.table, ids, columnNames(plan.own.first().columns));
-        if (!stored) return false;
-        switch (compareStored(plan.own, *stored)) {
-            case Stored::Missing:
-                gui::msgStop(missingGradeRowText(), kAttention);
+    const bool ok = saveUnlessChanged(
+        conn,
+        [&](StoredRefusal& refusal) {
+            const std::optional<QList<reg::Record>> stored =
+                lockFormORows(conn, spec.table, ids, columnNames(plan.own.first().columns));
+            if (!stored) return false;
+            refusal = compareStored(plan.own, *stored);
+            if (refusal != StoredRefusal::None) return false;
+            for (const RowWrite& w : plan.own)
+                if (!updateGradeRow(conn, spec.table, w.rowId, w.columns, teacher)) return false;
+            if (plan.groupStep &&
+                !updateStudentSubjects(conn, where, student, in.group, plan.groupColumns,
+                                       plan.conductInGroup, teacher))
                 return false;
-            case Stored::Changed:
-                gui::msgStop(secondaryChangedMeanwhileText(), kAttention);
+            if (!plan.sharedRowIds.isEmpty() &&
+                !shareWithRows(conn, spec.table, plan.sharedRowIds, plan.shared, teacher))
                 return false;
-            case Stored::Same:
-                break;
-        }
-        for (const RowWrite& w : plan.own)
-            if (!updateGradeRow(conn, spec.table, w.rowId, w.columns, teacher)) return false;
-        if (plan.groupStep &&
-            !updateStudentSubjects(conn, where, student, in.group, plan.groupColumns,
-                                   plan.conductInGroup, teacher))
-            return false;
-        if (!plan.sharedRowIds.isEmpty() &&
-            !shareWithRows(conn, spec.table, plan.sharedRowIds, plan.shared, teacher))
-            return false;
-        if (plan.courseFanOut &&
-            !shareWithCourse(conn, where, s.course.key, in.group, student, plan.shared, teacher))
-            return false;
-        return true;
-    });
+            if (plan.courseFanOut && !shareWithCourse(conn, where, s.course.key, in.group, student,
+                                                      plan.shared, teacher))
+                return false;
+            return true;
+        },
+        secondaryChangedMeanwhileText());
     if (!ok) return false;
     *s.rows = plan.rows;
     values = plan.values;

@@ -1,6 +1,7 @@
 #include "gradeentry/grade_save.h"
 
 #include "base/text.h"
+#include "db/messages.h"
 #include "db/transaction.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grade_save_queries.h"
@@ -40,10 +41,40 @@ QString changedMeanwhileText() {
         "registrarán los de esta ventana...");
 }
 
+bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRefusal&)>& steps,
+                       const QString& changedText) {
+    StoredRefusal refusal = StoredRefusal::None;
+    if (db::saveInTransaction(
+            conn, [&] { return steps(refusal); }, db::OnFailure::Quiet))
+        return true;
+    switch (refusal) {
+        case StoredRefusal::Missing:
+            gui::msgStop(missingGradeRowText(), kAttention);
+            break;
+        case StoredRefusal::ChangedMeanwhile:
+            gui::msgStop(changedText, kAttention);
+            break;
+        case StoredRefusal::None:
+            db::showMessage(db::MessageKind::Warning, kAttention, db::saveFailedText());
+            break;
+    }
+    return false;
+}
+
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
-              GradeEntryValues& values) {
+              GradeEntryValues& values, const std::function<void(int slot)>& focusSlot) {
     reg::RegisterRow& row = s.row();
     const EntryContext& ctx = s.context;
+
+    // The form-A marks of an adult row are typed as text: every one is checked, typed now or
+    // stored earlier.
+    if (spec.level == u'M' && s.form == u'A' && spec.kind == DialogKind::Adultos) {
+        if (const std::optional<EntryRefusal> refusal = formAMarksRefusal(values)) {
+            gui::msgStop(refusal->text, kAttention);
+            if (focusSlot) focusSlot(refusal->slot);
+            return false;
+        }
+    }
 
     // The checks that need no lock: the teacher's post, then the closing rule with the
     // server's date of now.
@@ -72,33 +103,33 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     QStringList columns;
     for (const ColumnValue& c : written) columns << c.column;
 
-    enum class Outcome { Saved, Failed, Missing, Changed } outcome = Outcome::Failed;
     LockedRow stored;
-    const bool ok = db::saveInTransaction(conn, [&] {
-        stored = lockGradeRow(conn, spec.table, row.rowId(), columns);
-        if (!stored.ok) return false;
-        if (!stored.found) {
-            outcome = Outcome::Missing;
-            gui::msgStop(missingGradeRowText(), kAttention);
-            return false;
-        }
-        for (int i = 0; i < loaded.size(); ++i) {
-            if (!sameAsLoaded(loaded[i].value, stored.values.value(i))) {
-                outcome = Outcome::Changed;
-                gui::msgStop(changedMeanwhileText(), kAttention);
+    bool changed = false;
+    const bool ok = saveUnlessChanged(
+        conn,
+        [&](StoredRefusal& refusal) {
+            stored = lockGradeRow(conn, spec.table, row.rowId(), columns);
+            if (!stored.ok) return false;
+            if (!stored.found) {
+                refusal = StoredRefusal::Missing;
                 return false;
             }
-        }
-        if (!updateGradeRow(conn, spec.table, row.rowId(), written, ctx.teacher)) return false;
-        if (!updateStageFlags(conn, s.student.rowId, flags, ctx.teacher)) return false;
-        outcome = Outcome::Saved;
-        return true;
-    });
+            for (int i = 0; i < loaded.size(); ++i) {
+                if (!sameAsLoaded(loaded[i].value, stored.values.value(i))) {
+                    refusal = StoredRefusal::ChangedMeanwhile;
+                    changed = true;
+                    return false;
+                }
+            }
+            return updateGradeRow(conn, spec.table, row.rowId(), written, ctx.teacher) &&
+                   updateStageFlags(conn, s.student.rowId, flags, ctx.teacher);
+        },
+        changedMeanwhileText());
     if (ok) {
         row = edited;
         return true;
     }
-    if (outcome == Outcome::Changed) {
+    if (changed) {
         // The row in memory takes what the table holds now, so the grid shows it.
         for (int i = 0; i < int(spec.save.size()); ++i)
             setCellFromColumn(spec.save[i], stored.values.value(i), row);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace sql {
 class Connection;
@@ -23,6 +24,15 @@ QString notTeachersSubjectText();
 QString missingGradeRowText();
 QString changedMeanwhileText();
 
+// Why a save in a transaction stopped before writing, when the stored rows stopped it.
+enum class StoredRefusal { None, Missing, ChangedMeanwhile };
+
+// Runs `steps` in one transaction. A refusal the steps report (the row is gone, another user
+// changed it) is the one box the teacher sees, after the rollback: `missingGradeRowText()` or
+// `changedText`; any other failure shows the save-failed notice. True when committed.
+bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRefusal&)>& steps,
+                       const QString& changedText);
+
 // Saves the dialog's values for the edited row. The teacher's post and the closing rule are
 // checked again with the server's date; a dialog with a save of its own (DialogSpec::saver)
 // then runs it. Otherwise, in one transaction, the grade row is re-read and locked,
@@ -30,8 +40,10 @@ QString changedMeanwhileText();
 // written and the row in memory takes what the table holds; otherwise the grade row and the
 // student's stage flags are written. The register row changes only after the commit. True
 // when saved; false leaves the dialog open with the values as typed.
+// Under form A the adult-row marks are checked first (formAMarksRefusal): a refusal is shown
+// and `focusSlot` puts the focus on the field of the slot.
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& session,
-              GradeEntryValues& values);
+              GradeEntryValues& values, const std::function<void(int slot)>& focusSlot = {});
 
 // The area group of a subject: every plan row sharing its area code, as "L" + subject, in
 // plan-row order; empty when the subject has no area (or a tertiary plan's own area codes).

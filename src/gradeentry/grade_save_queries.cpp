@@ -41,11 +41,15 @@ std::optional<bool> teacherHasPost(sql::Connection& conn, const QString& teacher
     return q->LastRec() > 0;
 }
 
-StudentRead readStudent(sql::Connection& conn, const QString& school, const QString& code) {
+StudentRead readStudent(sql::Connection& conn, const QString& school, const QString& code,
+                        const QString& courseKey) {
     StudentRead r;
-    auto q = conn.Query(QStringLiteral("SELECT sql_rowid, codigo, nombre, cursado FROM alumnos "
-                                       "WHERE colegio=%1 AND codigo=%2 LIMIT 1")
-                            .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(code)));
+    auto q = conn.Query(
+        QStringLiteral("SELECT sql_rowid, codigo, nombre, cursado FROM alumnos "
+                       "WHERE colegio=%1 AND codigo=%2 ORDER BY clave=%3 DESC, "
+                       "(borra=0 AND SUBSTRING(CONCAT(IFNULL(cursado,''),'   '),3,1)=' ') DESC, "
+                       "sql_rowid LIMIT 1")
+            .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(code), db::CLIPVALUE2SQL(courseKey)));
     r.ok = q->ok();
     if (!r.ok || q->LastRec() == 0) return r;
     r.found = true;

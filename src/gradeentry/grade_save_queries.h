@@ -26,13 +26,15 @@ std::optional<bool> teacherHasPost(sql::Connection& conn, const QString& teacher
                                    const QString& school, const QString& courseKey,
                                    const QString& subjectKey);
 
-// The student's `alumnos` row at the school. `found` false when there is none.
+// The student's `alumnos` row at the school: of a student enrolled more than once, the row of
+// the course, else an active one. `found` false when there is none.
 struct StudentRead {
     bool ok = false;
     bool found = false;
     StudentRow row;
 };
-StudentRead readStudent(sql::Connection& conn, const QString& school, const QString& code);
+StudentRead readStudent(sql::Connection& conn, const QString& school, const QString& code,
+                        const QString& courseKey);
 
 // The columns of one grade row, read and locked until the transaction ends.
 struct LockedRow {

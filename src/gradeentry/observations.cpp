@@ -27,6 +27,8 @@ void MODIOBSINI(sql::Connection& conn, const EntryContext& ctx, const StudentRow
                 QChar level, int stage, bool extendedDay, bool editable) {
     ObservationTexts texts;
     const ObservationRow r = readObservations(conn, ctx.school, student.code);
+    // Opened empty, a save would blank the stored texts.
+    if (!r.ok) return;
     if (r.found) {
         texts[0] = extendedDay ? r.obs1Extended : r.obs1;
         texts[1] = extendedDay ? r.obs2Extended : r.obs2;
@@ -47,7 +49,7 @@ bool MODIMEMOBS(sql::Connection& conn, const EntryContext& ctx, const StudentRow
     bool saved = false;
     dlg.button(104).show(editable).onClick([&] {
         if (!app::CLICK()) return;
-        if (GRABAMEMO(conn, ctx, student, level, texts, extendedDay)) {
+        if (GRABAMEMO(conn, ctx, student, level, texts, extendedDay, stage)) {
             saved = true;
             dlg.end(1);
         }
@@ -64,16 +66,14 @@ bool MODIMEMOBS(sql::Connection& conn, const EntryContext& ctx, const StudentRow
 }
 
 bool GRABAMEMO(sql::Connection& conn, const EntryContext& ctx, const StudentRow& student,
-               QChar level, const ObservationTexts& texts, bool extendedDay) {
+               QChar level, const ObservationTexts& texts, bool extendedDay, int stage) {
     const bool stages = level == u'I' || level == u'P';
     const bool extended = extendedDay && level == u'P';
-    const QStringList columns =
-        extended ? QStringList{QStringLiteral("obs_1_j"), QStringLiteral("obs_2_j")}
-                 : QStringList{QStringLiteral("obs_1"), QStringLiteral("obs_2")};
-    const QList<base::Value> values{base::Value::text(texts[0]), base::Value::text(texts[1])};
-    const QList<ColumnValue> flags{
-        {QStringLiteral("etapa_1"), base::Value::logical(!base::isBlank(texts[0]))},
-        {QStringLiteral("etapa_2"), base::Value::logical(!base::isBlank(texts[1]))}};
+    const int k = stage == 1 ? 0 : 1;
+    const QStringList columns{QStringLiteral("obs_%1%2").arg(k + 1).arg(extended ? "_j" : "")};
+    const QList<base::Value> values{base::Value::text(texts[size_t(k)])};
+    const QList<ColumnValue> flags{{QStringLiteral("etapa_%1").arg(k + 1),
+                                    base::Value::logical(!base::isBlank(texts[size_t(k)]))}};
     return db::saveInTransaction(conn, [&] {
         const ObservationRow r = readObservations(conn, ctx.school, student.code, true);
         if (!r.ok) return false;

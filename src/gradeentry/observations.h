@@ -17,7 +17,8 @@ namespace gradeentry {
 
 using ObservationTexts = std::array<QString, 3>;
 
-// The texts of stages 1 and 2 (the extended day's when asked), then the dialog.
+// The texts of stages 1 and 2 (the extended day's when asked), then the dialog; nothing opens
+// when the read was refused (the error routine has told why).
 void MODIOBSINI(sql::Connection& conn, const EntryContext& ctx, const StudentRow& student,
                 QChar level, int stage, bool extendedDay, bool editable);
 
@@ -27,10 +28,11 @@ void MODIOBSINI(sql::Connection& conn, const EntryContext& ctx, const StudentRow
 bool MODIMEMOBS(sql::Connection& conn, const EntryContext& ctx, const StudentRow& student,
                 QChar level, ObservationTexts& texts, bool extendedDay, int stage, bool editable);
 
-// Saves the texts of stages 1 and 2 and the student's stage flags in one transaction. Only
-// the columns the dialog shows are written: the third stage's text and flag stay as stored.
-// At levels other than I and P the texts are stored without stage flags.
+// Saves the text of the stage the dialog lets the teacher edit (stage 1 the first text, any
+// other the second) and that stage's flag of the student, in one transaction. The other
+// stages' texts and flags stay as stored: another teacher may have changed them meanwhile.
+// At levels other than I and P the text is stored without a stage flag.
 bool GRABAMEMO(sql::Connection& conn, const EntryContext& ctx, const StudentRow& student,
-               QChar level, const ObservationTexts& texts, bool extendedDay);
+               QChar level, const ObservationTexts& texts, bool extendedDay, int stage);
 
 }  // namespace gradeentry

@@ -38,8 +38,10 @@ const SpecialCodeEntry kSpecialCodes[] = {
 const QStringList kFailDropsDate{QStringLiteral("0066"), QStringLiteral("0071"),
                                  QStringLiteral("0095")};
 
+// The number a mark or average cell stands for: the stored one while the cell shows it.
 Decimal cellValue(const reg::RegisterRow& row, int cell) {
-    return base::val(row.text(cell));
+    const Value& v = row.tableValue(cell);
+    return v.type() == base::ValueType::Number ? v.toNumber() : base::val(v.toText());
 }
 
 QString markCell(Decimal n) {
@@ -67,11 +69,17 @@ struct SlotRun {
     int firstSlot;
 };
 
+// A mark typed in the dialog: the cell shows its text, the row keeps the number (or the stored
+// one, when the dialog gives back what the cell shows).
+void setMark(reg::RegisterRow& row, int cell, Decimal n) {
+    row.changeShown(cell, Value::text(markCell(n)), Value::number(n));
+}
+
 void marksFromSlots(const GradeEntryValues& v, reg::RegisterRow& row,
                     std::initializer_list<SlotRun> runs, Decimal factor = Decimal(1)) {
     for (const SlotRun& r : runs)
         for (int c = r.firstCell; c <= r.lastCell; ++c)
-            row.setText(c, markCell(v.at(r.firstSlot + c - r.firstCell).number * factor));
+            setMark(row, c, v.at(r.firstSlot + c - r.firstCell).number * factor);
 }
 
 void scaleTextsFromSlots(const GradeEntryValues& v, reg::RegisterRow& row,
@@ -95,6 +103,13 @@ QString packedSubMarks(const GradeEntryValues& v, int first) {
     QString s;
     for (int i = first; i < first + 20; ++i) s += base::str(v.subMarks.at(i), 3, 1) + u' ';
     return s;
+}
+
+// A letter row's final that is a level of the form's letter scale other than "--".
+bool isLetterLevel(const SecondaryContext& ctx, const QString& final) {
+    const QStringList scale = ctx.form == u'R' ? cycleScale() : conductScale();
+    const QString code = base::padRight(final, 2).left(2);
+    return code != kDashes && scale.contains(code);
 }
 
 QString twoBlanksAsDashes(const QString& text) {
@@ -164,17 +179,21 @@ void applyModule(const GradeEntryValues& v, reg::RegisterRow& row) {
     row.setText(m::ExamDate, dateTextIf(mark > Decimal(), v.at(24).date));
 }
 
+// Selection 0 means "unchanged": a code the list cannot show stays as loaded.
 void applyLetterFormR(const SecondaryContext& ctx, const GradeEntryValues& v,
                       reg::RegisterRow& row) {
-    const auto sel = [&](int n) { return listEntry(v.scale, v.selectionAt(n)); };
-    row.setText(m::Mark1_1, sel(1));
-    row.setText(m::Mark3_1, sel(2));
-    for (int i = 0; i < 4; ++i) row.setText(m::Mark_7 + i, sel(4 + i));
-    const QString final = sel(3);
+    const auto take = [&](int cell, int n) {
+        if (v.selectionAt(n) > 0) row.setText(cell, listEntry(v.scale, v.selectionAt(n)));
+    };
+    take(m::Mark1_1, 1);
+    take(m::Mark3_1, 2);
+    for (int i = 0; i < 4; ++i) take(m::Mark_7 + i, 4 + i);
+    if (v.selectionAt(3) == 0) return;
+    const QString final = listEntry(v.scale, v.selectionAt(3));
     row.setText(m::Final, final);
     row.setText(m::Definitive, final);
     row.setText(m::DefinitiveNumber, final);
-    row.setText(m::ExamDate, dateTextIf(final != kDashes, ctx.level.yearEnd));
+    row.setText(m::ExamDate, dateTextIf(isLetterLevel(ctx, final), ctx.level.yearEnd));
 }
 
 void applyLetter(const GradeEntryValues& v, reg::RegisterRow& row) {
@@ -570,13 +589,18 @@ Value valueOf(const reg::RegisterRow& row, const ColumnFrom& c) {
         case As::Logical:
             return Value::logical(row.logical(c.cell));
         case As::DMark: {
-            const QString t = row.text(c.cell);
+            const Value& v = row.tableValue(c.cell);
+            if (v.type() == base::ValueType::Number) return v;
+            const QString t = v.toText();
             if (t == kDashes) return Value::number(0);
             if (t == u"SN") return Value::number(99);
             return Value::number(base::val(t));
         }
-        case As::Cycle:
-            return Value::number(grading::CICLA(row.text(c.cell), true));
+        case As::Cycle: {
+            const Value& v = row.tableValue(c.cell);
+            if (v.type() == base::ValueType::Number) return v;
+            return Value::number(grading::CICLA(v.toText(), true));
+        }
     }
     return Value();
 }
@@ -597,13 +621,6 @@ QList<std::span<const ColumnFrom>> columnTables(const SecondaryContext& ctx, Row
     if (kind == RowKind::Adult) return {kLetterColumns, kAdultColumns};
     if (kind == RowKind::AnnualModule) return {kLetterColumns, kAnnualModuleColumns};
     return {kLetterColumns};
-}
-
-// A stored value as the save would write it back after the grid had loaded it: a cycle level
-// the grid shows as "--" goes back as the first level.
-Value storedAsWritten(const Value& stored, As as) {
-    if (as != As::Cycle) return stored;
-    return Value::number(grading::CICLA(grading::CICLA(stored.toNumber()), true));
 }
 
 }  // namespace
@@ -641,7 +658,16 @@ void recomputeFinal(const SecondaryContext& ctx, GradeEntryValues& values) {
         grading::CALCULAPROMEDIO_A(ctx.grading, none, g, ctx.level, scale);
     }
     values.at(29).number = g.number(29);
-    values.at(31).date = g[31].toDate();
+    values.at(31).date =
+        approvalDateKept(values.at(31).date, g[31].toDate(), ctx.yearStart, ctx.level.yearEnd);
+}
+
+QDate approvalDateKept(const QDate& typed, const QDate& computed, const QDate& start,
+                       const QDate& end) {
+    if (!computed.isValid()) return QDate();
+    const bool inYear =
+        typed.isValid() && (!start.isValid() || typed >= start) && (!end.isValid() || typed <= end);
+    return inYear ? typed : computed;
 }
 
 int findStudentRow(const reg::RegisterRowList& rows, const QString& student, const QString& subject,
@@ -757,7 +783,10 @@ QDate approvalDateToWrite(const SecondaryContext& ctx, const reg::RegisterRow& r
                           const QDate& groupDate) {
     const RowKind kind = rowKind(row);
     if (kind == RowKind::Letter)
-        return row.text(m::Final) != kDashes ? ctx.level.yearEnd : groupDate;
+        return isLetterLevel(ctx, row.text(m::Final)) ? ctx.level.yearEnd : groupDate;
+    // Adult and annual-module rows are dated by their final average, whatever special code
+    // gives their definitive (secondaryColumns drops the date of a failing final).
+    if (kind == RowKind::Adult || kind == RowKind::AnnualModule) return groupDate;
     if (!base::isBlank(row.text(m::BookAndFolio)) && !row.text(m::BookAndFolio).isEmpty())
         return groupDate;
     Decimal def = row.number(m::DefinitiveNumber);
@@ -799,9 +828,7 @@ bool unchangedSinceLoad(const SecondaryContext& ctx, const reg::RegisterRow& loa
         for (const ColumnFrom& c : table) {
             const QString column = QString::fromLatin1(c.column);
             if (column == u"DEFINITIVA") continue;
-            if (!sameAsLoaded(valueOf(loaded, c),
-                              storedAsWritten(stored.value(column.toLower()), c.as)))
-                return false;
+            if (!sameAsLoaded(valueOf(loaded, c), stored.value(column.toLower()))) return false;
         }
     return true;
 }

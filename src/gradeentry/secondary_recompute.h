@@ -24,7 +24,8 @@ struct SecondaryContext {
     grading::GradingContext grading;  // school, year, pass mark (NAP), learning contents (CPZ)
     grading::LevelRow level;          // the level's year end (`final`) and readmission limit
     grading::ModalityFlags modality;
-    QChar form;  // the grading form in force
+    QDate yearStart;  // the level's inicio: typed approval dates lie from here to the year end
+    QChar form;       // the grading form in force
     // The student's absence total, asked by the rules under form E without learning contents.
     grading::AbsenceTotal absences{};
 };
@@ -44,8 +45,15 @@ enum class RowKind { Numeric, Module, Letter, Adult, AnnualModule };
 RowKind rowKind(const reg::RegisterRow& row);
 
 // Forms R and D: the final average and the approval date (slots 29 and 31) computed again from
-// the marks, so that a value typed into the computed fields never becomes the definitive.
+// the marks, so that a value typed into the computed fields never becomes the definitive. A
+// date the teacher typed stays (approvalDateKept).
 void recomputeFinal(const SecondaryContext& ctx, GradeEntryValues& values);
+
+// The approval date of forms R and D once the final is computed again: none when the final
+// fails (`computed` empty); else the date the teacher typed when it lies inside the school year
+// (`start` to `end`); else `computed`, the year end.
+QDate approvalDateKept(const QDate& typed, const QDate& computed, const QDate& start,
+                       const QDate& end);
 
 // The rows of `rows` holding `student` in `subject` (register-row subject key, 4 characters)
 // for the school year `year`: the edited student's rows of an area group.
@@ -69,8 +77,9 @@ QDate latestGroupDate(const reg::RegisterRowList& rows, const QString& student,
                       const QStringList& group);
 
 // The approval date a changed row is written with: `groupDate` kept or dropped by the row's
-// definitive, the level's year end for a letter row with a final; the row's own date when its
-// colloquium is kept in a book.
+// definitive, the level's year end for a letter row whose final is a level of its scale;
+// `groupDate` for adult and annual-module rows (their final average decides) and for a row
+// whose colloquium is kept in a book.
 QDate approvalDateToWrite(const SecondaryContext& ctx, const reg::RegisterRow& row,
                           const QDate& groupDate);
 

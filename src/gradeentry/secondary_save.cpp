@@ -20,7 +20,6 @@ namespace {
 namespace m = reg::medio;
 using base::Value;
 
-const QString kAttention = QStringLiteral("Atención");
 const QString kStageColumns[] = {QStringLiteral("etapa_1"), QStringLiteral("etapa_2"),
                                  QStringLiteral("etapa_3")};
 
@@ -37,6 +36,7 @@ SecondaryContext contextOf(const EditorSession& s, QChar form) {
     ctx.level.secondReadmission = s.level.secondReadmission;
     ctx.level.thirdReadmission = s.level.thirdReadmission;
     ctx.modality = s.modality;
+    ctx.yearStart = s.level.start;
     ctx.form = form;
     return ctx;
 }
@@ -110,72 +110,78 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
     const QString course = base::padRight(edited.planKey(), 15) + edited.divisionShift();
     recomputeSecondary(ctx, v, groupOf(s, edited), rows, s.index);
 
-    const bool ok = db::saveInTransaction(conn, [&] {
-        const std::optional<QList<reg::Record>> records =
-            lockCourseGradeRows(conn, ctx.grading.school, course, ctx.grading.year, student);
-        if (!records) return false;
-        for (int i = 0; i < rows.size(); ++i) {
-            reg::RegisterRow& row = rows[i];
-            if (!row.changed()) continue;
-            const QString rowStudent = row.studentDocument();
-            const QString plan = row.planKey();
-            const int year = row.number(m::Year).toInt();
-            const QStringList group = groupOf(s, row);
-            const QDate groupDate = latestGroupDate(rows, rowStudent, group);
-            const QDate date = approvalDateToWrite(ctx, row, groupDate);
-            const QList<ColumnValue> columns = secondaryColumns(ctx, row, date);
-            for (const ColumnValue& c : columns)
-                if (c.column == u"FECHAEXA")
-                    row.setText(m::ExamDate, base::dateToText(c.value.toDate()));
+    const bool ok = saveUnlessChanged(
+        conn,
+        [&](StoredRefusal& refusal) {
+            const std::optional<QList<reg::Record>> records =
+                lockCourseGradeRows(conn, ctx.grading.school, course, ctx.grading.year, student);
+            if (!records) return false;
+            for (int i = 0; i < rows.size(); ++i) {
+                reg::RegisterRow& row = rows[i];
+                if (!row.changed()) continue;
+                const QString rowStudent = row.studentDocument();
+                const QString plan = row.planKey();
+                const int year = row.number(m::Year).toInt();
+                const QStringList group = groupOf(s, row);
+                const QDate groupDate = latestGroupDate(rows, rowStudent, group);
+                const QDate date = approvalDateToWrite(ctx, row, groupDate);
+                const QList<ColumnValue> columns = secondaryColumns(ctx, row, date);
+                for (const ColumnValue& c : columns)
+                    if (c.column == u"FECHAEXA")
+                        row.setText(m::ExamDate, base::dateToText(c.value.toDate()));
+                // A letter row writes no date, but the grid shows the one it stands for (the
+                // level's year end once it has a final).
+                if (rowKind(row) == RowKind::Letter)
+                    row.setText(m::ExamDate, base::dateToText(date));
 
-            // The row itself, addressed by its own id: what the teacher saw must still stand.
-            const int own = recordWithId(*records, row.rowId());
-            if (own < 0 || !unchangedSinceLoad(ctx, before[i], (*records)[own])) {
-                gui::msgStop(own < 0 ? missingGradeRowText() : secondaryChangedMeanwhileText(),
-                             kAttention);
-                return false;
-            }
-            for (const QString& subject : group) {
-                const int at = subject == row.subjectKey()
-                                   ? own
-                                   : siblingRecord(*records, rowStudent, subject, year, plan);
-                if (at < 0) continue;
-                const reg::Record& stored = (*records)[at];
-                const qint64 id = stored.number(QStringLiteral("sql_rowid")).toInt();
-                if (!sameAsStored(columns, stored) &&
-                    !updateSecondaryRow(conn, id, columns, s.context.teacher))
+                // The row itself, addressed by its own id: what the teacher saw must still stand.
+                const int own = recordWithId(*records, row.rowId());
+                if (own < 0 || !unchangedSinceLoad(ctx, before[i], (*records)[own])) {
+                    refusal = own < 0 ? StoredRefusal::Missing : StoredRefusal::ChangedMeanwhile;
                     return false;
-                if (stored.toInt(QStringLiteral("c_lectivo")) >= ctx.grading.year) continue;
-                // A pending subject of an earlier year: its transcript row follows the
-                // colloquium mark as stored.
-                const std::optional<qint64> transcript = transcriptRowId(
-                    conn, ctx.grading.school, rowStudent,
-                    base::padRight(stored.text(QStringLiteral("curso")), 15).left(15),
-                    base::padRight(stored.text(QStringLiteral("materia")), 4));
-                if (!transcript) return false;
-                if (*transcript == 0) continue;
-                const base::Decimal colloquium = stored.number(QStringLiteral("coloquio"));
-                const bool passes = colloquium >= ctx.grading.passMark;
-                if (passes ? !fillTranscript(
-                                 conn, *transcript,
-                                 base::dateToShortText(base::textToDate(row.text(m::ExamDate))),
-                                 transcriptNumbers(colloquium))
-                           : !resetTranscript(conn, *transcript))
-                    return false;
-                if (!setProcess(conn, id, passes)) return false;
+                }
+                for (const QString& subject : group) {
+                    const int at = subject == row.subjectKey()
+                                       ? own
+                                       : siblingRecord(*records, rowStudent, subject, year, plan);
+                    if (at < 0) continue;
+                    const reg::Record& stored = (*records)[at];
+                    const qint64 id = stored.number(QStringLiteral("sql_rowid")).toInt();
+                    if (!sameAsStored(columns, stored) &&
+                        !updateSecondaryRow(conn, id, columns, s.context.teacher))
+                        return false;
+                    if (stored.toInt(QStringLiteral("c_lectivo")) >= ctx.grading.year) continue;
+                    // A pending subject of an earlier year: its transcript row follows the
+                    // colloquium mark as stored.
+                    const std::optional<qint64> transcript = transcriptRowId(
+                        conn, ctx.grading.school, rowStudent,
+                        base::padRight(stored.text(QStringLiteral("curso")), 15).left(15),
+                        base::padRight(stored.text(QStringLiteral("materia")), 4));
+                    if (!transcript) return false;
+                    if (*transcript == 0) continue;
+                    const base::Decimal colloquium = stored.number(QStringLiteral("coloquio"));
+                    const bool passes = colloquium >= ctx.grading.passMark;
+                    if (passes ? !fillTranscript(
+                                     conn, *transcript,
+                                     base::dateToShortText(base::textToDate(row.text(m::ExamDate))),
+                                     transcriptNumbers(colloquium))
+                               : !resetTranscript(conn, *transcript))
+                        return false;
+                    if (!setProcess(conn, id, passes)) return false;
+                }
+                row.setChanged(false);
             }
-            row.setChanged(false);
-        }
-        // The student's stage flags: raised when the edited row shows the stage, never lowered.
-        const std::array<bool, 3> filled = stagesFilled(rows[s.index]);
-        if (std::none_of(filled.begin(), filled.end(), [](bool b) { return b; })) return true;
-        const std::optional<std::array<bool, 3>> flags = lockStageFlags(conn, s.student.rowId);
-        if (!flags) return false;
-        QStringList raise;
-        for (int k = 0; k < 3; ++k)
-            if (filled[size_t(k)] && !(*flags)[size_t(k)]) raise << kStageColumns[k];
-        return raise.isEmpty() || raiseStageFlags(conn, s.student.rowId, raise);
-    });
+            // The student's stage flags: raised when the edited row shows the stage, never lowered.
+            const std::array<bool, 3> filled = stagesFilled(rows[s.index]);
+            if (std::none_of(filled.begin(), filled.end(), [](bool b) { return b; })) return true;
+            const std::optional<std::array<bool, 3>> flags = lockStageFlags(conn, s.student.rowId);
+            if (!flags) return false;
+            QStringList raise;
+            for (int k = 0; k < 3; ++k)
+                if (filled[size_t(k)] && !(*flags)[size_t(k)]) raise << kStageColumns[k];
+            return raise.isEmpty() || raiseStageFlags(conn, s.student.rowId, raise);
+        },
+        secondaryChangedMeanwhileText());
     if (!ok) return false;
     for (reg::RegisterRow& r : rows) r.setChanged(false);
     *s.rows = rows;

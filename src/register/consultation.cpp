@@ -123,10 +123,10 @@ bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QC
     if (level == u'M' && grid.form == u"E" && !grid.grading.learningContents)
         build.absences = absenceTotals(conn, grid, {base::trim(student.document)});
 
-    // 5. One row per record whose subject the school has.
+    // 5. One row per record; a subject the school no longer has shows a blank name, so that no
+    // stored grade is hidden.
     for (const Record& r : records) {
         const Record subject = grid.subject(r.text(QStringLiteral("materia")));
-        if (subject.isEmpty()) continue;
         const QString curso = base::padRight(r.text(QStringLiteral("curso")), 18);
         ARMAMATRIXW(r, grid.rows, subject.text(QStringLiteral("nombre")),
                     r.text(QStringLiteral("materia")), subject, build, table, base::left(curso, 15),

@@ -187,13 +187,15 @@ GridRequest gridRequest(const SelectionRows& rows, int index, Grouping grouping,
     r.level = entry.level;
     r.grouping = grouping;
     r.forcedForm = forcedForm;
-    if (grouping == Grouping::ByStudent) {
+    r.courseKey = entry.courseKey;  // by student, the course of the enrolment chosen
+    if (grouping == Grouping::ByStudent)
         r.studentDocument = entry.document;
-    } else {
-        r.courseKey = entry.courseKey;
+    else
         r.subjectKey = base::substr(entry.courseSubjectText, 13, 4);
-    }
-    for (const TeacherAssignment& post : posts) r.teacherPosts << post.courseSubject;
+    // The teacher's subjects of the grid: posts of the grid's school only (course keys repeat
+    // across schools).
+    for (const TeacherAssignment& post : posts)
+        if (post.school == entry.school) r.teacherPosts << post.courseSubject;
     return r;
 }
 

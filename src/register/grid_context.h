@@ -32,7 +32,7 @@ namespace reg {
 struct GridRequest {
     QString school;           // field 5 of the entry
     QChar level;              // field 7
-    QString courseKey;        // by subject: characters 1-12 of field 9
+    QString courseKey;        // characters 1-12 of field 9 (by student, alumnos.clave)
     QString subjectKey;       // by subject: characters 13-16 of field 6
     QString studentDocument;  // by student: field 3
     Grouping grouping = Grouping::BySubject;

@@ -120,10 +120,13 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
 
     // 3. The course (by student, the student's).
     if (byStudent) {
-        const Record student = readStudent(conn, request.school, request.studentDocument);
+        // The enrolment of the entry chosen: a student enrolled in several courses has a row
+        // in alumnos for each.
+        const Record student =
+            readStudent(conn, request.school, request.studentDocument, request.courseKey);
         grid.studentDocument = base::padRight(request.studentDocument, 8);
         grid.studentName = student.text(QStringLiteral("nombre"));
-        grid.courseKey = base::padRight(student.text(QStringLiteral("clave")), 12);
+        grid.courseKey = base::padRight(request.courseKey, 12);
     } else {
         grid.courseKey = base::padRight(request.courseKey, 12);
         grid.subjectKey = base::padRight(request.subjectKey, 4);
@@ -188,7 +191,7 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     if (request.level == u'M' && grid.form == u"E" && !grid.grading.learningContents)
         build.absences = absenceTotals(conn, grid, documents);
 
-    // 8. One row per record whose student (by subject) or subject (by student) is found.
+    // 8. One row per record: by subject, of a student found; by student, every one.
     const QString ordenText = grid.niveles.text(QStringLiteral("orden"));
     const QChar orden = ordenText.isEmpty() ? QChar(u' ') : ordenText.at(0);
     const Record subjectRow = grid.subject(grid.subjectKey);
@@ -197,8 +200,8 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
         const QString plan15 = base::left(curso, 15);
         const QString divisionShift = base::substr(curso, 16, 3);
         if (byStudent) {
+            // A subject missing from materias shows a blank name: its grades are not hidden.
             const Record subject = grid.subject(r.text(QStringLiteral("materia")));
-            if (subject.isEmpty()) continue;
             ARMAMATRIXW(r, grid.rows, subject.text(QStringLiteral("nombre")),
                         r.text(QStringLiteral("materia")), subject, build, table, plan15,
                         divisionShift, QString());

@@ -73,11 +73,13 @@ Record readCourse(sql::Connection& conn, const QString& school, const QString& c
                                  .arg(textLiteral(school), textLiteral(courseKey)));
 }
 
-Record readStudent(sql::Connection& conn, const QString& school, const QString& document) {
-    return firstRecord(conn, QStringLiteral("SELECT codigo, clave, nombre FROM alumnos "
-                                            "WHERE colegio = %1 AND codigo = %2 "
-                                            "ORDER BY sql_rowid LIMIT 1")
-                                 .arg(textLiteral(school), textLiteral(document)));
+Record readStudent(sql::Connection& conn, const QString& school, const QString& document,
+                   const QString& courseKey) {
+    return firstRecord(
+        conn, QStringLiteral("SELECT codigo, clave, nombre FROM alumnos "
+                             "WHERE colegio = %1 AND codigo = %2 AND clave = %3 "
+                             "ORDER BY sql_rowid LIMIT 1")
+                  .arg(textLiteral(school), textLiteral(document), textLiteral(courseKey)));
 }
 
 QList<Record> readSubjects(sql::Connection& conn, const QString& school) {

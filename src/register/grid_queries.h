@@ -41,8 +41,9 @@ std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QStr
 Record readLevel(sql::Connection& conn, const QString& school, QChar level);
 // The first cursos row of the school with the course key (codigo, plan, forma_calificacion).
 Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey);
-// The first alumnos row of the school with the document (codigo, clave, nombre).
-Record readStudent(sql::Connection& conn, const QString& school, const QString& document);
+// The alumnos row of the school with the document in the course (codigo, clave, nombre).
+Record readStudent(sql::Connection& conn, const QString& school, const QString& document,
+                   const QString& courseKey);
 // The school's materias rows, every column, by decual and codigo.
 QList<Record> readSubjects(sql::Connection& conn, const QString& school);
 // The modali row of the school with the modality code.

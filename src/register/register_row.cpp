@@ -19,7 +19,8 @@ int cellCount(QChar level) {
     }
 }
 
-RegisterRow::RegisterRow(QChar level) : level_(level), cells_(size_t(cellCount(level))) {}
+RegisterRow::RegisterRow(QChar level)
+    : level_(level), cells_(size_t(cellCount(level))), stored_(cells_.size()) {}
 
 const base::Value& RegisterRow::cell(int n) const {
     static const base::Value none;
@@ -29,8 +30,28 @@ const base::Value& RegisterRow::cell(int n) const {
 
 void RegisterRow::set(int n, const base::Value& v) {
     if (n < 1) return;
-    if (n > size()) cells_.resize(size_t(n));
+    if (n > size()) {
+        cells_.resize(size_t(n));
+        stored_.resize(size_t(n));
+    }
+    if (cells_[size_t(n - 1)] == v) return;
     cells_[size_t(n - 1)] = v;
+    stored_[size_t(n - 1)] = base::Value();
+}
+
+const base::Value& RegisterRow::tableValue(int n) const {
+    if (n < 1 || n > int(stored_.size()) || stored_[size_t(n - 1)].isNone()) return cell(n);
+    return stored_[size_t(n - 1)];
+}
+
+void RegisterRow::setShown(int n, const base::Value& shown, const base::Value& stored) {
+    if (n < 1) return;
+    set(n, shown);
+    stored_[size_t(n - 1)] = stored;
+}
+
+void RegisterRow::changeShown(int n, const base::Value& shown, const base::Value& stored) {
+    if (cell(n) != shown) setShown(n, shown, stored);
 }
 
 QString RegisterRow::studentDocument() const {

@@ -175,7 +175,11 @@ enum Cell : int {
 }  // namespace medio
 
 // One row. Cells are typed values (texts, numbers, logicals, dates as texts, or no value);
-// reading a cell outside the row gives no value.
+// reading a cell outside the row gives no value. Beside what a cell shows, the row keeps the
+// value the cell stands for in the grade table (a mark 7.50 shown as " 7", a stored definitive
+// beside the one the grid computes): change checks and saves use it, so that no shown text is
+// read back as a value. A cell set to a text it does not show already drops its stored value
+// (the new one is what the cell shows); a cell set to what it shows keeps it.
 class RegisterRow {
   public:
     RegisterRow() = default;
@@ -187,6 +191,15 @@ class RegisterRow {
 
     const base::Value& cell(int n) const;
     void set(int n, const base::Value& v);
+    // The value the cell stands for in the table: the stored value kept beside the cell, or
+    // the cell's own value when it keeps none.
+    const base::Value& tableValue(int n) const;
+    // Shows `shown` in the cell and keeps `stored` beside it.
+    void setShown(int n, const base::Value& shown, const base::Value& stored);
+    // Shows `shown` with the value `stored` unless the cell shows `shown` already: then the
+    // cell keeps the value it stands for (a typed " 7" over a stored 7.50 cannot be told from
+    // the 7.50 left alone).
+    void changeShown(int n, const base::Value& shown, const base::Value& stored);
     void setText(int n, const QString& s) { set(n, base::Value::text(s)); }
     void setNumber(int n, Decimal d) { set(n, base::Value::number(d)); }
     void setLogical(int n, bool b) { set(n, base::Value::logical(b)); }
@@ -214,7 +227,8 @@ class RegisterRow {
 
   private:
     QChar level_;
-    std::vector<base::Value> cells_;  // cell n at index n - 1
+    std::vector<base::Value> cells_;   // cell n at index n - 1
+    std::vector<base::Value> stored_;  // the same positions; no value where the cell is it
 };
 
 using RegisterRowList = QList<RegisterRow>;

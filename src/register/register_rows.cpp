@@ -237,7 +237,8 @@ Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ct
 template <size_t N>
 void fill(RegisterRow& row, const Record& record, const CellFrom (&table)[N],
           const RowBuildContext& ctx) {
-    for (const CellFrom& c : table) row.set(c.cell, convert(record, c, ctx));
+    for (const CellFrom& c : table)
+        row.setShown(c.cell, convert(record, c, ctx), record.value(QString::fromLatin1(c.column)));
 }
 
 void fillPlaceholders(RegisterRow& row, int firstEmpty, int lastEmpty) {
@@ -364,7 +365,9 @@ void ARMAMATRIXW(const Record& record, RegisterRowList& rows, const QString& nam
                 row.setText(medio::Period3, s.periodText(3));
                 row.setText(medio::Final, s.finalText());
                 row.setText(medio::Definitive, s.definitiveText());
-                row.setNumber(medio::DefinitiveNumber, s.definitive());
+                // The grid shows the computed definitive; the table's stays beside it.
+                row.setShown(medio::DefinitiveNumber, Value::number(s.definitive()),
+                             record.value(QStringLiteral("definitiva")));
             } else {
                 fill(row, record, kMedioLetter, ctx);
                 row.setText(medio::Mark3_6, QStringLiteral("--"));

@@ -96,6 +96,25 @@ TEST_F(Editor, RefusalsOpenNothing) {
     finish();
 }
 
+// A student enrolled twice (a row of another course first, one of this course after): the
+// editor reads the row of the grid's course, and a save raises that row's stage flags.
+TEST_F(Editor, AStudentEnrolledTwiceIsReadInTheGridsCourse) {
+    db.exec(
+        "UPDATE alumnos SET clave=' 2A M0101P', cursado='0 1' WHERE sql_rowid=4;\n"
+        "INSERT INTO alumnos (sql_rowid, colegio, codigo, nombre, clave, cursado, borra) VALUES "
+        "(9, '0150', '40000004', 'ROJAS, PIA', ' 3A M0101P', '0  ', 0)");
+    reg::RegisterRowList rows{primarioRow("40000004", 11, "--", "--", "--", "--", "--")};
+    EditorArgs a = args(u'P', rows, kCourseP);
+    drv.once("REG_CAL_PRIMARIO", [&](Screen& s) {
+        s.choose(101, 3);  // "MB"
+        s.press(108);      // Grabar
+    });
+    EXPECT_TRUE(MODICALI(a)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(row("SELECT etapa_1 FROM alumnos WHERE sql_rowid=9"), QStringList({"1"}));
+    EXPECT_EQ(row("SELECT etapa_1 FROM alumnos WHERE sql_rowid=4"), QStringList({"0"}));
+    finish();
+}
+
 TEST_F(Editor, KindergartenLocksTheClosedTermAndSavesTheOpenOne) {
     reg::RegisterRowList rows{inicialRow("40000001", 7, "Cuenta hasta diez.", ""),
                               inicialRow("40000009", 8, "", "")};

@@ -396,9 +396,29 @@ TEST_F(FormO, AChangeMadeMeanwhileIsRefused) {
     const auto before = primary();
     EXPECT_FALSE(save(s, v));
     EXPECT_EQ(primary(), before);
-    EXPECT_TRUE(messageTexts().contains("Atención|" + secondaryChangedMeanwhileText()))
-        << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + secondaryChangedMeanwhileText()}))
+        << "one box";
     EXPECT_EQ(rows[0].text(P::Traits3), "logrado");
+}
+
+// At the schools that enter valuations, the grid computes a definitive from a special code
+// ("NA") where the table holds 0: the save compares and keeps what the table holds, so a save
+// nobody touched goes through, at every try, and changes no mark.
+TEST_F(FormO, ADefinitiveTheGridComputesIsNotAChangeMadeMeanwhile) {
+    db.exec("UPDATE medio SET conduc_1='NA' WHERE sql_rowid=101");
+    reg::RegisterRowList rows = gridRows(u'M', "g.sql_rowid=101", "0066");
+    ASSERT_NE(rows[0].number(M::DefinitiveNumber), base::Decimal()) << "computed by the grid";
+    const QStringList before = secondaryRow(101);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        EditorSession s = formOSession(u'M', rows, 0, "0066");
+        s.plan.clear();
+        app::NAP = 6;
+        GradeEntryValues v = loaded(s);
+        EXPECT_TRUE(save(s, v)) << attempt << messageTexts().join("\n").toStdString();
+        const QStringList after = secondaryRow(101);
+        EXPECT_EQ(after.mid(1, 5), before.mid(1, 5)) << attempt << ": e1_1 to conduc_1";
+    }
+    EXPECT_TRUE(messageTexts().isEmpty());
 }
 
 // ---------------------------------------------------------------- the dialogs

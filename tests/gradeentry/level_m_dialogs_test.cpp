@@ -10,6 +10,8 @@
 #include "register/grid_queries.h"
 #include "secondary_rows.h"
 
+#include <functional>
+
 using namespace gradeentry;
 using namespace secondarytest;
 using gui::Screen;
@@ -122,6 +124,21 @@ TEST_F(LevelMDialogs, FormRRecoveryChainsAndTheFinal) {
     EXPECT_EQ(stored("e1_1, e1_2, e1_3, e1_4, e_7, e_8, definitiva, fechaexa, usuario_q"),
               QStringList({"4.00", "5.00", "6.00", "8.00", "3.00", "9.00", "8.00", "2026-12-18",
                            kTeacher}));
+    finish();
+}
+
+// A letter row given a final: the grid's row shows the level's year end as its approval date,
+// not the date the dialog held; the table keeps its own, as letter rows write none.
+TEST_F(LevelMDialogs, ALetterRowWithAFinalShowsTheYearEnd) {
+    reg::RegisterRowList rows = rowOf(u'T', "L", "    ", "pf, fechaexa", "'M ', '2026-11-20'");
+    EditorSession s = sessionOf(rows, u'T', 3);
+    drv.once("REG_CAL_MEDIO_LETRAS", [&](Screen& sc) {
+        sc.choose(305, 4);  // "B "
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Letras, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(rows[0].text(reg::medio::ExamDate), "18-12-2026");
+    EXPECT_EQ(stored("TRIM(pf), fechaexa"), QStringList({"B", "2026-11-20"}));
     finish();
 }
 
@@ -325,6 +342,182 @@ TEST_F(LevelMDialogs, AdultMarksAndASpecialCode) {
     finish();
 }
 
+// Marks stored with decimals, shown as whole numbers, saved through a dialog nobody touched:
+// the save is not refused as a change made meanwhile and the stored values stay.
+TEST_F(LevelMDialogs, MarksStoredWithDecimalsSurviveAnUntouchedSave) {
+    struct Case {
+        QChar form;
+        DialogKind kind;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {u'T', DialogKind::Numeros, "REG_CAL_MEDIO_NUMEROS"},  // marks 1 and 4, term 2's first
+        {u'R', DialogKind::Res188, "REG_CAL_188"},             // evaluations 1 to 3
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM medio");
+        drv.clear();
+        reg::RegisterRowList rows =
+            rowOf(c.form, "N", "    ", "e1_1, e1_4, e2_1", "7.50, 8.25, 6.75");
+        ASSERT_EQ(rows[0].text(reg::medio::Mark1_1), " 7");
+        EditorSession s = sessionOf(rows, c.form);
+        drv.once(c.dialog, [&](Screen& sc) { sc.press(4001); });
+        EXPECT_TRUE(run(c.kind, s)) << c.dialog << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(stored("e1_1, e1_4, e2_1"), QStringList({"7.50", "8.25", "6.75"})) << c.dialog;
+        finish();
+    }
+}
+
+// Cycled letters: a code the lists cannot show loads as "Ninguna OPCIÓN", which means
+// "unchanged": a save without touching it keeps every stored letter, and dates the row only for
+// a final that is a level of the scale.
+TEST_F(LevelMDialogs, CycledLettersKeepCodesTheListsCannotShow) {
+    struct Case {
+        const char* values;  // l1_1, l3_1, pf, fechaexa
+        QStringList stored;  // l1_1, l3_1, pf, fechaexa
+    };
+    const Case cases[] = {
+        {"'MB', 'B', 'MB', NULL", {"MB", "B", "MB", ""}},
+        {"'MB', 'B', 'MB', '2026-11-20'", {"MB", "B", "MB", "2026-11-20"}},
+        {"'SA', NULL, NULL, NULL", {"SA", "--", "--", ""}},  // blanks are written as "--"
+        {"'SA', 'AV', 'AV', NULL", {"SA", "AV", "AV", "2026-12-18"}},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM medio");
+        drv.clear();
+        reg::RegisterRowList rows = rowOf(u'R', "L", "    ", "l1_1, l3_1, pf, fechaexa", c.values);
+        EditorSession s = sessionOf(rows, u'R');
+        drv.once("REG_CAL_CICLADAS", [&](Screen& sc) { sc.press(108); });
+        EXPECT_TRUE(run(DialogKind::Cicladas, s)) << c.values;
+        EXPECT_EQ(stored("IFNULL(l1_1, ''), IFNULL(l3_1, ''), IFNULL(TRIM(pf), ''), "
+                         "IFNULL(fechaexa, '')"),
+                  c.stored)
+            << c.values;
+        finish();
+    }
+}
+
+// Forms R and D: an approval date the teacher typed inside the school year stays, through the
+// marks typed after it and through the save, while the final passes.
+TEST_F(LevelMDialogs, FormsRAndDKeepTheTypedApprovalDate) {
+    struct Case {
+        QChar form;
+        DialogKind kind;
+        const char* dialog;
+        int date;                           // the approval date field
+        std::function<void(Screen&)> mark;  // a second mark, 8, after the date
+    };
+    const Case cases[] = {
+        {u'R', DialogKind::Res188, "REG_CAL_188", 111,
+         [](Screen& sc) {
+             sc.type(102, "8");
+             sc.leave(102);
+         }},
+        {u'D', DialogKind::Res188Adultos, "REG_CAL_188_ADULTOS", 302,
+         [](Screen& sc) { sc.choose(102, 4); }},
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM medio");
+        reg::RegisterRowList rows = rowOf(c.form, "N", "    ", "e1_1", "7");
+        EditorSession s = sessionOf(rows, c.form);
+        drv.once(c.dialog, [&](Screen& sc) {
+            sc.type(c.date, QString());
+            sc.key(Qt::Key_Home);
+            sc.typeKeys("20112026");
+            sc.leave(c.date);
+            c.mark(sc);
+            EXPECT_EQ(sc.text(c.date), "20-11-2026") << c.dialog;
+            sc.press(4001);
+        });
+        ASSERT_TRUE(run(c.kind, s)) << c.dialog << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(stored("definitiva, fechaexa"), QStringList({"7.50", "2026-11-20"})) << c.dialog;
+        finish();
+    }
+}
+
+// Adult rows with a special code that gives no passing definitive still take the approval
+// date when their final average passes.
+TEST_F(LevelMDialogs, AdultRowsWithASpecialCodeAreDatedByTheirFinal) {
+    struct Case {
+        int index;  // in the special-grade list
+        const char* code;
+        const char* definitive;
+    };
+    const Case cases[] = {
+        {3, "RL", "98.00"}, {9, "NO", "92.00"}, {12, "EX", "89.00"}, {13, "TA", "88.00"}};
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM medio");
+        drv.clear();
+        reg::RegisterRowList rows =
+            rowOf(u'A', "A", "    ", "l1_1, pf, fechaexa", "'7', ' 7.50', '2026-11-20'");
+        EditorSession s = sessionOf(rows, u'A');
+        drv.once("REG_CAL_MEDIO_ADULTOS", [&](Screen& sc) {
+            sc.choose(113, c.index);
+            sc.press(4001);
+        });
+        ASSERT_TRUE(run(DialogKind::Adultos, s))
+            << c.code << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(stored("conduc_1, definitiva, fechaexa"),
+                  QStringList({c.code, c.definitive, "2026-11-20"}));
+        finish();
+    }
+}
+
+// Form A: every mark of an adult row, typed or stored earlier and left alone, must be a number
+// of 1 to 10 or a letter, and the final average lie within 0 to 10; the first that is not is
+// named, takes the focus, and nothing is written.
+TEST_F(LevelMDialogs, FormAMarksAreCheckedBeforeTheSave) {
+    const QString kMark = QStringLiteral(
+        "Atención|La Calificación, debe ser un número de 1 (uno) a 10 (diez), o E (Excelente) - "
+        "MB (Muy Bueno) - B (Bueno) - R (Regular/Rehacer) - M (Malo)");
+    const QString kAverage =
+        QStringLiteral("Atención|El Promedio Final, debe ser un número de 1 (uno) a 10 (diez)...");
+    struct Case {
+        const char* values;  // l1_1, l1_3, r2, pf
+        QString message;
+        int focus;
+    };
+    const Case cases[] = {
+        {"'7', 'AP', '--', ' 7.50'", kMark, 103},      // a stored letter of no scale
+        {"'7', '--', '11', ' 7.50'", kMark, 122},      // a stored number beyond 10 (Rec.2)
+        {"'MB', '--', '--', '12.00'", kAverage, 112},  // a stored final average beyond 10
+        {"'MB', 'SB', '10', ' 7.50'", QString(), 0},   // all well
+    };
+    for (const Case& c : cases) {
+        db.exec("DELETE FROM medio");
+        drv.clear();
+        reg::RegisterRowList rows = rowOf(u'A', "A", "    ", "l1_1, l1_3, r2, pf", c.values);
+        EditorSession s = sessionOf(rows, u'A');
+        int focused = 0;
+        bool open = false;
+        drv.once("REG_CAL_MEDIO_ADULTOS", [&](Screen& sc) {
+            sc.press(4001);
+            open = sc.isOpen();
+            focused = sc.focusedId();
+            if (!open) return;
+            // The field keeps the focus until it holds a mark.
+            if (focused == 112) {
+                sc.type(112, "0750");
+            } else {
+                sc.key(Qt::Key_End);
+                sc.typeKeys("\b\b\b7");
+            }
+            sc.press(4002);
+        });
+        const bool saved = run(DialogKind::Adultos, s);
+        EXPECT_EQ(saved, c.message.isEmpty()) << c.values;
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messageTexts().isEmpty()) << c.values;
+        } else {
+            EXPECT_TRUE(open) << c.values;
+            EXPECT_EQ(messageTexts(), QStringList({c.message})) << c.values;
+            EXPECT_EQ(focused, c.focus) << c.values;
+            EXPECT_EQ(stored("usuario_q"), QStringList({""})) << c.values;
+        }
+        finish();
+    }
+}
+
 // Annual modules: the groups by the course year, the definitive of the module marks, and the
 // packed marks and dates.
 TEST_F(LevelMDialogs, AnnualModulesByCourseYear) {
@@ -394,6 +587,8 @@ TEST_F(LevelMDemoRoad, EveryDialogOpensFromTheGridAndSaves) {
         });
         drv.once(QString::fromLatin1(c.dialog), [&](Screen& s) {
             opened = true;
+            // The cycled letters as loaded write nothing: a stage is chosen.
+            if (c.save == 108) s.choose(102, 2);
             s.press(c.save);
         });
         reg::GridRequest r;

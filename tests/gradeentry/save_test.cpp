@@ -26,6 +26,21 @@ class GradeSave : public EntryFixture {
             "SELECT e_1, e_2, e_3, definitiva, recupera, usuario_q FROM primario WHERE "
             "sql_rowid=10");
     }
+    // The row of a grade record as the grid builds it from the table.
+    reg::RegisterRowList gridRows(QChar level, const QString& table, int id) {
+        auto q =
+            conn->Query(QStringLiteral("SELECT * FROM %1 WHERE sql_rowid=%2").arg(table).arg(id));
+        reg::RowBuildContext b;
+        b.level = level;
+        b.levelRow.letter = level;
+        b.grading.school = "0150";
+        b.grading.year = 2026;
+        reg::RegisterRowList rows;
+        for (const reg::Record& r : reg::recordsOf(*q))
+            reg::ARMAMATRIXW(r, rows, r.text("codigo"), r.text("codigo"), reg::Record(), b, {},
+                             r.text("curso").left(15), r.text("curso").mid(15, 3), "   ");
+        return rows;
+    }
     QStringList student(int id) {
         return row(QStringLiteral("SELECT etapa_1, etapa_2, etapa_3, a_final, usuario_q FROM "
                                   "alumnos WHERE sql_rowid=%1")
@@ -161,7 +176,8 @@ TEST_F(GradeSave, AChangeMadeMeanwhileIsNotOverwritten) {
     EXPECT_FALSE(GRABATOR(*conn, spec, s, v));
     EXPECT_EQ(primaryStored(), QStringList({"B", "--", "M", "--", "--", "30000000"}));
     EXPECT_EQ(student(2).at(0), "0");
-    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + changedMeanwhileText(), kFailed}));
+    // One box tells the teacher why.
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + changedMeanwhileText()}));
     // The row in memory shows what is stored now; the teacher's choice stays in the dialog.
     EXPECT_EQ(rows[0].text(reg::primario::Mark1), "B ");
     EXPECT_EQ(rows[0].text(reg::primario::Mark2), "--");
@@ -195,6 +211,40 @@ TEST_F(GradeSave, ABlankStoredMarkIsNotAChangeMadeMeanwhile) {
     EXPECT_EQ(primaryStored().at(1), "NS");
 }
 
+// A tertiary mark stored with decimals (p1 7.50, shown " 7") is not a change made meanwhile:
+// a save that leaves it alone goes through at the first try and keeps it, a save of another
+// mark too; after another user's change the row stands for the new stored value, so the next
+// save is not refused again.
+TEST_F(GradeSave, ATertiaryMarkStoredWithDecimalsIsKeptAndNotRefused) {
+    db.exec("UPDATE terciari SET p1=7.50, ief=6.75 WHERE sql_rowid=36");
+    const DialogSpec& spec = *dialogSpec(DialogKind::Terciario);
+    reg::RegisterRowList rows = gridRows(u'T', "terciari", 36);
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows[0].text(reg::terciari::Eval1), " 7");
+    const auto marks = [&] { return row("SELECT p1, p2, ief FROM terciari WHERE sql_rowid=36"); };
+    EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
+
+    GradeEntryValues v = loadValues(spec, rows[0], {});
+    EXPECT_TRUE(GRABATOR(*conn, spec, s, v)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(marks(), QStringList({"7.50", "0.00", "6.75"})) << "saved untouched";
+
+    v = loadValues(spec, rows[0], {});
+    v.at(2).text = "8";
+    EXPECT_TRUE(GRABATOR(*conn, spec, s, v)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(marks(), QStringList({"7.50", "8.00", "6.75"})) << "another mark typed";
+
+    db.exec("UPDATE terciari SET p1=7.25 WHERE sql_rowid=36");
+    v = loadValues(spec, rows[0], {});
+    EXPECT_FALSE(GRABATOR(*conn, spec, s, v));
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + changedMeanwhileText()}));
+    EXPECT_EQ(marks(), QStringList({"7.25", "8.00", "6.75"}));
+    drv.clear();
+    v = loadValues(spec, rows[0], {});
+    EXPECT_TRUE(GRABATOR(*conn, spec, s, v)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(marks(), QStringList({"7.25", "8.00", "6.75"})) << "the reset kept the new value";
+    EXPECT_TRUE(drv.messages().isEmpty());
+}
+
 TEST_F(GradeSave, RefusalsBeforeAnyWrite) {
     const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
     const QStringList before = primaryStored();
@@ -218,7 +268,7 @@ TEST_F(GradeSave, RefusalsBeforeAnyWrite) {
     // The grade row was deleted meanwhile.
     db.exec("DELETE FROM primario WHERE sql_rowid=10");
     EXPECT_FALSE(attempt([](EditorSession&) {}));
-    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + missingGradeRowText(), kFailed}));
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + missingGradeRowText()}));
     EXPECT_EQ(student(2).at(4), "");
 }
 
@@ -255,7 +305,7 @@ class Observations : public EntryFixture {
 };
 
 TEST_F(Observations, FirstSaveInsertsThenUpdatesOnlyTheShownColumns) {
-    ASSERT_TRUE(GRABAMEMO(*conn, ctx, ana, u'I', {"Se integra bien.", "", ""}, false));
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, ana, u'I', {"Se integra bien.", "", ""}, false, 1));
     EXPECT_EQ(row("SELECT colegio, codigo FROM inicobs"), QStringList({"0150", "40000001"}));
     EXPECT_EQ(row("SELECT etapa_1, etapa_2, etapa_3, usuario_q FROM alumnos WHERE sql_rowid=1"),
               QStringList({"1", "0", "1", kTeacher}));
@@ -264,17 +314,19 @@ TEST_F(Observations, FirstSaveInsertsThenUpdatesOnlyTheShownColumns) {
         "INSERT INTO inicobs (colegio, codigo, obs_1, obs_3) VALUES ('0150', '40000002', "
         "'viejo', 'tercera')");
     db.exec("UPDATE alumnos SET etapa_3=1 WHERE sql_rowid=2");
-    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"", "Avanza.", ""}, false));
-    // The third stage's text and flag stay: the dialog does not show them.
-    EXPECT_EQ(stored("40000002"), QStringList({"", "Avanza.", "tercera", "-", "-"}));
+    // The text read at opening of the stage that cannot be edited is not written back: it
+    // stays as stored, another teacher's edit included; so do the third stage's text and flag.
+    db.exec("UPDATE inicobs SET obs_1='de otro docente' WHERE codigo='40000002'");
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"viejo", "Avanza.", ""}, false, 2));
+    EXPECT_EQ(stored("40000002"), QStringList({"de otro docente", "Avanza.", "tercera", "-", "-"}));
     EXPECT_EQ(row("SELECT etapa_1, etapa_2, etapa_3 FROM alumnos WHERE sql_rowid=2"),
               QStringList({"0", "1", "1"}));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM inicobs"), "2");
 
     // The extended day's texts are columns of their own.
-    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"Jornada 1", "Jornada 2", ""}, true));
+    ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"Jornada 1", "Jornada 2", ""}, true, 1));
     EXPECT_EQ(stored("40000002"),
-              QStringList({"", "Avanza.", "tercera", "Jornada 1", "Jornada 2"}));
+              QStringList({"de otro docente", "Avanza.", "tercera", "Jornada 1", "-"}));
 }
 
 TEST_F(Observations, ARefusedStatementRollsBack) {
@@ -283,7 +335,7 @@ TEST_F(Observations, ARefusedStatementRollsBack) {
     for (int n = 1; n <= 8 && !savedAt; ++n) {
         drv.clear();
         conn->failStatement(n);
-        if (GRABAMEMO(*conn, ctx, luis, u'P', {"nuevo", "", ""}, false)) {
+        if (GRABAMEMO(*conn, ctx, luis, u'P', {"nuevo", "", ""}, false, 1)) {
             savedAt = n;
             break;
         }
@@ -296,3 +348,13 @@ TEST_F(Observations, ARefusedStatementRollsBack) {
 }
 
 }  // namespace
+
+// A refused read of the observations opens no dialog: opened empty, a save would blank the
+// stored texts.
+TEST_F(Observations, ARefusedReadOpensNothing) {
+    db.exec("INSERT INTO inicobs (colegio, codigo, obs_1) VALUES ('0150', '40000002', 'viejo')");
+    conn->failStatement(1);
+    MODIOBSINI(*conn, ctx, luis, u'P', 1, false, true);
+    EXPECT_TRUE(drv.dialogs().isEmpty());
+    EXPECT_EQ(stored("40000002").at(0), "viejo");
+}

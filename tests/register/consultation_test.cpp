@@ -217,6 +217,16 @@ TEST_F(Consultation, TertiaryConditionsAndPrimaryWithoutFilter) {
     EXPECT_EQ(shown(u'P', kBeforeEnd), (QList<int>{1, 2}));
 }
 
+// A grade record whose subject the school no longer has is shown (blank name), also when it
+// is the only one: no stored grade is hidden.
+TEST_F(Consultation, RecordsOfSubjectsMissingFromTheSchoolAreShown) {
+    record(u'T', kCourseT.planCourse(), 7, QString());
+    EXPECT_EQ(shown(u'T', kBeforeEnd), (QList<int>{7}));
+    subjects(u'T', 1);
+    record(u'T', kCourseT.planCourse(), 1, QString());
+    EXPECT_EQ(shown(u'T', kBeforeEnd), (QList<int>{1, 7}));
+}
+
 TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
     // The school of the last grid (0150) has pass mark 6 and year 2026; the student's has 7
     // and 2025.

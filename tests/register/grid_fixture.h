@@ -95,6 +95,7 @@ class GridDb : public RegisterDb {
         reg::GridRequest r;
         r.school = QStringLiteral("0150");
         r.level = c.level;
+        r.courseKey = c.key;
         r.studentDocument = doc;
         r.grouping = reg::Grouping::ByStudent;
         for (const QString& s : teacherSubjects) r.teacherPosts << c.key + s;

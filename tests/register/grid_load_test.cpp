@@ -5,6 +5,7 @@
 #include <QDir>
 #include "grid_fixture.h"
 #include "platform/sql/connection.h"
+#include "register/grid.h"
 #include "register/grid_layout.h"
 
 namespace {
@@ -107,7 +108,9 @@ TEST_F(GridDb, ByStudentSubjectsAtEachLevel) {
         ASSERT_EQ(load(byStudent(*c, doc, {decual + math}), grid), GridLoad::Opened);
         EXPECT_EQ(base::trim(grid.studentName), QStringLiteral("RÍOS, ANA"));
         if (c->level == u'M') {
-            ASSERT_EQ(shownNames(grid), QStringList({"LENGUA M", "MATEMÁTICA M"}));  // by posicion
+            // By posicion; the subject the school does not have shows a blank name.
+            ASSERT_EQ(shownNames(grid), QStringList({"LENGUA M", "MATEMÁTICA M", ""}));
+            EXPECT_EQ(grid.rows[2].subjectKey(), "L999");
             EXPECT_FALSE(grid.mayGrade(grid.rows[0]));
             EXPECT_TRUE(grid.mayGrade(grid.rows[1]));
         } else {
@@ -116,6 +119,54 @@ TEST_F(GridDb, ByStudentSubjectsAtEachLevel) {
             EXPECT_TRUE(grid.mayGrade(grid.rows[0]));
         }
     }
+}
+
+// A student enrolled twice: by student, the grid opens on the course of the entry chosen and
+// reads that enrolment's row, whichever row came first; when every record's subject is missing
+// from materias the grades are shown all the same.
+TEST_F(GridDb, ByStudentOpensTheEnrolmentChosen) {
+    const registertest::GridCourse older{u'M', QStringLiteral(" 2A M0101M  "),
+                                         QStringLiteral("PM01 20101M    ")};
+    course(older, "T");
+    student("0150", "42000001", "RÍOS, ANA (2025)", older.key, "F", "0 1");
+    student("0150", "42000001", "RÍOS, ANA", kCourseM.key);
+    grade(older, "42000001", "L901", "REG.", 1, QString(), QString(), 2025);
+    grade(kCourseM, "42000001", "L902");
+    grade(kCourseM, "42000001", "L903");
+    reg::GridContext grid;
+    ASSERT_EQ(load(byStudent(kCourseM, "42000001", {}), grid), GridLoad::Opened);
+    EXPECT_EQ(grid.courseKey, kCourseM.key);
+    EXPECT_EQ(base::trim(grid.studentName), QStringLiteral("RÍOS, ANA"));
+    ASSERT_EQ(grid.rows.size(), 2) << "no subject of the school: both shown";
+    EXPECT_EQ(grid.rows[0].subjectKey(), "L902");
+    EXPECT_EQ(grid.rows[0].planKey(), kCourseM.plan);
+}
+
+// The teacher's subjects of a grid come from the posts at the grid's school: the same course
+// key at another school gives no right to grade.
+TEST_F(GridDb, TheTeachersSubjectsComeFromTheGridsSchool) {
+    subject("0150", "L", "901", "MATEMÁTICA");
+    subject("0150", "L", "902", "LENGUA");
+    student("0150", "42000002", "PAZ, EMA", kCourseM.key);
+    grade(kCourseM, "42000002", "L901", "REG.", 1);
+    grade(kCourseM, "42000002", "L902", "REG.", 2);
+    reg::SelectionRow entry;
+    entry.school = "0150";
+    entry.level = u'M';
+    entry.document = "42000002";
+    entry.courseKey = kCourseM.key;
+    reg::TeacherAssignment here, there;
+    here.school = "0150";
+    here.courseSubject = kCourseM.key + "L901";
+    there.school = "0087";
+    there.courseSubject = kCourseM.key + "L902";
+    const reg::GridRequest r =
+        reg::gridRequest({entry}, 0, reg::Grouping::ByStudent, {here, there}, QString());
+    reg::GridContext grid;
+    ASSERT_EQ(load(r, grid), GridLoad::Opened);
+    ASSERT_EQ(grid.rows.size(), 2);
+    EXPECT_TRUE(grid.mayGrade(grid.rows[0]));
+    EXPECT_FALSE(grid.mayGrade(grid.rows[1])) << "a post at another school";
 }
 
 TEST_F(GridDb, NotarealAndFormBTenths) {
@@ -248,6 +299,7 @@ TEST_F(GridDemoData, EveryFormHasRows) {
     r.school = "0150";
     r.level = u'M';
     r.studentDocument = "51300001";
+    r.courseKey = " 3A M0101M  ";
     r.grouping = reg::Grouping::ByStudent;
     r.teacherPosts << " 3A M0101M  L901"
                    << " 3A M0101M  L950";
