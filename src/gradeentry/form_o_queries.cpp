@@ -32,24 +32,32 @@ QString keyCondition(const CourseRows& w, const QStringList& subjects) {
 const QString kNotNo =
     QStringLiteral(" AND IFNULL(conduc_1,'')<>'NO' AND IFNULL(conduc_2,'')<>'NO'");
 
-// SET of the shared texts; the achieved text is decided before its worked text changes.
-QString sharedAssignments(const SharedTexts& t, const QString& teacher) {
+// SET of the shared texts; the achieved text is decided before its worked text changes. Each
+// text is checked for the columns it goes into (both, for an achieved text): nothing when one
+// cannot hold it (the error routine has said which).
+std::optional<QString> sharedAssignments(sql::Connection& conn, const QString& table,
+                                         const SharedTexts& t, const QString& teacher) {
     QStringList set;
     const std::optional<QString>* texts[4] = {&t.contents1, &t.worked1, &t.contents2, &t.worked2};
     for (int k = 0; k < 4; ++k) {
         if (!*texts[k]) continue;
-        const QString value = db::CLIPVALUE2SQL(**texts[k]);
         const QString column = QString::fromLatin1(kSharedColumns[k][0]);
+        const auto value = conn.valueFor(table, column, base::Value::text(**texts[k]));
+        if (!value) return std::nullopt;
         if (const char* achieved = kSharedColumns[k][1]) {
             const QString a = QString::fromLatin1(achieved);
+            const auto intoAchieved = conn.valueFor(table, a, base::Value::text(**texts[k]));
+            if (!intoAchieved) return std::nullopt;
             set << QStringLiteral(
                        "%1=CASE WHEN TRIM(IFNULL(%1,''))='' OR TRIM(%1)=TRIM(IFNULL(%2,'')) "
                        "THEN %3 ELSE %1 END")
-                       .arg(a, column, value);
+                       .arg(a, column, *intoAchieved);
         }
-        set << column + u'=' + value;
+        set << column + u'=' + *value;
     }
-    set << QStringLiteral("usuario_q=") + db::CLIPVALUE2SQL(teacher);
+    const auto user = conn.valueFor(table, QStringLiteral("usuario_q"), base::Value::text(teacher));
+    if (!user) return std::nullopt;
+    set << QStringLiteral("usuario_q=") + *user;
     return set.join(u',');
 }
 
@@ -88,19 +96,21 @@ std::optional<int> countActiveStudents(sql::Connection& conn, const QString& sch
 bool shareWithCourse(sql::Connection& conn, const CourseRows& w, const QString& courseKey,
                      const QStringList& subjects, const QString& except, const SharedTexts& texts,
                      const QString& teacher) {
-    return conn.Execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND codigo<>%4 AND codigo IN (SELECT codigo "
-                       "FROM alumnos WHERE colegio=%5 AND clave=%6 AND borra=0 AND "
-                       "SUBSTRING(cursado,3,1)=' ')")
-            .arg(w.table, sharedAssignments(texts, teacher), keyCondition(w, subjects),
-                 db::CLIPVALUE2SQL(except), db::CLIPVALUE2SQL(w.school),
-                 db::CLIPVALUE2SQL(courseKey)));
+    const auto set = sharedAssignments(conn, w.table, texts, teacher);
+    return set && conn.Execute(
+                      QStringLiteral(
+                          "UPDATE %1 SET %2 WHERE %3 AND codigo<>%4 AND codigo IN (SELECT codigo "
+                          "FROM alumnos WHERE colegio=%5 AND clave=%6 AND borra=0 AND "
+                          "SUBSTRING(cursado,3,1)=' ')")
+                          .arg(w.table, *set, keyCondition(w, subjects), db::CLIPVALUE2SQL(except),
+                               db::CLIPVALUE2SQL(w.school), db::CLIPVALUE2SQL(courseKey)));
 }
 
 bool shareWithRows(sql::Connection& conn, const QString& table, const QList<qint64>& rowIds,
                    const SharedTexts& texts, const QString& teacher) {
-    return conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)%4")
-                            .arg(table, sharedAssignments(texts, teacher), idList(rowIds), kNotNo));
+    const auto set = sharedAssignments(conn, table, texts, teacher);
+    return set && conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)%4")
+                                   .arg(table, *set, idList(rowIds), kNotNo));
 }
 
 }  // namespace gradeentry
