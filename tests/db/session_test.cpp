@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <functional>
 #include <stdexcept>
 
@@ -146,6 +149,45 @@ TEST_F(SessionTest, TheSessionIsConfiguredInOneStatement) {
     auto q = c->Query("SELECT @@session.wait_timeout AS w, @@lc_time_names AS n");
     EXPECT_EQ(q->toInt(u"w"), 86400);
     EXPECT_EQ(q->text(u"n").trimmed(), QStringLiteral("es_ES"));
+}
+
+// Schools connect with TLS required, the default. The test server serves a certificate of a
+// test CA (scripts/db-start): the session is encrypted when tls_ca names that CA, and refused
+// with the TLS message when it names another.
+TEST_F(SessionTest, TheDefaultTlsOpensTheSessionAgainstItsCaAndRefusesAnother) {
+    const QString ca = qEnvironmentVariable("PRADELIX_DB_TLS_CA");
+    const QString other = qEnvironmentVariable("PRADELIX_DB_TLS_OTHER_CA");
+    ASSERT_FALSE(ca.isEmpty() || other.isEmpty())
+        << "the test server serves TLS: start it with scripts/db-start";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto settingsWith = [&](const QString& caFile) {
+        const auto plain = settingsFor(t);
+        QSettings ini(dir.filePath(QStringLiteral("pradelix.ini")), QSettings::IniFormat);
+        ini.clear();
+        ini.beginGroup(QStringLiteral("database"));
+        ini.setValue(QStringLiteral("host"), plain.host);
+        ini.setValue(QStringLiteral("port"), plain.port);
+        ini.setValue(QStringLiteral("user"), plain.user);
+        ini.setValue(QStringLiteral("password"), plain.password);
+        ini.setValue(QStringLiteral("name"), plain.database);
+        ini.setValue(QStringLiteral("tls_ca"), caFile);  // and no tls line: the default
+        ini.endGroup();
+        return db::ConnectionSettings::read(ini);
+    };
+    const auto good = settingsWith(ca);
+    ASSERT_EQ(good.tls, sql::TlsMode::Required);
+    auto c = db::CONNECTTO(good);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->encrypted());
+    EXPECT_FALSE(
+        c->Query("SHOW SESSION STATUS LIKE 'Ssl_cipher'")->text(u"Value").trimmed().isEmpty());
+    EXPECT_TRUE(shown.shown.isEmpty());
+
+    EXPECT_FALSE(db::CONNECTTO(settingsWith(other)));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 2026"));
+    EXPECT_EQ(shown.shown[0].text, db::errorMessage(2026));
 }
 
 TEST(MIERROR, QuietErrorsShowNothingWhileTheyLive) {

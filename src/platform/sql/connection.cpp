@@ -135,8 +135,18 @@ Connection::Connection(ConnectionOptions options, ErrorRoutine routine)
         failStatements(p.n, p.error.number, p.error.text);
         p = {};
     }
-    if (openHandle()) {
+    // The session statements of the options, but one a test fails on purpose.
+    QStringList session;
+    for (const QString& statement : options_.sessionStatements) {
+        ++statements_;
+        if (failAt_.removeOne(statements_)) break;
+        session << statement;
+    }
+    QStringList accepted;
+    if (openHandle(session, accepted)) {
         state_ = State::Open;
+        sessionStatements_ = accepted;
+        if (session.size() < options_.sessionStatements.size()) lastError_ = failWith_;
     } else {
         fail(lastError_.number, lastError_.text);
     }
@@ -146,7 +156,7 @@ Connection::~Connection() {
     End();
 }
 
-bool Connection::openHandle() {
+bool Connection::openHandle(const QStringList& session, QStringList& accepted) {
     closeHandle();
     handle_ = mysql_init(nullptr);
     if (!handle_) {
@@ -189,23 +199,30 @@ bool Connection::openHandle() {
         closeHandle();
         return false;
     }
-    if (!pinSession()) {
+    if (!pinSession(session, accepted)) {
         closeHandle();
         return false;
     }
-    lastError_ = {};
+    if (accepted.size() == session.size()) lastError_ = {};
     return true;
 }
 
-bool Connection::pinSession() {
+bool Connection::pinSession(const QStringList& session, QStringList& accepted) {
     // The character set was asked for at the handshake; an init_connect of the server ran after
     // it and may have changed it or the mode. Both are set again and read back in one round
-    // trip: SET NAMES and the mode, then one read of what the session really holds now.
-    const QByteArray setup = QByteArray("SET NAMES ") + kSessionCharacterSet +
-                             ", SESSION sql_mode = '" + kSessionSqlMode +
-                             "';\nSELECT @@session.character_set_client, "
-                             "@@session.character_set_connection, "
-                             "@@session.character_set_results, @@session.sql_mode";
+    // trip: SET NAMES and the mode, then one read of what the session really holds now, then
+    // the session statements.
+    QByteArray setup = QByteArray("SET NAMES ") + kSessionCharacterSet + ", SESSION sql_mode = '" +
+                       kSessionSqlMode +
+                       "';\nSELECT @@session.character_set_client, "
+                       "@@session.character_set_connection, "
+                       "@@session.character_set_results, @@session.sql_mode";
+    for (const QString& statement : session) setup += "\n;\n" + statement.toUtf8();
+    if (!session.isEmpty()) {
+        ++roundTrips_;
+        statementsSent_ += quint64(session.size());
+    }
+    accepted.clear();
     bool pinned = mysql_real_query(handle_, setup.constData(), setup.size()) == 0 &&
                   mysql_next_result(handle_) == 0;
     QStringList found;
@@ -219,6 +236,14 @@ bool Connection::pinSession() {
         const QString charset = QString::fromLatin1(kSessionCharacterSet);
         pinned = found.size() == 4 && found[0] == charset && found[1] == charset &&
                  found[2] == charset && found[3] == QLatin1String(kSessionSqlMode);
+        // The session statements' answers; the server stops at the first it refuses.
+        for (const QString& statement : session) {
+            if (mysql_next_result(handle_) != 0) break;
+            if (MYSQL_RES* res = mysql_store_result(handle_)) mysql_free_result(res);
+            accepted << statement;
+        }
+        if (accepted.size() < session.size())
+            lastError_ = {int(mysql_errno(handle_)), QString::fromUtf8(mysql_error(handle_))};
     }
     if (!pinned) {
         lastError_ = {kSessionNotPinned,
@@ -250,16 +275,16 @@ bool Connection::reconnect(QueryResult* exclude) {
     closeHandle();
     state_ = State::Lost;
     if (inTransaction_) transactionLost_ = true;
-    if (!openHandle()) return false;
+    // The session statements go with the session's set-up; a reopening whose session refuses
+    // one of them has failed.
+    QStringList accepted;
+    if (!openHandle(sessionStatements_, accepted)) return false;
+    if (accepted.size() < sessionStatements_.size()) {
+        closeHandle();
+        return false;
+    }
     state_ = State::Open;
     ++reconnections_;
-    for (const QString& s : sessionStatements_) {
-        if (!run(s, Mode::Internal)) {
-            closeHandle();
-            state_ = State::Lost;
-            return false;
-        }
-    }
     const std::vector<QueryResult*> open = results_;
     for (QueryResult* r : open) {
         if (r != exclude && state_ == State::Open) load(*r, Mode::Internal, true);

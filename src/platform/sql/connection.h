@@ -50,6 +50,10 @@ struct ConnectionOptions {
     int connectTimeout = 10;
     int readTimeout = kDefaultReadTimeout;
     int writeTimeout = 60;
+    // Statements that configure the session, sent in the same round trip as the session's own
+    // set-up when the connection is made, and kept as addSessionStatement keeps its own (those
+    // the server refuses are not kept, and nothing is reported: sessionStatements() tells).
+    QStringList sessionStatements;
 };
 
 struct Error {
@@ -289,9 +293,12 @@ class Connection {
         QHash<QString, TextLimit> limits;       // text columns, by lower-case name
     };
 
-    bool openHandle();
-    // Pins the session's character set and sql_mode and checks them (after a connect).
-    bool pinSession();
+    // Connects, pins the session and sends `session` with it; `accepted` receives the session
+    // statements the server took (all of them, or those before the first it refused).
+    bool openHandle(const QStringList& session, QStringList& accepted);
+    // Pins the session's character set and sql_mode and checks them (after a connect), and
+    // sends the session statements, in one round trip.
+    bool pinSession(const QStringList& session, QStringList& accepted);
     // Reads the escaping mode from the server's status of its last answer.
     void readStatus();
     // The checks of an insert or update before anything is sent (errors 9008, 9007, 9009).

@@ -863,8 +863,10 @@ TEST_F(SqlTest, AKilledSessionIsReportedLostAndReopenedWithItsSettingsAndResults
     // The open result ran again and kept its row number.
     EXPECT_EQ(open->LastRec(), 3);
     EXPECT_EQ(open->RecNo(), 2);
-    // Reconnection sent: the failed statement, the two session statements and the open result.
-    EXPECT_EQ(c->roundTrips(), 4u);
+    // Reconnection sent: the failed statement, the two session statements and the open result;
+    // the session statements with the session's set-up.
+    EXPECT_EQ(c->statementsSent(), 4u);
+    EXPECT_EQ(c->roundTrips(), 3u);
 
     EXPECT_TRUE(c->Execute("INSERT INTO t VALUES (4)")) << "the next statement works";
     auto q = c->Query("SELECT NOW() AS ahora, @marca AS marca");
@@ -1014,8 +1016,8 @@ TEST_F(SqlTest, TlsIsRequiredUnlessTurnedOffExplicitly) {
     auto off = connect(o);
     ASSERT_TRUE(off->isOpen());
     EXPECT_FALSE(off->encrypted());
-    // Required: the test server has no certificate a client could verify, so whether it offers
-    // TLS or not, the session is refused.
+    // Required: the test server's certificate is of a test CA the system does not know, so
+    // without that CA in tlsCa the session is refused.
     o.tls = sql::TlsMode::Required;
     calls.clear();
     auto required = connect(o);
