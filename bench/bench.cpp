@@ -65,14 +65,21 @@ double cpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-quint64 statementsSoFar() {
-    return db::server() ? db::server()->roundTrips() : 0;
+// The statements the program's connection sent, and the round trips that carried them.
+struct Counts {
+    quint64 statements = 0;
+    quint64 roundTrips = 0;
+};
+Counts statementsSoFar() {
+    return db::server() ? Counts{db::server()->statementsSent(), db::server()->roundTrips()}
+                        : Counts{};
 }
 
 // One measurement: statements, wall and CPU time from start() to the first mark() (or to
 // finish() when nothing marked).
 struct Sample {
     quint64 statements = 0;
+    quint64 roundTrips = 0;  // as the connection counts them
     double wallMs = 0;
     double cpuMs = 0;
 };
@@ -91,12 +98,15 @@ class Probe {
         marked_ = true;
         sample_.wallMs = double(wall_.nsecsElapsed()) / 1e6;
         sample_.cpuMs = cpuMs() - cpu0_;
-        sample_.statements = statementsSoFar() - statements0_;
+        const Counts now = statementsSoFar();
+        sample_.statements = now.statements - statements0_.statements;
+        sample_.roundTrips = now.roundTrips - statements0_.roundTrips;
     }
     // Statements of a connection that ended before the mark (the start-up's).
-    void markWith(quint64 statements) {
+    void markWith(Counts counts) {
         mark();
-        sample_.statements = statements;
+        sample_.statements = counts.statements;
+        sample_.roundTrips = counts.roundTrips;
     }
     Sample finish() {
         mark();
@@ -106,7 +116,7 @@ class Probe {
   private:
     QElapsedTimer wall_;
     double cpu0_ = 0;
-    quint64 statements0_ = 0;
+    Counts statements0_;
     bool marked_ = false;
     Sample sample_;
 };
@@ -453,7 +463,8 @@ double median(std::vector<T> v) {
 }
 
 QString Bench::table() const {
-    QStringList head{QStringLiteral("action"), QStringLiteral("statements")};
+    QStringList head{QStringLiteral("action"), QStringLiteral("statements"),
+                     QStringLiteral("round trips counted")};
     for (const auto& [delay, port] : o_.delays) head << QStringLiteral("wall ms @%1").arg(delay);
     for (const auto& [delay, port] : o_.delays)
         if (delay > 0) head << QStringLiteral("round trips @%1").arg(delay);
@@ -468,10 +479,13 @@ QString Bench::table() const {
         const auto& byDelay = samples_.at(action);
         QStringList cells{action};
         // Statements: the largest count seen (they should not vary between runs).
-        quint64 statements = 0;
+        quint64 statements = 0, roundTrips = 0;
         for (const auto& [delay, list] : byDelay)
-            for (const Sample& s : list) statements = std::max(statements, s.statements);
-        cells << QString::number(statements);
+            for (const Sample& s : list) {
+                statements = std::max(statements, s.statements);
+                roundTrips = std::max(roundTrips, s.roundTrips);
+            }
+        cells << QString::number(statements) << QString::number(roundTrips);
         std::map<int, double> wall;
         for (const auto& [delay, port] : o_.delays) {
             std::vector<double> w;

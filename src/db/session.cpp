@@ -83,16 +83,13 @@ std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, b
     auto routine = [connected, show](sql::Connection& c, int number, const QString&) {
         MIERROR(&c, number, false, *connected, show);
     };
-    auto connection = std::make_unique<sql::Connection>(settings.options(), routine);
+    // The settings go with the session's own set-up, in the same round trip; a refusal is
+    // reported below by the setting that is refused on its own.
+    sql::ConnectionOptions options = settings.options();
+    options.sessionStatements = {sessionSettingsStatement()};
+    auto connection = std::make_unique<sql::Connection>(options, routine);
     if (!*connected || !connection->isOpen()) return nullptr;
-
-    bool configured = false;
-    {
-        // A refusal is reported below by the setting that is refused on its own.
-        QuietErrors quiet;
-        configured = connection->addSessionStatement(sessionSettingsStatement());
-    }
-    if (configured) return connection;
+    if (!connection->sessionStatements().isEmpty()) return connection;
     for (const SessionStatement& s : kSessionStatements) {
         if (!connection->addSessionStatement(QStringLiteral("SET ") +
                                              QString::fromUtf8(s.assignment))) {

@@ -10,16 +10,46 @@ QString saveFailedText() {
         "No pudo completar la grabación, el proceso deberá volverse a realizar...");
 }
 
+namespace {
+
+void showSaveFailed(OnFailure onFailure) {
+    if (onFailure == OnFailure::SaveFailedNotice)
+        showMessage(MessageKind::Warning, QStringLiteral("Atención"), saveFailedText());
+}
+
+// After COMMIT was refused or its answer lost: what the save reports.
+bool afterFailedCommit(sql::Connection& connection, OnFailure onFailure,
+                       const LandedCheck& landed) {
+    if (!connection.commitOutcomeUnknown()) {
+        connection.RollBack();
+        showSaveFailed(onFailure);
+        return false;
+    }
+    // The answer to COMMIT was lost: ask the server on the reopened session what it kept.
+    std::optional<bool> stored;
+    {
+        QuietErrors quiet;
+        connection.RollBack();
+        stored = landed ? landed(connection) : connection.transactionLanded();
+    }
+    if (stored == true) return true;
+    if (stored == false) {
+        showSaveFailed(onFailure);
+        return false;
+    }
+    showMessage(MessageKind::Error, QStringLiteral("Error: %1").arg(sql::kServerLost),
+                errorMessage(sql::kServerLost));
+    return false;
+}
+
+}  // namespace
+
 bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
                        OnFailure onFailure, const LandedCheck& landed) {
-    auto notice = [&] {
-        if (onFailure == OnFailure::SaveFailedNotice)
-            showMessage(MessageKind::Warning, QStringLiteral("Atención"), saveFailedText());
-        return false;
-    };
     auto giveUp = [&] {
         connection.RollBack();
-        return notice();
+        showSaveFailed(onFailure);
+        return false;
     };
     if (!connection.BeginTransaction()) return giveUp();
     bool ok = false;
@@ -31,19 +61,39 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
     }
     if (!ok || connection.transactionFailed()) return giveUp();
     if (connection.CommitTransaction()) return true;
-    if (!connection.commitOutcomeUnknown()) return giveUp();
-    // The answer to COMMIT was lost: ask the server on the reopened session what it kept.
-    std::optional<bool> stored;
-    {
-        QuietErrors quiet;
+    return afterFailedCommit(connection, onFailure, landed);
+}
+
+bool saveInTwoBatches(sql::Connection& connection, const std::function<void(sql::Batch&)>& checks,
+                      const std::function<void(sql::Batch&)>& lockedReads,
+                      const std::function<SaveDecision(sql::Batch&, sql::Batch&)>& decide,
+                      OnFailure onFailure, const LandedCheck& landed) {
+    auto giveUp = [&] {
         connection.RollBack();
-        stored = landed ? landed(connection) : connection.transactionLanded();
+        showSaveFailed(onFailure);
+        return false;
+    };
+    sql::Batch first;
+    if (checks) checks(first);
+    first.begin();
+    if (lockedReads) lockedReads(first);
+    if (!connection.Run(first)) return giveUp();
+    sql::Batch writes;
+    SaveDecision decision = SaveDecision::Fail;
+    try {
+        decision = decide(first, writes);
+    } catch (...) {
+        connection.RollBack();
+        throw;
     }
-    if (stored == true) return true;
-    if (stored == false) return notice();
-    showMessage(MessageKind::Error, QStringLiteral("Error: %1").arg(sql::kServerLost),
-                errorMessage(sql::kServerLost));
-    return false;
+    if (decision == SaveDecision::Stop) {
+        connection.RollBack();
+        return false;
+    }
+    if (decision == SaveDecision::Fail || connection.transactionFailed()) return giveUp();
+    writes.commit();
+    if (connection.Run(writes)) return true;
+    return afterFailedCommit(connection, onFailure, landed);
 }
 
 }  // namespace db

@@ -44,4 +44,21 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
                        OnFailure onFailure = OnFailure::SaveFailedNotice,
                        const LandedCheck& landed = {});
 
+// A save in two round trips. The first batch carries `checks` (what must be asked before the
+// transaction: the post, the server's date), BEGIN, and `lockedReads` (the rows the save locks
+// and compares); `decide` reads its answers and either adds the writes to the second batch
+// (Write), which goes with COMMIT, or ends the save: Stop when it has said why itself (the
+// transaction is rolled back, nothing more is shown), Fail for the save-failed notice.
+// Everything else is as saveInTransaction: a statement refused or the connection lost in
+// either batch rolls back with the notice (the error routine has spoken first), a write that
+// could not be built sends nothing of the second batch, and a lost answer to the second batch
+// is resolved with `landed` or the rows its inserts generated. `decide` is called only when
+// the whole first batch ran.
+enum class SaveDecision { Write, Stop, Fail };
+bool saveInTwoBatches(
+    sql::Connection& connection, const std::function<void(sql::Batch&)>& checks,
+    const std::function<void(sql::Batch&)>& lockedReads,
+    const std::function<SaveDecision(sql::Batch& first, sql::Batch& writes)>& decide,
+    OnFailure onFailure = OnFailure::SaveFailedNotice, const LandedCheck& landed = {});
+
 }  // namespace db

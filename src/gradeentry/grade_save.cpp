@@ -6,6 +6,8 @@
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grade_save_queries.h"
 #include "platform/gui/messages.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
 
 namespace gradeentry {
 
@@ -61,6 +63,45 @@ bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRef
     return false;
 }
 
+namespace {
+
+// The checks that need no lock: the teacher's post, then the closing rule with the server's
+// date of now. Their statements go into a batch; read, they pass or stop the save (with their
+// own message).
+struct Checks {
+    int post = -1;
+    int today = -1;
+};
+
+Checks addChecks(sql::Batch& b, EditorSession& s) {
+    const EntryContext& ctx = s.context;
+    Checks c;
+    c.post =
+        b.add(teacherPostStatement(ctx.teacher, ctx.school, s.course.key, s.row().subjectKey()));
+    c.today = b.add(serverTodayStatement());
+    return c;
+}
+
+bool checksPass(sql::Batch& b, const Checks& c, EditorSession& s) {
+    const std::optional<bool> post = teacherPostOf(*b.take(c.post));
+    if (post && !*post) {
+        gui::msgAlert(notTeachersSubjectText(), kAttention);
+        return false;
+    }
+    const std::optional<QDate> today = post ? serverTodayOf(*b.take(c.today)) : std::nullopt;
+    if (!today) {
+        gui::msgAlert(db::saveFailedText(), kAttention);
+        return false;
+    }
+    if (!registrationOpen(s.level.closing, s.form, *today)) {
+        gui::msgStop(closedText(), kAttention);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
               GradeEntryValues& values, const std::function<void(int slot)>& focusSlot) {
     reg::RegisterRow& row = s.row();
@@ -76,25 +117,14 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
         }
     }
 
-    // The checks that need no lock: the teacher's post, then the closing rule with the
-    // server's date of now.
-    const std::optional<bool> post =
-        teacherHasPost(conn, ctx.teacher, ctx.school, s.course.key, row.subjectKey());
-    if (post && !*post) {
-        gui::msgAlert(notTeachersSubjectText(), kAttention);
-        return false;
+    if (spec.saver) {
+        // The checks in one round trip; the saver's own transaction after them.
+        sql::Batch b;
+        const Checks checks = addChecks(b, s);
+        conn.Run(b);
+        if (!checksPass(b, checks, s)) return false;
+        return spec.saver(conn, spec, s, values);
     }
-    const std::optional<QDate> today = post ? serverToday(conn) : std::nullopt;
-    if (!today) {
-        gui::msgAlert(db::saveFailedText(), kAttention);
-        return false;
-    }
-    if (!registrationOpen(s.level.closing, s.form, *today)) {
-        gui::msgStop(closedText(), kAttention);
-        return false;
-    }
-
-    if (spec.saver) return spec.saver(conn, spec, s, values);
 
     const reg::RegisterRow edited = savedRow(spec, values, row);
     const QList<ColumnValue> written = columnsOf(spec, edited);
@@ -103,28 +133,39 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     QStringList columns;
     for (const ColumnValue& c : written) columns << c.column;
 
+    // Two round trips: the checks, BEGIN and the locked read of the row; then its update, the
+    // student's stage flags and COMMIT, sent only when the checks pass and the row is as it
+    // was loaded.
     LockedRow stored;
     bool changed = false;
-    const bool ok = saveUnlessChanged(
-        conn,
-        [&](StoredRefusal& refusal) {
-            stored = lockGradeRow(conn, spec.table, row.rowId(), columns);
-            if (!stored.ok) return false;
+    Checks checks;
+    int locked = -1;
+    const bool ok = db::saveInTwoBatches(
+        conn, [&](sql::Batch& b) { checks = addChecks(b, s); },
+        [&](sql::Batch& b) {
+            locked = b.add(lockGradeRowStatement(spec.table, row.rowId(), columns));
+            conn.addColumnLookup(b, spec.table);
+            conn.addColumnLookup(b, QStringLiteral("alumnos"));
+        },
+        [&](sql::Batch& first, sql::Batch& writes) {
+            if (!checksPass(first, checks, s)) return db::SaveDecision::Stop;
+            stored = lockedRowOf(*first.take(locked), columns);
+            if (!stored.ok) return db::SaveDecision::Fail;
             if (!stored.found) {
-                refusal = StoredRefusal::Missing;
-                return false;
+                gui::msgStop(missingGradeRowText(), kAttention);
+                return db::SaveDecision::Stop;
             }
             for (int i = 0; i < loaded.size(); ++i) {
                 if (!sameAsLoaded(loaded[i].value, stored.values.value(i))) {
-                    refusal = StoredRefusal::ChangedMeanwhile;
                     changed = true;
-                    return false;
+                    gui::msgStop(changedMeanwhileText(), kAttention);
+                    return db::SaveDecision::Stop;
                 }
             }
-            return updateGradeRow(conn, spec.table, row.rowId(), written, ctx.teacher) &&
-                   updateStageFlags(conn, s.student.rowId, flags, ctx.teacher);
-        },
-        changedMeanwhileText());
+            writes.add(gradeRowUpdate(conn, spec.table, row.rowId(), written, ctx.teacher));
+            writes.add(stageFlagsUpdate(conn, s.student.rowId, flags, ctx.teacher));
+            return db::SaveDecision::Write;
+        });
     if (ok) {
         row = edited;
         return true;

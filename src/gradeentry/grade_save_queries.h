@@ -11,7 +11,8 @@
 
 namespace sql {
 class Connection;
-}
+class QueryResult;
+}  // namespace sql
 
 // The statements of grade entry: the server's date, the teacher's posts, the student row,
 // and the reads and writes of the grade save.
@@ -25,6 +26,13 @@ std::optional<QDate> serverToday(sql::Connection& conn);
 std::optional<bool> teacherHasPost(sql::Connection& conn, const QString& teacher,
                                    const QString& school, const QString& courseKey,
                                    const QString& subjectKey);
+
+// The statements of the three reads above, for a batch, and the reading of their results.
+QString serverTodayStatement();
+std::optional<QDate> serverTodayOf(sql::QueryResult& result);
+QString teacherPostStatement(const QString& teacher, const QString& school,
+                             const QString& courseKey, const QString& subjectKey);
+std::optional<bool> teacherPostOf(sql::QueryResult& result);
 
 // The student's `alumnos` row at the school: of a student enrolled more than once, the row of
 // the course, else an active one. `found` false when there is none.
@@ -44,6 +52,8 @@ struct LockedRow {
 };
 LockedRow lockGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
                        const QStringList& columns);
+QString lockGradeRowStatement(const QString& table, qint64 rowId, const QStringList& columns);
+LockedRow lockedRowOf(sql::QueryResult& result, const QStringList& columns);
 
 // UPDATE of the row's columns and usuario_q.
 bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
@@ -51,6 +61,12 @@ bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
 // The same for every row the condition (built with CLIPVALUE2SQL) selects.
 bool updateGradeRows(sql::Connection& conn, const QString& table, const QString& condition,
                      const QList<ColumnValue>& columns, const QString& teacher);
+// Their statements, built as the updates would send them (nothing when a value cannot be
+// written: the error routine has said why).
+std::optional<QString> gradeRowUpdate(sql::Connection& conn, const QString& table, qint64 rowId,
+                                      const QList<ColumnValue>& columns, const QString& teacher);
+std::optional<QString> stageFlagsUpdate(sql::Connection& conn, qint64 studentRowId,
+                                        const QList<ColumnValue>& flags, const QString& teacher);
 // UPDATE of the student's stage flags and usuario_q.
 bool updateStageFlags(sql::Connection& conn, qint64 studentRowId, const QList<ColumnValue>& flags,
                       const QString& teacher);

@@ -33,27 +33,35 @@ base::Value column(const sql::QueryResult& r, QStringView name) {
 
 }  // namespace
 
+QString absenceTypesStatement(const QString& school) {
+    return QStringLiteral(
+               "SELECT codigo, nombre, tipofalta, acumula, hastacu, incide, tardjusti, "
+               "tardacumu FROM t_faltas WHERE colegio=%1 ORDER BY codigo")
+        .arg(db::CLIPVALUE2SQL(school));
+}
+
+void readAbsenceTypes(sql::QueryResult& q, AbsenceTypeTable& table, bool withTotals) {
+    table.withTotals = withTotals;
+    for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) {
+        AbsenceType t;
+        t.code = q.text(u"codigo");
+        t.name = q.text(u"nombre");
+        t.kind = q.toInt(u"tipofalta");
+        t.accumulates = q.logical(u"acumula");
+        t.occurrences = q.toInt(u"hastacu");
+        t.countsBeyond = q.logical(u"incide");
+        t.accumulatedJustified = q.logical(u"tardjusti");
+        t.accumulatedAmount = q.number(u"tardacumu");
+        table.types << t;
+    }
+}
+
 bool CAR_TFALTA(sql::Connection& conn, const QString& school, AbsenceTypeTable& table,
                 bool withTotals) {
     table.withTotals = withTotals;
-    auto q = conn.Query(
-        QStringLiteral("SELECT codigo, nombre, tipofalta, acumula, hastacu, incide, tardjusti, "
-                       "tardacumu FROM t_faltas WHERE colegio=%1 ORDER BY codigo")
-            .arg(db::CLIPVALUE2SQL(school)));
+    auto q = conn.Query(absenceTypesStatement(school));
     if (!q->ok()) return false;
-    while (q->LastRec() > 0 && !q->Eof()) {
-        AbsenceType t;
-        t.code = q->text(u"codigo");
-        t.name = q->text(u"nombre");
-        t.kind = q->toInt(u"tipofalta");
-        t.accumulates = q->logical(u"acumula");
-        t.occurrences = q->toInt(u"hastacu");
-        t.countsBeyond = q->logical(u"incide");
-        t.accumulatedJustified = q->logical(u"tardjusti");
-        t.accumulatedAmount = q->number(u"tardacumu");
-        table.types << t;
-        q->Skip();
-    }
+    readAbsenceTypes(*q, table, withTotals);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "base/keys.h"
 #include "base/text.h"
 #include "grading/absence_queries.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
 #include "register/grid_queries.h"
 
 #include <algorithm>
@@ -56,13 +58,16 @@ grading::AreaModuleTable areaModuleTableOf(const QList<Record>& records) {
     return table;
 }
 
-grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& grid,
-                                    const QStringList& documents) {
-    grading::AbsenceTypeTable types;
-    grading::CAR_TFALTA(conn, grid.school, types, false);
-    const QDate from = grid.grading.year > 0 ? QDate(grid.grading.year, 1, 1) : QDate();
-    const auto absences = readAbsences(conn, grid.school, documents, from, grid.grading.today);
-    const grading::LevelRow level = grid.levelRow;
+namespace {
+
+// The absences are counted from 1 January of the school year.
+QDate absencesFrom(const GridContext& grid) {
+    return grid.grading.year > 0 ? QDate(grid.grading.year, 1, 1) : QDate();
+}
+
+grading::AbsenceTotal absenceTotalsOf(const grading::AbsenceTypeTable& types,
+                                      const QHash<QString, QList<grading::AbsenceRow>>& absences,
+                                      const grading::LevelRow& level) {
     return [types, absences, level](const QString&, const QString& student, const QDate& date) {
         grading::AbsenceTypeTable table = types;
         QList<grading::AbsenceRow> rows;
@@ -70,6 +75,17 @@ grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& gr
             if (!date.isValid() || r.date <= date) rows << r;
         return grading::countUpToLimit(level, table, rows);
     };
+}
+
+}  // namespace
+
+grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& grid,
+                                    const QStringList& documents) {
+    grading::AbsenceTypeTable types;
+    grading::CAR_TFALTA(conn, grid.school, types, false);
+    const auto absences =
+        readAbsences(conn, grid.school, documents, absencesFrom(grid), grid.grading.today);
+    return absenceTotalsOf(types, absences, grid.levelRow);
 }
 
 bool GridContext::mayGrade(const RegisterRow& row) const {
@@ -104,8 +120,32 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     grid.school = request.school;
     const bool byStudent = request.grouping == Grouping::ByStudent;
 
+    // Two round trips. The first reads what the request alone decides: the school's
+    // parameters, the level, the course of the entry chosen, the subjects and, by subject, the
+    // modality.
+    const QString modalityKey = base::substr(base::padRight(request.courseKey, 12), 6, 4);
+    sql::Batch first;
+    const int paramsAt = first.add(parametersStatement(request.school));
+    const int levelAt = first.add(levelStatement(request.school, request.level));
+    const int studentAt = byStudent ? first.add(studentStatement(request.school,
+                                                                 request.studentDocument,
+                                                                 request.courseKey))
+                                    : -1;
+    const int courseAt =
+        first.add(courseStatement(request.school, base::padRight(request.courseKey, 12)));
+    const int subjectsAt = first.add(subjectsStatement(request.school));
+    const int modalityAt =
+        byStudent ? -1 : first.add(modalityStatement(request.school, modalityKey));
+    conn.Run(first);
+    const auto firstOf = [&](sql::Batch& b, int at) {
+        auto q = b.take(at);
+        const QList<Record> all = recordsOf(*q);
+        return all.isEmpty() ? Record() : all.first();
+    };
+    const auto allOf = [&](sql::Batch& b, int at) { return recordsOf(*b.take(at)); };
+
     // 1. The school's parameters.
-    const auto params = readParameters(conn, request.school);
+    const auto params = parametersOf(firstOf(first, paramsAt));
     if (!params) return GridLoad::NoParameters;
     grid.grading.school = request.school;
     grid.grading.year = params->year;
@@ -115,15 +155,14 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     grid.studentsSeveralTimes = params->studentsSeveralTimes;
 
     // 2. The level.
-    grid.niveles = readLevel(conn, request.school, request.level);
+    grid.niveles = firstOf(first, levelAt);
     grid.levelRow = levelRowOf(grid.niveles, request.level);
 
-    // 3. The course (by student, the student's).
+    // 3. The course (by student, the student's row in it).
     if (byStudent) {
         // The enrolment of the entry chosen: a student enrolled in several courses has a row
         // in alumnos for each.
-        const Record student =
-            readStudent(conn, request.school, request.studentDocument, request.courseKey);
+        const Record student = firstOf(first, studentAt);
         grid.studentDocument = base::padRight(request.studentDocument, 8);
         grid.studentName = student.text(QStringLiteral("nombre"));
         grid.courseKey = base::padRight(request.courseKey, 12);
@@ -131,7 +170,7 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
         grid.courseKey = base::padRight(request.courseKey, 12);
         grid.subjectKey = base::padRight(request.subjectKey, 4);
     }
-    grid.curso = readCourse(conn, request.school, grid.courseKey);
+    grid.curso = firstOf(first, courseAt);
     for (const QString& post : request.teacherPosts)
         if (post.startsWith(grid.courseKey)) grid.teacherSubjects << base::substr(post, 13, 4);
 
@@ -139,22 +178,10 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     const QString courseForm = base::trim(grid.curso.text(QStringLiteral("forma_calificacion")));
     grid.form = request.forcedForm.isEmpty() ? courseForm : request.forcedForm;
 
-    // 5. Subjects, modality and plan rows.
+    // The second round trip reads what the first decided: the modality (by student), the plan
+    // rows, the grade records, and with them their students (by subject) and, for level M's
+    // form E, the absence types and the students' absences.
     const QString plan = base::padRight(grid.curso.text(QStringLiteral("plan")), 15);
-    grid.materias = readSubjects(conn, request.school);
-    grid.modali = readModality(conn, request.school, base::substr(grid.courseKey, 6, 4));
-    grid.modality.final = grid.modali.logical(QStringLiteral("final"));
-    grid.modality.noRounding = grid.modali.logical(QStringLiteral("noredondeo"));
-    grid.mPlan = readPlanRows(conn, request.school, plan, false);
-    grid.aPlan = readPlanRows(conn, request.school, plan, true);
-    grid.planReferences = references(grid.mPlan);
-    grid.alternativePlanReferences = references(grid.aPlan);
-    if (!byStudent) {
-        const Record s = grid.subject(grid.subjectKey);
-        grid.subjectName = s.text(QStringLiteral("nombre"));
-    }
-
-    // 6. The grade records.
     GradeRecordQuery q;
     q.level = request.level;
     q.school = request.school;
@@ -164,7 +191,44 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     q.student = grid.studentDocument;
     q.subjects = grid.teacherSubjects;
     q.byStudent = byStudent;
-    const QList<Record> records = readGradeRecords(conn, q);
+    const auto recordsStatement = gradeRecordsStatement(q);
+    const bool withAbsences =
+        request.level == u'M' && grid.form == u"E" && !grid.grading.learningContents;
+    sql::Batch second;
+    const int modalityOfStudentAt =
+        byStudent
+            ? second.add(modalityStatement(request.school, base::substr(grid.courseKey, 6, 4)))
+            : -1;
+    const int planAt = second.add(planRowsStatement(request.school, plan, false));
+    const int alternativeAt = second.add(planRowsStatement(request.school, plan, true));
+    const int recordsAt = recordsStatement ? second.add(*recordsStatement) : -1;
+    const int studentsAt =
+        recordsStatement && !byStudent ? second.add(studentsOfRecordsStatement(q)) : -1;
+    const int typesAt = recordsStatement && withAbsences
+                            ? second.add(grading::absenceTypesStatement(request.school))
+                            : -1;
+    const int absencesAt =
+        recordsStatement && withAbsences
+            ? second.add(absencesOfRecordsStatement(q, absencesFrom(grid), today))
+            : -1;
+    conn.Run(second);
+
+    // 5. Subjects, modality and plan rows.
+    grid.materias = allOf(first, subjectsAt);
+    grid.modali = byStudent ? firstOf(second, modalityOfStudentAt) : firstOf(first, modalityAt);
+    grid.modality.final = grid.modali.logical(QStringLiteral("final"));
+    grid.modality.noRounding = grid.modali.logical(QStringLiteral("noredondeo"));
+    grid.mPlan = allOf(second, planAt);
+    grid.aPlan = allOf(second, alternativeAt);
+    grid.planReferences = references(grid.mPlan);
+    grid.alternativePlanReferences = references(grid.aPlan);
+    if (!byStudent) {
+        const Record s = grid.subject(grid.subjectKey);
+        grid.subjectName = s.text(QStringLiteral("nombre"));
+    }
+
+    // 6. The grade records.
+    const QList<Record> records = recordsAt >= 0 ? allOf(second, recordsAt) : QList<Record>();
     if (records.isEmpty()) return GridLoad::NoRows;
 
     grading::AreaModuleTable table;
@@ -172,13 +236,8 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
 
     // 7. By subject: the students of the records.
     QHash<QString, Record> students;
-    QStringList documents;
-    for (const Record& r : records) {
-        const QString d = base::trim(r.text(QStringLiteral("codigo")));
-        if (!documents.contains(d)) documents << d;
-    }
     if (!byStudent) {
-        for (const Record& s : readStudents(conn, request.school, documents))
+        for (const Record& s : allOf(second, studentsAt))
             students.insert(base::trim(s.text(QStringLiteral("codigo"))), s);
     }
 
@@ -188,8 +247,12 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     build.modality = grid.modality;
     build.levelRow = grid.levelRow;
     build.form = grid.form;
-    if (request.level == u'M' && grid.form == u"E" && !grid.grading.learningContents)
-        build.absences = absenceTotals(conn, grid, documents);
+    if (withAbsences) {
+        grading::AbsenceTypeTable types;
+        grading::readAbsenceTypes(*second.take(typesAt), types, false);
+        build.absences =
+            absenceTotalsOf(types, absencesByStudent(*second.take(absencesAt)), grid.levelRow);
+    }
 
     // 8. One row per record: by subject, of a student found; by student, every one.
     const QString ordenText = grid.niveles.text(QStringLiteral("orden"));

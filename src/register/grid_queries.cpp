@@ -46,11 +46,14 @@ QList<Record> recordsOf(sql::QueryResult& result) {
     return out;
 }
 
-std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QString& school) {
-    const Record r = firstRecord(
-        conn, QStringLiteral("SELECT c_lectivo, con_aprendizajes, alumnos_varias_veces, apruebacon "
-                             "FROM parametros WHERE codigo = %1 ORDER BY sql_rowid LIMIT 1")
-                  .arg(textLiteral(school)));
+QString parametersStatement(const QString& school) {
+    return QStringLiteral(
+               "SELECT c_lectivo, con_aprendizajes, alumnos_varias_veces, apruebacon "
+               "FROM parametros WHERE codigo = %1 ORDER BY sql_rowid LIMIT 1")
+        .arg(textLiteral(school));
+}
+
+std::optional<SchoolParameters> parametersOf(const Record& r) {
     if (r.isEmpty()) return std::nullopt;
     SchoolParameters p;
     p.year = r.toInt(QStringLiteral("c_lectivo"));
@@ -60,47 +63,83 @@ std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QStr
     return p;
 }
 
-Record readLevel(sql::Connection& conn, const QString& school, QChar level) {
-    return firstRecord(conn, QStringLiteral("SELECT * FROM niveles WHERE colegio = %1 AND "
-                                            "codigo = %2 ORDER BY sql_rowid LIMIT 1")
-                                 .arg(textLiteral(school), textLiteral(QString(level))));
+std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QString& school) {
+    return parametersOf(firstRecord(conn, parametersStatement(school)));
 }
 
+QString levelStatement(const QString& school, QChar level) {
+    return QStringLiteral(
+               "SELECT * FROM niveles WHERE colegio = %1 AND codigo = %2 "
+               "ORDER BY sql_rowid LIMIT 1")
+        .arg(textLiteral(school), textLiteral(QString(level)));
+}
+
+Record readLevel(sql::Connection& conn, const QString& school, QChar level) {
+    return firstRecord(conn, levelStatement(school, level));
+}
+
+namespace {
+QString courseWhere(const QString& school, const QString& key) {
+    return QStringLiteral(
+               "SELECT codigo, plan, forma_calificacion FROM cursos WHERE colegio = %1 "
+               "AND codigo = %2 ORDER BY sql_rowid LIMIT 1")
+        .arg(textLiteral(school), key);
+}
+}  // namespace
+
+QString courseStatement(const QString& school, const QString& courseKey) {
+    return courseWhere(school, textLiteral(courseKey));
+}
+
+
 Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey) {
-    return firstRecord(conn, QStringLiteral("SELECT codigo, plan, forma_calificacion FROM cursos "
-                                            "WHERE colegio = %1 AND codigo = %2 "
-                                            "ORDER BY sql_rowid LIMIT 1")
-                                 .arg(textLiteral(school), textLiteral(courseKey)));
+    return firstRecord(conn, courseStatement(school, courseKey));
+}
+
+QString studentStatement(const QString& school, const QString& document,
+                         const QString& courseKey) {
+    return QStringLiteral("SELECT codigo, clave, nombre FROM alumnos "
+                          "WHERE colegio = %1 AND codigo = %2 AND clave = %3 "
+                          "ORDER BY sql_rowid LIMIT 1")
+        .arg(textLiteral(school), textLiteral(document), textLiteral(courseKey));
 }
 
 Record readStudent(sql::Connection& conn, const QString& school, const QString& document,
                    const QString& courseKey) {
-    return firstRecord(
-        conn, QStringLiteral("SELECT codigo, clave, nombre FROM alumnos "
-                             "WHERE colegio = %1 AND codigo = %2 AND clave = %3 "
-                             "ORDER BY sql_rowid LIMIT 1")
-                  .arg(textLiteral(school), textLiteral(document), textLiteral(courseKey)));
+    return firstRecord(conn, studentStatement(school, document, courseKey));
+}
+
+QString subjectsStatement(const QString& school) {
+    return QStringLiteral("SELECT * FROM materias WHERE colegio = %1 ORDER BY decual, codigo")
+        .arg(textLiteral(school));
 }
 
 QList<Record> readSubjects(sql::Connection& conn, const QString& school) {
-    return allRecords(conn, QStringLiteral("SELECT * FROM materias WHERE colegio = %1 "
-                                           "ORDER BY decual, codigo")
-                                .arg(textLiteral(school)));
+    return allRecords(conn, subjectsStatement(school));
+}
+
+QString modalityStatement(const QString& school, const QString& modality) {
+    return QStringLiteral(
+               "SELECT * FROM modali WHERE colegio = %1 AND codigo = %2 "
+               "ORDER BY sql_rowid LIMIT 1")
+        .arg(textLiteral(school), textLiteral(modality));
 }
 
 Record readModality(sql::Connection& conn, const QString& school, const QString& modality) {
-    return firstRecord(conn, QStringLiteral("SELECT * FROM modali WHERE colegio = %1 AND "
-                                            "codigo = %2 ORDER BY sql_rowid LIMIT 1")
-                                 .arg(textLiteral(school), textLiteral(modality)));
+    return firstRecord(conn, modalityStatement(school, modality));
+}
+
+QString planRowsStatement(const QString& school, const QString& plan, bool alternative) {
+    return QStringLiteral(
+               "SELECT * FROM %1 WHERE colegio = %2 AND codigo = %3 "
+               "ORDER BY posicion, sql_rowid")
+        .arg(alternative ? QStringLiteral("a_plan") : QStringLiteral("m_plan"), textLiteral(school),
+             textLiteral(plan));
 }
 
 QList<Record> readPlanRows(sql::Connection& conn, const QString& school, const QString& plan,
                            bool alternative) {
-    return allRecords(conn,
-                      QStringLiteral("SELECT * FROM %1 WHERE colegio = %2 AND codigo = %3 "
-                                     "ORDER BY posicion, sql_rowid")
-                          .arg(alternative ? QStringLiteral("a_plan") : QStringLiteral("m_plan"),
-                               textLiteral(school), textLiteral(plan)));
+    return allRecords(conn, planRowsStatement(school, plan, alternative));
 }
 
 QStringList acceptedConditions(QChar level) {
@@ -124,7 +163,10 @@ QStringList acceptedConditions(QChar level) {
     }
 }
 
-QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q) {
+namespace {
+
+// The condition of the records a query reads and their order; nothing when none can be read.
+std::optional<std::pair<QString, QString>> recordsWhere(const GradeRecordQuery& q) {
     QString where = QStringLiteral(
                         "colegio = %1 AND curso = %2 AND c_lectivo = %3 AND "
                         "(condicion IS NULL OR condicion IN (%4))")
@@ -134,48 +176,90 @@ QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q)
     if (q.byStudent) {
         where += QStringLiteral(" AND codigo = %1").arg(textLiteral(q.student));
         if (q.level == u'I' || q.level == u'P') {
-            if (q.subjects.isEmpty()) return {};
+            if (q.subjects.isEmpty()) return std::nullopt;
             where += QStringLiteral(" AND materia IN (%1)").arg(listLiteral(q.subjects));
         }
     } else {
         where += QStringLiteral(" AND materia = %1").arg(textLiteral(q.subjectKey));
         if (q.level == u'M') order = QStringLiteral("sql_rowid");
     }
-    return allRecords(conn, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
-                                .arg(keys::gradeTable(q.level), where, order));
+    return std::pair{where, order};
+}
+
+// The documents of the records, as a sub-query.
+QString recordDocuments(const GradeRecordQuery& q) {
+    const auto w = recordsWhere(q);
+    return QStringLiteral("SELECT codigo FROM %1 WHERE %2")
+        .arg(keys::gradeTable(q.level), w ? w->first : QStringLiteral("FALSE"));
+}
+
+QString studentsWhere(const QString& school, const QString& documents) {
+    return QStringLiteral(
+               "SELECT codigo, sexo, nombre, clave, cursado FROM alumnos "
+               "WHERE colegio = %1 AND codigo IN (%2) AND borra = 0 AND "
+               "SUBSTRING(CONCAT(IFNULL(cursado, ''), '   '), 3, 1) = ' ' "
+               "ORDER BY codigo")
+        .arg(textLiteral(school), documents);
+}
+
+QString absencesWhere(const QString& school, const QString& documents, const QDate& from,
+                      const QDate& to) {
+    QString range = QStringLiteral(" AND fecha <= %1").arg(db::CLIPVALUE2SQL(to));
+    if (from.isValid()) range += QStringLiteral(" AND fecha >= %1").arg(db::CLIPVALUE2SQL(from));
+    return QStringLiteral(
+               "SELECT codigo, fecha, codi_falta, cantidad, justifica, "
+               "tipofalta, sql_rowid FROM ausentes WHERE colegio = %1 "
+               "AND codigo IN (%2)%3 ORDER BY codigo, fecha, sql_rowid")
+        .arg(textLiteral(school), documents, range);
+}
+
+}  // namespace
+
+std::optional<QString> gradeRecordsStatement(const GradeRecordQuery& q) {
+    const auto w = recordsWhere(q);
+    if (!w) return std::nullopt;
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+        .arg(keys::gradeTable(q.level), w->first, w->second);
+}
+
+QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q) {
+    const auto statement = gradeRecordsStatement(q);
+    return statement ? allRecords(conn, *statement) : QList<Record>();
+}
+
+QString studentsOfRecordsStatement(const GradeRecordQuery& q) {
+    return studentsWhere(q.school, recordDocuments(q));
+}
+
+QString absencesOfRecordsStatement(const GradeRecordQuery& q, const QDate& from, const QDate& to) {
+    return absencesWhere(q.school, recordDocuments(q), from, to);
 }
 
 QList<Record> readStudents(sql::Connection& conn, const QString& school,
                            const QStringList& documents) {
     if (documents.isEmpty()) return {};
-    return allRecords(conn,
-                      QStringLiteral("SELECT codigo, sexo, nombre, clave, cursado FROM alumnos "
-                                     "WHERE colegio = %1 AND codigo IN (%2) AND borra = 0 AND "
-                                     "SUBSTRING(CONCAT(IFNULL(cursado, ''), '   '), 3, 1) = ' ' "
-                                     "ORDER BY codigo")
-                          .arg(textLiteral(school), listLiteral(documents)));
+    return allRecords(conn, studentsWhere(school, listLiteral(documents)));
+}
+
+QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& result) {
+    QHash<QString, QList<grading::AbsenceRow>> out;
+    if (!result.ok()) return out;
+    const QList<grading::AbsenceRow> rows = grading::absenceRows(result);
+    result.GoTop();
+    for (const grading::AbsenceRow& row : rows) {
+        out[base::trim(result.text(u"codigo"))] << row;
+        result.Skip();
+    }
+    return out;
 }
 
 QHash<QString, QList<grading::AbsenceRow>> readAbsences(sql::Connection& conn,
                                                         const QString& school,
                                                         const QStringList& documents,
                                                         const QDate& from, const QDate& to) {
-    QHash<QString, QList<grading::AbsenceRow>> out;
-    if (documents.isEmpty()) return out;
-    QString range = QStringLiteral(" AND fecha <= %1").arg(db::CLIPVALUE2SQL(to));
-    if (from.isValid()) range += QStringLiteral(" AND fecha >= %1").arg(db::CLIPVALUE2SQL(from));
-    auto q = conn.Query(QStringLiteral("SELECT codigo, fecha, codi_falta, cantidad, justifica, "
-                                       "tipofalta, sql_rowid FROM ausentes WHERE colegio = %1 "
-                                       "AND codigo IN (%2)%3 ORDER BY codigo, fecha, sql_rowid")
-                            .arg(textLiteral(school), listLiteral(documents), range));
-    if (!q->ok()) return out;
-    const QList<grading::AbsenceRow> rows = grading::absenceRows(*q);
-    q->GoTop();
-    for (const grading::AbsenceRow& row : rows) {
-        out[base::trim(q->text(u"codigo"))] << row;
-        q->Skip();
-    }
-    return out;
+    if (documents.isEmpty()) return {};
+    auto q = conn.Query(absencesWhere(school, listLiteral(documents), from, to));
+    return absencesByStudent(*q);
 }
 
 }  // namespace reg

@@ -36,6 +36,17 @@ struct SchoolParameters {
     Decimal passMark;                   // apruebacon
 };
 std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QString& school);
+std::optional<SchoolParameters> parametersOf(const Record& row);
+
+// The statements of the reads below, for a batch (sql::Batch); read with recordsOf.
+QString parametersStatement(const QString& school);
+QString levelStatement(const QString& school, QChar level);
+QString courseStatement(const QString& school, const QString& courseKey);
+QString studentStatement(const QString& school, const QString& document,
+                         const QString& courseKey);
+QString subjectsStatement(const QString& school);
+QString modalityStatement(const QString& school, const QString& modality);
+QString planRowsStatement(const QString& school, const QString& plan, bool alternative);
 
 // The niveles row of the school and level, every column; empty when there is none.
 Record readLevel(sql::Connection& conn, const QString& school, QChar level);
@@ -66,6 +77,16 @@ struct GradeRecordQuery {
 // The records of the level's grade table with an accepted condition; by subject in the
 // table's order (levels M) or by posicion, by student by posicion.
 QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q);
+// Its statement; nothing when no record can be asked for (levels I and P by student without
+// subjects).
+std::optional<QString> gradeRecordsStatement(const GradeRecordQuery& q);
+// The students (as readStudents) and the absences (as readAbsences) of the records the query
+// reads, in the same batch as the records: the documents are taken from the records by the
+// server.
+QString studentsOfRecordsStatement(const GradeRecordQuery& q);
+QString absencesOfRecordsStatement(const GradeRecordQuery& q, const QDate& from, const QDate& to);
+// The absence rows of a result of the absences' statement, by trimmed student document.
+QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& result);
 // The accepted conditions of a level's grade records ("" stands for six blanks; NULL is
 // accepted as well).
 QStringList acceptedConditions(QChar level);

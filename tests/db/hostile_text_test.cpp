@@ -100,6 +100,28 @@ class HostileText : public ::testing::Test {
                                  .arg(db::CLIPVALUE2SQL(text)));
             EXPECT_EQ(q->LastRec(), 1);
             EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM t"), u"4"_qs);
+
+            // The same writes and search sent together in one batch.
+            t.exec("DELETE FROM t WHERE id > 3");
+            t.exec("UPDATE t SET txt = 'dos', memo = NULL WHERE id = 2");
+            sql::Batch b;
+            b.add(c.insertStatement("t", {"id", "txt", "memo"},
+                                    {Value::number(4), Value::text(text), Value::longText(text)}));
+            b.add(c.updateStatement("t", {"txt"}, {Value::text(text)}, "id = 2"));
+            b.add(QStringLiteral("UPDATE t SET memo = %1 WHERE id = 2")
+                      .arg(db::CLIPVALUE2SQL(Value::longText(text))));
+            const int found =
+                b.add(QStringLiteral("SELECT id FROM t WHERE txt = %1 AND memo = %2")
+                          .arg(db::CLIPVALUE2SQL(text), db::CLIPVALUE2SQL(Value::longText(text))));
+            const int count = b.add(QStringLiteral("SELECT COUNT(*) AS n FROM t"));
+            ASSERT_TRUE(c.Run(b));
+            EXPECT_EQ(b.take(found)->LastRec(), 2) << "the row inserted and the row updated";
+            EXPECT_EQ(b.take(count)->toInt(u"n"), 4) << "every statement as it was built";
+            EXPECT_EQ(stored(4, "txt"), text);
+            EXPECT_EQ(stored(4, "memo"), text);
+            EXPECT_EQ(stored(2, "txt"), text);
+            EXPECT_EQ(stored(2, "memo"), text);
+            untouched();
         }
     }
 

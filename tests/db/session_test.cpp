@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <functional>
 #include <stdexcept>
 
@@ -146,6 +149,45 @@ TEST_F(SessionTest, TheSessionIsConfiguredInOneStatement) {
     auto q = c->Query("SELECT @@session.wait_timeout AS w, @@lc_time_names AS n");
     EXPECT_EQ(q->toInt(u"w"), 86400);
     EXPECT_EQ(q->text(u"n").trimmed(), QStringLiteral("es_ES"));
+}
+
+// Schools connect with TLS required, the default. The test server serves a certificate of a
+// test CA (scripts/db-start): the session is encrypted when tls_ca names that CA, and refused
+// with the TLS message when it names another.
+TEST_F(SessionTest, TheDefaultTlsOpensTheSessionAgainstItsCaAndRefusesAnother) {
+    const QString ca = qEnvironmentVariable("PRADELIX_DB_TLS_CA");
+    const QString other = qEnvironmentVariable("PRADELIX_DB_TLS_OTHER_CA");
+    ASSERT_FALSE(ca.isEmpty() || other.isEmpty())
+        << "the test server serves TLS: start it with scripts/db-start";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto settingsWith = [&](const QString& caFile) {
+        const auto plain = settingsFor(t);
+        QSettings ini(dir.filePath(QStringLiteral("pradelix.ini")), QSettings::IniFormat);
+        ini.clear();
+        ini.beginGroup(QStringLiteral("database"));
+        ini.setValue(QStringLiteral("host"), plain.host);
+        ini.setValue(QStringLiteral("port"), plain.port);
+        ini.setValue(QStringLiteral("user"), plain.user);
+        ini.setValue(QStringLiteral("password"), plain.password);
+        ini.setValue(QStringLiteral("name"), plain.database);
+        ini.setValue(QStringLiteral("tls_ca"), caFile);  // and no tls line: the default
+        ini.endGroup();
+        return db::ConnectionSettings::read(ini);
+    };
+    const auto good = settingsWith(ca);
+    ASSERT_EQ(good.tls, sql::TlsMode::Required);
+    auto c = db::CONNECTTO(good);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->encrypted());
+    EXPECT_FALSE(
+        c->Query("SHOW SESSION STATUS LIKE 'Ssl_cipher'")->text(u"Value").trimmed().isEmpty());
+    EXPECT_TRUE(shown.shown.isEmpty());
+
+    EXPECT_FALSE(db::CONNECTTO(settingsWith(other)));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 2026"));
+    EXPECT_EQ(shown.shown[0].text, db::errorMessage(2026));
 }
 
 TEST(MIERROR, QuietErrorsShowNothingWhileTheyLive) {
@@ -293,7 +335,7 @@ TEST_F(SaveTest, ARefusedReadInsideASaveIsNotTakenForNoRows) {
     // of it may be stored, whatever the steps return.
     struct Case {
         const char* name;
-        int failing;  // 2: the read; 3: the write after it
+        int failing;     // 2: the read; 3: the write after it
         bool stepsLook;  // whether the steps look at the read's result
     };
     const Case cases[] = {{"refused read, steps ignore it", 2, false},
@@ -316,8 +358,9 @@ TEST_F(SaveTest, ARefusedReadInsideASaveIsNotTakenForNoRows) {
         EXPECT_FALSE(c->inTransaction()) << k.name;
     }
     // A text the column cannot hold, refused before it was sent, fails the save as well.
-    t.exec("CREATE TABLE nombres (id INT AUTO_INCREMENT PRIMARY KEY, nombre VARCHAR(5)) "
-           "CHARACTER SET latin1 ENGINE=InnoDB");
+    t.exec(
+        "CREATE TABLE nombres (id INT AUTO_INCREMENT PRIMARY KEY, nombre VARCHAR(5)) "
+        "CHARACTER SET latin1 ENGINE=InnoDB");
     shown.shown.clear();
     EXPECT_FALSE(db::saveInTransaction(*c, [&] {
         c->Insert("nombres", {"nombre"}, {Value::text("Ana")});
@@ -453,6 +496,131 @@ TEST_F(SaveTest, AnExceptionInsideTheSaveRollsBackAndGoesOn) {
                  std::runtime_error);
     EXPECT_FALSE(c->inTransaction());
     EXPECT_EQ(count(), QStringLiteral("0"));
+}
+
+// The save in two round trips: a check and BEGIN and the locked read, then the writes and
+// COMMIT. Statements: 1 the check, 2 BEGIN, 3 the locked read, 4 and 5 the inserts, 6 COMMIT.
+class TwoBatchSaveTest : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        t.exec(
+            "CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
+            "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
+        t.exec("INSERT INTO notas VALUES (9, 5)");
+    }
+    bool save(db::SaveDecision decision = db::SaveDecision::Write, int first = 1, int second = 2,
+              const db::LandedCheck& landed = {}) {
+        return db::saveInTwoBatches(
+            *c, [&](sql::Batch& b) { check = b.add("SELECT CURRENT_DATE() AS hoy"); },
+            [&](sql::Batch& b) {
+                locked = b.add("SELECT nota FROM notas WHERE id = 9 FOR UPDATE");
+            },
+            [&](sql::Batch& done, sql::Batch& writes) {
+                read = done.take(locked)->toInt(u"nota");
+                checked = done.take(check)->date(u"hoy").isValid();
+                writes.add(c->insertStatement("notas", {"id", "nota"},
+                                              {Value::number(first), Value::number(7)}));
+                writes.add(c->insertStatement("ausencias", {"codigo", "cantidad"},
+                                              {Value::text("40111222"), Value::number(second)}));
+                return decision;
+            },
+            db::OnFailure::SaveFailedNotice, landed);
+    }
+    QString stored() {
+        return t.scalar("SELECT COUNT(*) FROM notas") + u'/' +
+               t.scalar("SELECT COUNT(*) FROM ausencias");
+    }
+    int check = -1, locked = -1, read = -1;
+    bool checked = false;
+};
+
+TEST_F(TwoBatchSaveTest, ASaveThatGoesThroughTakesTwoRoundTrips) {
+    c->insertStatement("ausencias", {"codigo"}, {Value::text("x")});  // its columns, read once
+    c->resetRoundTrips();
+    EXPECT_TRUE(save());
+    EXPECT_EQ(c->roundTrips(), 2u);
+    EXPECT_EQ(c->statementsSent(), 6u);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(read, 5);
+    EXPECT_EQ(stored(), QStringLiteral("2/1"));
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_FALSE(c->inTransaction());
+}
+
+TEST_F(TwoBatchSaveTest, AFailureAnywhereRollsBackAsASaveAlwaysDid) {
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        int first;       // the first insert's id: 9 is there already
+        QString number;  // the routine's message title
+    };
+    const Case cases[] = {
+        {"the check refused", [&] { c->failStatement(1); }, 1, "Error: 1205"},
+        {"BEGIN refused", [&] { c->failStatement(2); }, 1, "Error: 1205"},
+        {"the locked read refused", [&] { c->failStatement(3); }, 1, "Error: 1205"},
+        {"a write refused", [&] { c->failStatement(5); }, 1, "Error: 1205"},
+        {"a write refused by the server", [] {}, 9, "Error: 1062"},
+        {"COMMIT refused", [&] { c->failStatement(6); }, 1, "Error: 1205"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        shown.shown.clear();
+        k.arm();
+        EXPECT_FALSE(save(db::SaveDecision::Write, k.first));
+        EXPECT_EQ(stored(), QStringLiteral("1/0")) << "nothing stored";
+        ASSERT_EQ(shown.shown.size(), 2);
+        EXPECT_EQ(shown.shown[0].title, k.number) << "the routine's own first";
+        EXPECT_EQ(shown.shown[1].title, QStringLiteral("Atención"));
+        EXPECT_EQ(shown.shown[1].text, kSaveFailed);
+        EXPECT_FALSE(c->inTransaction());
+    }
+    // The session killed between the batches: the writes and COMMIT met the loss together, so
+    // whether COMMIT ran cannot be told from here; nothing says it was, and the loss is said.
+    shown.shown.clear();
+    EXPECT_FALSE(db::saveInTwoBatches(
+        *c, {}, [](sql::Batch& b) { b.add("SELECT 1"); },
+        [&](sql::Batch&, sql::Batch& writes) {
+            t.killConnection(c->connectionId());
+            writes.add("INSERT INTO notas VALUES (1, 1)");
+            return db::SaveDecision::Write;
+        }));
+    EXPECT_EQ(stored(), QStringLiteral("1/0"));
+    ASSERT_FALSE(shown.shown.isEmpty());
+    EXPECT_EQ(shown.shown.back().text, kLost);
+    EXPECT_FALSE(c->inTransaction());
+
+    // A decision not to write: rolled back; with the notice only when it is a failure.
+    shown.shown.clear();
+    EXPECT_FALSE(save(db::SaveDecision::Stop));
+    EXPECT_TRUE(shown.shown.isEmpty()) << "the save has said why itself";
+    EXPECT_FALSE(save(db::SaveDecision::Fail));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].text, kSaveFailed);
+    EXPECT_EQ(stored(), QStringLiteral("1/0"));
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_TRUE(save()) << "the connection goes on";
+    EXPECT_EQ(stored(), QStringLiteral("2/1"));
+}
+
+TEST_F(TwoBatchSaveTest, ALostAnswerOfTheWritesIsResolvedByTheSavesRows) {
+    // COMMIT ran and its answer was lost: found stored by the absence's generated row.
+    c->loseReplyOf(6);
+    EXPECT_TRUE(save());
+    EXPECT_EQ(stored(), QStringLiteral("2/1"));
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_FALSE(c->inTransaction());
+    // The answer of a write was lost and COMMIT never ran: the save's own mark says so.
+    int looked = 0;
+    c->loseReplyOf(5);
+    EXPECT_FALSE(save(db::SaveDecision::Write, 3, 2, [&](sql::Connection& conn) {
+        ++looked;
+        return std::optional<bool>(conn.Query("SELECT id FROM notas WHERE id = 3")->LastRec() > 0);
+    }));
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(stored(), QStringLiteral("2/1"));
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.shown[0].text, kSaveFailed);
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ TEST_F(GradeSave, StatementsDoNotGrowWithTheCourse) {
         v.selectionAt(1) = mark;
         conn->resetRoundTrips();
         EXPECT_TRUE(GRABATOR(*conn, spec, s, v));
-        return conn->roundTrips();
+        EXPECT_EQ(conn->roundTrips(), 2u) << "the checks and the locked read, then the writes";
+        return conn->statementsSent();
     };
     statementsOfSave(2);  // raises the student's stage flags once
     const quint64 alone = statementsOfSave(3);

@@ -228,12 +228,15 @@ TEST_F(GridDb, StatementsDoNotGrowWithRows) {
         grade(*c, students[1], subjects[1], "", 1);
     }
     sql::Connection& conn = *db::server();
+    // The statements, and the round trips that carry them.
     const auto count = [&](const reg::GridRequest& r, int rows) {
         reg::GridContext grid;
         conn.resetRoundTrips();
         EXPECT_EQ(reg::loadGrid(conn, r, QDate(2026, 5, 13), grid), GridLoad::Opened);
         EXPECT_EQ(grid.rows.size(), rows);
-        return conn.roundTrips();
+        EXPECT_EQ(conn.roundTrips(), 2u)
+            << "one batch of what the request decides, one of the rest";
+        return conn.statementsSent();
     };
     for (const QString form : {"T", "E"}) {
         setCourseForm(kCourseM, form);

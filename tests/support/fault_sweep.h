@@ -46,12 +46,12 @@ class FaultSweeper {
         FaultSweep r;
         restore();
         const QList<QStringList> before = dump();
-        const quint64 start = conn_.statementsSent();
+        const quint64 start = conn_.numberedStatements();
         if (!save_()) {
             r.faults << QStringLiteral("the save without a fault failed");
             return r;
         }
-        r.statements = int(conn_.statementsSent() - start);
+        r.statements = int(conn_.numberedStatements() - start);
         const QList<QStringList> saved = dump();
         for (int lose = 0; lose < 2; ++lose) {
             for (int n = 1; n <= r.statements; ++n) {

@@ -96,8 +96,9 @@ class ScreenFixture : public ::testing::Test {
 
     db::ConnectionSettings settings() const { return connectionSettings(db); }
 
-    // Statements sent on the program's connection so far (round trips).
-    quint64 statements() const { return db::server() ? db::server()->roundTrips() : 0; }
+    // Statements sent on the program's connection so far, and the round trips that carried them.
+    quint64 statements() const { return db::server() ? db::server()->statementsSent() : 0; }
+    quint64 roundTrips() const { return db::server() ? db::server()->roundTrips() : 0; }
 
     // What the driver saw, for failure messages: every event, then the problems.
     std::string trace() const {

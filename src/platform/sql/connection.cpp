@@ -135,8 +135,18 @@ Connection::Connection(ConnectionOptions options, ErrorRoutine routine)
         failStatements(p.n, p.error.number, p.error.text);
         p = {};
     }
-    if (openHandle()) {
+    // The session statements of the options, but one a test fails on purpose.
+    QStringList session;
+    for (const QString& statement : options_.sessionStatements) {
+        ++statements_;
+        if (failAt_.removeOne(statements_)) break;
+        session << statement;
+    }
+    QStringList accepted;
+    if (openHandle(session, accepted)) {
         state_ = State::Open;
+        sessionStatements_ = accepted;
+        if (session.size() < options_.sessionStatements.size()) lastError_ = failWith_;
     } else {
         fail(lastError_.number, lastError_.text);
     }
@@ -146,7 +156,7 @@ Connection::~Connection() {
     End();
 }
 
-bool Connection::openHandle() {
+bool Connection::openHandle(const QStringList& session, QStringList& accepted) {
     closeHandle();
     handle_ = mysql_init(nullptr);
     if (!handle_) {
@@ -178,7 +188,8 @@ bool Connection::openHandle() {
     if (!mysql_real_connect(handle_, host.isEmpty() ? nullptr : host.constData(), user.constData(),
                             password.constData(), db.isEmpty() ? nullptr : db.constData(),
                             unsigned(options_.port),
-                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
+                            socket.isEmpty() ? nullptr : socket.constData(),
+                            CLIENT_FOUND_ROWS | CLIENT_MULTI_STATEMENTS)) {
         int number = int(mysql_errno(handle_));
         // This client library says 2002 for a host that cannot be reached over the network
         // too; the program tells that case (2003) from a local socket's.
@@ -188,30 +199,36 @@ bool Connection::openHandle() {
         closeHandle();
         return false;
     }
-    if (!pinSession()) {
+    if (!pinSession(session, accepted)) {
         closeHandle();
         return false;
     }
-    lastError_ = {};
+    if (accepted.size() == session.size()) lastError_ = {};
     return true;
 }
 
-bool Connection::pinSession() {
-    // SET NAMES through the client library, so that it also knows the character set; then the
-    // mode, then one read of what the session really holds now (an init_connect of the server
-    // ran before all of this and may have set either).
-    const QByteArray mode = QByteArray("SET SESSION sql_mode = '") + kSessionSqlMode + '\'';
-    const QByteArray check =
-        "SELECT @@session.character_set_client, "
-        "@@session.character_set_connection, "
-        "@@session.character_set_results, @@session.sql_mode";
-    bool pinned = mysql_set_character_set(handle_, kSessionCharacterSet) == 0 &&
-                  mysql_real_query(handle_, mode.constData(), mode.size()) == 0 &&
-                  mysql_real_query(handle_, check.constData(), check.size()) == 0;
+bool Connection::pinSession(const QStringList& session, QStringList& accepted) {
+    // The character set was asked for at the handshake; an init_connect of the server ran after
+    // it and may have changed it or the mode. Both are set again and read back in one round
+    // trip: SET NAMES and the mode, then one read of what the session really holds now, then
+    // the session statements.
+    QByteArray setup = QByteArray("SET NAMES ") + kSessionCharacterSet + ", SESSION sql_mode = '" +
+                       kSessionSqlMode +
+                       "';\nSELECT @@session.character_set_client, "
+                       "@@session.character_set_connection, "
+                       "@@session.character_set_results, @@session.sql_mode";
+    for (const QString& statement : session) setup += "\n;\n" + statement.toUtf8();
+    if (!session.isEmpty()) {
+        ++roundTrips_;
+        statementsSent_ += quint64(session.size());
+    }
+    accepted.clear();
+    bool pinned = mysql_real_query(handle_, setup.constData(), setup.size()) == 0 &&
+                  mysql_next_result(handle_) == 0;
     QStringList found;
     if (pinned) {
         MYSQL_RES* res = mysql_store_result(handle_);
-        MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+        MYSQL_ROW row = res && mysql_num_fields(res) == 4 ? mysql_fetch_row(res) : nullptr;
         if (row) {
             for (int i = 0; i < 4; ++i) found << QString::fromUtf8(row[i] ? row[i] : "");
         }
@@ -219,6 +236,14 @@ bool Connection::pinSession() {
         const QString charset = QString::fromLatin1(kSessionCharacterSet);
         pinned = found.size() == 4 && found[0] == charset && found[1] == charset &&
                  found[2] == charset && found[3] == QLatin1String(kSessionSqlMode);
+        // The session statements' answers; the server stops at the first it refuses.
+        for (const QString& statement : session) {
+            if (mysql_next_result(handle_) != 0) break;
+            if (MYSQL_RES* res = mysql_store_result(handle_)) mysql_free_result(res);
+            accepted << statement;
+        }
+        if (accepted.size() < session.size())
+            lastError_ = {int(mysql_errno(handle_)), QString::fromUtf8(mysql_error(handle_))};
     }
     if (!pinned) {
         lastError_ = {kSessionNotPinned,
@@ -250,16 +275,16 @@ bool Connection::reconnect(QueryResult* exclude) {
     closeHandle();
     state_ = State::Lost;
     if (inTransaction_) transactionLost_ = true;
-    if (!openHandle()) return false;
+    // The session statements go with the session's set-up; a reopening whose session refuses
+    // one of them has failed.
+    QStringList accepted;
+    if (!openHandle(sessionStatements_, accepted)) return false;
+    if (accepted.size() < sessionStatements_.size()) {
+        closeHandle();
+        return false;
+    }
     state_ = State::Open;
     ++reconnections_;
-    for (const QString& s : sessionStatements_) {
-        if (!run(s, nullptr, Mode::Internal)) {
-            closeHandle();
-            state_ = State::Lost;
-            return false;
-        }
-    }
     const std::vector<QueryResult*> open = results_;
     for (QueryResult* r : open) {
         if (r != exclude && state_ == State::Open) load(*r, Mode::Internal, true);
@@ -279,73 +304,239 @@ void Connection::fail(int number, const QString& text) {
     }
 }
 
-bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
-                     QueryResult* exclude) {
-    if (result) *result = nullptr;
-    if (mode == Mode::Internal) {
-        if (state_ != State::Open) return false;
-    } else {
-        if (state_ == State::Closed) {
-            fail(kNoConnection, QStringLiteral("No hay una conexión abierta"));
-            return false;
-        }
-        if (base::isBlank(statement)) {
-            fail(kEmptyStatement, QStringLiteral("Sentencia vacía"));
-            return false;
-        }
-        if (state_ == State::Lost && !reconnect(exclude)) {
-            fail(lastError_.number, lastError_.text);
-            return false;
-        }
-        if (transactionLost_ && mode != Mode::Rollback) {
-            lastError_ = {kServerLost,
-                          QStringLiteral("La conexión se perdió durante la transacción")};
-            return false;
-        }
-    }
-    bool loseReply = false;
-    if (mode != Mode::Internal && mode != Mode::Lookup) {
-        ++statements_;
-        if (failAt_.removeOne(statements_)) {
-            fail(failWith_.number, failWith_.text);
-            return false;
-        }
-        loseReply = loseAt_.removeOne(statements_);
-    }
+// ---------------------------------------------------------------------------------------------
+// Batches
 
-    const QByteArray sql = statement.toUtf8();
-    ++roundTrips_;
-    const int sent = mysql_real_query(handle_, sql.constData(), sql.size());
+int Batch::add(Kind kind, const QString& statement, const QString& table) {
+    Entry e;
+    e.statement = statement;
+    e.kind = kind;
+    e.table = table;
+    entries_.push_back(std::move(e));
+    return int(entries_.size()) - 1;
+}
+
+int Batch::add(const QString& statement) {
+    return add(Kind::Statement, statement);
+}
+
+int Batch::add(const std::optional<QString>& statement) {
+    const int i = add(Kind::Statement, statement.value_or(QString()));
+    if (!statement && unbuilt_ < 0) unbuilt_ = i;
+    return i;
+}
+
+int Batch::begin() {
+    return add(Kind::Begin, QStringLiteral("BEGIN"));
+}
+
+int Batch::commit() {
+    return add(Kind::Commit, QStringLiteral("COMMIT"));
+}
+
+std::unique_ptr<QueryResult> Batch::take(int i) {
+    Entry& e = entries_[size_t(i)];
+    if (e.result) return std::move(e.result);
+    return std::unique_ptr<QueryResult>(new QueryResult(nullptr, e.statement));
+}
+
+int Batch::failedAt() const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].status == Status::Failed) return int(i);
+    return -1;
+}
+
+void Batch::reset() {
+    error_ = {};
+    for (Entry& e : entries_) {
+        e.status = Status::NotRun;
+        e.hasRows = false;
+        e.columns.clear();
+        e.rows.clear();
+        e.result.reset();
+        e.rowsMatched = 0;
+        e.insertId = 0;
+    }
+}
+
+bool Connection::readAnswer(Batch::Entry& entry, bool first, const QByteArray& sql, bool lost,
+                            int& number, QString& text) {
+    const int rc =
+        first ? mysql_real_query(handle_, sql.constData(), sql.size()) : mysql_next_result(handle_);
     readStatus();
-    int number = 0;
-    QString text;
-    if (sent == 0) {
+    if (rc == 0) {
         MYSQL_RES* res = mysql_store_result(handle_);
-        if (loseReply) {
-            // The server ran it; the answer never arrives.
-            if (res) mysql_free_result(res);
-            number = kServerLost;
-            text = QStringLiteral("Lost connection to server during query");
-        } else if (res || mysql_field_count(handle_) == 0) {
-            const auto id = mysql_insert_id(handle_);
-            if (id != 0) lastInsertId_ = id;
-            const my_ulonglong rows = mysql_affected_rows(handle_);
-            rowsMatched_ = rows == my_ulonglong(-1) ? 0 : quint64(rows);
-            if (inTransaction_ && mode == Mode::Statement) noteTrace(statement, id, rowsMatched_);
-            if (result) {
-                *result = res;
-            } else if (res) {
+        if (res || mysql_field_count(handle_) == 0) {
+            if (!lost) {
+                const auto id = mysql_insert_id(handle_);
+                if (id != 0) {
+                    lastInsertId_ = id;
+                    entry.insertId = id;
+                }
+                const my_ulonglong rows = mysql_affected_rows(handle_);
+                rowsMatched_ = entry.rowsMatched = rows == my_ulonglong(-1) ? 0 : quint64(rows);
+                if (inTransaction_) noteTrace(entry.statement, id, rowsMatched_);
+            }
+            if (res) {
+                ResultReader reader(res);
+                entry.hasRows = true;
+                entry.columns = reader.columns();
+                entry.rows = reader.takeRows();
                 mysql_free_result(res);
             }
-            lastError_ = {};
             return true;
         }
     }
-    if (number == 0) {
-        number = int(mysql_errno(handle_));
-        text = QString::fromUtf8(mysql_error(handle_));
+    if (!first && rc < 0) {
+        // Fewer answers than statements: the texts were not the statements they were built as.
+        number = 2014;
+        text = QStringLiteral("Commands out of sync; you can't run this command now");
+        return false;
     }
+    number = int(mysql_errno(handle_));
+    text = QString::fromUtf8(mysql_error(handle_));
+    return false;
+}
+
+bool Connection::send(Batch& batch, Mode mode, QueryResult* exclude) {
+    using Kind = Batch::Kind;
+    using Status = Batch::Status;
+    auto& entries = batch.entries_;
+    batch.reset();
+    if (entries.empty()) return true;
+    const auto has = [&](Kind kind) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const Batch::Entry& e) { return e.kind == kind; });
+    };
+    // A transaction one of whose statements failed is never committed: what went through
+    // would be stored without the rest.
+    const auto commitAt =
+        std::find_if(entries.begin(), entries.end(),
+                     [](const Batch::Entry& e) { return e.kind == Kind::Commit; }) -
+        entries.begin();
+    const bool commits = size_t(commitAt) < entries.size();
+    if (commits && (transactionLost_ || transactionFailed_)) return false;
+    if (has(Kind::Begin)) {
+        transactionFailed_ = false;
+        commitUnknown_ = false;
+        traces_.clear();
+        updateTraces_.clear();
+    }
+    auto refuse = [&](size_t i, int number, const QString& text) {
+        entries[i].status = Status::Failed;
+        fail(number, text);
+        batch.error_ = lastError_;
+        return false;
+    };
+    if (mode == Mode::Internal) {
+        if (state_ != State::Open) return false;
+    } else {
+        if (batch.unbuilt_ >= 0) {
+            // Its builder has reported why.
+            entries[size_t(batch.unbuilt_)].status = Status::Failed;
+            batch.error_ = lastError_;
+            return false;
+        }
+        if (state_ == State::Closed)
+            return refuse(0, kNoConnection, QStringLiteral("No hay una conexión abierta"));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (base::isBlank(entries[i].statement))
+                return refuse(i, kEmptyStatement, QStringLiteral("Sentencia vacía"));
+        }
+        if (state_ == State::Lost && !reconnect(exclude))
+            return refuse(0, lastError_.number, lastError_.text);
+        if (transactionLost_ && mode != Mode::Rollback) {
+            lastError_ = {kServerLost,
+                          QStringLiteral("La conexión se perdió durante la transacción")};
+            batch.error_ = lastError_;
+            return false;
+        }
+    }
+
+    // The statements are numbered for the test hooks one by one; the batch is cut before a
+    // statement to fail, and after one whose answer is to be lost.
+    size_t count = entries.size();
+    int failAt = -1, loseAt = -1;
+    std::vector<quint64> numbers(entries.size(), 0);
+    if (mode != Mode::Internal && mode != Mode::Lookup) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].kind == Kind::Columns || entries[i].kind == Kind::ColumnLimits) continue;
+            numbers[i] = ++statements_;
+            if (failAt_.removeOne(statements_)) {
+                failAt = int(i);
+                count = i;
+                break;
+            }
+            if (loseAt_.removeOne(statements_)) {
+                loseAt = int(i);
+                count = i + 1;
+                break;
+            }
+        }
+    }
+
+    int failed = -1;
+    int number = 0;
+    QString text;
+    if (count > 0) {
+        // One statement goes as it is; several one after the other, each on lines of its own so
+        // that a comment at the end of one cannot swallow the separator.
+        QByteArray sql;
+        if (count == 1) {
+            sql = entries[0].statement.toUtf8();
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                QString s = entries[i].statement.trimmed();
+                while (s.endsWith(u';')) s = s.chopped(1).trimmed();
+                if (i > 0) sql += "\n;\n";
+                sql += s.toUtf8();
+            }
+        }
+        ++roundTrips_;
+        statementsSent_ += count;
+        for (size_t i = 0; i < count; ++i) {
+            Batch::Entry& e = entries[i];
+            const bool lost = int(i) == loseAt;
+            if (!readAnswer(e, i == 0, sql, lost, number, text)) {
+                failed = int(i);
+                break;
+            }
+            if (lost) {
+                // The server ran it; the answer never arrives.
+                number = kServerLost;
+                text = QStringLiteral("Lost connection to server during query");
+                failed = int(i);
+                break;
+            }
+            e.status = Status::Done;
+            if (e.kind == Kind::Begin) inTransaction_ = true;
+            if (e.kind == Kind::Commit) inTransaction_ = false;
+        }
+        // Answers beyond the statements built (never expected) are read and dropped, so that
+        // the connection stays usable.
+        while (failed < 0 && mysql_more_results(handle_) && mysql_next_result(handle_) == 0) {
+            if (MYSQL_RES* extra = mysql_store_result(handle_)) mysql_free_result(extra);
+        }
+    }
+    if (failed >= 0) {
+        // The statements after the refused one did not run: their numbers and the hooks set
+        // on them are given back.
+        const size_t last = failAt >= 0 ? size_t(failAt) : count - 1;
+        for (size_t i = size_t(failed) + 1; i <= last; ++i)
+            if (numbers[i] != 0) --statements_;
+        if (failAt >= 0) failAt_ << numbers[size_t(failAt)];
+        if (loseAt > failed) loseAt_ << numbers[size_t(loseAt)];
+    } else if (failAt >= 0) {
+        // The statement failed on purpose: not sent, and those after it not run.
+        return refuse(size_t(failAt), failWith_.number, failWith_.text);
+    } else {
+        lastError_ = {};
+        return true;
+    }
+
+    entries[size_t(failed)].status = Status::Failed;
     lastError_ = {number, text};
+    batch.error_ = lastError_;
     if (isConnectionGone(number)) {
         if (mode == Mode::Internal) {
             closeHandle();
@@ -359,43 +550,79 @@ bool Connection::run(const QString& statement, MYSQL_RES** result, Mode mode,
             // Silent when the session could be reopened.
             if (!reopened) {
                 fail(lastError_.number, lastError_.text);
+                batch.error_ = lastError_;
                 return false;
             }
             lastError_ = {number, text};
             return false;
         }
         // Lost while the statement ran: it may or may not have taken effect, and the user is
-        // told, whether or not the session could be reopened; a commit's caller finds out first.
-        if (mode == Mode::Commit) {
+        // told, whether or not the session could be reopened; a commit's caller finds out
+        // first (the commit may have run when the loss came at it or before it).
+        if (commits && failed <= commitAt) {
             commitUnknown_ = true;
             lastError_ = {kServerLost, text};
+            batch.error_ = lastError_;
             return false;
         }
         fail(kServerLost, text);
+        batch.error_ = lastError_;
         return false;
     }
     if (mode != Mode::Internal) fail(number, text);
     return false;
 }
 
+bool Connection::run(const QString& statement, Mode mode, QueryResult* exclude,
+                     Batch::Entry* rows) {
+    Batch b;
+    b.add(statement);
+    const bool ok = send(b, mode, exclude);
+    if (ok && rows) *rows = std::move(b.entries_.front());
+    return ok;
+}
+
+bool Connection::Run(Batch& batch) {
+    const bool ok = send(batch, Mode::Statement);
+    for (size_t i = 0; i < batch.entries_.size(); ++i) {
+        Batch::Entry& e = batch.entries_[i];
+        if (e.status != Batch::Status::Done) continue;
+        if (e.kind == Batch::Kind::Columns && i + 1 < batch.entries_.size() &&
+            batch.entries_[i + 1].status == Batch::Status::Done) {
+            keepColumns(e.table, e, batch.entries_[i + 1]);
+            continue;
+        }
+        if (e.kind != Batch::Kind::Statement || !e.hasRows) continue;
+        e.result.reset(new QueryResult(this, e.statement));
+        e.result->setRows(std::move(e.columns), std::move(e.rows));
+        e.result->ok_ = true;
+        e.result->place(0, false);
+        // Kept as Query keeps its results: run again after a reconnection.
+        if (isOpen()) {
+            results_.push_back(e.result.get());
+        } else {
+            e.result->detach();
+        }
+    }
+    return ok;
+}
+
 bool Connection::load(QueryResult& result, Mode mode, bool keepRow) {
     const int recNo = result.recNo_;
-    MYSQL_RES* res = nullptr;
-    if (!run(result.statement_, &res, mode, &result)) {
+    Batch::Entry rows;
+    if (!run(result.statement_, mode, &result, &rows)) {
         result.clearRows();
         result.ok_ = false;
         return false;
     }
-    ResultReader reader(res);
-    result.setRows(reader.columns(), reader.takeRows());
-    if (res) mysql_free_result(res);
+    result.setRows(std::move(rows.columns), std::move(rows.rows));
     result.ok_ = true;
     result.place(recNo, keepRow);
     return true;
 }
 
 bool Connection::Execute(const QString& statement) {
-    return run(statement, nullptr, Mode::Statement);
+    return run(statement, Mode::Statement);
 }
 
 std::unique_ptr<QueryResult> Connection::Query(const QString& statement) {
@@ -428,9 +655,9 @@ bool Connection::checkWrite(const QString& table, const QStringList& columns,
     return true;
 }
 
-bool Connection::Insert(const QString& table, const QStringList& columns,
-                        const QList<base::Value>& values) {
-    if (!checkWrite(table, columns, values)) return false;
+std::optional<QString> Connection::insertStatement(const QString& table, const QStringList& columns,
+                                                   const QList<base::Value>& values) {
+    if (!checkWrite(table, columns, values)) return std::nullopt;
     // A date typed as text goes by its column's type, and a text must fit its column: the
     // columns are read (once per table) when a value is a text that is not blank.
     auto isText = [](const base::Value& v) {
@@ -442,7 +669,7 @@ bool Connection::Insert(const QString& table, const QStringList& columns,
             return isText(v) && !base::isBlank(v.toText());
         })) {
         tc = tableColumns(table, Mode::Lookup);
-        if (!tc || !checkTexts(*tc, columns, values)) return false;
+        if (!tc || !checkTexts(*tc, columns, values)) return std::nullopt;
     }
     QStringList literals;
     literals.reserve(values.size());
@@ -455,47 +682,66 @@ bool Connection::Insert(const QString& table, const QStringList& columns,
         }
         literals << literal;
     }
-    return run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u", ") +
-                   QStringLiteral(") VALUES (") + literals.join(u", ") + u')',
-               nullptr, Mode::Statement);
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u", ") +
+           QStringLiteral(") VALUES (") + literals.join(u", ") + u')';
+}
+
+bool Connection::Insert(const QString& table, const QStringList& columns,
+                        const QList<base::Value>& values) {
+    const auto statement = insertStatement(table, columns, values);
+    return statement && run(*statement, Mode::Statement);
+}
+
+QString Connection::columnsStatement(const QString& table) {
+    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0");
+}
+
+QString Connection::limitsStatement(const QString& table) const {
+    // The character set and length of the text columns (a temporary table has none listed:
+    // its texts go unchecked).
+    const QString name = table.trimmed();
+    const qsizetype dot = name.indexOf(u'.');
+    const QString schema =
+        dot < 0 ? QStringLiteral("DATABASE()") : u'\'' + escape(name.left(dot), escaping_) + u'\'';
+    return QStringLiteral(
+               "SELECT COLUMN_NAME, CHARACTER_SET_NAME, CHARACTER_MAXIMUM_LENGTH "
+               "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = %1 AND "
+               "TABLE_NAME = '%2' AND CHARACTER_SET_NAME IS NOT NULL")
+        .arg(schema, escape(dot < 0 ? name : name.mid(dot + 1), escaping_));
+}
+
+void Connection::addColumnLookup(Batch& batch, const QString& table) {
+    if (tables_.contains(table.trimmed().toLower())) return;
+    for (const Batch::Entry& e : batch.entries_)
+        if (e.kind == Batch::Kind::Columns &&
+            e.table.trimmed().toLower() == table.trimmed().toLower())
+            return;
+    batch.add(Batch::Kind::Columns, columnsStatement(table), table);
+    batch.add(Batch::Kind::ColumnLimits, limitsStatement(table), table);
+}
+
+const Connection::TableColumns* Connection::keepColumns(const QString& table, Batch::Entry& columns,
+                                                        Batch::Entry& limits) {
+    TableColumns tc;
+    for (const Column& c : columns.columns) tc.types.insert(c.name.toLower(), c.type);
+    for (const auto& row : limits.rows) {
+        if (row.size() < 3) continue;
+        tc.limits.insert(row[0].toText().trimmed().toLower(),
+                         {row[1].toText().trimmed(), qint64(row[2].toNumber().toInt())});
+    }
+    return &tables_.insert(table.trimmed().toLower(), tc).value();
 }
 
 const Connection::TableColumns* Connection::tableColumns(const QString& table, Mode mode) {
     const QString key = table.trimmed().toLower();
     if (auto it = tables_.constFind(key); it != tables_.constEnd()) return &it.value();
-    MYSQL_RES* res = nullptr;
-    if (!run(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"), &res, mode)) {
-        return nullptr;
-    }
-    TableColumns tc;
-    {
-        ResultReader reader(res);
-        for (const Column& c : reader.columns()) tc.types.insert(c.name.toLower(), c.type);
-        if (res) mysql_free_result(res);
-    }
-    // The character set and length of the text columns (a temporary table has none listed:
-    // its texts go unchecked). Never failed on purpose, so that the statements a test numbers
-    // stay those of the operations.
-    const QString name = table.trimmed();
-    const qsizetype dot = name.indexOf(u'.');
-    const QString schema =
-        dot < 0 ? QStringLiteral("DATABASE()") : u'\'' + escape(name.left(dot), escaping_) + u'\'';
-    res = nullptr;
-    if (!run(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_SET_NAME, CHARACTER_MAXIMUM_LENGTH "
-                            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = %1 AND "
-                            "TABLE_NAME = '%2' AND CHARACTER_SET_NAME IS NOT NULL")
-                 .arg(schema, escape(dot < 0 ? name : name.mid(dot + 1), escaping_)),
-             &res, Mode::Lookup)) {
-        return nullptr;
-    }
-    ResultReader reader(res);
-    for (const auto& row : reader.takeRows()) {
-        if (row.size() < 3) continue;
-        tc.limits.insert(row[0].toText().trimmed().toLower(),
-                         {row[1].toText().trimmed(), qint64(row[2].toNumber().toInt())});
-    }
-    if (res) mysql_free_result(res);
-    return &tables_.insert(key, tc).value();
+    // The column list, then the character sets and lengths, in one round trip; never failed
+    // on purpose, so that the statements a test numbers stay those of the operations.
+    Batch b;
+    b.add(Batch::Kind::Columns, columnsStatement(table), table);
+    b.add(Batch::Kind::ColumnLimits, limitsStatement(table), table);
+    if (!send(b, mode)) return nullptr;
+    return keepColumns(table, b.entries_[0], b.entries_[1]);
 }
 
 bool Connection::checkTexts(const TableColumns& tc, const QStringList& columns,
@@ -528,40 +774,41 @@ bool Connection::checkTexts(const TableColumns& tc, const QStringList& columns,
     return true;
 }
 
-bool Connection::Update(const QString& table, const QStringList& columns,
-                        const QList<base::Value>& values, const QString& condition) {
-    if (!checkWrite(table, columns, values)) return false;
+std::optional<QString> Connection::updateStatement(const QString& table, const QStringList& columns,
+                                                   const QList<base::Value>& values,
+                                                   const QString& condition) {
+    if (!checkWrite(table, columns, values)) return std::nullopt;
     if (state_ == State::Closed) {
         fail(kNoConnection, QStringLiteral("No hay una conexión abierta"));
-        return false;
+        return std::nullopt;
     }
     const TableColumns* tc = tableColumns(table);
-    if (!tc) return false;
+    if (!tc) return std::nullopt;
     for (const QString& column : columns) {
         if (!tc->types.contains(column.trimmed().toLower())) {
             fail(kUnknownTableColumn,
                  QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, column));
-            return false;
+            return std::nullopt;
         }
     }
-    if (!checkTexts(*tc, columns, values)) return false;
+    if (!checkTexts(*tc, columns, values)) return std::nullopt;
     QStringList sets, literals;
     sets.reserve(columns.size());
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const auto it = tc->types.constFind(columns[i].trimmed().toLower());
-        if (it == tc->types.constEnd()) {
-            fail(kUnknownTableColumn,
-                 QStringLiteral("La tabla %1 no tiene la columna %2").arg(table, columns[i]));
-            return false;
-        }
         literals << columnLiteral(it.value(), values[i], escaping_);
         sets << columns[i] + QStringLiteral(" = ") + literals.back();
     }
     QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u", ");
     if (!base::isBlank(condition)) sql += QStringLiteral(" WHERE ") + condition;
-    if (!run(sql, nullptr, Mode::Statement)) return false;
-    if (inTransaction_) noteUpdateTrace(table, columns, literals, condition);
-    return true;
+    noteUpdateTrace(sql, table, columns, literals, condition);
+    return sql;
+}
+
+bool Connection::Update(const QString& table, const QStringList& columns,
+                        const QList<base::Value>& values, const QString& condition) {
+    const auto statement = updateStatement(table, columns, values, condition);
+    return statement && run(*statement, Mode::Statement);
 }
 
 std::optional<QString> Connection::valueFor(const QString& table, const QString& column,
@@ -583,25 +830,19 @@ std::optional<QString> Connection::valueFor(const QString& table, const QString&
 }
 
 bool Connection::BeginTransaction() {
-    transactionFailed_ = false;
-    commitUnknown_ = false;
-    traces_.clear();
-    if (!run(QStringLiteral("BEGIN"), nullptr, Mode::Statement)) return false;
-    inTransaction_ = true;
-    return true;
+    Batch b;
+    b.begin();
+    return send(b, Mode::Statement);
 }
 
 bool Connection::CommitTransaction() {
-    // A transaction one of whose statements failed is never committed: what went through
-    // would be stored without the rest.
-    if (transactionLost_ || transactionFailed_) return false;
-    if (!run(QStringLiteral("COMMIT"), nullptr, Mode::Commit)) return false;
-    inTransaction_ = false;
-    return true;
+    Batch b;
+    b.commit();
+    return send(b, Mode::Statement);
 }
 
 bool Connection::RollBack() {
-    const bool ok = run(QStringLiteral("ROLLBACK"), nullptr, Mode::Rollback);
+    const bool ok = run(QStringLiteral("ROLLBACK"), Mode::Rollback);
     inTransaction_ = false;
     transactionLost_ = false;
     transactionFailed_ = false;
@@ -625,17 +866,25 @@ void Connection::noteTrace(const QString& statement, qulonglong insertId, quint6
         traces_.push_back({m.captured(1), 0,
                            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
                                .arg(m.captured(1), m.captured(2))});
+        return;
     }
-}
-
-void Connection::noteUpdateTrace(const QString& table, const QStringList& columns,
-                                 const QStringList& literals, const QString& condition) {
-    // Only when the update changed a row (the server's count, not the rows it matched), and
-    // its condition does not name a column it sets (the stored rows would no longer match it).
+    // An update built by updateStatement, when it changed a row (the server's count, not the
+    // rows it matched).
+    const auto it = updateTraces_.constFind(statement);
+    if (it == updateTraces_.constEnd()) return;
     const char* info = handle_ ? mysql_info(handle_) : nullptr;
     static const QRegularExpression changedCount(QStringLiteral("Changed:\\s*(\\d+)"));
-    const QRegularExpressionMatch changed = changedCount.match(QString::fromLatin1(info ? info : ""));
-    if (!changed.hasMatch() || changed.captured(1).toULongLong() == 0) return;
+    const QRegularExpressionMatch changed =
+        changedCount.match(QString::fromLatin1(info ? info : ""));
+    if (changed.hasMatch() && changed.captured(1).toULongLong() > 0)
+        traces_.push_back({{}, 0, it.value()});
+}
+
+void Connection::noteUpdateTrace(const QString& statement, const QString& table,
+                                 const QStringList& columns, const QStringList& literals,
+                                 const QString& condition) {
+    // Not when its condition names a column it sets: the stored rows would no longer match it.
+    if (!inTransaction_) return;
     QStringList same;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString column = columns[i].trimmed();
@@ -646,37 +895,36 @@ void Connection::noteUpdateTrace(const QString& table, const QStringList& column
         same << column + QStringLiteral(" <=> ") + literals[i];
     }
     const QString where = base::isBlank(condition) ? QStringLiteral("1") : condition;
-    traces_.push_back({table, 0,
-                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2) AND NOT (%3)")
-                           .arg(table, where, same.join(QStringLiteral(" AND ")))});
+    updateTraces_.insert(statement,
+                         QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2) AND NOT (%3)")
+                             .arg(table, where, same.join(QStringLiteral(" AND "))));
 }
 
 std::optional<bool> Connection::transactionLanded() {
     if (traces_.empty() || inTransaction_) return std::nullopt;
+    // Read here with statements of their own, outside the session's numbering.
+    auto read =
+        [&](const QString& statement) -> std::optional<std::vector<std::vector<base::Value>>> {
+        Batch::Entry rows;
+        if (!run(statement, Mode::Lookup, nullptr, &rows)) return std::nullopt;
+        return std::move(rows.rows);
+    };
     auto count = [&](const QString& statement) -> std::optional<qint64> {
-        MYSQL_RES* res = nullptr;
-        if (!run(statement, &res, Mode::Lookup)) return std::nullopt;
-        ResultReader reader(res);
-        const auto rows = reader.takeRows();
-        if (res) mysql_free_result(res);
-        if (rows.empty() || rows.front().empty()) return std::nullopt;
-        return rows.front().front().toNumber().toInt();
+        const auto rows = read(statement);
+        if (!rows || rows->empty() || rows->front().empty()) return std::nullopt;
+        return rows->front().front().toNumber().toInt();
     };
     std::optional<bool> landed;
     for (const Trace& trace : traces_) {
         std::optional<bool> stored;
         if (trace.id != 0) {
-            MYSQL_RES* res = nullptr;
-            if (!run(QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE '%auto_increment%'")
-                         .arg(trace.table),
-                     &res, Mode::Lookup))
-                return std::nullopt;
-            ResultReader reader(res);
-            const auto key = reader.takeRows();
-            if (res) mysql_free_result(res);
-            if (key.empty() || key.front().empty()) continue;
+            const auto key = read(
+                QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE '%auto_increment%'")
+                    .arg(trace.table));
+            if (!key) return std::nullopt;
+            if (key->empty() || key->front().empty()) continue;
             const auto n = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` = %3")
-                                     .arg(trace.table, key.front().front().toText().trimmed(),
+                                     .arg(trace.table, key->front().front().toText().trimmed(),
                                           QString::number(trace.id)));
             if (!n) return std::nullopt;
             stored = *n > 0;

@@ -50,11 +50,82 @@ struct ConnectionOptions {
     int connectTimeout = 10;
     int readTimeout = kDefaultReadTimeout;
     int writeTimeout = 60;
+    // Statements that configure the session, sent in the same round trip as the session's own
+    // set-up when the connection is made, and kept as addSessionStatement keeps its own (those
+    // the server refuses are not kept, and nothing is reported: sessionStatements() tells).
+    QStringList sessionStatements;
 };
 
 struct Error {
     int number = 0;
     QString text;
+};
+
+class Connection;
+
+// Statements the program built, sent to the server together in one round trip and answered in
+// order (Connection::Run). Each statement is built exactly as it would be sent alone: with the
+// literal builder (sql::literal, db::CLIPVALUE2SQL) or Connection::insertStatement and
+// updateStatement. Only the program's own statements go into a batch, never a text typed or
+// read from outside. The server stops at the first statement it refuses: that statement is
+// Failed, with its error, and the ones after it are NotRun.
+//
+//   sql::Batch b;
+//   const int year = b.add("SELECT c_lectivo FROM parametros WHERE codigo = " + literal);
+//   const int levels = b.add("SELECT * FROM niveles WHERE colegio = " + literal);
+//   conn.Run(b);
+//   auto q = b.take(levels);  // a result as Query gives it
+class Batch {
+  public:
+    enum class Status { NotRun, Done, Failed };
+
+    // Adds a statement; its index in the batch.
+    int add(const QString& statement);
+    int add(const char* statement) { return add(QString::fromUtf8(statement)); }
+    // A statement that could not be built (its builder has reported why, and nothing of the
+    // batch will be sent): an index all the same, NotRun.
+    int add(const std::optional<QString>& statement);
+    // BEGIN and COMMIT, as BeginTransaction and CommitTransaction send them.
+    int begin();
+    int commit();
+
+    int size() const { return int(entries_.size()); }
+    bool empty() const { return entries_.empty(); }
+    Status status(int i) const { return entries_[size_t(i)].status; }
+    bool done(int i) const { return status(i) == Status::Done; }
+    // The result of a statement that returned rows, on its first row, as Query gives it (and
+    // kept by the connection the same way while it lives); an empty result, at its end, for a
+    // statement refused or not run. Taken once: a second call gives an empty result.
+    std::unique_ptr<QueryResult> take(int i);
+    // For an insert, update or delete that ran: as Connection::rowsMatched and LastInsertID
+    // right after it.
+    quint64 rowsMatched(int i) const { return entries_[size_t(i)].rowsMatched; }
+    qulonglong insertId(int i) const { return entries_[size_t(i)].insertId; }
+    // The statement the server refused or the layer failed (its index), -1 when none.
+    int failedAt() const;
+    const Error& error() const { return error_; }
+
+  private:
+    friend class Connection;
+    enum class Kind { Statement, Begin, Commit, Columns, ColumnLimits, Rollback };
+    struct Entry {
+        QString statement;
+        Kind kind = Kind::Statement;
+        QString table;  // for a column lookup
+        Status status = Status::NotRun;
+        bool hasRows = false;
+        std::vector<Column> columns;
+        std::vector<std::vector<base::Value>> rows;
+        std::unique_ptr<QueryResult> result;
+        quint64 rowsMatched = 0;
+        qulonglong insertId = 0;
+    };
+    int add(Kind kind, const QString& statement, const QString& table = {});
+    void reset();
+
+    std::vector<Entry> entries_;
+    int unbuilt_ = -1;  // the first statement that could not be built
+    Error error_;
 };
 
 // One connection. It connects when it is created; every statement goes through it one at a
@@ -83,6 +154,29 @@ class Connection {
 
     // True when the server accepted the statement.
     bool Execute(const QString& statement);
+    // Sends the batch's statements in one round trip and reads their answers in order. True
+    // when the server ran and accepted every one. A refused statement goes through the error
+    // routine as it would alone, and the statements after it are not run; a connection lost
+    // meanwhile is handled as it would be for one statement (the statement that met it and
+    // those after it are not run again). Inside a transaction a refused statement fails the
+    // transaction (transactionFailed()); a batch with COMMIT is not sent at all when the
+    // transaction has already failed, and when the connection is lost before COMMIT's answer
+    // came the outcome is left to the caller (commitOutcomeUnknown()). Nothing is sent when
+    // a statement of the batch could not be built. The failStatement and loseReplyOf hooks
+    // count a batch's statements one by one.
+    bool Run(Batch& batch);
+    // The statements Insert and Update would send, built the same way (and refused the same
+    // way, through the error routine, when a value cannot be written); nothing is sent but
+    // the table's column lookup when it is not yet known.
+    std::optional<QString> insertStatement(const QString& table, const QStringList& columns,
+                                           const QList<base::Value>& values);
+    std::optional<QString> updateStatement(const QString& table, const QStringList& columns,
+                                           const QList<base::Value>& values,
+                                           const QString& condition);
+    // Adds to the batch the lookup of a table's columns that insertStatement and
+    // updateStatement need, when the connection does not know them yet, so that a save's
+    // writes can be built without a round trip of their own.
+    void addColumnLookup(Batch& batch, const QString& table);
     // The whole result of the statement, on its first row; when refused, a result without
     // rows, at its end. Never null.
     std::unique_ptr<QueryResult> Query(const QString& statement);
@@ -158,13 +252,14 @@ class Connection {
     bool inErrorRoutine() const { return inRoutine_ > 0; }
     int openResults() const { return int(results_.size()); }
 
-    // Statements sent to the server since the connection was made or the counter was reset,
+    // Statements sent to the server since the connection was made or the counters were reset,
     // including the connection's own (session statements, column reads, runs after a
-    // reconnection).
+    // reconnection); and the round trips that carried them (a batch is one).
+    quint64 statementsSent() const { return statementsSent_; }
     quint64 roundTrips() const { return roundTrips_; }
     // The statements of the operations sent so far: those failStatement and loseReplyOf number.
-    quint64 statementsSent() const { return statements_; }
-    void resetRoundTrips() { roundTrips_ = 0; }
+    quint64 numberedStatements() const { return statements_; }
+    void resetRoundTrips() { roundTrips_ = statementsSent_ = 0; }
     // Tests: the n-th statement from now (1 = the next one) is not sent and fails as if the
     // server had refused it with `number`: the error routine runs and the operation reports
     // failure. Counts the statements of the operations above; not the runs after a reconnection.
@@ -194,7 +289,6 @@ class Connection {
         Rollback,   // the rollback: allowed after a lost transaction
         Internal,   // the connection's own statements during a reconnection
         Lookup,     // a column list an insert needs: as a statement, but never failed on purpose
-        Commit,     // the commit: a loss while it runs is left to the caller to resolve
     };
     // A trace of a write of the open transaction, to tell afterwards whether it was stored: a
     // row an insert generated (table and auto-increment id), or a count that is zero once the
@@ -214,9 +308,12 @@ class Connection {
         QHash<QString, TextLimit> limits;       // text columns, by lower-case name
     };
 
-    bool openHandle();
-    // Pins the session's character set and sql_mode and checks them (after a connect).
-    bool pinSession();
+    // Connects, pins the session and sends `session` with it; `accepted` receives the session
+    // statements the server took (all of them, or those before the first it refused).
+    bool openHandle(const QStringList& session, QStringList& accepted);
+    // Pins the session's character set and sql_mode and checks them (after a connect), and
+    // sends the session statements, in one round trip.
+    bool pinSession(const QStringList& session, QStringList& accepted);
     // Reads the escaping mode from the server's status of its last answer.
     void readStatus();
     // The checks of an insert or update before anything is sent (errors 9008, 9007, 9009).
@@ -224,9 +321,21 @@ class Connection {
                     const QList<base::Value>& values);
     void closeHandle();
     bool reconnect(QueryResult* exclude);
-    // Sends one statement. On success `result` (when given) receives the stored rows.
-    bool run(const QString& statement, st_mysql_res** result, Mode mode,
-             QueryResult* exclude = nullptr);
+    // Sends one statement. On success `rows` (when given) receives its columns and rows.
+    bool run(const QString& statement, Mode mode, QueryResult* exclude = nullptr,
+             Batch::Entry* rows = nullptr);
+    // Sends a batch's statements in one round trip (one alone as it is) and reads the answers.
+    bool send(Batch& batch, Mode mode, QueryResult* exclude = nullptr);
+    // Reads the answer to the statement just sent (the first, or the next of a batch) into
+    // `entry`; false with the error number and text when it was refused or the link failed.
+    bool readAnswer(Batch::Entry& entry, bool first, const QByteArray& sql, bool lost, int& number,
+                    QString& text);
+    // Keeps a table's columns read by a lookup's two statements.
+    const TableColumns* keepColumns(const QString& table, Batch::Entry& columns,
+                                    Batch::Entry& limits);
+    // The lookup's two statements.
+    static QString columnsStatement(const QString& table);
+    QString limitsStatement(const QString& table) const;
     void fail(int number, const QString& text);
     // Runs a query result's statement and installs its rows; keeps the row number when asked.
     bool load(QueryResult& result, Mode mode, bool keepRow);
@@ -238,8 +347,11 @@ class Connection {
     void forget(QueryResult* result);
     // Keeps the trace of a statement of the open transaction that went through.
     void noteTrace(const QString& statement, qulonglong insertId, quint64 rows);
-    void noteUpdateTrace(const QString& table, const QStringList& columns,
-                         const QStringList& literals, const QString& condition);
+    // Keeps, for an update statement built inside a transaction, the count that tells whether
+    // it was stored.
+    void noteUpdateTrace(const QString& statement, const QString& table,
+                         const QStringList& columns, const QStringList& literals,
+                         const QString& condition);
 
     ConnectionOptions options_;
     ErrorRoutine routine_;
@@ -257,9 +369,11 @@ class Connection {
     bool transactionFailed_ = false;
     bool commitUnknown_ = false;
     std::vector<Trace> traces_;  // of the open transaction's writes
+    QHash<QString, QString> updateTraces_;  // update statements built, and their counts
     int reconnections_ = 0;
     int inRoutine_ = 0;
     quint64 roundTrips_ = 0;
+    quint64 statementsSent_ = 0;
     quint64 statements_ = 0;  // statements of the operations, for failStatement
     QList<quint64> failAt_;   // statement numbers to fail, for failStatement
     QList<quint64> loseAt_;   // statement numbers whose reply is lost, for loseReplyOf

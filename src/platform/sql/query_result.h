@@ -102,6 +102,7 @@ class QueryResult {
 
   private:
     friend class Connection;
+    friend class Batch;
     QueryResult(Connection* connection, QString statement);
 
     // Installs freshly fetched rows (from Connection).

@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -191,11 +192,13 @@ TEST_F(SqlTest, InsertReadsTheColumnsOnceForATextValue) {
     // from here is the third insert.
     c->failStatement(3);
     ASSERT_TRUE(c->Insert("t", {"id", "txt"}, {Value::number(2), Value::text(u"a"_qs)}));
-    EXPECT_EQ(c->roundTrips(), 4u) << "the columns, their character sets, then the insert";
+    EXPECT_EQ(c->statementsSent(), 4u) << "the columns, their character sets, then the insert";
+    EXPECT_EQ(c->roundTrips(), 3u) << "the columns and their character sets go together";
     ASSERT_TRUE(c->Insert("t", {"id", "fec"}, {Value::number(3), Value::text(u"13-05-2024"_qs)}));
-    EXPECT_EQ(c->roundTrips(), 5u) << "the columns are kept";
+    EXPECT_EQ(c->statementsSent(), 5u) << "the columns are kept";
     EXPECT_FALSE(c->Insert("t", {"id", "fec"}, {Value::number(4), Value::text(u"14-05-2024"_qs)}));
-    EXPECT_EQ(c->roundTrips(), 5u) << "the failed insert is not sent";
+    EXPECT_EQ(c->statementsSent(), 5u) << "the failed insert is not sent";
+    EXPECT_EQ(c->roundTrips(), 4u);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(
         db.rows("SELECT id, fec, txt FROM t ORDER BY id"),
@@ -285,13 +288,15 @@ TEST_F(SqlTest, UpdateReadsTheColumnsOnceAndRefusesUnknownOnesWithoutSending) {
     auto c = connect();
     c->resetRoundTrips();
     ASSERT_TRUE(c->Update("t", {"NOMBRE"}, {Value::text(u"b"_qs)}, "id = 1"));
-    EXPECT_EQ(c->roundTrips(), 3u) << "the column list, its character sets and the update";
+    EXPECT_EQ(c->statementsSent(), 3u) << "the column list, its character sets and the update";
+    EXPECT_EQ(c->roundTrips(), 2u);
     ASSERT_TRUE(c->Update("t", {"nombre"}, {Value::text(u"c"_qs)}, "id = 1"));
-    EXPECT_EQ(c->roundTrips(), 4u) << "the column list is kept";
+    EXPECT_EQ(c->statementsSent(), 4u) << "the column list is kept";
 
     EXPECT_FALSE(c->Update("t", {"nombre", "apellido"},
                            {Value::text(u"d"_qs), Value::text(u"e"_qs)}, "id = 1"));
-    EXPECT_EQ(c->roundTrips(), 4u) << "nothing sent";
+    EXPECT_EQ(c->statementsSent(), 4u) << "nothing sent";
+    EXPECT_EQ(c->roundTrips(), 3u);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].number, sql::kUnknownTableColumn);
     EXPECT_EQ(db.scalar("SELECT nombre FROM t"), u"c"_qs);
@@ -643,6 +648,194 @@ TEST_F(SqlTest, TheNthStatementFailsAsTheServerWouldRefuseIt) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Batches
+
+TEST_F(SqlTest, ABatchGoesInOneRoundTripAndItsAnswersAreReadInOrder) {
+    db.exec("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, txt VARCHAR(10))");
+    db.exec("INSERT INTO t (txt) VALUES ('a'), ('b')");
+    auto c = connect();
+    c->resetRoundTrips();
+    sql::Batch b;
+    const int before = b.add("SELECT id, txt FROM t ORDER BY id");
+    const int insert = b.add(c->insertStatement("t", {"txt"}, {Value::text(u"c;d"_qs)}));
+    const int update = b.add("UPDATE t SET txt = 'x' WHERE id <= 2 -- a comment at the end");
+    const int none = b.add("UPDATE t SET txt = 'y' WHERE id = 99;");
+    const int after = b.add("SELECT COUNT(*) AS n FROM t WHERE txt = 'x'");
+    const quint64 lookups = c->statementsSent();  // the text value's column lookup
+    EXPECT_EQ(c->roundTrips(), 1u) << "the column lookup";
+    ASSERT_TRUE(c->Run(b));
+    EXPECT_EQ(c->roundTrips(), 2u) << "the batch is one round trip";
+    EXPECT_EQ(c->statementsSent() - lookups, 5u) << "of five statements";
+    EXPECT_TRUE(calls.empty());
+    for (int i = 0; i < b.size(); ++i) EXPECT_TRUE(b.done(i)) << i;
+    EXPECT_EQ(b.failedAt(), -1);
+
+    auto rows = b.take(before);
+    ASSERT_TRUE(rows->ok());
+    EXPECT_EQ(rows->LastRec(), 2) << "read before the insert ran";
+    EXPECT_EQ(rows->text(u"txt").trimmed(), u"a"_qs);
+    EXPECT_EQ(b.insertId(insert), 3u);
+    EXPECT_EQ(c->LastInsertID(), 3u);
+    EXPECT_EQ(b.rowsMatched(update), 2u);
+    EXPECT_EQ(b.rowsMatched(none), 0u);
+    EXPECT_EQ(b.take(after)->toInt(u"n"), 2);
+    EXPECT_FALSE(b.take(after)->ok()) << "taken once";
+    EXPECT_EQ(db.rows("SELECT id, txt FROM t ORDER BY id"),
+              (QList<QStringList>{{"1", "x"}, {"2", "x"}, {"3", "c;d"}}));
+    EXPECT_EQ(c->openResults(), 1) << "the result kept, as Query keeps its own";
+    EXPECT_TRUE(c->Execute("SELECT 1")) << "the connection goes on";
+}
+
+// Whatever stops a batch, the statement that met it is the one reported, with its own number,
+// and the statements after it never run.
+TEST_F(SqlTest, WhatStopsABatchIsReportedOnItsStatementAndTheRestDoNotRun) {
+    db.exec("CREATE TABLE t (id INT PRIMARY KEY)");
+    db.exec("INSERT INTO t VALUES (5)");
+    struct Case {
+        const char* name;
+        std::function<void(sql::Connection&)> arm;
+        int number;          // reported through the routine
+        QStringList stored;  // the ids in the table afterwards
+        int reconnections;
+    };
+    const Case cases[] = {
+        {"refused by the server", [](sql::Connection&) {}, 1062, {"1", "5"}, 0},
+        {"failed on purpose",
+         [](sql::Connection& c) { c.failStatement(2, 1213, "Deadlock"); },
+         1213,
+         {"1", "5"},
+         0},
+        {"answer lost",
+         [](sql::Connection& c) { c.loseReplyOf(2); },
+         sql::kServerLost,
+         {"1", "2", "5"},
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db.exec("DELETE FROM t WHERE id <> 5");
+        calls.clear();
+        auto c = connect();
+        k.arm(*c);
+        sql::Batch b;
+        b.add("INSERT INTO t VALUES (1)");
+        // Refused by the server as a duplicate; run when it is not.
+        b.add(QStringLiteral("INSERT INTO t VALUES (%1)").arg(k.number == 1062 ? 5 : 2));
+        b.add("INSERT INTO t VALUES (3)");
+        c->resetRoundTrips();
+        EXPECT_FALSE(c->Run(b));
+        EXPECT_EQ(c->roundTrips(), 1u);
+        EXPECT_EQ(b.status(0), sql::Batch::Status::Done);
+        EXPECT_EQ(b.status(1), sql::Batch::Status::Failed);
+        EXPECT_EQ(b.status(2), sql::Batch::Status::NotRun);
+        EXPECT_EQ(b.failedAt(), 1);
+        EXPECT_EQ(b.error().number, k.number);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].number, k.number);
+        QList<QStringList> ids;
+        for (const QString& id : k.stored) ids << QStringList{id};
+        EXPECT_EQ(db.rows("SELECT id FROM t ORDER BY id"), ids);
+        EXPECT_EQ(c->reconnections(), k.reconnections);
+        EXPECT_TRUE(c->Execute("SELECT 1")) << "the connection goes on";
+    }
+
+    // Failed on purpose at the first statement: nothing is sent.
+    auto c = connect();
+    c->failStatement(1);
+    sql::Batch b;
+    b.add("INSERT INTO t VALUES (7)");
+    b.add("INSERT INTO t VALUES (8)");
+    c->resetRoundTrips();
+    EXPECT_FALSE(c->Run(b));
+    EXPECT_EQ(c->roundTrips(), 0u);
+    // A statement that could not be built: nothing is sent, and only its builder spoke.
+    calls.clear();
+    sql::Batch unbuilt;
+    unbuilt.add("INSERT INTO t VALUES (7)");
+    unbuilt.add(c->insertStatement("t", {"id"}, {}));
+    EXPECT_FALSE(c->Run(unbuilt));
+    EXPECT_EQ(c->roundTrips(), 0u);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].number, sql::kNoColumnsOrValues);
+    EXPECT_EQ(unbuilt.failedAt(), 1);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM t WHERE id > 5"), u"0"_qs);
+}
+
+TEST_F(SqlTest, ABatchInsideATransactionFailsItAsOneStatementWould) {
+    db.exec("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, n INT) ENGINE=InnoDB");
+    db.exec("INSERT INTO t VALUES (1, 0)");
+    auto c = connect();
+    // BEGIN and a locked read, then the writes and COMMIT: a write refused.
+    sql::Batch first;
+    first.begin();
+    const int locked = first.add("SELECT n FROM t WHERE id = 1 FOR UPDATE");
+    ASSERT_TRUE(c->Run(first));
+    EXPECT_TRUE(c->inTransaction());
+    EXPECT_EQ(first.take(locked)->toInt(u"n"), 0);
+    sql::Batch writes;
+    writes.add("UPDATE t SET n = 1 WHERE id = 1");
+    writes.add("INSERT INTO t VALUES (1, 2)");
+    writes.commit();
+    EXPECT_FALSE(c->Run(writes));
+    EXPECT_EQ(writes.status(2), sql::Batch::Status::NotRun) << "COMMIT did not run";
+    EXPECT_TRUE(c->transactionFailed());
+    EXPECT_TRUE(c->inTransaction());
+    // A batch with COMMIT is not even sent now.
+    c->resetRoundTrips();
+    sql::Batch again;
+    again.commit();
+    EXPECT_FALSE(c->Run(again));
+    EXPECT_EQ(c->roundTrips(), 0u);
+    EXPECT_TRUE(c->RollBack());
+    EXPECT_EQ(db.scalar("SELECT n FROM t WHERE id = 1"), u"0"_qs);
+
+    // The answer to a batch that carries COMMIT is lost: left to the caller, who finds the row
+    // the transaction generated.
+    calls.clear();
+    sql::Batch begin;
+    begin.begin();
+    ASSERT_TRUE(c->Run(begin));
+    sql::Batch stored;
+    stored.add("INSERT INTO t (n) VALUES (7)");
+    stored.commit();
+    c->loseReplyOf(2);
+    EXPECT_FALSE(c->Run(stored));
+    EXPECT_TRUE(calls.empty()) << "the caller finds out first";
+    EXPECT_TRUE(c->commitOutcomeUnknown());
+    c->RollBack();
+    EXPECT_EQ(c->transactionLanded(), std::optional<bool>(true));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM t WHERE n = 7"), u"1"_qs);
+}
+
+TEST_F(SqlTest, ABatchCarriesTheColumnLookupsItsWritesNeed) {
+    db.exec("CREATE TABLE t (id INT PRIMARY KEY, txt VARCHAR(3), fec DATE)");
+    db.exec("INSERT INTO t VALUES (1, 'a', NULL)");
+    auto c = connect();
+    c->resetRoundTrips();
+    sql::Batch first;
+    first.add("SELECT 1");
+    c->addColumnLookup(first, "t");
+    c->addColumnLookup(first, "t");
+    EXPECT_EQ(first.size(), 3) << "once";
+    ASSERT_TRUE(c->Run(first));
+    sql::Batch writes;
+    writes.add(c->updateStatement(
+        "t", {"txt", "fec"}, {Value::text(u"bcd"_qs), Value::text(u"13-05-2024"_qs)}, "id = 1"));
+    EXPECT_EQ(c->roundTrips(), 1u) << "the columns were known: nothing sent to build it";
+    ASSERT_TRUE(c->Run(writes));
+    EXPECT_EQ(db.rows("SELECT txt, fec FROM t"), (QList<QStringList>{{"bcd", "2024-05-13"}}));
+    // The lengths came too: a text too long is refused before anything is sent.
+    sql::Batch tooLong;
+    tooLong.add(c->updateStatement("t", {"txt"}, {Value::text(u"abcd"_qs)}, "id = 1"));
+    EXPECT_FALSE(c->Run(tooLong));
+    EXPECT_EQ(c->roundTrips(), 2u);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].number, sql::kTextTooLong);
+    c->addColumnLookup(tooLong, "t");
+    EXPECT_EQ(tooLong.size(), 1) << "a known table adds nothing";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Reconnection
 
 TEST_F(SqlTest, AKilledSessionIsReportedLostAndReopenedWithItsSettingsAndResults) {
@@ -670,8 +863,10 @@ TEST_F(SqlTest, AKilledSessionIsReportedLostAndReopenedWithItsSettingsAndResults
     // The open result ran again and kept its row number.
     EXPECT_EQ(open->LastRec(), 3);
     EXPECT_EQ(open->RecNo(), 2);
-    // Reconnection sent: the failed statement, the two session statements and the open result.
-    EXPECT_EQ(c->roundTrips(), 4u);
+    // Reconnection sent: the failed statement, the two session statements and the open result;
+    // the session statements with the session's set-up.
+    EXPECT_EQ(c->statementsSent(), 4u);
+    EXPECT_EQ(c->roundTrips(), 3u);
 
     EXPECT_TRUE(c->Execute("INSERT INTO t VALUES (4)")) << "the next statement works";
     auto q = c->Query("SELECT NOW() AS ahora, @marca AS marca");
@@ -821,8 +1016,8 @@ TEST_F(SqlTest, TlsIsRequiredUnlessTurnedOffExplicitly) {
     auto off = connect(o);
     ASSERT_TRUE(off->isOpen());
     EXPECT_FALSE(off->encrypted());
-    // Required: the test server has no certificate a client could verify, so whether it offers
-    // TLS or not, the session is refused.
+    // Required: the test server's certificate is of a test CA the system does not know, so
+    // without that CA in tlsCa the session is refused.
     o.tls = sql::TlsMode::Required;
     calls.clear();
     auto required = connect(o);
