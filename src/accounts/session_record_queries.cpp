@@ -11,20 +11,12 @@ long long openSessionRecord(const QString& document) {
     sql::Connection* server = db::server();
     if (!server) return 0;
     // The id is the one of this insert: a refused insert leaves none (0, nothing to close).
-    const auto code =
-        server->valueFor(QStringLiteral("semaforo_pradelix"), QStringLiteral("codigo"),
-                         base::Value::text(document.trimmed()));
-    const auto version =
-        code ? server->valueFor(QStringLiteral("semaforo_pradelix"), QStringLiteral("version"),
-                                base::Value::text(app::MVERSION.trimmed()))
-             : std::nullopt;
-    const bool ok =
-        version &&
-        server->Execute(
-            QStringLiteral("INSERT INTO semaforo_pradelix (codigo, uso_dia_d, uso_hora_d, usando, "
-                           "version) VALUES (%1, DATE_FORMAT(NOW(), '%d-%m-%Y'), "
-                           "DATE_FORMAT(NOW(), '%H:%i:%s'), 'S', %2)")
-                .arg(*code, *version));
+    const bool ok = server->Execute(
+        QStringLiteral("INSERT INTO semaforo_pradelix (codigo, uso_dia_d, uso_hora_d, usando, "
+                       "version) VALUES (%1, DATE_FORMAT(NOW(), '%d-%m-%Y'), "
+                       "DATE_FORMAT(NOW(), '%H:%i:%s'), 'S', %2)")
+            .arg(db::CLIPVALUE2SQL(document.trimmed()),
+                 db::CLIPVALUE2SQL(app::MVERSION.trimmed())));
     return ok ? static_cast<long long>(server->LastInsertID()) : 0;
 }
 

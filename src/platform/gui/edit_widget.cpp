@@ -298,7 +298,10 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    firstKeyPending = false;
+    // Going to either end of a number changes nothing of it: the first digit typed still
+    // starts a new number (else "150" typed after Home over "0.00" would read as 1500).
+    const bool toAnEnd = key == Qt::Key_Home || key == Qt::Key_End;
+    if (!(toAnEnd && decimalPicture())) firstKeyPending = false;
     QLineEdit::keyPressEvent(e);
 }
 
