@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "base/value.h"
+#include "db/files.h"
 #include "db/session.h"
 #include "platform/sql/connection.h"
 
@@ -47,7 +48,7 @@ bool writeAttachment(sql::Connection& conn, const QString& row, const Attachment
         case AttachmentWrite::Replace:
             return conn.Update(kTable, {QStringLiteral("n_adjunto")}, {base::Value::text(a.name)},
                                row) &&
-                   writeBlob(conn, kTable, QStringLiteral("adjunto"), row, a.bytes);
+                   db::writeFile(conn, kTable, QStringLiteral("adjunto"), row, a.bytes);
     }
     return false;
 }

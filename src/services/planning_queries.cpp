@@ -1,9 +1,9 @@
 #include "services/planning_queries.h"
 
 #include "base/value.h"
+#include "db/files.h"
 #include "db/session.h"
 #include "platform/sql/connection.h"
-#include "platform/sql/literal.h"
 
 namespace services {
 namespace {
@@ -38,19 +38,6 @@ bool inTransaction(sql::Connection& conn, Steps steps) {
 }
 
 }  // namespace
-
-bool writeBlob(sql::Connection& conn, const QString& table, const QString& column,
-               const QString& condition, const QByteArray& bytes) {
-    if (!conn.Update(table, {column}, {base::Value::blob(bytes.left(kBlobPiece))}, condition))
-        return false;
-    for (qsizetype at = kBlobPiece; at < bytes.size(); at += kBlobPiece) {
-        const QString append =
-            QStringLiteral("UPDATE %1 SET %2 = CONCAT(%2, %3) WHERE %4")
-                .arg(table, column, sql::blobLiteral(bytes.mid(at, kBlobPiece)), condition);
-        if (!conn.Execute(append)) return false;
-    }
-    return true;
-}
 
 RowWrite lockRows(sql::Connection& conn, const QString& table, const QString& condition) {
     auto q = conn.Query(
@@ -88,7 +75,7 @@ qint64 insertPlanningFile(sql::Connection& conn, const PlanningPost& post, reg::
         // The id of this insert only: the connection keeps the last one it saw.
         id = qint64(conn.LastInsertID());
         return id > 0 &&
-               writeBlob(conn, kTable, c.bytes, ownRow(id, post.teacher, post.school), bytes);
+               db::writeFile(conn, kTable, c.bytes, ownRow(id, post.teacher, post.school), bytes);
     });
     return ok ? id : 0;
 }
@@ -101,7 +88,7 @@ RowWrite writePlanningFile(sql::Connection& conn, qint64 rowId, const QString& t
     return writeOwnRow(conn, kTable, row, [&] {
         return conn.Update(kTable, {c.name, QStringLiteral("usuario_q")},
                            {base::Value::text(name), base::Value::text(teacher)}, row) &&
-               writeBlob(conn, kTable, c.bytes, row, bytes);
+               db::writeFile(conn, kTable, c.bytes, row, bytes);
     });
 }
 

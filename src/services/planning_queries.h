@@ -50,14 +50,7 @@ std::optional<QByteArray> readPlanningFile(sql::Connection& conn, qint64 rowId,
                                            const QString& teacher, const QString& school,
                                            reg::Mode mode);
 
-// ---- blobs that may be larger than one statement may carry
-// The size of the pieces a blob travels in: each piece is one statement well below the
-// server's packet limit.
-inline constexpr int kBlobPiece = 4 * 1024 * 1024;
-// Writes `bytes` whole into `column` of the rows matching `condition`: the first piece
-// replaces the column, every further piece is appended. Run it inside a transaction.
-bool writeBlob(sql::Connection& conn, const QString& table, const QString& column,
-               const QString& condition, const QByteArray& bytes);
+// ---- rows that hold a file
 // Locks the rows matching `condition` (inside the caller's transaction): Written when there is
 // one, Missing when there is none, Refused when the server refused the statement.
 RowWrite lockRows(sql::Connection& conn, const QString& table, const QString& condition);

@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "base/text.h"
+#include "db/files.h"
 #include "db/rows.h"
 #include "db/session.h"
 #include "db/transaction.h"
@@ -151,13 +152,16 @@ bool savePhoto(sql::Connection& conn, const SaveRequest& r) {
                                        "sql_rowid LIMIT 1")
                             .arg(doc));
     if (!q->ok()) return false;
-    if (!q->Eof())
-        return conn.Update(QStringLiteral("fotos"), {QStringLiteral("fotografia")},
-                           {Value::blob(archive)},
-                           QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(q->toInt(u"sql_rowid")));
-    return conn.Insert(QStringLiteral("fotos"),
-                       {QStringLiteral("codigo"), QStringLiteral("fotografia")},
-                       {Value::text(r.document()), Value::blob(archive)});
+    int rowId = q->Eof() ? 0 : q->toInt(u"sql_rowid");
+    if (rowId == 0) {
+        if (!conn.Insert(QStringLiteral("fotos"), {QStringLiteral("codigo")},
+                         {Value::text(r.document())}))
+            return false;
+        rowId = int(conn.LastInsertID());
+    }
+    return rowId > 0 &&
+           db::writeFile(conn, QStringLiteral("fotos"), QStringLiteral("fotografia"),
+                         QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(rowId), archive);
 }
 
 bool insertEvent(sql::Connection& conn, const SaveRequest& r, const QString& type,
@@ -432,19 +436,24 @@ bool saveDocuments(sql::Connection& conn, const SaveRequest& r) {
     for (const DocumentRow& d : r.values.documents) {
         if (!filled(d)) continue;
         const QStringList columns = {QStringLiteral("documentacion"),
-                                     QStringLiteral("nombrearchivo"), QStringLiteral("archivo"),
-                                     QStringLiteral("usuario_q")};
+                                     QStringLiteral("nombrearchivo"), QStringLiteral("usuario_q")};
         const QList<Value> values = {Value::text(d.description), Value::text(d.fileName),
-                                     Value::blob(d.archive), Value::text(r.teacher)};
+                                     Value::text(r.teacher)};
+        const bool existing = r.ctx.mode == FormMode::Change && d.rowId > 0;
         const bool ok =
-            r.ctx.mode == FormMode::Change && d.rowId > 0
+            existing
                 ? conn.Update(QStringLiteral("documentacion"), columns, values,
                               QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(d.rowId)))
                 : conn.Insert(
                       QStringLiteral("documentacion"),
                       QStringList{QStringLiteral("colegio"), QStringLiteral("codigo")} + columns,
                       QList<Value>{Value::text(r.ctx.school), Value::text(r.document())} + values);
-        if (!ok) return false;
+        // The file in pieces the server takes, checked whole.
+        const int rowId = existing ? int(d.rowId) : int(conn.LastInsertID());
+        if (!ok || rowId <= 0 ||
+            !db::writeFile(conn, QStringLiteral("documentacion"), QStringLiteral("archivo"),
+                           QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(rowId), d.archive))
+            return false;
     }
     return true;
 }

@@ -87,15 +87,8 @@ class TcpRelay {
             }
             if (::poll(fds.data(), fds.size(), -1) < 0) continue;
             if (fds[0].revents) break;
-            if (fds[1].revents & POLLIN) {
-                const int client = ::accept(listener_, nullptr, nullptr);
-                const int server = client >= 0 ? connectToTarget() : -1;
-                if (server >= 0) {
-                    pairs.emplace_back(client, server);
-                } else if (client >= 0) {
-                    ::close(client);
-                }
-            }
+            // Only the pairs this poll watched have entries in fds; a pair accepted below
+            // joins the next round.
             std::vector<std::pair<int, int>> kept;
             for (size_t i = 0; i < pairs.size(); ++i) {
                 bool open = true;
@@ -112,6 +105,15 @@ class TcpRelay {
                 } else {
                     ::close(pairs[i].first);
                     ::close(pairs[i].second);
+                }
+            }
+            if (fds[1].revents & POLLIN) {
+                const int client = ::accept(listener_, nullptr, nullptr);
+                const int server = client >= 0 ? connectToTarget() : -1;
+                if (server >= 0) {
+                    kept.emplace_back(client, server);
+                } else if (client >= 0) {
+                    ::close(client);
                 }
             }
             pairs = std::move(kept);

@@ -173,8 +173,10 @@ TEST_F(Notifications, TheListStaysUsableBesideTheSelector) {
     // The list outlives the selector until its own "Salir".
     Screen list(listWindow, listWindow);
     EXPECT_EQ(list.browse(15).rows(), 1);
+    ASSERT_EQ(gui::Dialog::openCount(), 1);
     list.press(220);
-    EXPECT_FALSE(listWindow->isOpen());
+    // "Salir" ended the window and the kit deleted it: it is not read again.
+    EXPECT_EQ(gui::Dialog::openCount(), 0);
     EXPECT_EQ(drv.messages().at(0).text,
               "Está seguro de ENVIAR LA NOTIFICACIÓN al/a los RECEPTORES ingresados?");
 

@@ -4,6 +4,7 @@
 #include "services/planning.h"
 #include "services/planning_queries.h"
 
+#include "db/files.h"
 #include "db/transaction.h"
 #include "families_fixture.h"
 
@@ -80,7 +81,7 @@ class Planning : public FamiliesDb {
 TEST_F(Planning, BlobsRoundTripByteForByte) {
     QByteArray every;
     for (int b = 0; b < 256; ++b) every.append(char(b));
-    QByteArray large(kBlobPiece * 2 + 77, '\0');
+    QByteArray large(db::filePieceSize(*db::serverPacketLimit(conn())) + 77, '\0');
     std::mt19937 random(7);
     for (char& c : large) c = char(random());
     const struct {
@@ -161,7 +162,7 @@ TEST_F(Planning, UploadsANewPostThenItsProgrammeIntoTheSameRow) {
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
-TEST_F(Planning, RefusesAFileOf32MiBAndTakesOneByteLess) {
+TEST_F(Planning, RefusesAFileOf32MiBBeforeTheDialog) {
     selectorPost(0, QString(80, ' '));
     drv.pick(sizedFile("grande.pdf", kMaxFileSize));
     PLANIFICACIONES(list, rows, Mode::Planning, 0);
@@ -171,17 +172,52 @@ TEST_F(Planning, RefusesAFileOf32MiBAndTakesOneByteLess) {
               QString{"Alert|Atención|Ha superado el tamaño máximo del Archivo que puede "
                       "ingresar (32 Mb)...\r\nDeberá reducir el mismo para la grabación en la "
                       "Base de Datos!"});
+    EXPECT_TRUE(drv.dialogs().isEmpty());
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM planificaciones"), "0");
+}
 
-    drv.clear();
-    const QString path = sizedFile("justo.pdf", kMaxFileSize - 1);
-    drv.pick(path);
-    drv.on("PLANIFICACIONES", [](Screen& s) { s.press(102); });
-    PLANIFICACIONES(list, rows, Mode::Planning, 0);
+// The test server runs with the server's default packet limit (16 MiB): a file up to it is
+// stored whole, a larger one (below the program's own 32 MiB) is refused by name of the limit
+// before anything is written, for a new post and over a stored file alike.
+TEST_F(Planning, TheServersPacketLimitIsTheLargestFile) {
+    const qint64 limit = *db::serverPacketLimit(conn());
+    ASSERT_LT(db::largestFile(limit), kMaxFileSize) << "the server's limit is below 32 MiB";
+    const QString over = sizedFile("mayor.pdf", db::largestFile(limit) + 1);
+    const QString fits = sizedFile("justo.pdf", db::largestFile(limit));
+    const auto upload = [&](const QString& path) {
+        drv.clear();
+        drv.pick(path);
+        drv.on("MSGSOCACA", [](Screen& s) { s.press(4001); });  // overwrite
+        drv.on("PLANIFICACIONES", [](Screen& s) {
+            s.press(102);
+            if (s.isOpen()) s.press(103);
+        });
+        PLANIFICACIONES(list, rows, Mode::Planning, 0);
+    };
+
+    selectorPost(0, QString(80, ' '));
+    upload(over);
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::Alert);
+    EXPECT_EQ(drv.messages()[0].text,
+              db::fileTooLargeForServerText(db::largestFile(limit) + 1, limit));
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM planificaciones"), "0");
+    EXPECT_EQ(rows[1].planningId, 0);
+
+    upload(fits);
     ASSERT_EQ(drv.messages().size(), 1) << trace();
     EXPECT_EQ(drv.messages()[0].kind, MsgKind::Info) << trace();
     EXPECT_EQ(t.rows("SELECT LENGTH(archivo), MD5(archivo) FROM planificaciones")[0],
-              (QStringList{QString::number(kMaxFileSize - 1), md5(readAll(path))}));
+              (QStringList{QString::number(db::largestFile(limit)), md5(readAll(fits))}));
+
+    // Over the stored file: refused, the stored file and its name stay.
+    upload(over);
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::Alert);
+    EXPECT_EQ(
+        t.rows("SELECT nom_archivo, LENGTH(archivo), MD5(archivo) FROM planificaciones")[0],
+        (QStringList{"justo.pdf", QString::number(db::largestFile(limit)), md5(readAll(fits))}));
+    EXPECT_EQ(rows[1].fileName, "justo.pdf");
 }
 
 TEST_F(Planning, AStoredFileAsksFirstThenDownloadsAndDeletes) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace students;
@@ -151,7 +153,11 @@ TEST(Vaccines, ClickTicksOrUnticksThatRowAlone) {
         {{1, 3, 5}, 2, {1, 3, 5, 2}},
         {{5}, 5, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(toggleVaccine(c.before, c.position), c.after);
+    // Compared as vectors: Qt 6.4 compares two lists of int with memcmp, which is given a null
+    // pointer for an empty list that never held anything.
+    const auto values = [](const QList<int>& l) { return std::vector<int>(l.begin(), l.end()); };
+    for (const Case& c : cases)
+        EXPECT_EQ(values(toggleVaccine(c.before, c.position)), values(c.after));
 }
 
 }  // namespace

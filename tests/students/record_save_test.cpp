@@ -8,6 +8,7 @@
 #include "students/record_screen.h"
 
 #include "base/keys.h"
+#include "db/files.h"
 #include "db/session.h"
 #include "db/transaction.h"
 #include "screen_fixture.h"
@@ -229,6 +230,49 @@ TEST_F(RecordSave, NewSecondaryStudentWritesEveryTable) {
         (Rows{{"M001 10001M    A M", "L011", "1", "N"}, {"M001 10001M    A M", "L033", "2", "N"}}));
     EXPECT_EQ(db.rows("SELECT documentacion, nombrearchivo, HEX(archivo) FROM documentacion"),
               (Rows{{"PARTIDA", "partida.pdf", "504B0304"}}));
+}
+
+// The documents and the photo are files the server must hold: one byte over its packet limit
+// refuses the save by name of the limit and leaves nothing; at the limit they are stored whole.
+TEST_F(RecordSave, FilesUpToTheServersLimitAreStoredWholeAndLargerOnesRefused) {
+    const qint64 largest = db::largestFile(*db::serverPacketLimit(*db::server()));
+    const QByteArray fits(largest, 'd');
+    const QByteArray over(largest + 1, 'e');
+    QByteArray photo;
+    students::photoArchiver() = [&](const QString&, QByteArray& out) {
+        out = photo;
+        return true;
+    };
+    const struct {
+        const char* what;
+        QByteArray document, photo;
+        students::SaveResult result;
+    } cases[] = {
+        {"document over", over, "foto", students::SaveResult::Failed},
+        {"photo over", "PK", over, students::SaveResult::Failed},
+        {"both at the limit", fits, fits, students::SaveResult::Saved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drv.clear();
+        auto r = newStudent();
+        r.values.documents = {{"PARTIDA", "partida.pdf", c.document, 0}};
+        r.photoPath = "/fotos/alumno.jpg";
+        photo = c.photo;
+        EXPECT_EQ(save(r).result, c.result) << trace();
+        if (c.result == students::SaveResult::Saved) continue;
+        EXPECT_EQ(
+            drv.messages().at(0).text,
+            db::fileTooLargeForServerText(largest + 1, *db::serverPacketLimit(*db::server())));
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM alumnos"), "0");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM documentacion"), "0");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM fotos"), "0");
+    }
+    students::photoArchiver() = {};
+    EXPECT_EQ(db.rows("SELECT LENGTH(archivo), MD5(archivo) = MD5(REPEAT('d', LENGTH(archivo))) "
+                      "FROM documentacion"),
+              (Rows{{QString::number(largest), "1"}}));
+    EXPECT_EQ(db.rows("SELECT LENGTH(fotografia) FROM fotos"), (Rows{{QString::number(largest)}}));
 }
 
 TEST_F(RecordSave, FileNumberCounterOnlyRisesAndIsNeverShared) {
