@@ -127,10 +127,10 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     sql::Batch first;
     const int paramsAt = first.add(parametersStatement(request.school));
     const int levelAt = first.add(levelStatement(request.school, request.level));
-    const int studentAt = byStudent ? first.add(studentStatement(request.school,
-                                                                 request.studentDocument,
-                                                                 request.courseKey))
-                                    : -1;
+    const int studentAt = byStudent
+                              ? first.add(studentStatement(request.school, request.studentDocument,
+                                                           request.courseKey))
+                              : -1;
     const int courseAt =
         first.add(courseStatement(request.school, base::padRight(request.courseKey, 12)));
     const int subjectsAt = first.add(subjectsStatement(request.school));

@@ -91,16 +91,15 @@ QString courseStatement(const QString& school, const QString& courseKey) {
     return courseWhere(school, textLiteral(courseKey));
 }
 
-
 Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey) {
     return firstRecord(conn, courseStatement(school, courseKey));
 }
 
-QString studentStatement(const QString& school, const QString& document,
-                         const QString& courseKey) {
-    return QStringLiteral("SELECT codigo, clave, nombre FROM alumnos "
-                          "WHERE colegio = %1 AND codigo = %2 AND clave = %3 "
-                          "ORDER BY sql_rowid LIMIT 1")
+QString studentStatement(const QString& school, const QString& document, const QString& courseKey) {
+    return QStringLiteral(
+               "SELECT codigo, clave, nombre FROM alumnos "
+               "WHERE colegio = %1 AND codigo = %2 AND clave = %3 "
+               "ORDER BY sql_rowid LIMIT 1")
         .arg(textLiteral(school), textLiteral(document), textLiteral(courseKey));
 }
 

@@ -3,6 +3,7 @@
 #include "base/value.h"
 #include "db/files.h"
 #include "db/session.h"
+#include "db/transaction.h"
 #include "platform/sql/connection.h"
 
 namespace services {
@@ -28,13 +29,10 @@ QString ownRow(qint64 rowId, const QString& teacher, const QString& school) {
              db::CLIPVALUE2SQL(school));
 }
 
-// Runs `steps` in a transaction of its own; false (rolled back) when a step failed.
-template <class Steps>
-bool inTransaction(sql::Connection& conn, Steps steps) {
-    if (!conn.BeginTransaction()) return false;
-    if (steps() && conn.CommitTransaction()) return true;
-    conn.RollBack();
-    return false;
+// Runs `steps` in a transaction of its own; false (rolled back) when a step failed. The
+// screen says what failed; a lost answer to the commit is looked into before anything is said.
+bool inTransaction(sql::Connection& conn, const std::function<bool()>& steps) {
+    return db::saveInTransaction(conn, steps, db::OnFailure::Quiet);
 }
 
 }  // namespace

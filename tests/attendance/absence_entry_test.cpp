@@ -6,11 +6,13 @@
 #include "db/session.h"
 #include "db/transaction.h"
 #include "entry_fixture.h"
+#include "fault_sweep.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -653,6 +655,34 @@ TEST_F(AbsenceEntry, ModifyOfADeletedAbsenceFails) {
     EXPECT_EQ(count("ausentes", "1"), "0") << trace();
     ASSERT_FALSE(drv.messages().isEmpty());
     EXPECT_EQ(drv.messages().last().text, db::saveFailedText());
+}
+
+}  // namespace
+
+namespace {
+
+// A new absence from the register, with one fault at each statement of the road (the
+// register's reads, the dialog's, the save's) in turn: each run leaves the absences as they
+// were or with the new one, and says which.
+TEST_F(AbsenceEntry, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    testsupport::FaultSweeper sweep(db, *db::server(), {"ausentes"}, [&] {
+        bool saved = false;
+        drv.clear();
+        inDialog(kAna, 101, [&](Screen& s) {
+            s.setDate(102, QDate(2026, 5, 12));
+            s.press(108);
+            saved = !s.isOpen();
+            if (s.isOpen()) s.press(109);
+        });
+        return saved;
+    });
+    const testsupport::FaultSweep r = sweep.run();
+    EXPECT_GT(r.statements, 3);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    std::printf(
+        "absence: %d statements, %d faults injected, %d partial writes, %d false "
+        "successes, %d false failures\n",
+        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
 }
 
 }  // namespace

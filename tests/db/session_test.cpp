@@ -378,10 +378,12 @@ class LostAnswerTest : public SaveTest {
   protected:
     void SetUp() override {
         SaveTest::SetUp();
-        t.exec("CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
-               "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
-        t.exec("INSERT INTO ausencias (codigo, cantidad) VALUES ('40111222', 1), "
-               "('40111222', 2)");
+        t.exec(
+            "CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
+            "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
+        t.exec(
+            "INSERT INTO ausencias (codigo, cantidad) VALUES ('40111222', 1), "
+            "('40111222', 2)");
     }
     QString absences() {
         QStringList amounts;
@@ -410,7 +412,9 @@ TEST_F(LostAnswerTest, TheSavesOwnWritesTellWhetherItWasStored) {
          QStringLiteral("1.00")},
         {"update",
          [](sql::Connection& c) {
-             return c.Update("ausencias", {"cantidad"}, {Value::number(*base::Decimal::parse(QStringLiteral("0.5")))}, "sql_rowid = 1");
+             return c.Update("ausencias", {"cantidad"},
+                             {Value::number(*base::Decimal::parse(QStringLiteral("0.5")))},
+                             "sql_rowid = 1");
          },
          QStringLiteral("0.50|2.00")},
     };
@@ -418,8 +422,9 @@ TEST_F(LostAnswerTest, TheSavesOwnWritesTellWhetherItWasStored) {
         for (const bool commitAnswerLost : {true, false}) {
             SCOPED_TRACE(std::string(k.name) + (commitAnswerLost ? ", COMMIT" : ", the write"));
             t.exec("DELETE FROM ausencias");
-            t.exec("INSERT INTO ausencias (sql_rowid, codigo, cantidad) VALUES "
-                   "(1, '40111222', 1), (2, '40111222', 2)");
+            t.exec(
+                "INSERT INTO ausencias (sql_rowid, codigo, cantidad) VALUES "
+                "(1, '40111222', 1), (2, '40111222', 2)");
             shown.shown.clear();
             // 1 BEGIN, 2 the write, 3 COMMIT.
             c->loseReplyOf(commitAnswerLost ? 3 : 2);

@@ -3,9 +3,12 @@
 #include "enrolment/enrolment_save.h"
 #include "scripted_asker.h"
 #include "students/record_save.h"
+#include "support/fault_sweep.h"
 #include "support/screen_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -437,6 +440,43 @@ TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
     ScriptedAsker ask;
     EXPECT_TRUE(save(s, v, ask).saved) << trace();
     EXPECT_FALSE(ask.asked.join('|').contains(students::changedMeanwhileText()));
+}
+
+}  // namespace
+
+namespace {
+
+// A new student's enrolment with a new fee account (grade rows, the student, the charges, the
+// payment, the event), with one fault at each of its statements in turn: a statement refused,
+// or its answer lost. Each run leaves the tables as they were or as the save leaves them, and
+// says which.
+TEST_F(EnrolmentDb, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    const auto s = student("20000007", kM2A, "10 ");
+    gradeRow("20000007", kPlan2 + "A M", "L101", 2025);
+    EnrolmentValues v;
+    v.chosen = kM3A;
+    v.entryDate = QDate(2026, 3, 2);
+    v.subjects = {subject(kPlan3, "101", true), subject(kPlan3, "102", true)};
+    v.newFeeAccount = true;
+    v.entersFees = true;
+    v.category = 1;
+    v.collector = 1;
+    v.mustPay = true;
+    v.amount = base::Decimal(2500);
+    v.paid = true;
+    testsupport::FaultSweeper sweep(db, *db::server(),
+                                    {"alumnos", "medio", "deu_soc", "novealu", "inicobs"}, [&] {
+                                        ScriptedAsker ask;
+                                        return save(s, v, ask).saved;
+                                    });
+    const testsupport::FaultSweep r = sweep.run();
+    EXPECT_GT(r.statements, 5);
+    EXPECT_EQ(r.points, 2 * r.statements);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    std::printf(
+        "enrolment: %d statements, %d faults injected, %d partial writes, %d false "
+        "successes, %d false failures\n",
+        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
 }
 
 }  // namespace

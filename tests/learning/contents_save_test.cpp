@@ -3,9 +3,11 @@
 #include "learning/contents_queries.h"
 
 #include "db/session.h"
+#include "fault_sweep.h"
 #include "lock_wait.h"
 #include "screen_fixture.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -342,6 +344,41 @@ TEST_F(ContentsSave, NotesOfTwoTeachersAndTheEmptyText) {
     ASSERT_EQ(saveStudentNotes(conn, notes->rowId, QString(), "20111222"), SaveResult::Saved);
     EXPECT_EQ(db.scalar("SELECT CONCAT(anotaciones IS NULL, '|', usuario_q) FROM alumnos"),
               QStringLiteral("1|20111222"));
+}
+
+}  // namespace
+
+namespace {
+
+// The checklist's first save (one row per pair), then a change of it, with one fault at each
+// of their statements in turn: each run leaves the student's rows as they were or as saved.
+TEST_F(ContentsSave, AFaultAtAnyStatementOfAChecklistSaveLeavesNothingOrEverything) {
+    addPairs(3);
+    auto& conn = *db::server();
+    Checklist first = *readTemplateChecklist(conn, ctx, key);
+    first[0].flags = {true, false, false, false};
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a change" : "the first save");
+        if (change) {
+            Checklist saved = first;
+            ASSERT_EQ(saveChecklist(conn, ctx, key, saved, false), SaveResult::Saved);
+        }
+        testsupport::FaultSweeper sweep(db, conn, {"aprendizajes_por_alumno"}, [&] {
+            std::optional<Checklist> list =
+                change ? readStoredChecklist(conn, ctx, key) : std::optional<Checklist>(first);
+            if (!list) return false;  // the read before the save failed: nothing was saved
+            if (change) CAMBIACHEK(*list, 1, 7);
+            return saveChecklist(conn, ctx, key, *list, false) == SaveResult::Saved;
+        });
+        const testsupport::FaultSweep r = sweep.run();
+        EXPECT_GT(r.statements, 2);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        std::printf(
+            "checklist (%s): %d statements, %d faults injected, %d partial writes, %d "
+            "false successes, %d false failures\n",
+            change ? "change" : "first save", r.statements, r.points, r.partialWrites,
+            r.falseSuccesses, r.falseFailures);
+    }
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ class FaultSweeper {
                 const bool ok = save_();
                 const QList<QStringList> after = dump();
                 ++r.points;
-                const QString where =
-                    QStringLiteral("%1 of statement %2: ").arg(lose ? "answer lost" : "refused").arg(n);
+                const QString where = QStringLiteral("%1 of statement %2: ")
+                                          .arg(lose ? "answer lost" : "refused")
+                                          .arg(n);
                 if (after != before && after != saved) {
                     ++r.partialWrites;
                     r.faults << where + QStringLiteral("partial write");

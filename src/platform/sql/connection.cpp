@@ -863,9 +863,9 @@ void Connection::noteTrace(const QString& statement, qulonglong insertId, quint6
     }
     if (rows == 0) return;
     if (const QRegularExpressionMatch m = deleteFrom.match(statement); m.hasMatch()) {
-        traces_.push_back({m.captured(1), 0,
-                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                               .arg(m.captured(1), m.captured(2))});
+        traces_.push_back(
+            {m.captured(1), 0,
+             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m.captured(1), m.captured(2))});
         return;
     }
     // An update built by updateStatement, when it changed a row (the server's count, not the
@@ -888,9 +888,9 @@ void Connection::noteUpdateTrace(const QString& statement, const QString& table,
     QStringList same;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString column = columns[i].trimmed();
-        const QRegularExpression named(QStringLiteral("\\b") + QRegularExpression::escape(column) +
-                                           QStringLiteral("\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression named(
+            QStringLiteral("\\b") + QRegularExpression::escape(column) + QStringLiteral("\\b"),
+            QRegularExpression::CaseInsensitiveOption);
         if (named.match(condition).hasMatch()) return;
         same << column + QStringLiteral(" <=> ") + literals[i];
     }
@@ -918,9 +918,9 @@ std::optional<bool> Connection::transactionLanded() {
     for (const Trace& trace : traces_) {
         std::optional<bool> stored;
         if (trace.id != 0) {
-            const auto key = read(
-                QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE '%auto_increment%'")
-                    .arg(trace.table));
+            const auto key =
+                read(QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE '%auto_increment%'")
+                         .arg(trace.table));
             if (!key) return std::nullopt;
             if (key->empty() || key->front().empty()) continue;
             const auto n = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` = %3")
