@@ -184,11 +184,19 @@ bool RECARGA(const QString& school, std::vector<Choice>& courses, std::vector<Ch
     if (base::isBlank(school)) return false;
     sql::Connection* conn = db::server();
     if (!conn) return false;
-    const QStringList keys = notificationCourses(assignedCourses(*conn, teacher(), school),
-                                                 activePositionKeys(*conn, teacher(), school));
     courses.clear();
+    students.clear();
+    // A refused read leaves both lists empty: never a list short of what the server holds.
+    const std::optional<QStringList> assigned = assignedCourses(*conn, teacher(), school);
+    if (!assigned) return false;
+    const std::optional<QStringList> posts = activePositionKeys(*conn, teacher(), school);
+    if (!posts) return false;
+    const QStringList keys = notificationCourses(*assigned, *posts);
+    std::optional<std::vector<Choice>> found =
+        keys.isEmpty() ? std::vector<Choice>{Choice{}} : courseStudents(*conn, school, keys);
+    if (!found) return false;
     for (const QString& k : keys) courses.push_back({courseLabel(k), k});
-    students = keys.isEmpty() ? std::vector<Choice>{Choice{}} : courseStudents(*conn, school, keys);
+    students = std::move(*found);
     return true;
 }
 

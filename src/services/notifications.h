@@ -111,7 +111,7 @@ bool GRABANOTI(bool isNew, qint64 rowId, const NotificationDraft& draft,
 bool ELIMINOTI(NotificationList& list, int current);
 
 // Fills the course and student lists of a school; false (lists untouched) for an empty
-// school code.
+// school code, false with both lists empty when the server refused a read.
 bool RECARGA(const QString& school, std::vector<Choice>& courses, std::vector<Choice>& students);
 
 }  // namespace services

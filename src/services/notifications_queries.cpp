@@ -102,37 +102,41 @@ QString schoolName(sql::Connection& conn, const QString& school) {
     return q->LastRec() > 0 ? base::trimRight(q->text(u"colegio")) : QString();
 }
 
-QStringList assignedCourses(sql::Connection& conn, const QString& teacher, const QString& school) {
+std::optional<QStringList> assignedCourses(sql::Connection& conn, const QString& teacher,
+                                           const QString& school) {
     auto q =
         conn.Query(QStringLiteral("SELECT curso FROM cargosnd WHERE codigo = %1 AND colegio = %2 "
                                   "ORDER BY curso")
                        .arg(db::CLIPVALUE2SQL(teacher), db::CLIPVALUE2SQL(school)));
+    if (!q->ok()) return std::nullopt;
     QStringList courses;
     for (q->GoTop(); !q->Eof(); q->Skip()) courses << q->text(u"curso");
     return courses;
 }
 
-QStringList activePositionKeys(sql::Connection& conn, const QString& teacher,
-                               const QString& school) {
+std::optional<QStringList> activePositionKeys(sql::Connection& conn, const QString& teacher,
+                                              const QString& school) {
     auto q =
         conn.Query(QStringLiteral("SELECT clave FROM cargos WHERE codigo = %1 AND colegio = %2 AND "
                                   "(fechabaja IS NULL OR fechabaja = '0000-00-00') "
                                   "ORDER BY SUBSTRING(clave, 8, 12)")
                        .arg(db::CLIPVALUE2SQL(teacher), db::CLIPVALUE2SQL(school)));
+    if (!q->ok()) return std::nullopt;
     QStringList keys;
     for (q->GoTop(); !q->Eof(); q->Skip()) keys << q->text(u"clave");
     return keys;
 }
 
-std::vector<Choice> courseStudents(sql::Connection& conn, const QString& school,
-                                   const QStringList& courseKeys) {
-    if (courseKeys.isEmpty()) return {};
+std::optional<std::vector<Choice>> courseStudents(sql::Connection& conn, const QString& school,
+                                                  const QStringList& courseKeys) {
+    if (courseKeys.isEmpty()) return std::vector<Choice>{};
     QStringList keys;
     for (const QString& k : courseKeys) keys << db::CLIPVALUE2SQL(k);
     auto q = conn.Query(
         QStringLiteral("SELECT nombre, codigo FROM alumnos WHERE colegio = %1 AND borra = 0 AND "
                        "clave IN (%2) ORDER BY nombre")
             .arg(db::CLIPVALUE2SQL(school), keys.join(QStringLiteral(", "))));
+    if (!q->ok()) return std::nullopt;
     std::vector<Choice> students;
     for (q->GoTop(); !q->Eof(); q->Skip())
         students.push_back({q->text(u"nombre"), q->text(u"codigo")});

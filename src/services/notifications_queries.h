@@ -24,14 +24,18 @@ std::optional<NotificationList> notificationRows(sql::Connection& conn, const QS
 std::vector<Choice> teacherSchools(sql::Connection& conn, const QString& teacher);
 // The name of a school (parametros.colegio), empty when it has no row.
 QString schoolName(sql::Connection& conn, const QString& school);
-// The courses of the teacher's assignments at a school (cargosnd.curso), by course.
-QStringList assignedCourses(sql::Connection& conn, const QString& teacher, const QString& school);
-// The keys of the teacher's active posts at a school (cargos.clave), by their course.
-QStringList activePositionKeys(sql::Connection& conn, const QString& teacher,
-                               const QString& school);
-// The school's students (not deleted) of the given courses: (nombre, codigo) by name.
-std::vector<Choice> courseStudents(sql::Connection& conn, const QString& school,
-                                   const QStringList& courseKeys);
+// The courses of the teacher's assignments at a school (cargosnd.curso), by course; nothing
+// when the server refused the query.
+std::optional<QStringList> assignedCourses(sql::Connection& conn, const QString& teacher,
+                                           const QString& school);
+// The keys of the teacher's active posts at a school (cargos.clave), by their course; nothing
+// when the server refused the query.
+std::optional<QStringList> activePositionKeys(sql::Connection& conn, const QString& teacher,
+                                              const QString& school);
+// The school's students (not deleted) of the given courses: (nombre, codigo) by name; nothing
+// when the server refused the query.
+std::optional<std::vector<Choice>> courseStudents(sql::Connection& conn, const QString& school,
+                                                  const QStringList& courseKeys);
 
 // The columns a save writes.
 struct NotificationRecord {

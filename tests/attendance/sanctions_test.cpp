@@ -7,6 +7,7 @@
 #include "db/session.h"
 #include "db/transaction.h"
 #include "entry_fixture.h"
+#include "fault_sweep.h"
 #include "lock_wait.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -551,3 +553,46 @@ TEST_F(SanctionDemo, NotInForceAndAccumulation) {
               "2026-06-01")
         << trace();
 }
+
+namespace {
+
+// A new sanction through its dialog, two uncounted notes accumulating into a sanction of their
+// own, with one fault at each statement of the road (the register's reads, the dialog's, the
+// save's) in turn: each run leaves the sanctions as they were or with the new one and the
+// accumulation, and says which.
+TEST_F(Sanctions, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    db.exec("UPDATE niveles SET obssan=2, acuobssan=1 WHERE colegio='0150'");
+    sanctions(
+        "('0150', '40000001', '2026-04-06', 'uno', 3, 1, 1, 1, ''),"
+        "('0150', '40000001', '2026-03-10', 'nota 1', 0, 0, 1, 0, ''),"
+        "('0150', '40000001', '2026-03-12', 'nota 2', 0, 0, 1, 0, '')");
+    // Handlers of their own for the whole sweep: a run whose register never opens leaves no
+    // handler behind for the next.
+    bool saved = false;
+    drv.on("SANCIONES", [](Screen& s) {
+        s.press(101);
+        if (s.isOpen()) s.press(106);
+    });
+    drv.on("ABMSANCIONES", [&](Screen& s) {
+        typeSanction(s, QDate(2026, 5, 12), "nueva", 2);
+        saved = !s.isOpen();
+        if (s.isOpen()) s.press(106);
+    });
+    testsupport::FaultSweeper sweep(db, *db::server(), {"sancion", "observaciones"}, [&] {
+        saved = false;
+        drv.clear();
+        openRegister({RegisterKind::Sanctions, "0150", kAna, u'M', posts});
+        return saved;
+    });
+    const testsupport::FaultSweep r = sweep.run();
+    EXPECT_GT(r.statements, 5);
+    EXPECT_EQ(r.points, 2 * r.statements);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    EXPECT_EQ(count("sancion", "motivo='ACUMULACIÓN DE OBSERVACIONES'"), "0");
+    std::printf(
+        "sanction: %d statements, %d faults injected, %d partial writes, %d false "
+        "successes, %d false failures\n",
+        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
+}
+
+}  // namespace

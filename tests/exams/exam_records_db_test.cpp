@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "db/session.h"
 #include "db/transaction.h"
+#include "fault_sweep.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "platform/sql/connection.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
 
@@ -640,6 +643,44 @@ TEST_F(ExamRecords, TheDemoTeacherGradesTheDemoRecord) {
         QList<QStringList>(
             {{"50111001", "8.00", kMe}, {"50111002", "8.00", kMe}, {"50111003", "8.00", kMe}}));
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// A board member's save of two changed marks, the record opened from the list, with one fault
+// at each statement of the road (the screen's reads, the dialog's, the save's) in turn: each
+// run leaves the marks as they were or with both, and says which.
+TEST_F(ExamRecords, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    standard();
+    Driver drv;
+    bool saved = false;
+    openRecord(drv, 0, [&](Screen& s) {
+        auto b = s.browse(kStudents);
+        if (b.rows() < 4) {
+            s.press(kClose);
+            return;
+        }
+        grade(drv, b, 2, "0750");  // MOLINA
+        grade(drv, b, 3, "0600");  // ROJAS
+        drv.answerYes();
+        drv.answerYes();
+        s.press(kSave);
+        saved = !s.isOpen();
+        if (s.isOpen()) s.press(kClose);
+    });
+    testsupport::FaultSweeper sweep(t, *db::server(), {"examenes", "actas"}, [&] {
+        saved = false;
+        drv.clear();
+        exams::ACTAS_EXAMEN();
+        return saved;
+    });
+    const testsupport::FaultSweep r = sweep.run();
+    EXPECT_GT(r.statements, 5);
+    EXPECT_EQ(r.points, 2 * r.statements);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    EXPECT_EQ(marks(), kLoaded);
+    std::printf(
+        "exam record: %d statements, %d faults injected, %d partial writes, %d false "
+        "successes, %d false failures\n",
+        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include "db/transaction.h"
 #include "families_fixture.h"
+#include "fault_sweep.h"
 #include "register/selector.h"
 
 #include <QDir>
+#include <cstdio>
 #include "services/planning.h"
 
 namespace {
@@ -352,6 +354,44 @@ TEST_F(Notifications, DeleteShowsTheRowAndRemovesIt) {
     drv.answerYes();
     ASSERT_TRUE(NOTIFICA_A(list, 0, false)) << trace();
     EXPECT_EQ(t.scalar("SELECT texto_quien FROM notificaciones"), "40000001-PAZ, ANA");
+}
+
+// A new notification to a course with an attachment, through its dialog, with one fault at
+// each statement of the road (the dialog's reads, the save's) in turn: each run leaves the
+// notifications as they were or with the new one, and says which.
+TEST_F(Notifications, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    stored(kTeacher, 1, "TODOS LOS ALUMNOS");
+    const QString attachment = file("circular.txt", QByteArray("circular\r\n\x00\xff", 12));
+    bool saved = false;
+    drv.on("NOTIFICACIONES_A", [&](Screen& s) {
+        s.choose(102, 2);  // ESCUELA NORMAL
+        s.select(104);
+        if (s.browse(106).rows() > 0) s.browse(106).doubleClick(0);
+        s.type(108, "Reunión de padres");
+        s.type(109, "Mañana a las 18 hs.");
+        drv.pick(attachment);
+        s.press(110);
+        drv.answerYes();
+        s.press(121);
+        saved = !s.isOpen();
+        if (s.isOpen()) s.press(122);
+    });
+    testsupport::FaultSweeper sweep(t, conn(), {"notificaciones"}, [&] {
+        saved = false;
+        drv.clear();
+        NotificationList list;
+        NOTIFICA_A(list, -1, true);
+        return saved;
+    });
+    const testsupport::FaultSweep r = sweep.run();
+    EXPECT_GT(r.statements, 3);
+    EXPECT_EQ(r.points, 2 * r.statements);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM notificaciones"), "1");
+    std::printf(
+        "notification: %d statements, %d faults injected, %d partial writes, %d false "
+        "successes, %d false failures\n",
+        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
 }
 
 }  // namespace
