@@ -679,10 +679,7 @@ TEST_F(AbsenceEntry, AFaultAtAnyStatementLeavesNothingOrEverything) {
     const testsupport::FaultSweep r = sweep.run();
     EXPECT_GT(r.statements, 3);
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
-    std::printf(
-        "absence: %d statements, %d faults injected, %d partial writes, %d false "
-        "successes, %d false failures\n",
-        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
+    r.print(QStringLiteral("absence"));
 }
 
 }  // namespace

@@ -473,10 +473,7 @@ TEST_F(EnrolmentDb, AFaultAtAnyStatementLeavesNothingOrEverything) {
     EXPECT_GT(r.statements, 5);
     EXPECT_EQ(r.points, 2 * r.statements);
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
-    std::printf(
-        "enrolment: %d statements, %d faults injected, %d partial writes, %d false "
-        "successes, %d false failures\n",
-        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
+    r.print(QStringLiteral("enrolment"));
 }
 
 }  // namespace

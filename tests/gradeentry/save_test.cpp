@@ -1,6 +1,7 @@
 // The grade save of levels I, P and T and the stage observations against the real server:
 // what is written, refusals, a statement refused at every step, a change made meanwhile.
 #include "entry_fixture.h"
+#include "fault_sweep.h"
 #include "gradeentry/grade_save.h"
 #include "gradeentry/observations.h"
 #include "gradeentry/scales.h"
@@ -20,6 +21,14 @@ class GradeSave : public EntryFixture {
   protected:
     reg::RegisterRowList primaryRows() {
         return {primarioRow("40000002", 10, "MB", "--", "M ", "--", "--")};
+    }
+    // The tertiary row as stored: evaluations 1 and 3 and an unknown condition.
+    reg::RegisterRowList tertiaryRows() {
+        TertiaryMarks m;
+        m.p[0] = "A ";
+        m.p[2] = " 7";
+        m.condition = "EGPASE";
+        return {terciarioRow("40000003", 36, m)};
     }
     QStringList primaryStored() {
         return row(
@@ -86,11 +95,7 @@ TEST_F(GradeSave, KindergartenWritesBothTermsAndTheirFlags) {
 }
 
 TEST_F(GradeSave, TertiaryStoresLettersAsNumbersAndKeepsAnUnknownCondition) {
-    TertiaryMarks m;
-    m.p[0] = "A ";
-    m.p[2] = " 7";
-    m.condition = "EGPASE";
-    reg::RegisterRowList rows{terciarioRow("40000003", 36, m)};
+    reg::RegisterRowList rows = tertiaryRows();
     EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
     const DialogSpec& spec = *dialogSpec(DialogKind::Terciario);
     GradeEntryValues v = loadValues(spec, rows[0], {});
@@ -274,12 +279,8 @@ TEST_F(GradeSave, RefusalsBeforeAnyWrite) {
 }
 
 TEST_F(GradeSave, ThePostMayComeFromAnActivePositionRecord) {
-    TertiaryMarks m;
-    m.p[0] = "A ";
-    m.p[2] = " 7";
-    m.condition = "EGPASE";
     const DialogSpec& spec = *dialogSpec(DialogKind::Terciario);
-    reg::RegisterRowList rows{terciarioRow("40000003", 36, m)};
+    reg::RegisterRowList rows = tertiaryRows();
     EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
     GradeEntryValues v = loadValues(spec, rows[0], {});
     db.exec("UPDATE cargos SET fechabaja='2026-04-30'");
@@ -287,6 +288,40 @@ TEST_F(GradeSave, ThePostMayComeFromAnActivePositionRecord) {
     EXPECT_EQ(messageTexts(), QStringList({"Atención|" + notTeachersSubjectText()}));
     db.exec("UPDATE cargos SET fechabaja='0000-00-00'");
     EXPECT_TRUE(GRABATOR(*conn, spec, s, v));
+}
+
+// A primary mark (the first term's, which raises the student's first stage flag) and a
+// tertiary one (an evaluation and the final mark), with one fault at each statement of the save
+// in turn: a statement refused, or its answer lost. Each run leaves the grade row and the
+// student's flags as they were or as saved, and says which.
+TEST_F(GradeSave, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    for (const bool primary : {true, false}) {
+        SCOPED_TRACE(primary ? "primary" : "tertiary");
+        const DialogSpec& spec =
+            *dialogSpec(primary ? DialogKind::Primario : DialogKind::Terciario);
+        testsupport::FaultSweeper sweep(
+            db, *conn, {primary ? "primario" : "terciari", "alumnos"}, [&] {
+                drv.clear();
+                if (primary) {
+                    reg::RegisterRowList rows = primaryRows();
+                    EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+                    GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+                    v.selectionAt(1) = 2;  // "E"
+                    return GRABATOR(*conn, spec, s, v);
+                }
+                reg::RegisterRowList rows = tertiaryRows();
+                EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
+                GradeEntryValues v = loadValues(spec, rows[0], {});
+                v.at(2).text = "8";
+                v.at(12).text = "8";
+                return GRABATOR(*conn, spec, s, v);
+            });
+        const testsupport::FaultSweep r = sweep.run();
+        EXPECT_GE(r.statements, 7);
+        EXPECT_EQ(r.points, 2 * r.statements);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(primary ? QStringLiteral("grade (primary)") : QStringLiteral("grade (tertiary)"));
+    }
 }
 
 // ---------------------------------------------------------------- observations

@@ -373,11 +373,8 @@ TEST_F(ContentsSave, AFaultAtAnyStatementOfAChecklistSaveLeavesNothingOrEverythi
         const testsupport::FaultSweep r = sweep.run();
         EXPECT_GT(r.statements, 2);
         EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
-        std::printf(
-            "checklist (%s): %d statements, %d faults injected, %d partial writes, %d "
-            "false successes, %d false failures\n",
-            change ? "change" : "first save", r.statements, r.points, r.partialWrites,
-            r.falseSuccesses, r.falseFailures);
+        r.print(change ? QStringLiteral("checklist (change)")
+                       : QStringLiteral("checklist (first save)"));
     }
 }
 

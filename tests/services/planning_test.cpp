@@ -7,6 +7,7 @@
 #include "db/files.h"
 #include "db/transaction.h"
 #include "families_fixture.h"
+#include "fault_sweep.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,6 +70,18 @@ class Planning : public FamiliesDb {
         r.courseKey = kCourse;
         r.subjectKey = kSubject;
         list = {r};
+    }
+    // Uploads `path` as the planning of the selector's post through the screen: a stored file is
+    // overwritten; the dialog is left when the save failed.
+    void upload(const QString& path) {
+        drv.clear();
+        drv.pick(path);
+        drv.on("MSGSOCACA", [](Screen& s) { s.press(4001); });  // overwrite
+        drv.on("PLANIFICACIONES", [](Screen& s) {
+            s.press(102);
+            if (s.isOpen()) s.press(103);
+        });
+        PLANIFICACIONES(list, rows, Mode::Planning, 0);
     }
     QString md5(const QByteArray& b) const {
         return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
@@ -184,16 +197,6 @@ TEST_F(Planning, TheServersPacketLimitIsTheLargestFile) {
     ASSERT_LT(db::largestFile(limit), kMaxFileSize) << "the server's limit is below 32 MiB";
     const QString over = sizedFile("mayor.pdf", db::largestFile(limit) + 1);
     const QString fits = sizedFile("justo.pdf", db::largestFile(limit));
-    const auto upload = [&](const QString& path) {
-        drv.clear();
-        drv.pick(path);
-        drv.on("MSGSOCACA", [](Screen& s) { s.press(4001); });  // overwrite
-        drv.on("PLANIFICACIONES", [](Screen& s) {
-            s.press(102);
-            if (s.isOpen()) s.press(103);
-        });
-        PLANIFICACIONES(list, rows, Mode::Planning, 0);
-    };
 
     selectorPost(0, QString(80, ' '));
     upload(over);
@@ -357,6 +360,36 @@ TEST_F(Planning, AnotherTeachersRowIsNeverTouched) {
     EXPECT_EQ(rows[1].fileName, "suyo.doc");
     EXPECT_EQ(t.rows("SELECT codigo, nom_archivo, archivo FROM planificaciones")[0],
               (QStringList{kOther, "suyo.doc", "suyo"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A planning uploaded through the screen for a new post, then over a stored one, with one fault
+// at each statement of the upload in turn: a statement refused, or its answer lost. Each run
+// leaves the planning rows as they were or as the upload leaves them, and says which.
+TEST_F(Planning, AFaultAtAnyStatementOfAnUploadLeavesNothingOrEverything) {
+    const QString path = file("plan.pdf", QByteArray(5000, 'p') + "fin");
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "over a stored file" : "a new post");
+        const qint64 id =
+            over ? insertPlanningFile(conn(), post(), Mode::Planning, "viejo.doc", "viejo") : 0;
+        ASSERT_TRUE(!over || id > 0);
+        testsupport::FaultSweeper sweep(t, conn(), {"planificaciones"}, [&] {
+            selectorPost(id, over ? QStringLiteral("viejo.doc") : QString(80, ' '));
+            upload(path);
+            bool saved = false;
+            for (const gui::Message& m : drv.messages()) saved = saved || m.kind == MsgKind::Info;
+            return saved;
+        });
+        const testsupport::FaultSweep r = sweep.run();
+        EXPECT_GE(r.statements, 4);
+        EXPECT_EQ(r.points, 2 * r.statements);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(over ? QStringLiteral("planning upload (over a stored file)")
+                     : QStringLiteral("planning upload (new post)"));
+    }
 }
 
 }  // namespace

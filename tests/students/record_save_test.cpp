@@ -11,6 +11,7 @@
 #include "db/files.h"
 #include "db/session.h"
 #include "db/transaction.h"
+#include "fault_sweep.h"
 #include "screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -714,6 +715,42 @@ TEST_F(RecordSave, ASecondCreatorOfTheSameStudentIsRefused) {
     EXPECT_EQ(snapshot(), before);
     // The lock is given back after the save.
     EXPECT_EQ(db.scalar("SELECT IS_FREE_LOCK('pradelix.alumnos.0150.45111222')"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// A new student (every table, the photo and a document), then a change of a stored record (a
+// new surname, one subject's empty row deleted and another's made, the vaccines, a document and
+// the photo), with one fault at each of their statements in turn: a statement refused, or its
+// answer lost. Each run leaves the tables as they were or as the save leaves them, and says which.
+TEST_F(RecordSave, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    students::photoArchiver() = [](const QString&, QByteArray& out) {
+        out = QByteArray("JPEG foto");
+        return true;
+    };
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a change" : "a new student");
+        auto r = change ? storedStudent() : newStudent();
+        r.photoPath = "/fotos/alumno.jpg";
+        if (change) r.values.surname = "OTRO";
+        testsupport::FaultSweeper sweep(
+            db, *db::server(),
+            {"alumnos", "medio", "deu_soc", "novealu", "vacalu", "anali_ca", "anali_cu", "anali_no",
+             "documentacion", "fotos", "niveles"},
+            [&] {
+                drv.clear();
+                return save(r).result == students::SaveResult::Saved;
+            });
+        const testsupport::FaultSweep swept = sweep.run();
+        EXPECT_GT(swept.statements, 10);
+        EXPECT_EQ(swept.points, 2 * swept.statements);
+        EXPECT_TRUE(swept.clean()) << swept.faults.join(u'\n').toStdString();
+        swept.print(change ? QStringLiteral("student record (change)")
+                           : QStringLiteral("student record (new student)"));
+    }
+    students::photoArchiver() = {};
 }
 
 }  // namespace

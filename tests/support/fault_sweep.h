@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 // Runs a save again and again with one fault at each of its statements in turn: refused by the
@@ -25,6 +26,13 @@ struct FaultSweep {
     QStringList faults;      // one line per wrong run
 
     bool clean() const { return partialWrites == 0 && falseSuccesses == 0 && falseFailures == 0; }
+    // The figures on one line of the test's output, after `what` (the save swept).
+    void print(const QString& what) const {
+        std::printf(
+            "%s: %d statements, %d faults injected, %d partial writes, %d false successes, %d "
+            "false failures\n",
+            qPrintable(what), statements, points, partialWrites, falseSuccesses, falseFailures);
+    }
 };
 
 class FaultSweeper {
