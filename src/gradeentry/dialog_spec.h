@@ -80,12 +80,14 @@ struct ConductLink {
 };
 
 // The "NO" rule: choosing "No optó por esta Asignatura" as the first period's special grade
-// gives it to the later periods too; another choice returns them to what they loaded.
+// gives it to the later periods too; another choice returns them to what they loaded. It runs
+// when the choice changes or, in the term dialogs, when the combo is left.
 struct NoRule {
     int firstId;                // the period-1 special-grade combo
     Ref first;                  // its selection
     std::vector<Ref> later;     // the later periods' selections
     std::vector<int> laterIds;  // their combos, redrawn
+    LinkTrigger when = LinkTrigger::Change;
 };
 
 // The periods (1-4) in which a control is enabled when the dialog opens, as digits: "1",
@@ -147,7 +149,7 @@ struct SaveStep {
 // A stage flag of the student (alumnos), set from cells of the saved row.
 enum class Filled {
     NotBlank,   // the text, trimmed, is not empty
-    NotDashes,  // the code is not "--"
+    NotDashes,  // the code is neither blank nor "--"
 };
 struct StageFlag {
     QString column;

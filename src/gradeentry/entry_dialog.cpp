@@ -172,6 +172,15 @@ void DialogRun::bindShared() {
         if (c.kind == gui::Kind::Memo) dlg.memo(c.id).onChange(warn);
         if (c.kind == gui::Kind::Edit) dlg.edit(c.id).onChange(warn);
     }
+    // The "NO" rule, before the conduct follows the special grade.
+    if (spec_.noRule) {
+        const NoRule& rule = *spec_.noRule;
+        (rule.when == LinkTrigger::Change ? onChange : onLeave)[rule.firstId].push_back(
+            [this, &dlg, &rule] {
+                applyNoRule(rule, loadedLater_, values_);
+                for (int id : rule.laterIds) dlg.combo(id).refresh();
+            });
+    }
     // Conduct and special grade.
     const bool conduct = session_.level.withConduct;
     for (const ConductLink& link : spec_.conductLinks) {
@@ -181,14 +190,6 @@ void DialogRun::bindShared() {
                 .setEnabled(conductEnabled(dlg.combo(link.specialId).value(), conduct));
         };
         (link.when == LinkTrigger::Change ? onChange : onLeave)[link.specialId].push_back(follow);
-    }
-    // The "NO" rule.
-    if (spec_.noRule) {
-        const NoRule& rule = *spec_.noRule;
-        onChange[rule.firstId].push_back([this, &dlg, &rule] {
-            applyNoRule(rule, loadedLater_, values_);
-            for (int id : rule.laterIds) dlg.combo(id).refresh();
-        });
     }
     for (auto& [id, actions] : onChange)
         dlg.combo(id).onChange([actions] {

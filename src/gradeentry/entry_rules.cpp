@@ -133,11 +133,7 @@ Decimal tertiaryMarkNumber(const QString& text) {
 }
 
 bool tertiaryMarkValid(const QString& text) {
-    const QString t = base::trim(text).toUpper();
-    if (t.isEmpty() || t == u"A" || t == u"P" || t == u"N") return true;
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok && n >= 0 && n <= 10 && t.size() <= 2 && t[0].isDigit();
+    return text.size() <= 2 && grading::VALIDATO(base::padRight(text.toUpper(), 2), true);
 }
 
 std::optional<EntryRefusal> formAMarksRefusal(const GradeEntryValues& values) {
@@ -271,7 +267,7 @@ QList<ColumnValue> stageFlagsOf(const DialogSpec& spec, const reg::RegisterRow& 
         bool filled = false;
         for (int cell : f.cells) {
             const QString t = row.text(cell);
-            filled = filled || (f.rule == Filled::NotBlank ? !base::isBlank(t) : t != u"--");
+            filled = filled || (!base::isBlank(t) && (f.rule == Filled::NotBlank || t != u"--"));
         }
         out << ColumnValue{f.column, Value::logical(filled)};
     }

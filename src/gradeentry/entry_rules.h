@@ -76,7 +76,8 @@ GradeEntryValues loadValues(const DialogSpec& spec, const reg::RegisterRow& row,
 // The tertiary mark of a typed text: "A" 99, "P" 98, "N" 97, blank 0, else the number.
 base::Decimal tertiaryMarkNumber(const QString& text);
 // The two-character form of a tertiary mark number: reg::tertiaryMarkText.
-// The check of a tertiary mark field.
+// The check of a tertiary mark field: VALIDATO's tertiary mode over the two-character field,
+// so an emptied field reads as two blanks; a number has no leading zero ("05" is refused).
 bool tertiaryMarkValid(const QString& text);
 
 // Form A at level M, before anything is written: the first of slots 1 to 18 but 10 whose text

@@ -256,7 +256,8 @@ void completeFormOLoad(QChar level, const QString& school, QChar courseForm,
             return d.isZero() ? QString() : base::trim(grading::markText(d));
         };
         v.at(1).text = whole(tableNumber(row, M::Mark1_1));
-        v.at(7).text = whole(tableNumber(row, M::Mark2_1));
+        // The stage-2 valuation is only shown, with two decimals.
+        v.at(7).text = base::str(tableNumber(row, M::Mark2_1), 5, 2);
         v.at(26).text = whole(final);
     } else if (courseForm == u'C') {
         grading::GradingContext ctx;

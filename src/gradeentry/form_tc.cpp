@@ -90,7 +90,8 @@ DialogSpec termDialog(DialogKind kind, int terms) {
     d.noRule = NoRule{109,
                       inSelection(2),
                       {inSelection(4), inSelection(6)},
-                      terms == 3 ? std::vector<int>{209, 309} : std::vector<int>{209}};
+                      terms == 3 ? std::vector<int>{209, 309} : std::vector<int>{209},
+                      LinkTrigger::LostFocus};
     // The averages at opening, in both forms with the previous school's averages of terms 1
     // and 2 (form C leaves term 2's out when a mark is left: see the setup).
     d.prepare = [common = d.prepare](sql::Connection& conn, const EditorSession& s,

@@ -19,7 +19,7 @@ enum class From {
     Number,            // the column as a number
     Logical,           // the column as a logical
     Mark,              // a number as a two-character mark text
-    FormDMark,         // as Mark, but 99 reads "SN" under grading form D
+    FormDMark,         // as Mark, but 99 reads "SN" on numeric rows under grading form D
     TertiaryMark,      // a number as a tertiary mark cell
     ScaleMark,         // a two-character text of the primary scale, "--" when blank
     TwoChars,          // a text cut or padded to two characters
@@ -189,6 +189,8 @@ const CellFrom kMedioLetter[] = {
 };
 // clang-format on
 
+bool isNumericKind(const QString& numolet);
+
 Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ctx) {
     const QString column = QString::fromLatin1(c.column);
     const Value& v = record.value(column);
@@ -202,7 +204,8 @@ Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ct
         case From::Mark:
             return Value::text(rowMarkText(v.toNumber()));
         case From::FormDMark:
-            if (ctx.form == u"D" && v.toNumber() == Decimal(99))
+            if (ctx.form == u"D" && v.toNumber() == Decimal(99) &&
+                isNumericKind(record.text(QStringLiteral("numolet"))))
                 return Value::text(QStringLiteral("SN"));
             return Value::text(rowMarkText(v.toNumber()));
         case From::TertiaryMark:

@@ -351,6 +351,17 @@ TEST_F(FormO, SecondaryValuationsBySchool) {
     }
 }
 
+// The schools that enter the valuations show the stage-2 one read-only with two decimals.
+TEST_F(FormO, SecondaryStageTwoValuationShowsTwoDecimals) {
+    db.exec("UPDATE medio SET e2_1=9 WHERE sql_rowid=101");
+    for (const char* school : {"0066", "0071", "0095"}) {
+        reg::RegisterRowList rows = gridRows(u'M', "g.sql_rowid=101", school);
+        EditorSession s = formOSession(u'M', rows, 0, school);
+        s.plan.clear();
+        EXPECT_EQ(loaded(s).at(7).text, " 9.00") << school;
+    }
+}
+
 TEST_F(FormO, ARefusedStatementAtAnyStepLeavesEveryRowAsItWas) {
     for (const QChar level : {u'P', u'M'}) {
         const auto stored = [&] { return level == u'P' ? primary() : secondary(); };

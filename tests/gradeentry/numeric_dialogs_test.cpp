@@ -366,6 +366,34 @@ TEST_F(NumericDialogs, TermSaveWritesTheMarksAndTheConduct) {
     finish();
 }
 
+// Forms T and C apply the "NO" rule when the term-1 special grade is left, not while it is
+// being chosen; a later choice returns the later terms to what they loaded.
+TEST_F(NumericDialogs, TermNoOptionFollowsWhenTheSpecialGradeIsLeft) {
+    gradeRow("conduc_2", "'EQ'");
+    const struct {
+        QChar form;
+        const char* dialog;
+    } cases[] = {{u'T', "REG_CAL_MEDIO_NUMEROS"}, {u'C', "REG_CAL_MEDIO_NUMEROS_2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QStringList shown;
+        open(c.form, 1, c.dialog, [&](Screen& s) {
+            s.choose(109, 9);  // "No optó por esta Asignatura"
+            shown << s.text(209);
+            s.leave(109);
+            shown << s.text(209);
+            s.choose(109, 1);
+            s.leave(109);
+            shown << s.text(209);
+            s.press(4002);
+        });
+        EXPECT_EQ(shown,
+                  QStringList({"Equivalencia Resolución Nº 3434/01", "No optó por esta Asignatura",
+                               "Equivalencia Resolución Nº 3434/01"}));
+    }
+    finish();
+}
+
 // ---------------------------------------------------------------- the demo
 
 // The demo's four courses: each dialog opens from the grade grid and saves.

@@ -274,8 +274,21 @@ TEST(Load, TerciarioMarksDateAttendanceAndCondition) {
 TEST(Save, TertiaryMarkCheckAndForms) {
     for (const char* ok : {"  ", "", "A", "a", "P ", "N", "0", "10", " 7", "7 "})
         EXPECT_TRUE(tertiaryMarkValid(QString::fromLatin1(ok))) << ok;
-    for (const char* bad : {"11", "B", "5.", "-1", "1A"})
+    for (const char* bad : {"11", "B", "5.", "-1", "1A", "05", "00"})
         EXPECT_FALSE(tertiaryMarkValid(QString::fromLatin1(bad))) << bad;
+}
+
+// A blank cell is no mark: only a code other than "--" fills a stage. A blank reaches the save
+// when the list was left on no entry and the row keeps what it held.
+TEST(Save, StageFlagsOfPrimaryRowsSkipBlankCells) {
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    const QList<ColumnValue> flags =
+        stageFlagsOf(spec, primarioRow("40000001", 10, "MB", "  ", "--", "", "--"));
+    ASSERT_EQ(flags.size(), 4);
+    EXPECT_TRUE(flags[0].value.toBool());
+    EXPECT_FALSE(flags[1].value.toBool()) << "two blanks";
+    EXPECT_FALSE(flags[2].value.toBool());
+    EXPECT_FALSE(flags[3].value.toBool()) << "empty";
 }
 
 TEST(Save, StageFlagsOfTertiaryAndKindergartenRows) {

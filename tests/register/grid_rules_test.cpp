@@ -177,6 +177,15 @@ TEST(RegisterRows, SecondaryFormDReadsNotGradedAsSN) {
     EXPECT_EQ(row.text(5), QStringLiteral("SN"));
     EXPECT_EQ(row.text(8), QStringLiteral("99"));
     EXPECT_EQ(row.text(67), QStringLiteral("SN"));
+    // A letter row keeps its stored number: "SN" is a reading of numeric rows only.
+    for (const char* kind : {"L", "A", "U"}) {
+        SCOPED_TRACE(kind);
+        const RegisterRow letter =
+            build(record({{"numolet", t(kind)}, {"e_1", n(99)}, {"e_6", n(99)}}),
+                  context(u'M', QStringLiteral("D")));
+        EXPECT_EQ(letter.text(reg::medio::Mark_1), QStringLiteral("99"));
+        EXPECT_EQ(letter.text(reg::medio::Mark_6), QStringLiteral("99"));
+    }
 }
 
 TEST(RegisterRows, SecondaryLetterRows) {
