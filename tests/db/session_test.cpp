@@ -256,6 +256,12 @@ class SaveTest : public SessionTest {
         });
     }
     QString count() { return t.scalar("SELECT COUNT(*) FROM notas"); }
+    // A table whose rows carry a generated id, as every table of the program does.
+    void createAbsences() {
+        t.exec(
+            "CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
+            "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
+    }
     std::unique_ptr<sql::Connection> c;
 };
 
@@ -378,9 +384,7 @@ class LostAnswerTest : public SaveTest {
   protected:
     void SetUp() override {
         SaveTest::SetUp();
-        t.exec(
-            "CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
-            "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
+        createAbsences();
         t.exec(
             "INSERT INTO ausencias (codigo, cantidad) VALUES ('40111222', 1), "
             "('40111222', 2)");
@@ -509,9 +513,7 @@ class TwoBatchSaveTest : public SaveTest {
   protected:
     void SetUp() override {
         SaveTest::SetUp();
-        t.exec(
-            "CREATE TABLE ausencias (sql_rowid INT AUTO_INCREMENT PRIMARY KEY, "
-            "codigo CHAR(8), cantidad DECIMAL(4,2)) ENGINE=InnoDB");
+        createAbsences();
         t.exec("INSERT INTO notas VALUES (9, 5)");
     }
     bool save(db::SaveDecision decision = db::SaveDecision::Write, int first = 1, int second = 2,
