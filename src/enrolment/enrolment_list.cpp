@@ -135,7 +135,7 @@ QString orderKey(const ListState& st, const EnrolmentListRow& r) {
 
 void sortRows(ListState& st) {
     std::stable_sort(st.rows.begin(), st.rows.end(), [&st](const auto& a, const auto& b) {
-        return collatedLess(orderKey(st, a), orderKey(st, b));
+        return sql::collatedLess(orderKey(st, a), orderKey(st, b));
     });
 }
 
@@ -148,7 +148,7 @@ bool columnLess(const ListColumn& c, const EnrolmentListRow& a, const EnrolmentL
         case SortBy::Text:
             break;
     }
-    return collatedLess(c.cell(a), c.cell(b));
+    return sql::collatedLess(c.cell(a), c.cell(b));
 }
 
 // The incremental search: the first row whose text in the list's order begins with the typed

@@ -166,9 +166,6 @@ QChar entryEvent(int type, bool transfer);
 // already records that entry, so that saving the enrolment again writes no second event.
 QChar entryEventToWrite(QStringView cursado, int type, bool transfer);
 
-// Whether `a` sorts before `b` as the tables' Spanish latin1 collation orders them: case and
-// accents aside, Ñ a letter of its own between N and O, trailing blanks ignored.
-bool collatedLess(QStringView a, QStringView b);
 // Whether K moves an enrolled student to another grade, modality or level.
 bool movesCourse(QStringView current, QStringView chosen);
 

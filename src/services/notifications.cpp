@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
+#include "platform/sql/literal.h"
 #include "register/selection.h"
 #include "services/notifications_queries.h"
 #include "services/planning.h"
@@ -145,6 +146,38 @@ int storedStudent(const QString& stored, const std::vector<Choice>& students) {
 
 QString notificationDateTime(const QDate& date, const QString& time) {
     return base::dateToText(date) + QStringLiteral(" - ") + time;
+}
+
+QString notificationCell(const NotificationRow& row, NotificationColumn column) {
+    switch (column) {
+        case NotificationColumn::DateTime:
+            return row.dateTime;
+        case NotificationColumn::WrittenBy:
+            return row.writtenBy;
+        case NotificationColumn::Audience:
+            return row.audienceText;
+        case NotificationColumn::Title:
+            return row.title;
+        case NotificationColumn::Text:
+            return row.text;
+        case NotificationColumn::Attachment:
+            return row.attachmentName;
+        case NotificationColumn::Sender:
+            return row.userName;
+    }
+    return {};
+}
+
+bool notificationLess(NotificationColumn column, const NotificationRow& a,
+                      const NotificationRow& b) {
+    if (column != NotificationColumn::DateTime)
+        return sql::collatedLess(notificationCell(a, column), notificationCell(b, column));
+    // "dd-mm-yyyy - hh:mm:ss": the date, then the time as written.
+    const int byDate = base::compareDates(base::textToDate(base::substr(a.dateTime, 1, 10)),
+                                          base::textToDate(base::substr(b.dateTime, 1, 10)));
+    if (byDate != 0) return byDate < 0;
+    return base::trim(base::substr(a.dateTime, 14, 8)) <
+           base::trim(base::substr(b.dateTime, 14, 8));
 }
 
 DraftProblem checkDraft(const NotificationDraft& draft) {
@@ -353,6 +386,16 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
     const auto tickedAt = [&](int r) {
         return std::find(draft.ticked.begin(), draft.ticked.end(), r) != draft.ticked.end();
     };
+    // Ticks or unticks a course; the ticked ones keep the order they were ticked in.
+    const auto toggleCourse = [&](int r) {
+        if (r < 0 || r >= int(courses.size())) return;
+        const auto at = std::find(draft.ticked.begin(), draft.ticked.end(), r);
+        if (at == draft.ticked.end())
+            draft.ticked.push_back(r);
+        else
+            draft.ticked.erase(at);
+        courseList.refreshRow(r);
+    };
     courseList.rowCount([&] { return int(courses.size()); })
         .column(
             QString(), 30, [&](int r) { return tickedAt(r) ? QStringLiteral("X") : QString(); },
@@ -360,16 +403,12 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
         .column(QStringLiteral("Curso"), 140, [&](int r) { return courses[size_t(r)].label; })
         .rowHeight(18)
         .frozenColumns(2)
+        .onCellClick([&](int r, int column) {
+            if (column == 0) toggleCourse(r);
+        })
         .onSelect([&] {
-            // Enter or a double click on a course ticks or unticks it.
-            const int r = courseList.current();
-            if (r < 0) return;
-            const auto at = std::find(draft.ticked.begin(), draft.ticked.end(), r);
-            if (at == draft.ticked.end())
-                draft.ticked.push_back(r);
-            else
-                draft.ticked.erase(at);
-            courseList.refreshRow(r);
+            // Enter, or a double click outside the tick column (whose single clicks tick).
+            if (courseList.clickedColumn() != 0) toggleCourse(courseList.current());
         });
     studentCombo.items(labelsOf(students)).bind(studentIndex).font(kMessageFont);
     titleEdit.bind(title).maxLength(kTitleWidth);
@@ -489,26 +528,30 @@ void NOTIFICA() {
         struct Column {
             const char* header;
             int width;
-            QString NotificationRow::*field;
             gui::Align align;
         };
-        static const Column kColumns[] = {
-            {"Fecha/Hora", 120, &NotificationRow::dateTime, gui::Align::Center},
-            {"Escrito por", 90, &NotificationRow::writtenBy, gui::Align::Center},
-            {"Dirigido a", 200, &NotificationRow::audienceText, gui::Align::Center},
-            {"Asunto", 200, &NotificationRow::title, gui::Align::Center},
-            {"Notificación", 300, &NotificationRow::text, gui::Align::Left},
-            {"Nombre Adjunto", 200, &NotificationRow::attachmentName, gui::Align::Left},
-            {"Emisor", 200, &NotificationRow::userName, gui::Align::Left},
+        static const Column kColumns[kNotificationColumns] = {
+            {"Fecha/Hora", 120, gui::Align::Center}, {"Escrito por", 90, gui::Align::Center},
+            {"Dirigido a", 200, gui::Align::Center}, {"Asunto", 200, gui::Align::Center},
+            {"Notificación", 300, gui::Align::Left}, {"Nombre Adjunto", 200, gui::Align::Left},
+            {"Emisor", 200, gui::Align::Left},
         };
         brw.rowCount([list] { return int(list->size()); });
-        for (const Column& c : kColumns) {
-            const auto field = c.field;
+        for (int i = 0; i < kNotificationColumns; ++i) {
+            const auto column = NotificationColumn(i);
             brw.column(
-                QString::fromUtf8(c.header), c.width, [at, field](int r) { return at(r).*field; },
-                c.align);
+                QString::fromUtf8(kColumns[i].header), kColumns[i].width,
+                [at, column](int r) { return notificationCell(at(r), column); }, kColumns[i].align);
         }
         brw.rowHeight(65).colors(kNavy, kWhite).selectionColors(kNavy, kSelected).frozenColumns(1);
+        brw.onHeaderClick([list, &brw](int i) {
+            if (i < 0 || i >= kNotificationColumns) return;
+            const auto column = NotificationColumn(i);
+            std::stable_sort(list->begin(), list->end(), [column](const auto& a, const auto& b) {
+                return notificationLess(column, a, b);
+            });
+            brw.refresh();
+        });
 
         gui::Button& remove = dlg.button(202);
         gui::Button& modify = dlg.button(203);

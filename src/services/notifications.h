@@ -64,6 +64,24 @@ int storedStudent(const QString& stored, const std::vector<Choice>& students);
 // fecha_hora of a save: the date as dd-mm-yyyy, " - " and the time hh:mm:ss.
 QString notificationDateTime(const QDate& date, const QString& time);
 
+// The columns of the list, in their order.
+enum class NotificationColumn {
+    DateTime = 0,
+    WrittenBy,
+    Audience,
+    Title,
+    Text,
+    Attachment,
+    Sender
+};
+inline constexpr int kNotificationColumns = 7;
+// The text a row shows in a column of the list.
+QString notificationCell(const NotificationRow& row, NotificationColumn column);
+// Whether `a` comes before `b` in a column's order: "Fecha/Hora" by date and then time (an
+// unreadable date first), the other columns by their text as the server's collation orders it.
+bool notificationLess(NotificationColumn column, const NotificationRow& a,
+                      const NotificationRow& b);
+
 // The values of the add and modify dialog.
 struct NotificationDraft {
     QString school;  // the school code ("" while the school combo stands on its blank entry)

@@ -131,11 +131,15 @@ TEST_F(Notifications, TheListStaysUsableBesideTheSelector) {
         s.select(104);
         EXPECT_TRUE(s.enabled(106));
         EXPECT_FALSE(s.enabled(107));
-        s.browse(106).doubleClick(1);  // 5ºB first
-        s.browse(106).doubleClick(0);
-        s.browse(106).doubleClick(2);
-        s.browse(106).doubleClick(2);  // unticked again
+        // A single click on the tick column ticks and unticks; one on the course does not.
+        s.browse(106).click(1, 0);  // 5ºB first
+        s.browse(106).click(0, 0);
+        s.browse(106).click(2, 0);
+        EXPECT_EQ(s.browse(106).cell(2, 0), "X");
+        s.browse(106).click(2, 0);  // unticked again
+        s.browse(106).click(2, 1);
         EXPECT_EQ(s.browse(106).cell(1, 0), "X");
+        EXPECT_EQ(s.browse(106).cell(2, 0), "");
         s.type(108, "Reunión de padres");
         s.type(109, "Mañana a las 18 hs.\nTraer carpeta.");
         s.press(121);
@@ -188,6 +192,54 @@ TEST_F(Notifications, TheListStaysUsableBesideTheSelector) {
               (QStringList{"0150", "13-05-2026 - 10:20:30", "Docente", "2", kP5 + "/" + kP1 + "/",
                            "Reunión de padres", "Mañana a las 18 hs.\r\nTraer carpeta.", "", "1",
                            "3", kTeacher, "GÓMEZ, LAURA BEATRIZ"}));
+}
+
+TEST_F(Notifications, AHeaderClickSortsAsTheServerDoes) {
+    // Stored by other programs: accents, Ñ and lower case in the texts, dates whose text order
+    // is not their order in time, and an empty date.
+    t.exec(
+        "INSERT INTO notificaciones (colegio, fecha_hora, escrito_por, para_quien, texto_quien, "
+        "titulo, texto, usuario, nombre_usuario) VALUES "
+        "('0150', '15-03-2026 - 08:00:00', 'Docente', 1, 'TODOS LOS ALUMNOS', 'Oso', 'x', "
+        "'20111222', 'GÓMEZ, LAURA'), "
+        "('0150', '02-11-2025 - 09:00:00', 'Docente', 1, 'TODOS LOS ALUMNOS', 'Ñandú', 'x', "
+        "'20111222', 'GÓMEZ, LAURA'), "
+        "('0150', '15-03-2026 - 07:30:00', 'Docente', 1, 'TODOS LOS ALUMNOS', 'DOMÍNGUEZ', 'x', "
+        "'20111222', 'GÓMEZ, LAURA'), "
+        "('0150', '01-12-2025 - 10:00:00', 'Docente', 1, 'TODOS LOS ALUMNOS', 'Álbum', 'x', "
+        "'20111222', 'GÓMEZ, LAURA'), "
+        "('0150', '  -  -     - 00:00:00', 'Docente', 1, 'TODOS LOS ALUMNOS', 'nube', 'x', "
+        "'20111222', 'GÓMEZ, LAURA'), "
+        "('0150', '01-01-2026 - 12:00:00', 'Docente', 1, 'TODOS LOS ALUMNOS', 'DÍAZ', 'x', "
+        "'20111222', 'GÓMEZ, LAURA')");
+    const auto column = [](gui::BrowseProbe b, int c) {
+        QStringList cells;
+        for (int r = 0; r < b.rows(); ++r) cells << b.cell(r, c).trimmed();
+        return cells;
+    };
+    drv.once("NOTIFICACIONES_B", [&](Screen& s) {
+        EXPECT_EQ(s.text(104).trimmed(), "Álbum");
+        s.press(122);
+    });
+    drv.on("NOTIFICACIONES", [&](Screen& s) {
+        auto list = s.browse(15);
+        list.clickHeader(3);  // "Asunto"
+        const QStringList titles = column(list, 3);
+        EXPECT_EQ(titles, (QStringList{"Álbum", "DÍAZ", "DOMÍNGUEZ", "nube", "Ñandú", "Oso"}));
+        QStringList byServer;
+        for (const QStringList& r : t.rows("SELECT titulo FROM notificaciones ORDER BY titulo"))
+            byServer << r[0];
+        EXPECT_EQ(titles, byServer);
+        // The buttons act on the row shown.
+        list.select(0);
+        s.press(202);
+        list.clickHeader(0);  // "Fecha/Hora", by value
+        EXPECT_EQ(column(list, 3),
+                  (QStringList{"nube", "Ñandú", "Álbum", "DÍAZ", "DOMÍNGUEZ", "Oso"}));
+        s.press(220);
+    });
+    NOTIFICA();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 TEST_F(Notifications, ModifyKeepsOrRemovesTheAttachmentAndDropsGoneCourses) {

@@ -5,6 +5,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sql {
 
@@ -331,6 +332,20 @@ QString collationKey(QStringView text) {
         key += QChar(u);
     }
     return key;
+}
+
+bool collatedLess(QStringView a, QStringView b) {
+    // Each character's weight doubled, so that Ñ fits between N and O.
+    const auto weights = [](QStringView text) {
+        const QString key = base::trimRight(collationKey(text));
+        std::vector<int> out;
+        out.reserve(size_t(key.size()));
+        for (QChar c : key) out.push_back(c == u'\u00D1' ? 2 * 'N' + 1 : 2 * c.unicode());
+        return out;
+    };
+    const std::vector<int> wa = weights(a);
+    const std::vector<int> wb = weights(b);
+    return std::lexicographical_compare(wa.begin(), wa.end(), wb.begin(), wb.end());
 }
 
 }  // namespace sql

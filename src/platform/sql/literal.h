@@ -75,5 +75,8 @@ bool isTypedDateText(QStringView text);
 // that Ñ stays a letter of its own. Two texts compare equal in that collation when their keys
 // are equal (trailing blanks aside); a prefix of the key is the key of a prefix.
 QString collationKey(QStringView text);
+// Whether `a` sorts before `b` as that collation orders them: case and accents aside, Ñ a
+// letter of its own between N and O, trailing blanks ignored.
+bool collatedLess(QStringView a, QStringView b);
 
 }  // namespace sql
