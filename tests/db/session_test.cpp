@@ -448,6 +448,34 @@ TEST_F(LostAnswerTest, TheSavesOwnWritesTellWhetherItWasStored) {
     EXPECT_TRUE(save(1, 2));
 }
 
+// A save of many rows is looked for in a few round trips, not one or two per row.
+TEST_F(LostAnswerTest, ManyWritesAreLookedForTogether) {
+    constexpr int kRows = 12;
+    auto write = [&] {
+        for (int i = 0; i < kRows; ++i)
+            if (!c->Insert("ausencias", {"codigo", "cantidad"},
+                           {Value::text("40111222"), Value::number(10 + i)}))
+                return false;
+        return c->Execute("DELETE FROM ausencias WHERE sql_rowid = 2");
+    };
+    ASSERT_TRUE(db::saveInTransaction(*c, write)) << "the table's columns are known from here";
+    t.exec("DELETE FROM ausencias WHERE cantidad >= 10");
+    t.exec("INSERT INTO ausencias (sql_rowid, codigo, cantidad) VALUES (2, '40111222', 2)");
+
+    const quint64 before = c->roundTrips();
+    // 1 BEGIN, the inserts, the delete, then COMMIT.
+    c->loseReplyOf(kRows + 3);
+    EXPECT_TRUE(db::saveInTransaction(*c, write));
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_EQ(t.rows("SELECT COUNT(*) FROM ausencias WHERE cantidad >= 10").value(0).value(0),
+              QString::number(kRows));
+    EXPECT_EQ(t.rows("SELECT COUNT(*) FROM ausencias WHERE sql_rowid = 2").value(0).value(0),
+              QStringLiteral("0"));
+    // The save's own statements, then the reopening, the rollback and the look: a handful more,
+    // whatever the number of rows.
+    EXPECT_LE(c->roundTrips() - before, quint64(kRows + 3 + 4));
+}
+
 TEST_F(LostAnswerTest, ACommitThatNeverReachedTheSessionIsNotStored) {
     const bool ok = db::saveInTransaction(*c, [&] {
         const bool inserted = c->Insert("ausencias", {"codigo", "cantidad"},

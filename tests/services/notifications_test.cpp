@@ -418,7 +418,7 @@ TEST_F(Notifications, AFaultAtAnyStatementLeavesNothingOrEverything) {
     drv.on("NOTIFICACIONES_A", [&](Screen& s) {
         s.choose(102, 2);  // ESCUELA NORMAL
         s.select(104);
-        if (s.browse(106).rows() > 0) s.browse(106).doubleClick(0);
+        if (s.browse(106).rows() > 0) s.browse(106).click(0, 0);  // ticks the first course
         s.type(108, "Reunión de padres");
         s.type(109, "Mañana a las 18 hs.");
         drv.pick(attachment);

@@ -902,39 +902,61 @@ void Connection::noteUpdateTrace(const QString& statement, const QString& table,
 
 std::optional<bool> Connection::transactionLanded() {
     if (traces_.empty() || inTransaction_) return std::nullopt;
-    // Read here with statements of their own, outside the session's numbering.
-    auto read =
-        [&](const QString& statement) -> std::optional<std::vector<std::vector<base::Value>>> {
-        Batch::Entry rows;
-        if (!run(statement, Mode::Lookup, nullptr, &rows)) return std::nullopt;
-        return std::move(rows.rows);
-    };
-    auto count = [&](const QString& statement) -> std::optional<qint64> {
-        const auto rows = read(statement);
-        if (!rows || rows->empty() || rows->front().empty()) return std::nullopt;
-        return rows->front().front().toNumber().toInt();
+    // Read here with statements of their own, outside the session's numbering, in two round
+    // trips whatever the transaction wrote: first each table's auto-increment column and the
+    // counts of the deletes and updates, then one count per table of the rows it generated.
+    auto number = [](Batch& b, int i) -> std::optional<qint64> {
+        const Batch::Entry& e = b.entries_[size_t(i)];
+        if (e.status != Batch::Status::Done || e.rows.empty() || e.rows.front().empty())
+            return std::nullopt;
+        return e.rows.front().front().toNumber().toInt();
     };
     std::optional<bool> landed;
-    for (const Trace& trace : traces_) {
-        std::optional<bool> stored;
-        if (trace.id != 0) {
-            const auto key =
-                read(QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE '%auto_increment%'")
-                         .arg(trace.table));
-            if (!key) return std::nullopt;
-            if (key->empty() || key->front().empty()) continue;
-            const auto n = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` = %3")
-                                     .arg(trace.table, key->front().front().toText().trimmed(),
-                                          QString::number(trace.id)));
-            if (!n) return std::nullopt;
-            stored = *n > 0;
-        } else {
-            const auto n = count(trace.countWhenStoredIsZero);
-            if (!n) return std::nullopt;
-            stored = *n == 0;
-        }
-        if (landed && *landed != *stored) return std::nullopt;
+    auto agree = [&](bool stored) {
+        if (landed && *landed != stored) return false;
         landed = stored;
+        return true;
+    };
+
+    QStringList tables;  // in the order of their first insert
+    QHash<QString, QStringList> generated;
+    Batch first;
+    std::vector<int> counts;
+    for (const Trace& trace : traces_) {
+        if (trace.id == 0) {
+            counts.push_back(first.add(trace.countWhenStoredIsZero));
+            continue;
+        }
+        if (!generated.contains(trace.table)) tables << trace.table;
+        generated[trace.table] << QString::number(trace.id);
+    }
+    std::vector<int> keys;
+    for (const QString& table : tables)
+        keys.push_back(first.add(
+            QStringLiteral("SHOW COLUMNS FROM %1 WHERE Extra LIKE '%auto_increment%'").arg(table)));
+    if (!send(first, Mode::Lookup)) return std::nullopt;
+    for (const int i : counts) {
+        const auto n = number(first, i);
+        if (!n || !agree(*n == 0)) return std::nullopt;
+    }
+
+    Batch second;
+    std::vector<std::pair<int, qint64>> generatedCounts;  // statement, rows looked for
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const Batch::Entry& key = first.entries_[size_t(keys[size_t(t)])];
+        if (key.rows.empty() || key.rows.front().empty()) continue;
+        const QStringList& ids = generated[tables[t]];
+        generatedCounts.emplace_back(
+            second.add(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` IN (%3)")
+                    .arg(tables[t], key.rows.front().front().toText().trimmed(), ids.join(u','))),
+            qint64(ids.size()));
+    }
+    if (!second.empty() && !send(second, Mode::Lookup)) return std::nullopt;
+    for (const auto& [i, expected] : generatedCounts) {
+        const auto n = number(second, i);
+        // Some of the rows there and some not: nothing can be told.
+        if (!n || (*n != 0 && *n != expected) || !agree(*n == expected)) return std::nullopt;
     }
     return landed;
 }
