@@ -6,6 +6,7 @@
 #include "grading/marks.h"
 
 #include <QSet>
+#include <utility>
 
 namespace gradeentry {
 
@@ -77,14 +78,36 @@ void addColumn(QList<ColumnValue>& out, const QString& column, const Value& valu
     out << ColumnValue{column, value};
 }
 
+// The mark columns of a primary row, with their cells.
+const std::pair<const char*, int> kPrimaryMarks[] = {
+    {"e_1", P::Mark1}, {"e_2", P::Mark2}, {"definitiva", P::Definitive}};
+
+// The marks of a primary row: what the cells show (a mark never given shows "--") or, as
+// loaded, what the table held.
+QList<ColumnValue> primaryMarks(const reg::RegisterRow& r, bool asLoaded) {
+    QList<ColumnValue> out;
+    for (const auto& [column, cell] : kPrimaryMarks)
+        addColumn(out, column, asLoaded ? r.tableValue(cell) : Value::text(r.text(cell)));
+    return out;
+}
+
+// Another student's primary row of the grid: its own marks as it shows them, checked against
+// what the grid loaded; the row then keeps them as what the table holds.
+RowWrite otherStudentMarks(int index, reg::RegisterRow& r) {
+    const RowWrite w{index, r.rowId(), primaryMarks(r, false), primaryMarks(r, true)};
+    for (const auto& mark : kPrimaryMarks) {
+        const Value shown = r.cell(mark.second);
+        r.setShown(mark.second, shown, shown);
+    }
+    return w;
+}
+
 // The columns a row of the edited student writes, from its cells.
 QList<ColumnValue> ownColumns(const FormOInput& in, const reg::RegisterRow& r) {
     const FormOCells& c = formOCells(in.level);
     QList<ColumnValue> out;
     if (in.level == u'P') {
-        addColumn(out, "e_1", Value::text(r.text(P::Mark1)));
-        addColumn(out, "e_2", Value::text(r.text(P::Mark2)));
-        addColumn(out, "definitiva", Value::text(r.text(P::Definitive)));
+        out << primaryMarks(r, false);
     } else if (entersValuations(in.school)) {
         const base::Decimal final = tableNumber(r, M::DefinitiveNumber);
         addColumn(out, "e1_1", Value::number(tableNumber(r, M::Mark1_1)));
@@ -344,7 +367,10 @@ FormOPlan planFormOSave(const FormOInput& in, const GradeEntryValues& values) {
             plan.rows[i] = after;
             continue;
         }
-        if (!toOthers || base::substr(base::padRight(r.cursado(), 3), 3, 1) != u" ") continue;
+        // Other students who are still in the course, when the save is not kept to this one.
+        if (!in.everyone || base::substr(base::padRight(r.cursado(), 3), 3, 1) != u" ") continue;
+        if (in.level == u'P') plan.others << otherStudentMarks(i, plan.rows[i]);
+        if (!toOthers) continue;
         applySharedTexts(in.level, shared, plan.rows[i]);
         plan.rows[i].setChanged(true);
         plan.otherRows << i;

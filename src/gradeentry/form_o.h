@@ -28,9 +28,10 @@ struct EditorSession;
 DialogSpec valoracionP();
 DialogSpec valoracionM();
 // Their save (DialogSpec::saver): the checks and questions, then in one transaction the
-// edited student's rows (refused when another user changed them), the area group's rows of
-// the student, and the shared texts of the other students' rows. The register rows and the
-// values take the result only after the commit.
+// edited student's rows and, at level P, the marks of the other students' rows of the grid
+// (refused when another user changed one of them), the area group's rows of the student, and
+// the shared texts of the other students' rows. The register rows and the values take the
+// result only after the commit.
 std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
 formOSaver();
 
@@ -99,6 +100,7 @@ struct FormOPlan {
     GradeEntryValues values;    // with the slots the save writes back
     reg::RegisterRowList rows;  // the register rows after the save
     QList<RowWrite> own;        // the edited student's rows of the grid
+    QList<RowWrite> others;     // level P: the other students' rows of the grid, their own marks
     bool groupStep = false;     // the edited student's rows of the group, by key
     QList<ColumnValue> groupColumns;
     bool conductInGroup = false;  // level M: the group's rows marked "NO" are left alone

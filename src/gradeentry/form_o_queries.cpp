@@ -73,6 +73,28 @@ std::optional<QList<reg::Record>> lockFormORows(sql::Connection& conn, const QSt
     return reg::recordsOf(*q);
 }
 
+bool updateRowsEach(sql::Connection& conn, const QString& table, const QList<RowWrite>& rows,
+                    const QString& teacher) {
+    QList<qint64> ids;
+    for (const RowWrite& w : rows) ids << w.rowId;
+    QStringList set;
+    for (int k = 0; k < rows.first().columns.size(); ++k) {
+        const QString column = rows.first().columns.at(k).column;
+        QString cases;
+        for (const RowWrite& w : rows) {
+            const auto value = conn.valueFor(table, column, w.columns.at(k).value);
+            if (!value) return false;
+            cases += QStringLiteral(" WHEN %1 THEN %2").arg(idList({w.rowId}), *value);
+        }
+        set << QStringLiteral("%1=CASE sql_rowid%2 END").arg(column, cases);
+    }
+    const auto user = conn.valueFor(table, QStringLiteral("usuario_q"), base::Value::text(teacher));
+    if (!user) return false;
+    set << QStringLiteral("usuario_q=") + *user;
+    return conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)")
+                            .arg(table, set.join(u','), idList(ids)));
+}
+
 bool updateStudentSubjects(sql::Connection& conn, const CourseRows& w, const QString& student,
                            const QStringList& subjects, const QList<ColumnValue>& columns,
                            bool skipNo, const QString& teacher) {

@@ -31,6 +31,11 @@ std::optional<QList<reg::Record>> lockFormORows(sql::Connection& conn, const QSt
                                                 const QList<qint64>& rowIds,
                                                 const QStringList& columns);
 
+// Each row with its own values of the columns (the same columns in every row) and usuario_q,
+// in one statement.
+bool updateRowsEach(sql::Connection& conn, const QString& table, const QList<RowWrite>& rows,
+                    const QString& teacher);
+
 // The student's rows of the subjects: the columns and usuario_q. `skipNo`: rows marked "NO"
 // in a stage are left alone.
 bool updateStudentSubjects(sql::Connection& conn, const CourseRows& where, const QString& student,

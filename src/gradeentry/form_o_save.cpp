@@ -87,18 +87,21 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     const CourseRows where{spec.table, s.context.school, base::padRight(edited.planKey(), 15),
                            s.context.year};
     const QString teacher = s.context.teacher;
+    const QList<RowWrite> checked = plan.own + plan.others;
     QList<qint64> ids;
-    for (const RowWrite& w : plan.own) ids << w.rowId;
+    for (const RowWrite& w : checked) ids << w.rowId;
     const bool ok = saveUnlessChanged(
         conn,
         [&](StoredRefusal& refusal) {
             const std::optional<QList<reg::Record>> stored =
                 lockFormORows(conn, spec.table, ids, columnNames(plan.own.first().columns));
             if (!stored) return false;
-            refusal = compareStored(plan.own, *stored);
+            refusal = compareStored(checked, *stored);
             if (refusal != StoredRefusal::None) return false;
             for (const RowWrite& w : plan.own)
                 if (!updateGradeRow(conn, spec.table, w.rowId, w.columns, teacher)) return false;
+            if (!plan.others.isEmpty() && !updateRowsEach(conn, spec.table, plan.others, teacher))
+                return false;
             if (plan.groupStep &&
                 !updateStudentSubjects(conn, where, student, in.group, plan.groupColumns,
                                        plan.conductInGroup, teacher))

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "demo_fixture.h"
 #include "entry_fixture.h"
+#include "fault_sweep.h"
 #include "gradeentry/editor.h"
 #include "gradeentry/grade_save.h"
 #include "gradeentry/grid_hook.h"
@@ -391,9 +392,10 @@ TEST_F(FormO, ARefusedStatementAtAnyStepLeavesEveryRowAsItWas) {
             ASSERT_FALSE(messageTexts().isEmpty());
             EXPECT_EQ(messageTexts().last(), "Atención|" + db::saveFailedText());
         }
-        // Level P: the count, BEGIN, the locked read, the row, the group, the course, COMMIT.
+        // Level P: the count, BEGIN, the locked read, the row, the other students' marks, the
+        // group, the course, COMMIT.
         // Level M: BEGIN, the locked read, the row, the group, the grid's rows, COMMIT.
-        EXPECT_GE(savedAt, level == u'P' ? 8 : 7) << level.toLatin1();
+        EXPECT_GE(savedAt, level == u'P' ? 9 : 7) << level.toLatin1();
     }
 }
 
@@ -430,6 +432,150 @@ TEST_F(FormO, ADefinitiveTheGridComputesIsNotAChangeMadeMeanwhile) {
         EXPECT_EQ(after.mid(1, 5), before.mid(1, 5)) << attempt << ": e1_1 to conduc_1";
     }
     EXPECT_TRUE(messageTexts().isEmpty());
+}
+
+// Level P, by subject 201, marks another program left on the other students' rows: Bravo's
+// first mark empty and his second NULL, with a final "MB"; Díaz "B", an empty second mark and
+// no final.
+class FormOOtherRows : public FormO {
+  protected:
+    void SetUp() override {
+        FormO::SetUp();
+        db.exec(
+            "UPDATE primario SET e_1='', e_2=NULL, definitiva='MB' WHERE sql_rowid=24;\n"
+            "INSERT INTO alumnos (sql_rowid, colegio, codigo, nombre, clave, cursado, borra) "
+            "VALUES (7, '0150', '40000007', 'DIAZ, EMA', ' 3A M0101P', '0  ', 0);\n"
+            "INSERT INTO primario (sql_rowid, colegio, codigo, curso, materia, c_lectivo, e_1, "
+            "e_2, definitiva) VALUES (28, '0150', '40000007', '2010 30101P    A M', 'L201', 2026, "
+            "'B', '', NULL);\n"
+            "DELETE FROM primario_antes;\nINSERT INTO primario_antes SELECT * FROM primario");
+    }
+    // e_1, e_2, definitiva, usuario_q
+    QStringList marks(int id) {
+        return row(
+            "SELECT IFNULL(e_1,''), IFNULL(e_2,''), IFNULL(definitiva,''), IFNULL(usuario_q,'') "
+            "FROM primario WHERE sql_rowid=" +
+            QString::number(id));
+    }
+    // Arce's valuations: "E" in stage 1 and as final.
+    GradeEntryValues edited(const EditorSession& s) {
+        GradeEntryValues v = loaded(s);
+        v.selectionAt(1) = 2;
+        v.selectionAt(3) = 2;
+        v.at(20).flag = false;
+        return v;
+    }
+    static constexpr int kBravo = 2;  // grid rows: Arce (edited), Rojas (left), Bravo, Díaz
+};
+
+// Without "this only" every other student still in the course has their row written with
+// their own marks as the grid shows them: a mark never given is stored as "--", their final
+// is not the edited student's. Kept to this student, by the tick or by the answer, they are
+// left alone.
+TEST_F(FormOOtherRows, EachRowGetsItsOwnMarks) {
+    struct Case {
+        const char* what;
+        bool only;
+        bool textsChange;
+        bool everyone;  // the answer to the shared-texts question
+        bool othersWritten;
+    };
+    const Case cases[] = {
+        {"no text changed", false, false, true, true},
+        {"shared texts, answered Yes", false, true, true, true},
+        {"shared texts, answered No", false, true, false, false},
+        {"this student and subject only", true, false, true, false},
+    };
+    const QString t = kTeacher;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        reg::RegisterRowList rows = gridRows(u'P', "g.materia='L201'");
+        ASSERT_EQ(rows.size(), 4);
+        ASSERT_EQ(rows[kBravo].studentDocument(), "40000005");
+        EditorSession s = formOSession(u'P', rows, 0);
+        GradeEntryValues v = edited(s);
+        v.at(20).flag = c.only;
+        if (c.textsChange) v.at(21).text = "Fracciones";
+        if (c.only || c.textsChange) c.everyone ? drv.answerYes() : drv.answerNo();
+        ASSERT_TRUE(save(s, v)) << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(marks(10), QStringList({"E", "--", "E", t}));
+        if (c.othersWritten) {
+            EXPECT_EQ(marks(24), QStringList({"--", "--", "MB", t}));
+            EXPECT_EQ(marks(28), QStringList({"B", "--", "", t}));
+        } else {
+            EXPECT_EQ(marks(24), QStringList({"", "", "MB", ""}));
+            EXPECT_EQ(marks(28), QStringList({"B", "", "", ""}));
+        }
+        EXPECT_EQ(marks(11), QStringList({"--", "--", "--", ""})) << "left the school";
+        // The grid shows the same marks and holds what the table holds now.
+        EXPECT_EQ(rows[kBravo].text(P::Mark1), "--");
+        EXPECT_EQ(base::trim(rows[kBravo].tableValue(P::Mark1).toText()),
+                  c.othersWritten ? "--" : "");
+        EXPECT_EQ(rows[kBravo].text(P::Definitive), "MB");
+        finish();
+    }
+}
+
+// Another user changed another student's row since the grid loaded: a mark the save writes
+// there refuses it with the one box and writes nothing; a text it does not write does not.
+TEST_F(FormOOtherRows, AnotherUsersChangeOnAnotherRow) {
+    struct Case {
+        const char* what;
+        const char* change;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Bravo's empty first mark given", "UPDATE primario SET e_1='MB' WHERE sql_rowid=24", true},
+        {"Díaz's final given", "UPDATE primario SET definitiva='B' WHERE sql_rowid=28", true},
+        {"Bravo's row gone", "DELETE FROM primario WHERE sql_rowid=24", true},
+        {"Bravo's pending text", "UPDATE primario SET rasgos_5='de otro' WHERE sql_rowid=24",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        reg::RegisterRowList rows = gridRows(u'P', "g.materia='L201'");
+        const reg::RegisterRowList loadedRows = rows;
+        EditorSession s = formOSession(u'P', rows, 0);
+        GradeEntryValues v = edited(s);
+        db.exec(c.change);
+        const auto before = primary();
+        EXPECT_EQ(save(s, v), !c.refused) << messageTexts().join("\n").toStdString();
+        if (c.refused) {
+            EXPECT_EQ(primary(), before);
+            ASSERT_EQ(messageTexts().size(), 1) << "one box";
+            EXPECT_TRUE(messageTexts().first() == "Atención|" + secondaryChangedMeanwhileText() ||
+                        messageTexts().first() == "Atención|" + missingGradeRowText());
+            EXPECT_EQ(rows[0].text(P::Mark1), loadedRows[0].text(P::Mark1));
+        } else {
+            EXPECT_TRUE(messageTexts().isEmpty());
+            EXPECT_EQ(marks(24), QStringList({"--", "--", "MB", kTeacher}));
+            EXPECT_EQ(db.scalar("SELECT rasgos_5 FROM primario WHERE sql_rowid=24"), "de otro");
+        }
+        drv.clear();
+    }
+}
+
+// One fault at each statement of a save that writes the edited row, the other students' marks
+// and the shared texts: a statement refused, or its answer lost. Each run leaves the grade
+// rows as they were or as saved, and says which.
+TEST_F(FormOOtherRows, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    const reg::RegisterRowList grid = gridRows(u'P', "g.materia='L201'");
+    testsupport::FaultSweeper sweep(db, *conn, {"primario"}, [&] {
+        drv.clear();
+        reg::RegisterRowList rows = grid;
+        EditorSession s = formOSession(u'P', rows, 0);
+        GradeEntryValues v = edited(s);
+        v.at(22).text = "Suma";
+        drv.answerYes();
+        return save(s, v);
+    });
+    const testsupport::FaultSweep r = sweep.run();
+    EXPECT_GE(r.statements, 7);
+    EXPECT_EQ(r.points, 2 * r.statements);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    r.print(QStringLiteral("form O (primary)"));
 }
 
 // ---------------------------------------------------------------- the dialogs
