@@ -10,8 +10,9 @@
 #include <functional>
 
 namespace sql {
+class Batch;
 class Connection;
-}
+}  // namespace sql
 
 // The grade save of levels I, P (forms other than O) and T, and the area group of a subject.
 namespace gradeentry {
@@ -26,6 +27,33 @@ QString changedMeanwhileText();
 
 // Why a save in a transaction stopped before writing, when the stored rows stopped it.
 enum class StoredRefusal { None, Missing, ChangedMeanwhile };
+
+// The one box the teacher sees, after the rollback, for a save refused by the stored rows:
+// `missingGradeRowText()`, `changedText`, or the save-failed notice when they did not refuse it.
+void showStoredRefusal(StoredRefusal refusal, const QString& changedText);
+
+// The checks every grade save makes before it writes: the teacher's post, then the closing rule
+// with the server's date of now. A save adds their statements to its first batch (add) and
+// reads them from its answers (pass): false when they stop the save, which they have said.
+class SaveChecks {
+  public:
+    explicit SaveChecks(EditorSession& session) : s_(session) {}
+    void add(sql::Batch& b);
+    bool pass(sql::Batch& b) const;
+    // The checks in a round trip of their own, for a save that sends them alone.
+    bool run(sql::Connection& conn);
+
+  private:
+    EditorSession& s_;
+    int post_ = -1;
+    int today_ = -1;
+};
+
+// A save with a transaction of its own (and questions before it) as a dialog's save: the checks
+// in their own round trip first, then `save` when they pass.
+GradeSaver afterChecks(
+    std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
+        save);
 
 // Runs `steps` in one transaction. A refusal the steps report (the row is gone, another user
 // changed it) is the one box the teacher sees, after the rollback: `missingGradeRowText()` or
