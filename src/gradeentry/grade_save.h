@@ -63,13 +63,13 @@ bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRef
 
 // Saves the dialog's values for the edited row. The teacher's post and the closing rule are
 // checked again with the server's date; a dialog with a save of its own (DialogSpec::saver)
-// then runs it. Otherwise, in one transaction, the grade row is re-read and locked,
-// and when another user changed what this save writes, or the row is gone, nothing is
-// written and the row in memory takes what the table holds; otherwise the grade row and the
-// student's stage flags are written. The register row changes only after the commit. True
-// when saved; false leaves the dialog open with the values as typed.
-// Under form A the adult-row marks are checked first (formAMarksRefusal): a refusal is shown
-// and `focusSlot` puts the focus on the field of the slot.
+// runs it, given the checks to send with its first statements. Otherwise, in one transaction, the
+// grade row is re-read and locked, and when another user changed what this save writes, or the row
+// is gone, nothing is written and the row in memory takes what the table holds; otherwise the grade
+// row and the student's stage flags are written. The register row changes only after the commit.
+// True when saved; false leaves the dialog open with the values as typed. Under form A the
+// adult-row marks are checked first (formAMarksRefusal): a refusal is shown and `focusSlot` puts
+// the focus on the field of the slot.
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& session,
               GradeEntryValues& values, const std::function<void(int slot)>& focusSlot = {});
 
