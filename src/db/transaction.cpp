@@ -68,24 +68,44 @@ bool saveInTwoBatches(sql::Connection& connection, const std::function<void(sql:
                       const std::function<void(sql::Batch&)>& lockedReads,
                       const std::function<SaveDecision(sql::Batch&, sql::Batch&)>& decide,
                       OnFailure onFailure, const LandedCheck& landed) {
+    return saveInThreeBatches(
+        connection, checks, lockedReads, {},
+        [&](sql::Batch& first, sql::Batch&, sql::Batch& writes) { return decide(first, writes); },
+        onFailure, landed);
+}
+
+bool saveInThreeBatches(
+    sql::Connection& connection, const std::function<void(sql::Batch&)>& checks,
+    const std::function<void(sql::Batch&)>& lockedReads,
+    const std::function<SaveDecision(sql::Batch&, sql::Batch&)>& moreReads,
+    const std::function<SaveDecision(sql::Batch&, sql::Batch&, sql::Batch&)>& decide,
+    OnFailure onFailure, const LandedCheck& landed) {
     auto giveUp = [&] {
         connection.RollBack();
         showSaveFailed(onFailure);
         return false;
+    };
+    // The caller's reading of the answers; an exception from it rolls back and goes on.
+    auto decided = [&](const std::function<SaveDecision()>& step) {
+        try {
+            return step();
+        } catch (...) {
+            connection.RollBack();
+            throw;
+        }
     };
     sql::Batch first;
     if (checks) checks(first);
     first.begin();
     if (lockedReads) lockedReads(first);
     if (!connection.Run(first)) return giveUp();
+    sql::Batch more;
+    SaveDecision decision = SaveDecision::Write;
+    if (moreReads) decision = decided([&] { return moreReads(first, more); });
+    if (decision == SaveDecision::Write && !more.empty() && !connection.Run(more)) return giveUp();
     sql::Batch writes;
-    SaveDecision decision = SaveDecision::Fail;
-    try {
-        decision = decide(first, writes);
-    } catch (...) {
-        connection.RollBack();
-        throw;
-    }
+    if (decision == SaveDecision::Write)
+        decision = decided([&] { return decide(first, more, writes); });
     if (decision == SaveDecision::Stop) {
         connection.RollBack();
         return false;

@@ -61,4 +61,18 @@ bool saveInTwoBatches(
     const std::function<SaveDecision(sql::Batch& first, sql::Batch& writes)>& decide,
     OnFailure onFailure = OnFailure::SaveFailedNotice, const LandedCheck& landed = {});
 
+// A save in three round trips, for a save whose locked reads tell which further rows it must
+// lock and read (rows the first rows point to): as saveInTwoBatches, but `moreReads` reads the
+// first batch's answers before `decide` and adds those further reads to a batch of their own,
+// sent only when it is not empty; `decide` then reads the answers of both. `moreReads` ends the
+// save as `decide` does (Stop, Fail) or goes on (Write); it is called only when the whole first
+// batch ran, and `decide` only when the whole second one ran.
+bool saveInThreeBatches(
+    sql::Connection& connection, const std::function<void(sql::Batch&)>& checks,
+    const std::function<void(sql::Batch&)>& lockedReads,
+    const std::function<SaveDecision(sql::Batch& first, sql::Batch& more)>& moreReads,
+    const std::function<SaveDecision(sql::Batch& first, sql::Batch& more, sql::Batch& writes)>&
+        decide,
+    OnFailure onFailure = OnFailure::SaveFailedNotice, const LandedCheck& landed = {});
+
 }  // namespace db

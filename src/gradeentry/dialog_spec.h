@@ -22,6 +22,13 @@ namespace gradeentry {
 
 class DialogRun;
 struct EditorSession;
+class SaveChecks;
+struct DialogSpec;
+
+// A dialog's save of its own, run by GRABATOR with the checks every save makes (SaveChecks):
+// the save sends them in its first round trip and stops when they do not pass.
+using GradeSaver = std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&,
+                                      GradeEntryValues&, SaveChecks&)>;
 
 // The scale list of a dialog (the save's argument 13).
 enum class ScaleKind {
@@ -178,9 +185,8 @@ struct DialogSpec {
     std::vector<ConductLink> conductLinks{};
     std::optional<NoRule> noRule{};
     // A save of its own (form O, the secondary recomputation) instead of the save table: run
-    // by GRABATOR after the checks every save makes (the teacher's post, the closing rule).
-    std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-        saver{};
+    // by GRABATOR with the checks every save makes (the teacher's post, the closing rule).
+    GradeSaver saver{};
     // The dialog's own load, after the load table: the lists its combos choose from and the
     // values the load table cannot express (packed cells, two-way lookups).
     std::function<void(const EditorSession&, GradeEntryValues&)> loader{};

@@ -2,6 +2,7 @@
 #include "base/text.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/form_o.h"
+#include "gradeentry/grade_save.h"
 #include "platform/gui/gui.h"
 #include "register/register_row.h"
 
@@ -148,7 +149,7 @@ DialogSpec formODialog(DialogKind kind, QChar level, const QString& table, int r
                  captionCell, captionFont};
     d.controls = narrativeControls();
     d.load = narrativeLoad(level);
-    d.saver = formOSaver();
+    d.saver = afterChecks(formOSaver());
     d.setup = formOSetup;
     return d;
 }

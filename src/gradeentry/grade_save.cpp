@@ -43,12 +43,7 @@ QString changedMeanwhileText() {
         "registrarán los de esta ventana...");
 }
 
-bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRefusal&)>& steps,
-                       const QString& changedText) {
-    StoredRefusal refusal = StoredRefusal::None;
-    if (db::saveInTransaction(
-            conn, [&] { return steps(refusal); }, db::OnFailure::Quiet))
-        return true;
+void showStoredRefusal(StoredRefusal refusal, const QString& changedText) {
     switch (refusal) {
         case StoredRefusal::Missing:
             gui::msgStop(missingGradeRowText(), kAttention);
@@ -60,47 +55,58 @@ bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRef
             db::showMessage(db::MessageKind::Warning, kAttention, db::saveFailedText());
             break;
     }
+}
+
+bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRefusal&)>& steps,
+                       const QString& changedText) {
+    StoredRefusal refusal = StoredRefusal::None;
+    if (db::saveInTransaction(
+            conn, [&] { return steps(refusal); }, db::OnFailure::Quiet))
+        return true;
+    showStoredRefusal(refusal, changedText);
     return false;
 }
 
-namespace {
-
-// The checks that need no lock: the teacher's post, then the closing rule with the server's
-// date of now. Their statements go into a batch; read, they pass or stop the save (with their
-// own message).
-struct Checks {
-    int post = -1;
-    int today = -1;
-};
-
-Checks addChecks(sql::Batch& b, EditorSession& s) {
-    const EntryContext& ctx = s.context;
-    Checks c;
-    c.post =
-        b.add(teacherPostStatement(ctx.teacher, ctx.school, s.course.key, s.row().subjectKey()));
-    c.today = b.add(serverTodayStatement());
-    return c;
+void SaveChecks::add(sql::Batch& b) {
+    const EntryContext& ctx = s_.context;
+    post_ =
+        b.add(teacherPostStatement(ctx.teacher, ctx.school, s_.course.key, s_.row().subjectKey()));
+    today_ = b.add(serverTodayStatement());
 }
 
-bool checksPass(sql::Batch& b, const Checks& c, EditorSession& s) {
-    const std::optional<bool> post = teacherPostOf(*b.take(c.post));
+bool SaveChecks::pass(sql::Batch& b) const {
+    const std::optional<bool> post = teacherPostOf(*b.take(post_));
     if (post && !*post) {
         gui::msgAlert(notTeachersSubjectText(), kAttention);
         return false;
     }
-    const std::optional<QDate> today = post ? serverTodayOf(*b.take(c.today)) : std::nullopt;
+    const std::optional<QDate> today = post ? serverTodayOf(*b.take(today_)) : std::nullopt;
     if (!today) {
         gui::msgAlert(db::saveFailedText(), kAttention);
         return false;
     }
-    if (!registrationOpen(s.level.closing, s.form, *today)) {
+    if (!registrationOpen(s_.level.closing, s_.form, *today)) {
         gui::msgStop(closedText(), kAttention);
         return false;
     }
     return true;
 }
 
-}  // namespace
+bool SaveChecks::run(sql::Connection& conn) {
+    sql::Batch b;
+    add(b);
+    conn.Run(b);
+    return pass(b);
+}
+
+GradeSaver afterChecks(
+    std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
+        save) {
+    return [save = std::move(save)](sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
+                                    GradeEntryValues& values, SaveChecks& checks) {
+        return checks.run(conn) && save(conn, spec, s, values);
+    };
+}
 
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
               GradeEntryValues& values, const std::function<void(int slot)>& focusSlot) {
@@ -117,14 +123,8 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
         }
     }
 
-    if (spec.saver) {
-        // The checks in one round trip; the saver's own transaction after them.
-        sql::Batch b;
-        const Checks checks = addChecks(b, s);
-        conn.Run(b);
-        if (!checksPass(b, checks, s)) return false;
-        return spec.saver(conn, spec, s, values);
-    }
+    SaveChecks checks(s);
+    if (spec.saver) return spec.saver(conn, spec, s, values, checks);
 
     const reg::RegisterRow edited = savedRow(spec, values, row);
     const QList<ColumnValue> written = columnsOf(spec, edited);
@@ -138,17 +138,16 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     // was loaded.
     LockedRow stored;
     bool changed = false;
-    Checks checks;
     int locked = -1;
     const bool ok = db::saveInTwoBatches(
-        conn, [&](sql::Batch& b) { checks = addChecks(b, s); },
+        conn, [&](sql::Batch& b) { checks.add(b); },
         [&](sql::Batch& b) {
             locked = b.add(lockGradeRowStatement(spec.table, row.rowId(), columns));
             conn.addColumnLookup(b, spec.table);
             conn.addColumnLookup(b, QStringLiteral("alumnos"));
         },
         [&](sql::Batch& first, sql::Batch& writes) {
-            if (!checksPass(first, checks, s)) return db::SaveDecision::Stop;
+            if (!checks.pass(first)) return db::SaveDecision::Stop;
             stored = lockedRowOf(*first.take(locked), columns);
             if (!stored.ok) return db::SaveDecision::Fail;
             if (!stored.found) {

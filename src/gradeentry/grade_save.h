@@ -10,8 +10,9 @@
 #include <functional>
 
 namespace sql {
+class Batch;
 class Connection;
-}
+}  // namespace sql
 
 // The grade save of levels I, P (forms other than O) and T, and the area group of a subject.
 namespace gradeentry {
@@ -27,6 +28,33 @@ QString changedMeanwhileText();
 // Why a save in a transaction stopped before writing, when the stored rows stopped it.
 enum class StoredRefusal { None, Missing, ChangedMeanwhile };
 
+// The one box the teacher sees, after the rollback, for a save refused by the stored rows:
+// `missingGradeRowText()`, `changedText`, or the save-failed notice when they did not refuse it.
+void showStoredRefusal(StoredRefusal refusal, const QString& changedText);
+
+// The checks every grade save makes before it writes: the teacher's post, then the closing rule
+// with the server's date of now. A save adds their statements to its first batch (add) and
+// reads them from its answers (pass): false when they stop the save, which they have said.
+class SaveChecks {
+  public:
+    explicit SaveChecks(EditorSession& session) : s_(session) {}
+    void add(sql::Batch& b);
+    bool pass(sql::Batch& b) const;
+    // The checks in a round trip of their own, for a save that sends them alone.
+    bool run(sql::Connection& conn);
+
+  private:
+    EditorSession& s_;
+    int post_ = -1;
+    int today_ = -1;
+};
+
+// A save with a transaction of its own (and questions before it) as a dialog's save: the checks
+// in their own round trip first, then `save` when they pass.
+GradeSaver afterChecks(
+    std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
+        save);
+
 // Runs `steps` in one transaction. A refusal the steps report (the row is gone, another user
 // changed it) is the one box the teacher sees, after the rollback: `missingGradeRowText()` or
 // `changedText`; any other failure shows the save-failed notice. True when committed.
@@ -35,13 +63,13 @@ bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRef
 
 // Saves the dialog's values for the edited row. The teacher's post and the closing rule are
 // checked again with the server's date; a dialog with a save of its own (DialogSpec::saver)
-// then runs it. Otherwise, in one transaction, the grade row is re-read and locked,
-// and when another user changed what this save writes, or the row is gone, nothing is
-// written and the row in memory takes what the table holds; otherwise the grade row and the
-// student's stage flags are written. The register row changes only after the commit. True
-// when saved; false leaves the dialog open with the values as typed.
-// Under form A the adult-row marks are checked first (formAMarksRefusal): a refusal is shown
-// and `focusSlot` puts the focus on the field of the slot.
+// runs it, given the checks to send with its first statements. Otherwise, in one transaction, the
+// grade row is re-read and locked, and when another user changed what this save writes, or the row
+// is gone, nothing is written and the row in memory takes what the table holds; otherwise the grade
+// row and the student's stage flags are written. The register row changes only after the commit.
+// True when saved; false leaves the dialog open with the values as typed. Under form A the
+// adult-row marks are checked first (formAMarksRefusal): a refusal is shown and `focusSlot` puts
+// the focus on the field of the slot.
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& session,
               GradeEntryValues& values, const std::function<void(int slot)>& focusSlot = {});
 

@@ -48,13 +48,12 @@ grading::GradingContext gradingOf(const EditorSession& s) {
     return g;
 }
 
-std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-levelMSaver(std::vector<int> numberSlots) {
+GradeSaver levelMSaver(std::vector<int> numberSlots) {
     const auto save = secondarySaver();
     return [save, numberSlots](sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
-                               GradeEntryValues& v) {
+                               GradeEntryValues& v, SaveChecks& checks) {
         for (int n : numberSlots) v.at(n).number = fieldNumber(v.at(n).text);
-        return save(conn, spec, s, v);
+        return save(conn, spec, s, v, checks);
     };
 }
 

@@ -37,8 +37,7 @@ DialogSpec levelMDialog(DialogKind kind);
 // The grading context of the session (the pass mark and learning contents of the program).
 grading::GradingContext gradingOf(const EditorSession& session);
 // The save of these dialogs: the typed numbers of `slots` taken, then the secondary save.
-std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-levelMSaver(std::vector<int> numberSlots);
+GradeSaver levelMSaver(std::vector<int> numberSlots);
 
 // The conduct and special grade of period p (1-3) from its cell (9, 17, 41): selection 2p-1
 // the conduct index, 2p the special-grade index. A code of the code list gives its index and

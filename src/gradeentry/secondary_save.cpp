@@ -9,7 +9,9 @@
 #include "gradeentry/secondary_recompute.h"
 #include "gradeentry/secondary_save_queries.h"
 #include "grading/absence_queries.h"
-#include "platform/gui/messages.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+#include "register/grid_queries.h"
 
 #include <QHash>
 
@@ -95,11 +97,46 @@ QString secondaryChangedMeanwhileText() {
         "se grabaron. Cierre y vuelva a abrir el registro para ver los valores grabados...");
 }
 
+namespace {
+
+// The student's absence total as the rules ask for it under form E: counted from the rows read
+// with the save, for the edited student at the save's date (the only one the rules ask for);
+// read apart for any other.
+grading::AbsenceTotal absencesRead(sql::QueryResult& types, sql::QueryResult& absences,
+                                   const SecondaryContext& ctx, const QString& student,
+                                   sql::Connection& conn) {
+    grading::AbsenceTypeTable table;
+    grading::readAbsenceTypes(types, table, false);
+    const QList<grading::AbsenceRow> rows = grading::absenceRows(absences);
+    const grading::AbsenceTotal apart =
+        onceEach(grading::absenceTotalFrom(conn, ctx.grading, ctx.level));
+    return [table, rows, ctx, student, apart](const QString& school, const QString& code,
+                                              const QDate& date) {
+        if (school != ctx.grading.school || code != student || date != ctx.grading.today)
+            return apart(school, code, date);
+        grading::AbsenceTypeTable fresh = table;
+        return grading::countUpToLimit(ctx.level, fresh, rows);
+    };
+}
+
+// A write of the save to one grade row of a changed row's area group, in the order the save
+// sends them.
+struct GroupWrite {
+    qint64 rowId = 0;
+    bool update = false;  // false when the row holds the columns already
+    QList<ColumnValue> columns;
+    // A pending subject of an earlier year: its transcript row's read in the save's second
+    // batch, the colloquium mark as stored and the approval date (dd-mm-yy) it is filled with.
+    int transcriptAt = -1;
+    base::Decimal colloquium;
+    QString date;
+};
+
+}  // namespace
+
 bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEntryValues& values,
-                         QChar form) {
+                         QChar form, SaveChecks* checks) {
     SecondaryContext ctx = contextOf(s, form);
-    if (form == u'E' && !ctx.grading.learningContents)
-        ctx.absences = onceEach(grading::absenceTotalFrom(conn, ctx.grading, ctx.level));
     GradeEntryValues v = values;
     recomputeFinal(ctx, v);
 
@@ -108,19 +145,49 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
     const reg::RegisterRow& edited = before[s.index];
     const QString student = edited.studentDocument();
     const QString course = base::padRight(edited.planKey(), 15) + edited.divisionShift();
-    recomputeSecondary(ctx, v, groupOf(s, edited), rows, s.index);
+    const QString& teacher = s.context.teacher;
+    const bool withAbsences = form == u'E' && !ctx.grading.learningContents;
 
-    const bool ok = saveUnlessChanged(
+    // First round trip: the checks, the student's absences when the rules count them, BEGIN, and
+    // the student's grade rows of the course and stage flags, locked. Second, only when pending
+    // subjects of earlier years are written: their transcript rows, locked. Third: the writes
+    // and COMMIT.
+    int typesAt = -1, absencesAt = -1, gradesAt = -1, flagsAt = -1;
+    QList<reg::Record> records;
+    QList<GroupWrite> plan;
+    StoredRefusal refusal = StoredRefusal::None;
+    bool stopped = false;  // by the checks, which have said why
+    const bool ok = db::saveInThreeBatches(
         conn,
-        [&](StoredRefusal& refusal) {
-            const std::optional<QList<reg::Record>> records =
-                lockCourseGradeRows(conn, ctx.grading.school, course, ctx.grading.year, student);
-            if (!records) return false;
+        [&](sql::Batch& b) {
+            if (checks) checks->add(b);
+            if (!withAbsences) return;
+            typesAt = b.add(grading::absenceTypesStatement(ctx.grading.school));
+            absencesAt =
+                b.add(grading::studentAbsencesStatement(ctx.grading, student, ctx.grading.today));
+        },
+        [&](sql::Batch& b) {
+            gradesAt = b.add(lockCourseGradeRowsStatement(ctx.grading.school, course,
+                                                          ctx.grading.year, student));
+            flagsAt = b.add(lockStageFlagsStatement(s.student.rowId));
+            conn.addColumnLookup(b, QStringLiteral("medio"));
+            conn.addColumnLookup(b, QStringLiteral("alumnos"));
+        },
+        [&](sql::Batch& first, sql::Batch& more) {
+            if (checks && !checks->pass(first)) {
+                stopped = true;
+                return db::SaveDecision::Stop;
+            }
+            if (withAbsences)
+                ctx.absences =
+                    absencesRead(*first.take(typesAt), *first.take(absencesAt), ctx, student, conn);
+            recomputeSecondary(ctx, v, groupOf(s, edited), rows, s.index);
+            records = reg::recordsOf(*first.take(gradesAt));
             for (int i = 0; i < rows.size(); ++i) {
                 reg::RegisterRow& row = rows[i];
                 if (!row.changed()) continue;
                 const QString rowStudent = row.studentDocument();
-                const QString plan = row.planKey();
+                const QString plan15 = row.planKey();
                 const int year = row.number(m::Year).toInt();
                 const QStringList group = groupOf(s, row);
                 const QDate groupDate = latestGroupDate(rows, rowStudent, group);
@@ -135,64 +202,78 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                     row.setText(m::ExamDate, base::dateToText(date));
 
                 // The row itself, addressed by its own id: what the teacher saw must still stand.
-                const int own = recordWithId(*records, row.rowId());
-                if (own < 0 || !unchangedSinceLoad(ctx, before[i], (*records)[own])) {
+                const int own = recordWithId(records, row.rowId());
+                if (own < 0 || !unchangedSinceLoad(ctx, before[i], records[own])) {
                     refusal = own < 0 ? StoredRefusal::Missing : StoredRefusal::ChangedMeanwhile;
-                    return false;
+                    return db::SaveDecision::Stop;
                 }
                 for (const QString& subject : group) {
                     const int at = subject == row.subjectKey()
                                        ? own
-                                       : siblingRecord(*records, rowStudent, subject, year, plan);
+                                       : siblingRecord(records, rowStudent, subject, year, plan15);
                     if (at < 0) continue;
-                    const reg::Record& stored = (*records)[at];
-                    const qint64 id = stored.number(QStringLiteral("sql_rowid")).toInt();
-                    if (!sameAsStored(columns, stored) &&
-                        !updateSecondaryRow(conn, id, columns, s.context.teacher))
-                        return false;
-                    if (stored.toInt(QStringLiteral("c_lectivo")) >= ctx.grading.year) continue;
-                    // A pending subject of an earlier year: its transcript row follows the
-                    // colloquium mark as stored.
-                    const std::optional<qint64> transcript = transcriptRowId(
-                        conn, ctx.grading.school, rowStudent,
-                        base::padRight(stored.text(QStringLiteral("curso")), 15).left(15),
-                        base::padRight(stored.text(QStringLiteral("materia")), 4));
-                    if (!transcript) return false;
-                    if (*transcript == 0) continue;
-                    const base::Decimal colloquium = stored.number(QStringLiteral("coloquio"));
-                    const bool passes = colloquium >= ctx.grading.passMark;
-                    if (passes ? !fillTranscript(
-                                     conn, *transcript,
-                                     base::dateToShortText(base::textToDate(row.text(m::ExamDate))),
-                                     transcriptNumbers(colloquium))
-                               : !resetTranscript(conn, *transcript))
-                        return false;
-                    if (!setProcess(conn, id, passes)) return false;
+                    const reg::Record& stored = records[at];
+                    GroupWrite w;
+                    w.rowId = stored.number(QStringLiteral("sql_rowid")).toInt();
+                    w.update = !sameAsStored(columns, stored);
+                    w.columns = columns;
+                    if (stored.toInt(QStringLiteral("c_lectivo")) < ctx.grading.year) {
+                        // A pending subject of an earlier year: its transcript row follows the
+                        // colloquium mark as stored.
+                        w.transcriptAt = more.add(lockTranscriptStatement(
+                            ctx.grading.school, rowStudent,
+                            base::padRight(stored.text(QStringLiteral("curso")), 15).left(15),
+                            base::padRight(stored.text(QStringLiteral("materia")), 4)));
+                        w.colloquium = stored.number(QStringLiteral("coloquio"));
+                        w.date = base::dateToShortText(base::textToDate(row.text(m::ExamDate)));
+                    }
+                    plan << w;
                 }
                 row.setChanged(false);
             }
-            // The student's stage flags: raised when the edited row shows the stage, never lowered.
+            return db::SaveDecision::Write;
+        },
+        [&](sql::Batch& first, sql::Batch& more, sql::Batch& writes) {
+            for (const GroupWrite& w : plan) {
+                if (w.update) writes.add(secondaryRowUpdate(conn, w.rowId, w.columns, teacher));
+                if (w.transcriptAt < 0) continue;
+                const std::optional<qint64> transcript =
+                    transcriptRowIdOf(*more.take(w.transcriptAt));
+                if (!transcript) return db::SaveDecision::Fail;
+                if (*transcript == 0) continue;
+                const bool passes = w.colloquium >= ctx.grading.passMark;
+                writes.add(passes ? fillTranscriptStatement(*transcript, w.date,
+                                                            transcriptNumbers(w.colloquium))
+                                  : resetTranscriptStatement(*transcript));
+                writes.add(processStatement(w.rowId, passes));
+            }
+            // The student's stage flags: raised when the edited row shows the stage, never
+            // lowered.
             const std::array<bool, 3> filled = stagesFilled(rows[s.index]);
-            if (std::none_of(filled.begin(), filled.end(), [](bool b) { return b; })) return true;
-            const std::optional<std::array<bool, 3>> flags = lockStageFlags(conn, s.student.rowId);
-            if (!flags) return false;
+            if (std::none_of(filled.begin(), filled.end(), [](bool b) { return b; }))
+                return db::SaveDecision::Write;
+            const std::optional<std::array<bool, 3>> flags = stageFlagsOf(*first.take(flagsAt));
+            if (!flags) return db::SaveDecision::Fail;
             QStringList raise;
             for (int k = 0; k < 3; ++k)
                 if (filled[size_t(k)] && !(*flags)[size_t(k)]) raise << kStageColumns[k];
-            return raise.isEmpty() || raiseStageFlags(conn, s.student.rowId, raise);
+            if (!raise.isEmpty())
+                writes.add(raiseStageFlagsStatement(conn, s.student.rowId, raise));
+            return db::SaveDecision::Write;
         },
-        secondaryChangedMeanwhileText());
-    if (!ok) return false;
+        db::OnFailure::Quiet);
+    if (!ok) {
+        if (!stopped) showStoredRefusal(refusal, secondaryChangedMeanwhileText());
+        return false;
+    }
     for (reg::RegisterRow& r : rows) r.setChanged(false);
     *s.rows = rows;
     return true;
 }
 
-std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-secondarySaver() {
-    return [](sql::Connection& conn, const DialogSpec&, EditorSession& s, GradeEntryValues& v) {
-        return saveSecondaryGrades(conn, s, v, s.form);
-    };
+GradeSaver secondarySaver() {
+    return [](sql::Connection& conn, const DialogSpec&, EditorSession& s, GradeEntryValues& v,
+              SaveChecks& checks) { return saveSecondaryGrades(conn, s, v, s.form, &checks); };
 }
 
 }  // namespace gradeentry

@@ -33,16 +33,20 @@ class Connection;
 // row to every subject of its area group, fills or resets the transcript rows of pending
 // subjects and raises the student's stage flags. The register rows take the result only after the
 // commit, with their changed flags cleared. True when saved; false leaves the dialog open.
+// Three round trips at most: the checks, the absences the rules count, BEGIN and the locked
+// reads; the transcript rows of pending subjects, when there are any; the writes and COMMIT.
 namespace gradeentry {
 
 struct EditorSession;
 
+class SaveChecks;
+
+// `checks`, when given, go in the save's first round trip and stop it when they do not pass.
 bool saveSecondaryGrades(sql::Connection& conn, EditorSession& session,
-                         const GradeEntryValues& values, QChar form);
+                         const GradeEntryValues& values, QChar form, SaveChecks* checks = nullptr);
 
 // The DialogSpec::saver of the level-M dialogs (every form but O).
-std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-secondarySaver();
+GradeSaver secondarySaver();
 
 // The refusal when another user changed one of the rows being written.
 QString secondaryChangedMeanwhileText();

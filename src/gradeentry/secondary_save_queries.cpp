@@ -4,7 +4,6 @@
 #include "gradeentry/grade_save_queries.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
-#include "register/grid_queries.h"
 
 namespace gradeentry {
 
@@ -20,73 +19,74 @@ QString textLiteral(const QString& text) {
 
 }  // namespace
 
-std::optional<QList<reg::Record>> lockCourseGradeRows(sql::Connection& conn, const QString& school,
-                                                      const QString& course, int year,
-                                                      const QString& student) {
-    const QString ofStudent =
-        student.isEmpty() ? QString() : QStringLiteral(" AND codigo=") + textLiteral(student);
-    auto q = conn.Query(
-        QStringLiteral("SELECT * FROM medio WHERE colegio=%1 AND curso=%2 AND (c_lectivo=%3 OR "
-                       "(c_lectivo<%3 AND condicion='REG.'))%4 ORDER BY codigo, materia, "
-                       "c_lectivo DESC FOR UPDATE")
-            .arg(textLiteral(school), textLiteral(course),
-                 db::CLIPVALUE2SQL(base::Value::number(year)), ofStudent));
-    if (!q->ok()) return std::nullopt;
-    return reg::recordsOf(*q);
+QString lockCourseGradeRowsStatement(const QString& school, const QString& course, int year,
+                                     const QString& student) {
+    return QStringLiteral(
+               "SELECT * FROM medio WHERE colegio=%1 AND curso=%2 AND (c_lectivo=%3 OR "
+               "(c_lectivo<%3 AND condicion='REG.')) AND codigo=%4 ORDER BY codigo, materia, "
+               "c_lectivo DESC FOR UPDATE")
+        .arg(textLiteral(school), textLiteral(course), db::CLIPVALUE2SQL(base::Value::number(year)),
+             textLiteral(student));
 }
 
-bool updateSecondaryRow(sql::Connection& conn, qint64 rowId, const QList<ColumnValue>& columns,
-                        const QString& teacher) {
-    return updateGradeRow(conn, QStringLiteral("medio"), rowId, columns, teacher);
+std::optional<QString> secondaryRowUpdate(sql::Connection& conn, qint64 rowId,
+                                          const QList<ColumnValue>& columns,
+                                          const QString& teacher) {
+    return gradeRowUpdate(conn, QStringLiteral("medio"), rowId, columns, teacher);
 }
 
-std::optional<qint64> transcriptRowId(sql::Connection& conn, const QString& school,
-                                      const QString& student, const QString& plan,
-                                      const QString& subject) {
-    auto q = conn.Query(QStringLiteral("SELECT condicion,fecha,numeros,sql_rowid FROM anali_no "
-                                       "WHERE colegio=%1 AND codigo=%2 AND curso=%3 AND "
-                                       "materia=%4 LIMIT 1 FOR UPDATE")
-                            .arg(textLiteral(school), textLiteral(student), textLiteral(plan),
-                                 textLiteral(subject)));
-    if (!q->ok()) return std::nullopt;
-    if (q->LastRec() == 0) return qint64(0);
-    return qint64(q->toInt(u"sql_rowid"));
+QString lockTranscriptStatement(const QString& school, const QString& student, const QString& plan,
+                                const QString& subject) {
+    return QStringLiteral(
+               "SELECT condicion,fecha,numeros,sql_rowid FROM anali_no WHERE colegio=%1 AND "
+               "codigo=%2 AND curso=%3 AND materia=%4 LIMIT 1 FOR UPDATE")
+        .arg(textLiteral(school), textLiteral(student), textLiteral(plan), textLiteral(subject));
 }
 
-bool fillTranscript(sql::Connection& conn, qint64 rowId, const QString& date,
-                    const QString& numbers) {
-    return conn.Execute(QStringLiteral("UPDATE anali_no SET condicion='REG.', fecha=%1, numeros=%2 "
-                                       "WHERE sql_rowid=%3")
-                            .arg(textLiteral(date), textLiteral(numbers), idLiteral(rowId)));
+std::optional<qint64> transcriptRowIdOf(sql::QueryResult& q) {
+    if (!q.ok()) return std::nullopt;
+    if (q.LastRec() == 0) return qint64(0);
+    return qint64(q.toInt(u"sql_rowid"));
 }
 
-bool resetTranscript(sql::Connection& conn, qint64 rowId) {
-    return conn.Execute(QStringLiteral("UPDATE anali_no SET condicion='______', "
-                                       "fecha='________', numeros='__________' "
-                                       "WHERE sql_rowid=%1")
-                            .arg(idLiteral(rowId)));
+QString fillTranscriptStatement(qint64 rowId, const QString& date, const QString& numbers) {
+    return QStringLiteral(
+               "UPDATE anali_no SET condicion='REG.', fecha=%1, numeros=%2 WHERE sql_rowid=%3")
+        .arg(textLiteral(date), textLiteral(numbers), idLiteral(rowId));
 }
 
-bool setProcess(sql::Connection& conn, qint64 gradeRowId, bool process) {
-    return conn.Execute(
-        QStringLiteral("UPDATE medio SET proceso=%1 WHERE sql_rowid=%2")
-            .arg(process ? QStringLiteral("1") : QStringLiteral("0"), idLiteral(gradeRowId)));
+QString resetTranscriptStatement(qint64 rowId) {
+    return QStringLiteral(
+               "UPDATE anali_no SET condicion='______', fecha='________', numeros='__________' "
+               "WHERE sql_rowid=%1")
+        .arg(idLiteral(rowId));
 }
 
-std::optional<std::array<bool, 3>> lockStageFlags(sql::Connection& conn, qint64 studentRowId) {
-    auto q = conn.Query(QStringLiteral("SELECT etapa_1, etapa_2, etapa_3 FROM alumnos "
-                                       "WHERE sql_rowid=%1 FOR UPDATE")
-                            .arg(idLiteral(studentRowId)));
-    if (!q->ok() || q->LastRec() == 0) return std::nullopt;
-    return std::array<bool, 3>{q->value(u"etapa_1").toBool(), q->value(u"etapa_2").toBool(),
-                               q->value(u"etapa_3").toBool()};
+QString processStatement(qint64 gradeRowId, bool process) {
+    return QStringLiteral("UPDATE medio SET proceso=%1 WHERE sql_rowid=%2")
+        .arg(process ? QStringLiteral("1") : QStringLiteral("0"), idLiteral(gradeRowId));
 }
 
-bool raiseStageFlags(sql::Connection& conn, qint64 studentRowId, const QStringList& columns) {
+QString lockStageFlagsStatement(qint64 studentRowId) {
+    return QStringLiteral(
+               "SELECT etapa_1, etapa_2, etapa_3 FROM alumnos WHERE sql_rowid=%1 "
+               "FOR UPDATE")
+        .arg(idLiteral(studentRowId));
+}
+
+std::optional<std::array<bool, 3>> stageFlagsOf(sql::QueryResult& q) {
+    if (!q.ok() || q.LastRec() == 0) return std::nullopt;
+    q.GoTop();
+    return std::array<bool, 3>{q.value(u"etapa_1").toBool(), q.value(u"etapa_2").toBool(),
+                               q.value(u"etapa_3").toBool()};
+}
+
+std::optional<QString> raiseStageFlagsStatement(sql::Connection& conn, qint64 studentRowId,
+                                                const QStringList& columns) {
     QList<base::Value> values;
     for (int i = 0; i < columns.size(); ++i) values << base::Value::logical(true);
-    return conn.Update(QStringLiteral("alumnos"), columns, values,
-                       QStringLiteral("sql_rowid=") + idLiteral(studentRowId));
+    return conn.updateStatement(QStringLiteral("alumnos"), columns, values,
+                                QStringLiteral("sql_rowid=") + idLiteral(studentRowId));
 }
 
 }  // namespace gradeentry

@@ -65,19 +65,24 @@ bool CAR_TFALTA(sql::Connection& conn, const QString& school, AbsenceTypeTable& 
     return true;
 }
 
-Decimal SUMATODO(sql::Connection& conn, const GradingContext& ctx, const LevelRow& level,
-                 const QString& student, AbsenceTypeTable& table, const QDate& date) {
+QString studentAbsencesStatement(const GradingContext& ctx, const QString& student,
+                                 const QDate& date) {
     // `ausentes` has no school-year column: the year's rows are those from 1 January of it.
     QString from;
     if (ctx.year > 0) {
         from = QStringLiteral(" AND fecha>=%1").arg(db::CLIPVALUE2SQL(QDate(ctx.year, 1, 1)));
     }
-    auto q = conn.Query(
-        QStringLiteral("SELECT fecha, codi_falta, cantidad, justifica, tipofalta, sql_rowid "
-                       "FROM ausentes WHERE colegio=%1 AND codigo=%2%3 AND fecha<=%4 "
-                       "ORDER BY fecha, sql_rowid")
-            .arg(db::CLIPVALUE2SQL(ctx.school), db::CLIPVALUE2SQL(student), from,
-                 db::CLIPVALUE2SQL(date)));
+    return QStringLiteral(
+               "SELECT fecha, codi_falta, cantidad, justifica, tipofalta, sql_rowid "
+               "FROM ausentes WHERE colegio=%1 AND codigo=%2%3 AND fecha<=%4 "
+               "ORDER BY fecha, sql_rowid")
+        .arg(db::CLIPVALUE2SQL(ctx.school), db::CLIPVALUE2SQL(student), from,
+             db::CLIPVALUE2SQL(date));
+}
+
+Decimal SUMATODO(sql::Connection& conn, const GradingContext& ctx, const LevelRow& level,
+                 const QString& student, AbsenceTypeTable& table, const QDate& date) {
+    auto q = conn.Query(studentAbsencesStatement(ctx, student, date));
     return countUpToLimit(level, table, absenceRows(*q));
 }
 

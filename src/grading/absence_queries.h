@@ -25,6 +25,9 @@ bool CAR_TFALTA(sql::Connection& conn, const QString& school, AbsenceTypeTable& 
 // `table` is the school's types freshly loaded (counters at 0).
 Decimal SUMATODO(sql::Connection& conn, const GradingContext& ctx, const LevelRow& level,
                  const QString& student, AbsenceTypeTable& table, const QDate& date);
+// SUMATODO's statement, for a batch: the student's rows to count.
+QString studentAbsencesStatement(const GradingContext& ctx, const QString& student,
+                                 const QDate& date);
 
 // What FUNPROME asks for form E: the school's types loaded without totals, then SUMATODO.
 AbsenceTotal absenceTotalFrom(sql::Connection& conn, const GradingContext& ctx,

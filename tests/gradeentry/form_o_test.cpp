@@ -139,7 +139,7 @@ class FormO : public EntryFixture {
     bool save(EditorSession& s, GradeEntryValues& v) {
         const DialogSpec& spec = *dialogSpec(s.level.letter() == u'P' ? DialogKind::ValoracionP
                                                                       : DialogKind::ValoracionM);
-        return spec.saver(*conn, spec, s, v);
+        return formOSaver()(*conn, spec, s, v);
     }
 
     QList<QStringList> primary() {

@@ -1,5 +1,7 @@
 #include "gradeentry/secondary_save.h"
 #include "entry_fixture.h"
+#include "fault_sweep.h"
+#include "gradeentry/grade_save.h"
 #include "gradeentry/scales.h"
 #include "gradeentry/secondary_recompute.h"
 #include "platform/sql/query_result.h"
@@ -214,7 +216,8 @@ TEST_F(SecondarySave, StatementsDoNotGrowWithTheCourse) {
         s.grouping = 1;
         conn->resetRoundTrips();
         EXPECT_TRUE(saveSecondaryGrades(*conn, s, marked(), u'T'));
-        return conn->roundTrips();
+        EXPECT_EQ(conn->roundTrips(), 2u) << "BEGIN and the locked reads, then the writes";
+        return conn->statementsSent();
     };
     const auto unsaved = [&] {
         db.exec(
@@ -235,4 +238,104 @@ TEST_F(SecondarySave, StatementsDoNotGrowWithTheCourse) {
     // BEGIN, the locked read, two rows of the area group, the stage flags read and raised, COMMIT.
     EXPECT_EQ(course, 7u);
     EXPECT_EQ(row("SELECT COUNT(*) FROM medio WHERE usuario_q IS NOT NULL"), QStringList({"2"}));
+}
+
+// As the save button runs it (GRABATOR with the level-M saver) under form E without learning
+// contents, so that the rules count the student's absences: the checks, the absences, BEGIN and
+// the locked reads go in one round trip; the transcript rows of a pending subject in a second;
+// the writes and COMMIT in the last.
+class SecondarySaveButton : public SecondarySave {
+  protected:
+    void SetUp() override {
+        SecondarySave::SetUp();
+        db.exec(
+            "INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES "
+            "('20111222', '0150', ' 4A M0303M', '907'), ('20111222', '0150', ' 4A M0303M', "
+            "'101');\n"
+            "INSERT INTO t_faltas (colegio, codigo, nombre, tipofalta, cantidad, acumula, "
+            "hastacu, incide, tardjusti, tardacumu) VALUES ('0150', '01', 'Inasistencia', 1, 1, "
+            "0, 0, 0, 0, 0);\n"
+            "INSERT INTO ausentes (colegio, codigo, fecha, codi_falta, cantidad, justifica, "
+            "tipofalta) VALUES ('0150', '40000010', '2026-04-01', '01', 3, 0, 1)");
+        spec.saver = secondarySaver();
+    }
+
+    // Saves the row `index` of the grid `rows` as loaded (a copy).
+    bool save(reg::RegisterRowList rows, int index,
+              const std::function<void(EditorSession&)>& adjust = {}) {
+        drv.clear();
+        EditorSession s = secondarySession(rows, index);
+        s.form = s.course.form = u'E';
+        s.level.firstReadmission = 10;
+        if (adjust) adjust(s);
+        GradeEntryValues v = marked();
+        return GRABATOR(*conn, spec, s, v);
+    }
+
+    DialogSpec spec{};
+};
+
+TEST_F(SecondarySaveButton, SavesInThreeRoundTripsAtMost) {
+    struct Case {
+        const char* what;
+        int index;
+        quint64 roundTrips;
+    } cases[] = {
+        {"the area group of this year", 0, 2},
+        {"a pending subject and its transcript row", 3, 3},
+    };
+    save(gridRows(), 0);  // the connection learns the tables' columns
+    for (const Case& c : cases) {
+        const reg::RegisterRowList rows = gridRows();
+        conn->resetRoundTrips();
+        ASSERT_TRUE(save(rows, c.index)) << c.what << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(conn->roundTrips(), c.roundTrips) << c.what;
+        EXPECT_LE(conn->roundTrips(), 3u) << c.what;
+    }
+    EXPECT_EQ(row("SELECT e1_1, usuario_q FROM medio WHERE sql_rowid=102"),
+              QStringList({"7.00", kTeacher}));
+    EXPECT_EQ(transcripts().first(), QStringList({"51", "REG.", "20-03-26", "   7.50"}));
+    EXPECT_EQ(stages(), QStringList({"1", "0", "1"}));
+}
+
+// The post and the closing rule go in the save's first round trip: when they refuse, only
+// their message shows and nothing is written.
+TEST_F(SecondarySaveButton, TheChecksStopTheSaveBeforeAnyWrite) {
+    const auto before = stored();
+    const QStringList stagesBefore = stages();
+    const struct {
+        const char* what;
+        std::function<void(EditorSession&)> adjust;
+        QString message;
+    } cases[] = {
+        {"another course", [](EditorSession& s) { s.course.key = " 4B M0303M"; },
+         notTeachersSubjectText()},
+        {"closed", [](EditorSession& s) { s.level.closing.close1 = QDate(2026, 5, 12); },
+         closedText()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(save(gridRows(), 0, c.adjust)) << c.what;
+        EXPECT_EQ(messageTexts(), QStringList({"Atención|" + c.message})) << c.what;
+        EXPECT_EQ(stored(), before) << c.what;
+        EXPECT_EQ(stages(), stagesBefore) << c.what;
+        EXPECT_FALSE(conn->inTransaction()) << c.what;
+    }
+}
+
+// One fault at each statement of the save in turn, refused or its answer lost (COMMIT's too):
+// the grade rows, the transcript rows and the stage flags are left as they were or as saved,
+// and the save says which.
+TEST_F(SecondarySaveButton, AFaultAtAnyStatementLeavesNothingOrEverything) {
+    for (int index : {0, 3}) {
+        SCOPED_TRACE(index);
+        // The grid is read before the sweep: its statements are not the save's.
+        const reg::RegisterRowList rows = gridRows();
+        testsupport::FaultSweeper sweep(db, *conn, {"medio", "anali_no", "alumnos"},
+                                        [&] { return save(rows, index); });
+        const testsupport::FaultSweep r = sweep.run();
+        EXPECT_GE(r.statements, 8);
+        EXPECT_EQ(r.points, 2 * r.statements);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(QStringLiteral("grade (secondary, row %1)").arg(index));
+    }
 }
