@@ -256,6 +256,7 @@ reg::GridRequest Bench::byStudent(const Course& c) const {
     r.school = kSchool;
     r.level = c.level;
     r.studentDocument = studentOf_.at(QString(c.level));
+    r.courseKey = c.key;  // the course of the entry chosen in the selector
     r.grouping = reg::Grouping::ByStudent;
     r.teacherPosts << c.key + c.subject;
     return r;
