@@ -427,22 +427,25 @@ TEST_F(Attendance, EntryDialogUpdatesTheRegister) {
 
 // ---- loss of regular status
 
-// The register opens in a fixed number of statements, however many absences the student has.
+// The register opens in a fixed number of statements, however many absences the student has,
+// in two round trips (at school 0087 with the teacher's post as well).
 TEST_F(Attendance, StatementsDoNotGrowWithTheAbsences) {
-    const auto opening = [&] {
+    const auto opening = [&](const QString& school, const QString& student) {
         conn().resetRoundTrips();
-        model(RegisterKind::Absences, "0150", kAna, u'M');
-        return conn().roundTrips();
+        model(RegisterKind::Absences, school, student, u'M');
+        EXPECT_EQ(conn().roundTrips(), 2u) << school.toStdString();
+        return conn().statementsSent();
     };
     absences("('0150', '40000001', '2026-04-10', '01', 1, 0, 1, '')");
-    const quint64 one = opening();
+    const quint64 one = opening("0150", kAna);
     QStringList many;
     for (int day = 1; day <= 28; ++day)
         many << QStringLiteral("('0150', '40000001', '2026-08-%1', '01', 1, 0, 1, '')")
                     .arg(day, 2, 10, QChar(u'0'));
     absences(many.join(u','));
-    EXPECT_EQ(opening(), one);
+    EXPECT_EQ(opening("0150", kAna), one);
     EXPECT_EQ(one, 6u);
+    EXPECT_EQ(opening("0087", kBeto), 7u);
 }
 
 class Libre : public Attendance {

@@ -255,7 +255,7 @@ TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
 // ---- the dialog
 
 // The consultation reads a student's rows in a fixed number of statements, however many
-// subjects the student has.
+// subjects the student has, in two round trips (form E reads the absences as well).
 TEST_F(Consultation, StatementsDoNotGrowWithTheSubjects) {
     subjects(u'M', 12);
     const QString curso = kCourseM.planCourse();
@@ -267,11 +267,16 @@ TEST_F(Consultation, StatementsDoNotGrowWithTheSubjects) {
         db::server()->resetRoundTrips();
         EXPECT_TRUE(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid));
         EXPECT_EQ(grid.rows.size(), rows);
-        return db::server()->roundTrips();
+        EXPECT_EQ(db::server()->roundTrips(), 2u);
+        return db::server()->statementsSent();
     };
-    const quint64 twelve = reading("30111222", 12);
-    EXPECT_EQ(twelve, reading("30111223", 1));
-    EXPECT_EQ(twelve, 8u);
+    for (const QString form : {"T", "E"}) {
+        SCOPED_TRACE(form.toStdString());
+        setCourseForm(kCourseM, form);
+        const quint64 twelve = reading("30111222", 12);
+        EXPECT_EQ(twelve, reading("30111223", 1));
+        EXPECT_EQ(twelve, form == "E" ? 10u : 8u);
+    }
 }
 
 TEST_F(Consultation, DialogPerLevel) {
@@ -295,8 +300,11 @@ TEST_F(Consultation, DialogPerLevel) {
             t.scalar(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE codigo = '%1'").arg(doc))
                 .toLongLong();
         bool seen = false;
+        db::server()->resetRoundTrips();
         drv.on("BROW_CONSULTA", [&](Screen& s) {
             seen = true;
+            // The student's row and everything it decides, up to the dialog.
+            EXPECT_LE(db::server()->roundTrips(), 2u);
             auto b = s.browse(102);
             EXPECT_EQ(b.columns(), c.columns);
             EXPECT_EQ(b.frozenColumns(), 1);
