@@ -252,6 +252,42 @@ TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
     EXPECT_EQ(reg::columnText(layout.columns.last(), grid.rows[0], grid), QString());
 }
 
+// Form E without learning contents: the student's absences of the school year up to today,
+// counted by the school's types, clear the final of a student over the first readmission.
+TEST_F(Consultation, FormEFinalFollowsTheStudentsAbsences) {
+    setCourseForm(kCourseM, "E");
+    subjects(u'M', 1);
+    t.exec("UPDATE niveles SET p_reinc = 10, s_reinc = 5 WHERE colegio = '0150' AND codigo = 'M'");
+    t.exec(
+        "INSERT INTO t_faltas (colegio, codigo, nombre, tipofalta, cantidad, acumula, hastacu, "
+        "incide, tardjusti, tardacumu) VALUES ('0150', '01', 'Inasistencia', 1, 1, 0, 0, 0, 0, 0)");
+    t.exec(
+        QStringLiteral("INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, "
+                       "e1_1, e1_2, e2_1, e2_2) VALUES ('0150', '30111222', '%1', 'L001', "
+                       "2026, 1, 7, 7, 7, 7)")
+            .arg(kCourseM.planCourse()));
+    // Ten absences this year count; last year's, those after today, another school's and
+    // another student's do not.
+    t.exec(
+        "INSERT INTO ausentes (colegio, codigo, fecha, codi_falta, cantidad, justifica, "
+        "tipofalta) VALUES ('0150', '30111222', '2026-04-01', '01', 10, 0, 1), "
+        "('0150', '30111222', '2025-11-10', '01', 5, 0, 1), "
+        "('0150', '30111222', '2026-06-01', '01', 5, 0, 1), "
+        "('0087', '30111222', '2026-04-02', '01', 5, 0, 1), "
+        "('0150', '30111223', '2026-04-02', '01', 5, 0, 1)");
+    const auto finalText = [&] {
+        reg::GridContext grid;
+        const reg::ConsultedStudent s{"0150", "30111222", kCourseM.key, "ALUMNO"};
+        EXPECT_TRUE(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid));
+        return grid.rows.isEmpty() ? QString() : grid.rows[0].text(reg::medio::Final).trimmed();
+    };
+    EXPECT_EQ(finalText(), QStringLiteral("7.00"));
+    t.exec(
+        "INSERT INTO ausentes (colegio, codigo, fecha, codi_falta, cantidad, justifica, "
+        "tipofalta) VALUES ('0150', '30111222', '2026-05-13', '01', 1, 0, 1)");
+    EXPECT_EQ(finalText(), QStringLiteral("--.--"));
+}
+
 // ---- the dialog
 
 // The consultation reads a student's rows in a fixed number of statements, however many
@@ -322,6 +358,68 @@ TEST_F(Consultation, DialogPerLevel) {
         t.exec("DELETE FROM materias");
     }
     EXPECT_TRUE(drv.messages().isEmpty());
+}
+
+// Opened from a student's row, the consultation reads the row's own school: its year and its
+// subjects.
+TEST_F(Consultation, OpensOnTheSchoolOfTheStudentsRow) {
+    t.exec(
+        "INSERT INTO parametros (codigo, colegio, c_lectivo, apruebacon, con_aprendizajes, "
+        "alumnos_varias_veces) VALUES ('0087', 'COLEGIO', 2025, 7, 0, 0)");
+    level("0087", "T", "Colegio (T)");
+    subject("0087", "L", "001", "ANATOMÍA");
+    subjects(u'T', 1);
+    student("0087", "30111222", "ALUMNO DEL 0087", kCourseT.key);
+    record(u'T', kCourseT.planCourse(), 1, QString(), 2025, "0087");
+    record(u'T', kCourseT.planCourse(), 1, QString(), 2026, "0087");
+    record(u'T', kCourseT.planCourse(), 1, QString(), 2026, "0150");
+    const qint64 rowId =
+        t.scalar("SELECT sql_rowid FROM alumnos WHERE colegio = '0087'").toLongLong();
+    bool seen = false;
+    drv.on("BROW_CONSULTA", [&](Screen& s) {
+        seen = true;
+        EXPECT_EQ(s.browse(102).rows(), 1);
+        EXPECT_EQ(s.browse(102).cell(0, 0).trimmed(), QStringLiteral("ANATOMÍA"));
+        EXPECT_EQ(s.text(100).trimmed(), QStringLiteral("ALUMNO DEL 0087"));
+        s.press(104);
+    });
+    reg::CONSUFALSA(3, rowId, u'T');
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(drv.messages().isEmpty());
+}
+
+// A read the server refuses is reported, and the consultation shows the notice, never rows
+// read in part.
+TEST_F(Consultation, ARefusedReadIsReportedAndShowsNoRows) {
+    setCourseForm(kCourseM, "E");
+    subjects(u'M', 1);
+    student("0150", "30111222", "ALUMNO", kCourseM.key);
+    record(u'M', kCourseM.planCourse(), 1, QString());
+    const qint64 rowId =
+        t.scalar("SELECT sql_rowid FROM alumnos WHERE codigo = '30111222'").toLongLong();
+    int shown = 0;
+    quint64 statements = 0;
+    drv.on("BROW_CONSULTA", [&](Screen& s) {
+        ++shown;
+        statements = db::server()->statementsSent();
+        s.press(104);
+    });
+    db::server()->resetRoundTrips();
+    reg::CONSUFALSA(3, rowId, u'M');
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(statements, 11u);
+    for (int n = 1; n <= int(statements); ++n) {
+        SCOPED_TRACE(n);
+        drv.clear();
+        db::server()->failStatement(n);
+        reg::CONSUFALSA(3, rowId, u'M');
+        EXPECT_EQ(shown, 1);
+        ASSERT_EQ(drv.messages().size(), 2) << drv.events().join("\n").toStdString();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+        EXPECT_EQ(drv.messages()[1].text,
+                  QStringLiteral("No existen calificaciones registradas del alumno "
+                                 "seleccionado..."));
+    }
 }
 
 TEST_F(Consultation, NoticeWithoutRows) {
