@@ -33,7 +33,7 @@ std::optional<int> yearOf(sql::QueryResult& q) {
     return q.toInt(u"c_lectivo");
 }
 
-// The student's row: its columns from `from` ("FROM alumnos WHERE ...").
+// The student's read after its columns: "FROM alumnos WHERE ... LIMIT 1".
 QString studentRowOf(const QString& school, const QString& student) {
     return QStringLiteral("FROM alumnos WHERE colegio=%1 AND codigo=%2 LIMIT 1")
         .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student));

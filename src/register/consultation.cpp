@@ -58,10 +58,6 @@ void showDialog(GridContext& grid) {
     dlg.activate();
 }
 
-}  // namespace
-
-namespace {
-
 // Where the first round trip's reads are in its batch.
 struct FirstReads {
     int params = -1;
