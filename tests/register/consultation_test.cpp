@@ -147,6 +147,14 @@ class Consultation : public GridDb {
         GridDb::SetUp();
         t.exec("UPDATE niveles SET final = '2026-11-30'");
     }
+    // School 0087: year 2025, pass mark 7, level T and one subject.
+    void secondSchool() {
+        t.exec(
+            "INSERT INTO parametros (codigo, colegio, c_lectivo, apruebacon, con_aprendizajes, "
+            "alumnos_varias_veces) VALUES ('0087', 'COLEGIO', 2025, 7, 0, 0)");
+        level("0087", "T", "Colegio (T)");
+        subject("0087", "L", "001", "ANATOMÍA");
+    }
     void subjects(QChar level, int count) {
         const QString decual = level == u'I' ? QStringLiteral("I") : QStringLiteral("L");
         for (int i = 1; i <= count; ++i)
@@ -230,11 +238,7 @@ TEST_F(Consultation, RecordsOfSubjectsMissingFromTheSchoolAreShown) {
 TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
     // The school of the last grid (0150) has pass mark 6 and year 2026; the student's has 7
     // and 2025.
-    t.exec(
-        "INSERT INTO parametros (codigo, colegio, c_lectivo, apruebacon, con_aprendizajes, "
-        "alumnos_varias_veces) VALUES ('0087', 'COLEGIO', 2025, 7, 0, 0)");
-    level("0087", "T", "Colegio (T)");
-    subject("0087", "L", "001", "ANATOMÍA");
+    secondSchool();
     record(u'T', kCourseT.planCourse(), 1, QString(), 2025, "0087");
     record(u'T', kCourseT.planCourse(), 1, QString(), 2026, "0087");
     reg::GridContext grid;
@@ -363,11 +367,7 @@ TEST_F(Consultation, DialogPerLevel) {
 // Opened from a student's row, the consultation reads the row's own school: its year and its
 // subjects.
 TEST_F(Consultation, OpensOnTheSchoolOfTheStudentsRow) {
-    t.exec(
-        "INSERT INTO parametros (codigo, colegio, c_lectivo, apruebacon, con_aprendizajes, "
-        "alumnos_varias_veces) VALUES ('0087', 'COLEGIO', 2025, 7, 0, 0)");
-    level("0087", "T", "Colegio (T)");
-    subject("0087", "L", "001", "ANATOMÍA");
+    secondSchool();
     subjects(u'T', 1);
     student("0087", "30111222", "ALUMNO DEL 0087", kCourseT.key);
     record(u'T', kCourseT.planCourse(), 1, QString(), 2025, "0087");
