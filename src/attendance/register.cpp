@@ -9,7 +9,6 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "db/session.h"
-#include "grading/absence_queries.h"
 #include "platform/gui/gui.h"
 
 #include <algorithm>
@@ -354,51 +353,52 @@ EntryDialogs& entryDialogs() {
 
 std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInput& input) {
     app::CODI_COLEGIO = input.school;
-    const std::optional<int> year = schoolYear(conn, input.school);
-    if (!year) {
+    // Two round trips: the rows the register opens on, then its list by the level's periods.
+    const bool absences = input.kind == RegisterKind::Absences;
+    const QString teacher = app::OMAIN().mDOCU;
+    const Opening o = readOpening(
+        conn, {input.school, input.student, input.level, absences,
+               absences && listsAbsencesBySubject(base::trim(input.school)) ? teacher : QString()});
+    if (!o.year) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Establecimiento ") +
                           base::trim(input.school) + QStringLiteral(" - Verifique..."),
                       kAttention);
         return std::nullopt;
     }
-    app::C_LECTIVO = *year;
-    const std::optional<StudentRow> student = readStudent(conn, input.school, input.student);
-    if (!student) {
+    app::C_LECTIVO = *o.year;
+    if (!o.student) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Alumno ") +
                           base::trim(input.student) +
                           QStringLiteral(" en el Establecimiento - Verifique..."),
                       kAttention);
         return std::nullopt;
     }
-    const std::optional<LevelRecord> level = readLevel(conn, input.school, input.level);
-    if (!level) {
+    if (!o.level) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Nivel ") + input.level +
                           QStringLiteral(" del Establecimiento - Verifique..."),
                       kAttention);
         return std::nullopt;
     }
+    // A refused read of the events, types or post has been reported: the register does not
+    // open on rows it could not read (a LIBRE student would show as regular).
+    if (!o.read) return std::nullopt;
 
     RegisterModel m;
     m.kind = input.kind;
-    m.ctx = Context{input.school, *year, app::OMAIN().mDOCU, app::FECHASIS};
-    m.student = *student;
-    m.level = *level;
+    m.ctx = Context{input.school, *o.year, teacher, app::FECHASIS};
+    m.student = *o.student;
+    m.level = *o.level;
     m.posts = input.posts;
 
-    const QList<NewsRow> events = readEvents(conn, input.school, student->code);
     NewsRow deciding;
-    if (!events.isEmpty() && LIBRES_0(events, level->start, m.libreReason, &deciding)) {
+    if (!o.events.isEmpty() && LIBRES_0(o.events, o.level->start, m.libreReason, &deciding)) {
         m.libre = true;
-        gui::msgAlert(libreNoticeText(student->name, m.libreReason, deciding.date), kAttention);
+        gui::msgAlert(libreNoticeText(o.student->name, m.libreReason, deciding.date), kAttention);
     }
 
-    if (m.kind == RegisterKind::Absences) {
-        grading::CAR_TFALTA(conn, input.school, m.types, true);
-        const QString school = base::trim(input.school);
-        if (listsAbsencesBySubject(school)) {
-            m.subjectFilter = absenceSubjectFilter(
-                school, teacherPostInCourse(conn, input.school, m.ctx.teacher, student->course));
-        }
+    if (absences) {
+        m.types = o.types;
+        m.subjectFilter = absenceSubjectFilter(base::trim(input.school), o.post);
     }
     reloadList(conn, m);
     return m;

@@ -1,6 +1,7 @@
 #include "attendance/register_queries.h"
 
 #include "db/session.h"
+#include "grading/absence_queries.h"
 #include "platform/sql/connection.h"
 
 namespace attendance {
@@ -20,79 +21,151 @@ QString thisYearOnly(const Context& ctx, const QString& column) {
     return QStringLiteral(" AND %1>=%2").arg(column, CLIPVALUE2SQL(ctx.yearStart()));
 }
 
-std::optional<int> schoolYear(sql::Connection& conn, const QString& school) {
-    auto q = conn.Query(QStringLiteral("SELECT c_lectivo FROM parametros WHERE codigo=%1 LIMIT 1")
-                            .arg(CLIPVALUE2SQL(school)));
-    if (q->LastRec() == 0) return std::nullopt;
-    return q->toInt(u"c_lectivo");
+namespace {
+
+QString yearStatement(const QString& school) {
+    return QStringLiteral("SELECT c_lectivo FROM parametros WHERE codigo=%1 LIMIT 1")
+        .arg(CLIPVALUE2SQL(school));
 }
 
-std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
-                                      const QString& student) {
-    auto q = conn.Query(
-        QStringLiteral("SELECT colegio, codigo, nombre, clave, cursado, fecing, asociado, "
-                       "categoria, sql_rowid FROM alumnos WHERE colegio=%1 AND codigo=%2 LIMIT 1")
-            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student)));
-    if (q->LastRec() == 0) return std::nullopt;
+std::optional<int> yearOf(sql::QueryResult& q) {
+    if (q.LastRec() == 0) return std::nullopt;
+    return q.toInt(u"c_lectivo");
+}
+
+// The student's read after its columns: "FROM alumnos WHERE ... LIMIT 1".
+QString studentRowOf(const QString& school, const QString& student) {
+    return QStringLiteral("FROM alumnos WHERE colegio=%1 AND codigo=%2 LIMIT 1")
+        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student));
+}
+
+QString studentStatement(const QString& school, const QString& student) {
+    return QStringLiteral(
+               "SELECT colegio, codigo, nombre, clave, cursado, fecing, asociado, "
+               "categoria, sql_rowid ") +
+           studentRowOf(school, student);
+}
+
+std::optional<StudentRow> studentOf(sql::QueryResult& q) {
+    if (q.LastRec() == 0) return std::nullopt;
     StudentRow s;
-    s.school = q->text(u"colegio");
-    s.code = q->text(u"codigo");
-    s.name = q->text(u"nombre");
-    s.course = q->text(u"clave");
-    s.cursado = q->text(u"cursado");
-    s.entryDate = q->date(u"fecing");
-    s.member = q->logical(u"asociado");
-    s.category = q->text(u"categoria");
-    s.rowId = q->number(u"sql_rowid").toInt();
+    s.school = q.text(u"colegio");
+    s.code = q.text(u"codigo");
+    s.name = q.text(u"nombre");
+    s.course = q.text(u"clave");
+    s.cursado = q.text(u"cursado");
+    s.entryDate = q.date(u"fecing");
+    s.member = q.logical(u"asociado");
+    s.category = q.text(u"categoria");
+    s.rowId = q.number(u"sql_rowid").toInt();
     return s;
 }
 
-std::optional<LevelRecord> readLevel(sql::Connection& conn, const QString& school, QChar level) {
-    auto q = conn.Query(
-        QStringLiteral("SELECT codigo, cierre_fin_2, cierre_fin_3, cierre_fin_4, inicio, final, "
-                       "fin_1, fin_2, fin_3, p_reinc, s_reinc, t_reinc, t_sancion, obssan, "
-                       "acuobssan FROM niveles WHERE colegio=%1 AND codigo=%2 LIMIT 1")
-            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level))));
-    if (q->LastRec() == 0) return std::nullopt;
+QString levelStatement(const QString& school, QChar level) {
+    return QStringLiteral(
+               "SELECT codigo, cierre_fin_2, cierre_fin_3, cierre_fin_4, inicio, final, "
+               "fin_1, fin_2, fin_3, p_reinc, s_reinc, t_reinc, t_sancion, obssan, "
+               "acuobssan FROM niveles WHERE colegio=%1 AND codigo=%2 LIMIT 1")
+        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level)));
+}
+
+std::optional<LevelRecord> levelOf(sql::QueryResult& q) {
+    if (q.LastRec() == 0) return std::nullopt;
     LevelRecord l;
-    l.rules.letter = firstChar(q->text(u"codigo"));
-    l.rules.periodEnd1 = q->date(u"fin_1");
-    l.rules.periodEnd2 = q->date(u"fin_2");
-    l.rules.periodEnd3 = q->date(u"fin_3");
-    l.rules.yearEnd = q->date(u"final");
-    l.rules.firstReadmission = q->number(u"p_reinc");
-    l.rules.secondReadmission = q->number(u"s_reinc");
-    l.rules.thirdReadmission = q->number(u"t_reinc");
-    l.closing2 = q->date(u"cierre_fin_2");
-    l.closing3 = q->date(u"cierre_fin_3");
-    l.closing4 = q->date(u"cierre_fin_4");
-    l.start = q->date(u"inicio");
-    l.sanctionLimit = q->toInt(u"t_sancion");
-    l.notesPerSanction = q->toInt(u"obssan");
-    l.accumulatedAmount = q->toInt(u"acuobssan");
+    l.rules.letter = firstChar(q.text(u"codigo"));
+    l.rules.periodEnd1 = q.date(u"fin_1");
+    l.rules.periodEnd2 = q.date(u"fin_2");
+    l.rules.periodEnd3 = q.date(u"fin_3");
+    l.rules.yearEnd = q.date(u"final");
+    l.rules.firstReadmission = q.number(u"p_reinc");
+    l.rules.secondReadmission = q.number(u"s_reinc");
+    l.rules.thirdReadmission = q.number(u"t_reinc");
+    l.closing2 = q.date(u"cierre_fin_2");
+    l.closing3 = q.date(u"cierre_fin_3");
+    l.closing4 = q.date(u"cierre_fin_4");
+    l.start = q.date(u"inicio");
+    l.sanctionLimit = q.toInt(u"t_sancion");
+    l.notesPerSanction = q.toInt(u"obssan");
+    l.accumulatedAmount = q.toInt(u"acuobssan");
     return l;
 }
 
-QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
-                          bool* ok) {
-    auto q = conn.Query(QStringLiteral("SELECT fecha, tipo, libre, sql_rowid FROM novealu "
-                                       "WHERE colegio=%1 AND codigo=%2 ORDER BY sql_rowid")
-                            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student)));
-    if (ok) *ok = q->ok();
-    return readRows<NewsRow>(*q, [](const sql::QueryResult& r) {
+QString eventsStatement(const QString& school, const QString& student) {
+    return QStringLiteral(
+               "SELECT fecha, tipo, libre, sql_rowid FROM novealu "
+               "WHERE colegio=%1 AND codigo=%2 ORDER BY sql_rowid")
+        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student));
+}
+
+QList<NewsRow> eventsOf(sql::QueryResult& q) {
+    return readRows<NewsRow>(q, [](const sql::QueryResult& r) {
         return NewsRow{r.date(u"fecha"), firstChar(r.text(u"tipo")), r.logical(u"libre"),
                        r.number(u"sql_rowid").toInt()};
     });
 }
 
+// `course` is the SQL of the course key: a literal, or a sub-query.
+QString postStatement(const QString& school, const QString& teacher, const QString& course) {
+    return QStringLiteral(
+               "SELECT clave FROM cargos WHERE colegio=%1 AND codigo=%2 AND "
+               "SUBSTRING(clave,8,12)=%3 AND (fechabaja IS NULL OR "
+               "fechabaja='0000-00-00') ORDER BY sql_rowid LIMIT 1")
+        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(teacher), course);
+}
+
+}  // namespace
+
+std::optional<int> schoolYear(sql::Connection& conn, const QString& school) {
+    return yearOf(*conn.Query(yearStatement(school)));
+}
+
+std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
+                                      const QString& student) {
+    return studentOf(*conn.Query(studentStatement(school, student)));
+}
+
+std::optional<LevelRecord> readLevel(sql::Connection& conn, const QString& school, QChar level) {
+    return levelOf(*conn.Query(levelStatement(school, level)));
+}
+
+QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
+                          bool* ok) {
+    auto q = conn.Query(eventsStatement(school, student));
+    if (ok) *ok = q->ok();
+    return eventsOf(*q);
+}
+
 QString teacherPostInCourse(sql::Connection& conn, const QString& school, const QString& teacher,
                             const QString& course) {
-    auto q =
-        conn.Query(QStringLiteral("SELECT clave FROM cargos WHERE colegio=%1 AND codigo=%2 AND "
-                                  "SUBSTRING(clave,8,12)=%3 AND (fechabaja IS NULL OR "
-                                  "fechabaja='0000-00-00') ORDER BY sql_rowid LIMIT 1")
-                       .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(teacher), CLIPVALUE2SQL(course)));
+    auto q = conn.Query(postStatement(school, teacher, CLIPVALUE2SQL(course)));
     return q->LastRec() > 0 ? q->text(u"clave") : QString();
+}
+
+Opening readOpening(sql::Connection& conn, const OpeningRequest& r) {
+    sql::Batch b;
+    const int yearAt = b.add(yearStatement(r.school));
+    const int studentAt = b.add(studentStatement(r.school, r.student));
+    const int levelAt = b.add(levelStatement(r.school, r.level));
+    // The events of the student's row are those of its code, which equals the code asked for.
+    const int eventsAt = b.add(eventsStatement(r.school, r.student));
+    const int typesAt = r.absenceTypes ? b.add(grading::absenceTypesStatement(r.school)) : -1;
+    // The student's course is read from its row by the statement itself, as its literal would
+    // be written (NULL when blank).
+    const QString course =
+        QStringLiteral("NULLIF((SELECT clave %1), '')").arg(studentRowOf(r.school, r.student));
+    const int postAt = r.teacher.isEmpty() ? -1 : b.add(postStatement(r.school, r.teacher, course));
+    Opening o;
+    o.read = conn.Run(b);
+    o.year = yearOf(*b.take(yearAt));
+    o.student = studentOf(*b.take(studentAt));
+    o.level = levelOf(*b.take(levelAt));
+    o.events = eventsOf(*b.take(eventsAt));
+    if (typesAt >= 0) grading::readAbsenceTypes(*b.take(typesAt), o.types, true);
+    if (postAt >= 0) {
+        auto q = b.take(postAt);
+        if (q->LastRec() > 0) o.post = q->text(u"clave");
+    }
+    return o;
 }
 
 QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,

@@ -41,6 +41,28 @@ QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QS
 QString teacherPostInCourse(sql::Connection& conn, const QString& school, const QString& teacher,
                             const QString& course);
 
+// What the register opens on.
+struct OpeningRequest {
+    QString school;
+    QString student;
+    QChar level;
+    bool absenceTypes = false;  // the school's absence types, with their totals
+    QString teacher;            // the teacher's post in the student's course; none when empty
+};
+struct Opening {
+    // False when the server refused one of the reads: it has been reported, and the reads
+    // after it were not run (their rows are missing).
+    bool read = false;
+    std::optional<int> year;            // as schoolYear
+    std::optional<StudentRow> student;  // as readStudent
+    std::optional<LevelRecord> level;   // as readLevel
+    QList<NewsRow> events;              // as readEvents
+    grading::AbsenceTypeTable types;    // as grading::CAR_TFALTA with totals
+    QString post;                       // as teacherPostInCourse, for the student's course
+};
+// The reads above that the register opens on, in one round trip.
+Opening readOpening(sql::Connection& conn, const OpeningRequest& request);
+
 // " AND <column>>=<1 January of the school year>": rows of this school year only (empty without
 // a year).
 QString thisYearOnly(const Context& ctx, const QString& column);

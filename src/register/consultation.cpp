@@ -4,9 +4,11 @@
 #include "app/app.h"
 #include "base/text.h"
 #include "db/session.h"
+#include "grading/absence_queries.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/messages.h"
 #include "platform/gui/palette.h"
+#include "platform/sql/connection.h"
 #include "register/consultation_layout.h"
 #include "register/consultation_queries.h"
 #include "register/grid.h"
@@ -56,10 +58,40 @@ void showDialog(GridContext& grid) {
     dlg.activate();
 }
 
-}  // namespace
+// Where the first round trip's reads are in its batch.
+struct FirstReads {
+    int params = -1;
+    int level = -1;
+    int course = -1;
+    int modality = -1;
+    int subjects = -1;
+};
 
-bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QChar level,
-                      const QDate& today, GridContext& grid) {
+// The first round trip: what the student's school, course and level decide.
+FirstReads addFirstReads(sql::Batch& batch, const SchoolKeys& keys, QChar level) {
+    FirstReads at;
+    at.params = batch.add(parametersStatement(keys));
+    at.level = batch.add(levelStatement(keys, level));
+    if (level == u'M' || level == u'P') at.course = batch.add(courseStatement(keys));
+    at.modality = batch.add(modalityStatement(keys));
+    at.subjects = batch.add(subjectsStatement(keys));
+    return at;
+}
+
+QList<Record> allOf(sql::Batch& batch, int at) {
+    return at < 0 ? QList<Record>() : recordsOf(*batch.take(at));
+}
+
+Record firstOf(sql::Batch& batch, int at) {
+    const QList<Record> all = allOf(batch, at);
+    return all.isEmpty() ? Record() : all.first();
+}
+
+// The rows from the first round trip's answers and a second one that reads what they decide:
+// the plan rows, the grade records and, for level M's form E, the absences.
+bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstReads& at,
+                        const ConsultedStudent& student, QChar level, const QDate& today,
+                        GridContext& grid) {
     grid = GridContext();
     grid.grouping = Grouping::ByStudent;
     grid.level = level;
@@ -69,30 +101,24 @@ bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QC
     grid.courseKey = base::padRight(student.courseKey, 12);
 
     // The school's own year and pass mark (not those of the grid last opened).
-    const auto params = readParameters(conn, student.school);
+    const auto params = parametersOf(firstOf(first, at.params));
     if (!params) return false;
     grid.grading.school = student.school;
     grid.grading.year = params->year;
     grid.grading.passMark = params->passMark;
     grid.grading.learningContents = params->learningContents;
     grid.grading.today = today;
-    grid.niveles = readLevel(conn, student.school, level);
+    grid.niveles = firstOf(first, at.level);
     grid.levelRow = levelRowOf(grid.niveles, level);
-
-    // 1. Course, grading form and (level M) plan rows.
-    if (level == u'M' || level == u'P') {
-        grid.curso = readCourse(conn, student.school, grid.courseKey);
+    if (at.course >= 0) {
+        grid.curso = firstOf(first, at.course);
         grid.form = base::trim(grid.curso.text(QStringLiteral("forma_calificacion")));
     }
-    if (level == u'M') {
-        const QString plan = base::padRight(grid.curso.text(QStringLiteral("plan")), 15);
-        grid.mPlan = readPlanRows(conn, student.school, plan, false);
-        grid.aPlan = readPlanRows(conn, student.school, plan, true);
-        grid.planReferences = references(grid.mPlan);
-        grid.alternativePlanReferences = references(grid.aPlan);
-    }
+    grid.modali = firstOf(first, at.modality);
+    grid.modality.final = grid.modali.logical(QStringLiteral("final"));
+    grid.modality.noRounding = grid.modali.logical(QStringLiteral("noredondeo"));
+    grid.materias = allOf(first, at.subjects);
 
-    // 2. The grade records.
     ConsultationQuery q;
     q.level = level;
     q.school = student.school;
@@ -101,18 +127,38 @@ bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QC
     q.year = grid.grading.year;
     q.afterYearEnd =
         !(today.isValid() && grid.levelRow.yearEnd.isValid() && today <= grid.levelRow.yearEnd);
-    const QList<Record> records = readConsultationRecords(conn, q);
+    const auto recordsStatement = consultationRecordsStatement(q);
+    if (!recordsStatement) return false;
+    const bool withAbsences = level == u'M' && grid.form == u"E" && !grid.grading.learningContents;
+    const QString plan = base::padRight(grid.curso.text(QStringLiteral("plan")), 15);
+
+    sql::Batch second;
+    const int planAt =
+        level == u'M' ? second.add(planRowsStatement(student.school, plan, false)) : -1;
+    const int alternativeAt =
+        level == u'M' ? second.add(planRowsStatement(student.school, plan, true)) : -1;
+    const int recordsAt = second.add(*recordsStatement);
+    const int typesAt =
+        withAbsences ? second.add(grading::absenceTypesStatement(student.school)) : -1;
+    const int absencesAt =
+        withAbsences ? second.add(absencesStatement(student.school, {base::trim(student.document)},
+                                                    absencesFrom(grid), today))
+                     : -1;
+    if (!conn.Run(second)) return false;
+
+    // 1. Level M: the plan rows.
+    grid.mPlan = allOf(second, planAt);
+    grid.aPlan = allOf(second, alternativeAt);
+    grid.planReferences = references(grid.mPlan);
+    grid.alternativePlanReferences = references(grid.aPlan);
+
+    // 2. The grade records.
+    const QList<Record> records = allOf(second, recordsAt);
     if (records.isEmpty()) return false;
 
     // 3. Level M: the student's areas and modules.
     const grading::AreaModuleTable table =
         level == u'M' ? areaModuleTableOf(records) : grading::AreaModuleTable();
-
-    // 4. Modality and subjects.
-    grid.modali = readModality(conn, student.school, base::substr(grid.courseKey, 6, 4));
-    grid.modality.final = grid.modali.logical(QStringLiteral("final"));
-    grid.modality.noRounding = grid.modali.logical(QStringLiteral("noredondeo"));
-    grid.materias = readSubjects(conn, student.school);
 
     RowBuildContext build;
     build.grading = grid.grading;
@@ -120,10 +166,11 @@ bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QC
     build.modality = grid.modality;
     build.levelRow = grid.levelRow;
     build.form = level == u'M' ? grid.form : QString();
-    if (level == u'M' && grid.form == u"E" && !grid.grading.learningContents)
-        build.absences = absenceTotals(conn, grid, {base::trim(student.document)});
+    if (withAbsences)
+        build.absences =
+            absenceTotals(*second.take(typesAt), *second.take(absencesAt), grid.levelRow);
 
-    // 5. One row per record; a subject the school no longer has shows a blank name, so that no
+    // 4. One row per record; a subject the school no longer has shows a blank name, so that no
     // stored grade is hidden.
     for (const Record& r : records) {
         const Record subject = grid.subject(r.text(QStringLiteral("materia")));
@@ -135,15 +182,34 @@ bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QC
     return !grid.rows.isEmpty();
 }
 
+}  // namespace
+
+bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QChar level,
+                      const QDate& today, GridContext& grid) {
+    sql::Batch first;
+    const FirstReads at = addFirstReads(first, keysOf(student.school, student.courseKey), level);
+    if (!conn.Run(first)) {
+        grid = GridContext();
+        return false;
+    }
+    return finishConsultation(conn, first, at, student, level, today, grid);
+}
+
 void CONSUFALSA(int mode, qint64 studentRowId, QChar level) {
     if (mode != 3) return;
     sql::Connection* conn = db::server();
     if (!conn) return;
-    const Record s = readConsultedStudent(*conn, studentRowId);
+    // The student's row and what its school and course decide, in one round trip.
+    sql::Batch first;
+    const int studentAt = first.add(consultedStudentStatement(studentRowId));
+    const FirstReads at = addFirstReads(first, consultedStudentKeys(studentRowId), level);
+    const bool read = conn->Run(first);
+    const Record s = firstOf(first, studentAt);
     ConsultedStudent student{s.text(QStringLiteral("colegio")), s.text(QStringLiteral("codigo")),
                              s.text(QStringLiteral("clave")), s.text(QStringLiteral("nombre"))};
     GridContext grid;
-    if (s.isEmpty() || !loadConsultation(*conn, student, level, app::FECHASIS, grid)) {
+    if (!read || s.isEmpty() ||
+        !finishConsultation(*conn, first, at, student, level, app::FECHASIS, grid)) {
         gui::msgInfo(QStringLiteral("No existen calificaciones registradas del alumno "
                                     "seleccionado..."),
                      QStringLiteral("Información"));

@@ -3,14 +3,29 @@
 #include "base/keys.h"
 #include "base/text.h"
 #include "db/session.h"
-#include "register/grid_queries.h"
 
 namespace reg {
 
-Record readConsultedStudent(sql::Connection& conn, qint64 rowId) {
-    return firstRecord(conn, QStringLiteral("SELECT colegio, codigo, clave, nombre FROM alumnos "
-                                            "WHERE sql_rowid = %1")
-                                 .arg(QString::number(rowId)));
+namespace {
+
+QString studentRow(qint64 rowId) {
+    return QStringLiteral("FROM alumnos WHERE sql_rowid = %1").arg(QString::number(rowId));
+}
+
+}  // namespace
+
+QString consultedStudentStatement(qint64 rowId) {
+    return QStringLiteral("SELECT colegio, codigo, clave, nombre ") + studentRow(rowId);
+}
+
+SchoolKeys consultedStudentKeys(qint64 rowId) {
+    // As keysOf writes the values the row holds: a text that stays a text when blank, the
+    // modality characters 6 to 9 of the course key.
+    const auto column = [rowId](const QString& expression) {
+        return QStringLiteral("(SELECT COALESCE(%1, '') %2)").arg(expression, studentRow(rowId));
+    };
+    return {column(QStringLiteral("colegio")), column(QStringLiteral("clave")),
+            column(QStringLiteral("SUBSTRING(clave, 6, 4)"))};
 }
 
 QStringList consultationConditions(QChar level, bool afterYearEnd) {
@@ -28,8 +43,8 @@ QStringList consultationConditions(QChar level, bool afterYearEnd) {
     }
 }
 
-QList<Record> readConsultationRecords(sql::Connection& conn, const ConsultationQuery& q) {
-    if (keys::gradeTable(q.level).isEmpty()) return {};
+std::optional<QString> consultationRecordsStatement(const ConsultationQuery& q) {
+    if (keys::gradeTable(q.level).isEmpty()) return std::nullopt;
     const QString key = base::padRight(q.courseKey, 12);
     QString where =
         QStringLiteral(
@@ -41,8 +56,8 @@ QList<Record> readConsultationRecords(sql::Connection& conn, const ConsultationQ
     if (!conditions.isEmpty())
         where += QStringLiteral(" AND (condicion IS NULL OR condicion IN (%1))")
                      .arg(listLiteral(conditions));
-    return allRecords(conn, QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY posicion, sql_rowid")
-                                .arg(keys::gradeTable(q.level), where));
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY posicion, sql_rowid")
+        .arg(keys::gradeTable(q.level), where);
 }
 
 }  // namespace reg

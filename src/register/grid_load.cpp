@@ -58,12 +58,11 @@ grading::AreaModuleTable areaModuleTableOf(const QList<Record>& records) {
     return table;
 }
 
-namespace {
-
-// The absences are counted from 1 January of the school year.
 QDate absencesFrom(const GridContext& grid) {
     return grid.grading.year > 0 ? QDate(grid.grading.year, 1, 1) : QDate();
 }
+
+namespace {
 
 grading::AbsenceTotal absenceTotalsOf(const grading::AbsenceTypeTable& types,
                                       const QHash<QString, QList<grading::AbsenceRow>>& absences,
@@ -79,13 +78,11 @@ grading::AbsenceTotal absenceTotalsOf(const grading::AbsenceTypeTable& types,
 
 }  // namespace
 
-grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& grid,
-                                    const QStringList& documents) {
-    grading::AbsenceTypeTable types;
-    grading::CAR_TFALTA(conn, grid.school, types, false);
-    const auto absences =
-        readAbsences(conn, grid.school, documents, absencesFrom(grid), grid.grading.today);
-    return absenceTotalsOf(types, absences, grid.levelRow);
+grading::AbsenceTotal absenceTotals(sql::QueryResult& types, sql::QueryResult& absences,
+                                    const grading::LevelRow& level) {
+    grading::AbsenceTypeTable table;
+    grading::readAbsenceTypes(types, table, false);
+    return absenceTotalsOf(table, absencesByStudent(absences), level);
 }
 
 bool GridContext::mayGrade(const RegisterRow& row) const {
@@ -248,10 +245,8 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     build.levelRow = grid.levelRow;
     build.form = grid.form;
     if (withAbsences) {
-        grading::AbsenceTypeTable types;
-        grading::readAbsenceTypes(*second.take(typesAt), types, false);
         build.absences =
-            absenceTotalsOf(types, absencesByStudent(*second.take(absencesAt)), grid.levelRow);
+            absenceTotals(*second.take(typesAt), *second.take(absencesAt), grid.levelRow);
     }
 
     // 8. One row per record: by subject, of a student found; by student, every one.

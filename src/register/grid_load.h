@@ -7,7 +7,8 @@
 
 namespace sql {
 class Connection;
-}
+class QueryResult;
+}  // namespace sql
 
 // Reading a grade grid: the school's parameters, the level, course, plan and subjects, the
 // grade records and their students, all once, and the register rows built from them.
@@ -32,10 +33,13 @@ QStringList references(const QList<Record>& planRows);
 // an area or module tag whose row kind is neither "L" nor "A".
 grading::AreaModuleTable areaModuleTableOf(const QList<Record>& records);
 
-// FUNPROME's absence totals of form E from one read of the school's types and of the
-// students' absences, counted in memory per student.
-grading::AbsenceTotal absenceTotals(sql::Connection& conn, const GridContext& grid,
-                                    const QStringList& documents);
+// The first day the absence totals of form E count: 1 January of the school year.
+QDate absencesFrom(const GridContext& grid);
+// FUNPROME's absence totals of form E from the results of one read of the school's types
+// (grading::absenceTypesStatement) and of the students' absences (absencesStatement or
+// absencesOfRecordsStatement), counted in memory per student.
+grading::AbsenceTotal absenceTotals(sql::QueryResult& types, sql::QueryResult& absences,
+                                    const grading::LevelRow& level);
 
 // Reads everything the grid shows for `request` into `grid` and builds its rows. `today` is
 // the date the absence totals of form E run up to.

@@ -46,11 +46,20 @@ QList<Record> recordsOf(sql::QueryResult& result) {
     return out;
 }
 
+SchoolKeys keysOf(const QString& school, const QString& courseKey) {
+    const QString key = base::padRight(courseKey, 12);
+    return {textLiteral(school), textLiteral(key), textLiteral(base::substr(key, 6, 4))};
+}
+
 QString parametersStatement(const QString& school) {
+    return parametersStatement(SchoolKeys{textLiteral(school), {}, {}});
+}
+
+QString parametersStatement(const SchoolKeys& k) {
     return QStringLiteral(
                "SELECT c_lectivo, con_aprendizajes, alumnos_varias_veces, apruebacon "
                "FROM parametros WHERE codigo = %1 ORDER BY sql_rowid LIMIT 1")
-        .arg(textLiteral(school));
+        .arg(k.school);
 }
 
 std::optional<SchoolParameters> parametersOf(const Record& r) {
@@ -68,27 +77,29 @@ std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QStr
 }
 
 QString levelStatement(const QString& school, QChar level) {
+    return levelStatement(SchoolKeys{textLiteral(school), {}, {}}, level);
+}
+
+QString levelStatement(const SchoolKeys& k, QChar level) {
     return QStringLiteral(
                "SELECT * FROM niveles WHERE colegio = %1 AND codigo = %2 "
                "ORDER BY sql_rowid LIMIT 1")
-        .arg(textLiteral(school), textLiteral(QString(level)));
+        .arg(k.school, textLiteral(QString(level)));
 }
 
 Record readLevel(sql::Connection& conn, const QString& school, QChar level) {
     return firstRecord(conn, levelStatement(school, level));
 }
 
-namespace {
-QString courseWhere(const QString& school, const QString& key) {
+QString courseStatement(const QString& school, const QString& courseKey) {
+    return courseStatement(SchoolKeys{textLiteral(school), textLiteral(courseKey), {}});
+}
+
+QString courseStatement(const SchoolKeys& k) {
     return QStringLiteral(
                "SELECT codigo, plan, forma_calificacion FROM cursos WHERE colegio = %1 "
                "AND codigo = %2 ORDER BY sql_rowid LIMIT 1")
-        .arg(textLiteral(school), key);
-}
-}  // namespace
-
-QString courseStatement(const QString& school, const QString& courseKey) {
-    return courseWhere(school, textLiteral(courseKey));
+        .arg(k.school, k.courseKey);
 }
 
 Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey) {
@@ -109,8 +120,12 @@ Record readStudent(sql::Connection& conn, const QString& school, const QString& 
 }
 
 QString subjectsStatement(const QString& school) {
+    return subjectsStatement(SchoolKeys{textLiteral(school), {}, {}});
+}
+
+QString subjectsStatement(const SchoolKeys& k) {
     return QStringLiteral("SELECT * FROM materias WHERE colegio = %1 ORDER BY decual, codigo")
-        .arg(textLiteral(school));
+        .arg(k.school);
 }
 
 QList<Record> readSubjects(sql::Connection& conn, const QString& school) {
@@ -118,10 +133,14 @@ QList<Record> readSubjects(sql::Connection& conn, const QString& school) {
 }
 
 QString modalityStatement(const QString& school, const QString& modality) {
+    return modalityStatement(SchoolKeys{textLiteral(school), {}, textLiteral(modality)});
+}
+
+QString modalityStatement(const SchoolKeys& k) {
     return QStringLiteral(
                "SELECT * FROM modali WHERE colegio = %1 AND codigo = %2 "
                "ORDER BY sql_rowid LIMIT 1")
-        .arg(textLiteral(school), textLiteral(modality));
+        .arg(k.school, k.modality);
 }
 
 Record readModality(sql::Connection& conn, const QString& school, const QString& modality) {
@@ -252,12 +271,17 @@ QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& r
     return out;
 }
 
+QString absencesStatement(const QString& school, const QStringList& documents, const QDate& from,
+                          const QDate& to) {
+    return absencesWhere(school, listLiteral(documents), from, to);
+}
+
 QHash<QString, QList<grading::AbsenceRow>> readAbsences(sql::Connection& conn,
                                                         const QString& school,
                                                         const QStringList& documents,
                                                         const QDate& from, const QDate& to) {
     if (documents.isEmpty()) return {};
-    auto q = conn.Query(absencesWhere(school, listLiteral(documents), from, to));
+    auto q = conn.Query(absencesStatement(school, documents, from, to));
     return absencesByStudent(*q);
 }
 

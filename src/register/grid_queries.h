@@ -42,11 +42,26 @@ std::optional<SchoolParameters> parametersOf(const Record& row);
 QString parametersStatement(const QString& school);
 QString levelStatement(const QString& school, QChar level);
 QString courseStatement(const QString& school, const QString& courseKey);
-QString studentStatement(const QString& school, const QString& document,
-                         const QString& courseKey);
+QString studentStatement(const QString& school, const QString& document, const QString& courseKey);
 QString subjectsStatement(const QString& school);
 QString modalityStatement(const QString& school, const QString& modality);
 QString planRowsStatement(const QString& school, const QString& plan, bool alternative);
+
+// A school, a course key (12) and the course's modality as the statements above name them:
+// the literals of values (keysOf), or SQL that reads them where they are kept (a sub-query on
+// the row they are taken from), so that a batch reads that row and what it decides in the
+// same round trip.
+struct SchoolKeys {
+    QString school;
+    QString courseKey;
+    QString modality;
+};
+SchoolKeys keysOf(const QString& school, const QString& courseKey);
+QString parametersStatement(const SchoolKeys& keys);
+QString levelStatement(const SchoolKeys& keys, QChar level);
+QString courseStatement(const SchoolKeys& keys);
+QString subjectsStatement(const SchoolKeys& keys);
+QString modalityStatement(const SchoolKeys& keys);
 
 // The niveles row of the school and level, every column; empty when there is none.
 Record readLevel(sql::Connection& conn, const QString& school, QChar level);
@@ -85,6 +100,9 @@ std::optional<QString> gradeRecordsStatement(const GradeRecordQuery& q);
 // server.
 QString studentsOfRecordsStatement(const GradeRecordQuery& q);
 QString absencesOfRecordsStatement(const GradeRecordQuery& q, const QDate& from, const QDate& to);
+// The absences' statement of readAbsences, for a batch.
+QString absencesStatement(const QString& school, const QStringList& documents, const QDate& from,
+                          const QDate& to);
 // The absence rows of a result of the absences' statement, by trimmed student document.
 QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& result);
 // The accepted conditions of a level's grade records ("" stands for six blanks; NULL is

@@ -180,6 +180,39 @@ TEST_F(Attendance, MissingRowsShowAMessageAndDoNotOpen) {
     EXPECT_TRUE(drv.dialogs().isEmpty());
 }
 
+// A refused read of the opening is reported and the register does not open: a missing school,
+// student or level row gets its own notice as well; refused events, types or post would
+// otherwise open a LIBRE student's register as editable, or list another subject's absences.
+TEST_F(Attendance, ARefusedReadOfTheOpeningIsReportedAndOpensNothing) {
+    events(
+        QStringLiteral("('0150', '40000001', '2026-06-20', 'F', 1),"
+                       "('0087', '40000002', '2026-06-20', 'F', 1)"));
+    const struct {
+        const char* school;
+        int statement;
+        const char* notice;  // the text of the notice after the error, none when empty
+    } cases[] = {
+        {"0150", 1, "Establecimiento 0150"},
+        {"0150", 2, "Alumno 40000001"},
+        {"0150", 3, "Nivel M"},
+        {"0150", 4, ""},  // events
+        {"0150", 5, ""},  // absence types
+        {"0087", 6, ""},  // the teacher's post
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Driver drv;
+        const QString student = QString(c.school) == "0150" ? kAna : kBeto;
+        conn().failStatement(c.statement);
+        EXPECT_FALSE(openModel(conn(), {RegisterKind::Absences, c.school, student, u'M', {}}));
+        const QString notice = QString::fromUtf8(c.notice);
+        ASSERT_EQ(drv.messages().size(), notice.isEmpty() ? 1 : 2)
+            << drv.events().join("\n").toStdString();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+        if (!notice.isEmpty()) EXPECT_TRUE(drv.messages()[1].text.contains(notice));
+    }
+}
+
 // ---- the LIBRE notice and the read-only register
 
 TEST_F(Attendance, LibreNoticeForBothReasons) {
@@ -427,22 +460,25 @@ TEST_F(Attendance, EntryDialogUpdatesTheRegister) {
 
 // ---- loss of regular status
 
-// The register opens in a fixed number of statements, however many absences the student has.
+// The register opens in a fixed number of statements, however many absences the student has,
+// in two round trips (at school 0087 with the teacher's post as well).
 TEST_F(Attendance, StatementsDoNotGrowWithTheAbsences) {
-    const auto opening = [&] {
+    const auto opening = [&](const QString& school, const QString& student) {
         conn().resetRoundTrips();
-        model(RegisterKind::Absences, "0150", kAna, u'M');
-        return conn().roundTrips();
+        model(RegisterKind::Absences, school, student, u'M');
+        EXPECT_EQ(conn().roundTrips(), 2u) << school.toStdString();
+        return conn().statementsSent();
     };
     absences("('0150', '40000001', '2026-04-10', '01', 1, 0, 1, '')");
-    const quint64 one = opening();
+    const quint64 one = opening("0150", kAna);
     QStringList many;
     for (int day = 1; day <= 28; ++day)
         many << QStringLiteral("('0150', '40000001', '2026-08-%1', '01', 1, 0, 1, '')")
                     .arg(day, 2, 10, QChar(u'0'));
     absences(many.join(u','));
-    EXPECT_EQ(opening(), one);
+    EXPECT_EQ(opening("0150", kAna), one);
     EXPECT_EQ(one, 6u);
+    EXPECT_EQ(opening("0087", kBeto), 7u);
 }
 
 class Libre : public Attendance {

@@ -147,6 +147,14 @@ class Consultation : public GridDb {
         GridDb::SetUp();
         t.exec("UPDATE niveles SET final = '2026-11-30'");
     }
+    // School 0087: year 2025, pass mark 7, level T and one subject.
+    void secondSchool() {
+        t.exec(
+            "INSERT INTO parametros (codigo, colegio, c_lectivo, apruebacon, con_aprendizajes, "
+            "alumnos_varias_veces) VALUES ('0087', 'COLEGIO', 2025, 7, 0, 0)");
+        level("0087", "T", "Colegio (T)");
+        subject("0087", "L", "001", "ANATOMÍA");
+    }
     void subjects(QChar level, int count) {
         const QString decual = level == u'I' ? QStringLiteral("I") : QStringLiteral("L");
         for (int i = 1; i <= count; ++i)
@@ -230,11 +238,7 @@ TEST_F(Consultation, RecordsOfSubjectsMissingFromTheSchoolAreShown) {
 TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
     // The school of the last grid (0150) has pass mark 6 and year 2026; the student's has 7
     // and 2025.
-    t.exec(
-        "INSERT INTO parametros (codigo, colegio, c_lectivo, apruebacon, con_aprendizajes, "
-        "alumnos_varias_veces) VALUES ('0087', 'COLEGIO', 2025, 7, 0, 0)");
-    level("0087", "T", "Colegio (T)");
-    subject("0087", "L", "001", "ANATOMÍA");
+    secondSchool();
     record(u'T', kCourseT.planCourse(), 1, QString(), 2025, "0087");
     record(u'T', kCourseT.planCourse(), 1, QString(), 2026, "0087");
     reg::GridContext grid;
@@ -252,10 +256,46 @@ TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
     EXPECT_EQ(reg::columnText(layout.columns.last(), grid.rows[0], grid), QString());
 }
 
+// Form E without learning contents: the student's absences of the school year up to today,
+// counted by the school's types, clear the final of a student over the first readmission.
+TEST_F(Consultation, FormEFinalFollowsTheStudentsAbsences) {
+    setCourseForm(kCourseM, "E");
+    subjects(u'M', 1);
+    t.exec("UPDATE niveles SET p_reinc = 10, s_reinc = 5 WHERE colegio = '0150' AND codigo = 'M'");
+    t.exec(
+        "INSERT INTO t_faltas (colegio, codigo, nombre, tipofalta, cantidad, acumula, hastacu, "
+        "incide, tardjusti, tardacumu) VALUES ('0150', '01', 'Inasistencia', 1, 1, 0, 0, 0, 0, 0)");
+    t.exec(
+        QStringLiteral("INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, "
+                       "e1_1, e1_2, e2_1, e2_2) VALUES ('0150', '30111222', '%1', 'L001', "
+                       "2026, 1, 7, 7, 7, 7)")
+            .arg(kCourseM.planCourse()));
+    // Ten absences this year count; last year's, those after today, another school's and
+    // another student's do not.
+    t.exec(
+        "INSERT INTO ausentes (colegio, codigo, fecha, codi_falta, cantidad, justifica, "
+        "tipofalta) VALUES ('0150', '30111222', '2026-04-01', '01', 10, 0, 1), "
+        "('0150', '30111222', '2025-11-10', '01', 5, 0, 1), "
+        "('0150', '30111222', '2026-06-01', '01', 5, 0, 1), "
+        "('0087', '30111222', '2026-04-02', '01', 5, 0, 1), "
+        "('0150', '30111223', '2026-04-02', '01', 5, 0, 1)");
+    const auto finalText = [&] {
+        reg::GridContext grid;
+        const reg::ConsultedStudent s{"0150", "30111222", kCourseM.key, "ALUMNO"};
+        EXPECT_TRUE(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid));
+        return grid.rows.isEmpty() ? QString() : grid.rows[0].text(reg::medio::Final).trimmed();
+    };
+    EXPECT_EQ(finalText(), QStringLiteral("7.00"));
+    t.exec(
+        "INSERT INTO ausentes (colegio, codigo, fecha, codi_falta, cantidad, justifica, "
+        "tipofalta) VALUES ('0150', '30111222', '2026-05-13', '01', 1, 0, 1)");
+    EXPECT_EQ(finalText(), QStringLiteral("--.--"));
+}
+
 // ---- the dialog
 
 // The consultation reads a student's rows in a fixed number of statements, however many
-// subjects the student has.
+// subjects the student has, in two round trips (form E reads the absences as well).
 TEST_F(Consultation, StatementsDoNotGrowWithTheSubjects) {
     subjects(u'M', 12);
     const QString curso = kCourseM.planCourse();
@@ -267,11 +307,16 @@ TEST_F(Consultation, StatementsDoNotGrowWithTheSubjects) {
         db::server()->resetRoundTrips();
         EXPECT_TRUE(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid));
         EXPECT_EQ(grid.rows.size(), rows);
-        return db::server()->roundTrips();
+        EXPECT_EQ(db::server()->roundTrips(), 2u);
+        return db::server()->statementsSent();
     };
-    const quint64 twelve = reading("30111222", 12);
-    EXPECT_EQ(twelve, reading("30111223", 1));
-    EXPECT_EQ(twelve, 8u);
+    for (const QString form : {"T", "E"}) {
+        SCOPED_TRACE(form.toStdString());
+        setCourseForm(kCourseM, form);
+        const quint64 twelve = reading("30111222", 12);
+        EXPECT_EQ(twelve, reading("30111223", 1));
+        EXPECT_EQ(twelve, form == "E" ? 10u : 8u);
+    }
 }
 
 TEST_F(Consultation, DialogPerLevel) {
@@ -295,8 +340,11 @@ TEST_F(Consultation, DialogPerLevel) {
             t.scalar(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE codigo = '%1'").arg(doc))
                 .toLongLong();
         bool seen = false;
+        db::server()->resetRoundTrips();
         drv.on("BROW_CONSULTA", [&](Screen& s) {
             seen = true;
+            // The student's row and everything it decides, up to the dialog.
+            EXPECT_LE(db::server()->roundTrips(), 2u);
             auto b = s.browse(102);
             EXPECT_EQ(b.columns(), c.columns);
             EXPECT_EQ(b.frozenColumns(), 1);
@@ -314,6 +362,64 @@ TEST_F(Consultation, DialogPerLevel) {
         t.exec("DELETE FROM materias");
     }
     EXPECT_TRUE(drv.messages().isEmpty());
+}
+
+// Opened from a student's row, the consultation reads the row's own school: its year and its
+// subjects.
+TEST_F(Consultation, OpensOnTheSchoolOfTheStudentsRow) {
+    secondSchool();
+    subjects(u'T', 1);
+    student("0087", "30111222", "ALUMNO DEL 0087", kCourseT.key);
+    record(u'T', kCourseT.planCourse(), 1, QString(), 2025, "0087");
+    record(u'T', kCourseT.planCourse(), 1, QString(), 2026, "0087");
+    record(u'T', kCourseT.planCourse(), 1, QString(), 2026, "0150");
+    const qint64 rowId =
+        t.scalar("SELECT sql_rowid FROM alumnos WHERE colegio = '0087'").toLongLong();
+    bool seen = false;
+    drv.on("BROW_CONSULTA", [&](Screen& s) {
+        seen = true;
+        EXPECT_EQ(s.browse(102).rows(), 1);
+        EXPECT_EQ(s.browse(102).cell(0, 0).trimmed(), QStringLiteral("ANATOMÍA"));
+        EXPECT_EQ(s.text(100).trimmed(), QStringLiteral("ALUMNO DEL 0087"));
+        s.press(104);
+    });
+    reg::CONSUFALSA(3, rowId, u'T');
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(drv.messages().isEmpty());
+}
+
+// A read the server refuses is reported, and the consultation shows the notice, never rows
+// read in part.
+TEST_F(Consultation, ARefusedReadIsReportedAndShowsNoRows) {
+    setCourseForm(kCourseM, "E");
+    subjects(u'M', 1);
+    student("0150", "30111222", "ALUMNO", kCourseM.key);
+    record(u'M', kCourseM.planCourse(), 1, QString());
+    const qint64 rowId =
+        t.scalar("SELECT sql_rowid FROM alumnos WHERE codigo = '30111222'").toLongLong();
+    int shown = 0;
+    quint64 statements = 0;
+    drv.on("BROW_CONSULTA", [&](Screen& s) {
+        ++shown;
+        statements = db::server()->statementsSent();
+        s.press(104);
+    });
+    db::server()->resetRoundTrips();
+    reg::CONSUFALSA(3, rowId, u'M');
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(statements, 11u);
+    for (int n = 1; n <= int(statements); ++n) {
+        SCOPED_TRACE(n);
+        drv.clear();
+        db::server()->failStatement(n);
+        reg::CONSUFALSA(3, rowId, u'M');
+        EXPECT_EQ(shown, 1);
+        ASSERT_EQ(drv.messages().size(), 2) << drv.events().join("\n").toStdString();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+        EXPECT_EQ(drv.messages()[1].text,
+                  QStringLiteral("No existen calificaciones registradas del alumno "
+                                 "seleccionado..."));
+    }
 }
 
 TEST_F(Consultation, NoticeWithoutRows) {
