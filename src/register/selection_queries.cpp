@@ -112,18 +112,15 @@ QString levelRowsOfStatement(QChar level) {
         .arg(letter(level));
 }
 
-// The teacher's courses at a level: of the assignments (cargosnd) and of the active posts.
-// Their school and course columns are named colegio and curso in both.
+// The teacher's courses at a level: the conditions of the assignments (cargosnd) and of the
+// active posts (cargos) that give them.
 QString assignmentCourses(const QString& teacher, QChar level) {
-    return QStringLiteral(
-               "SELECT colegio, curso, materia FROM cargosnd WHERE codigo = %1 AND "
-               "SUBSTRING(curso, 10, 1) = %2")
+    return QStringLiteral("codigo = %1 AND SUBSTRING(curso, 10, 1) = %2")
         .arg(db::CLIPVALUE2SQL(teacher), letter(level));
 }
 
 QString positionCourses(const QString& teacher, QChar level) {
     return QStringLiteral(
-               "SELECT colegio, SUBSTRING(clave, 8, 12) AS curso, sql_rowid FROM cargos WHERE "
                "codigo = %1 AND SUBSTRING(clave, 17, 1) = %2 AND (fechabaja IS NULL OR "
                "fechabaja = '0000-00-00')")
         .arg(db::CLIPVALUE2SQL(teacher), letter(level));
@@ -142,8 +139,8 @@ QString studentsStatement(const QString& teacher, QChar level) {
     // first, otherwise by name, always within the course.
     return QStringLiteral(
                "SELECT a.colegio, a.codigo, a.nombre, a.clave, n.nomabrevia FROM "
-               "(SELECT TRIM(colegio) AS colegio, curso FROM (%2) AS s UNION "
-               "SELECT TRIM(colegio), curso FROM (%3) AS p) AS t "
+               "(SELECT TRIM(colegio) AS colegio, curso FROM cargosnd WHERE %2 UNION "
+               "SELECT TRIM(colegio), SUBSTRING(clave, 8, 12) FROM cargos WHERE %3) AS t "
                "JOIN alumnos AS a ON a.colegio = t.colegio AND a.clave = t.curso "
                "LEFT JOIN niveles AS n ON n.colegio = a.colegio AND n.codigo = %1 "
                "WHERE a.borra = 0 AND "
@@ -186,13 +183,16 @@ std::optional<LevelSelection> levelSelection(sql::Connection& conn, const QStrin
     const int noticesAt = noticePairs.empty() ? -1 : batch.add(levelRowsStatement(noticePairs));
     const int levelsAt = byStudent ? -1 : batch.add(levelRowsOfStatement(level));
     const int assignmentsAt =
-        byStudent ? batch.add(assignmentCourses(teacher, level) +
-                              QStringLiteral(" ORDER BY colegio, curso, materia, sql_rowid"))
+        byStudent ? batch.add(QStringLiteral("SELECT colegio, curso FROM cargosnd WHERE %1 "
+                                             "ORDER BY colegio, curso, materia, sql_rowid")
+                                  .arg(assignmentCourses(teacher, level)))
                   : -1;
-    const int positionsAt = byStudent
-                                ? batch.add(positionCourses(teacher, level) +
-                                            QStringLiteral(" ORDER BY colegio, curso, sql_rowid"))
-                                : -1;
+    const int positionsAt =
+        byStudent ? batch.add(QStringLiteral("SELECT colegio, SUBSTRING(clave, 8, 12) AS curso "
+                                             "FROM cargos WHERE %1 ORDER BY colegio, curso, "
+                                             "sql_rowid")
+                                  .arg(positionCourses(teacher, level)))
+                  : -1;
     const int studentsAt = byStudent ? batch.add(studentsStatement(teacher, level)) : -1;
     if (!conn.Run(batch)) return std::nullopt;
     LevelSelection out;
