@@ -112,17 +112,17 @@ QString levelRowsOfStatement(QChar level) {
         .arg(letter(level));
 }
 
-// The teacher's courses at a level: the conditions of the assignments (cargosnd) and of the
-// active posts (cargos) that give them.
+// The teacher's courses at a level: the conditions of the assignments (cargosnd AS c) and of
+// the active posts (cargos AS p) that give them.
 QString assignmentCourses(const QString& teacher, QChar level) {
-    return QStringLiteral("codigo = %1 AND SUBSTRING(curso, 10, 1) = %2")
+    return QStringLiteral("c.codigo = %1 AND SUBSTRING(c.curso, 10, 1) = %2")
         .arg(db::CLIPVALUE2SQL(teacher), letter(level));
 }
 
 QString positionCourses(const QString& teacher, QChar level) {
     return QStringLiteral(
-               "codigo = %1 AND SUBSTRING(clave, 17, 1) = %2 AND (fechabaja IS NULL OR "
-               "fechabaja = '0000-00-00')")
+               "p.codigo = %1 AND SUBSTRING(p.clave, 17, 1) = %2 AND (p.fechabaja IS NULL OR "
+               "p.fechabaja = '0000-00-00')")
         .arg(db::CLIPVALUE2SQL(teacher), letter(level));
 }
 
@@ -131,24 +131,31 @@ TeacherCourse courseOf(const sql::QueryResult& q) {
                          base::padRight(q.text(u"curso"), keys::kCourseKeyWidth)};
 }
 
-// The students of the teacher's courses at the level. The courses are taken from the
-// teacher's assignments and posts by the server, each once, their school without the blanks
-// around it (as the program compares schools).
+// The enrolled, attending students (alumnos AS a) of the teacher's courses at the level, each
+// once: the courses are taken from the teacher's assignments and posts by the server, their
+// school without the blanks around it (as the program compares schools).
 QString studentsStatement(const QString& teacher, QChar level) {
+    const QString students = QStringLiteral(
+        "SELECT a.colegio, a.codigo, a.nombre, a.clave, a.sexo, a.sql_rowid FROM %1 "
+        "WHERE %2 AND a.borra = 0 AND SUBSTRING(a.cursado, 1, 1) = '0' AND "
+        "SUBSTRING(a.cursado, 3, 1) = ' '");
+    const QString ofAssignments = students.arg(
+        QStringLiteral(
+            "cargosnd AS c JOIN alumnos AS a ON a.colegio = TRIM(c.colegio) AND a.clave = c.curso"),
+        assignmentCourses(teacher, level));
+    const QString ofPosts = students.arg(QStringLiteral("cargos AS p JOIN alumnos AS a ON "
+                                                        "a.colegio = TRIM(p.colegio) AND a.clave = "
+                                                        "SUBSTRING(p.clave, 8, 12)"),
+                                         positionCourses(teacher, level));
     // Each school's order comes from its niveles row of the level: "F" girls first, "M" boys
     // first, otherwise by name, always within the course.
     return QStringLiteral(
-               "SELECT a.colegio, a.codigo, a.nombre, a.clave, n.nomabrevia FROM "
-               "(SELECT TRIM(colegio) AS colegio, curso FROM cargosnd WHERE %2 UNION "
-               "SELECT TRIM(colegio), SUBSTRING(clave, 8, 12) FROM cargos WHERE %3) AS t "
-               "JOIN alumnos AS a ON a.colegio = t.colegio AND a.clave = t.curso "
-               "LEFT JOIN niveles AS n ON n.colegio = a.colegio AND n.codigo = %1 "
-               "WHERE a.borra = 0 AND "
-               "SUBSTRING(a.cursado, 1, 1) = '0' AND SUBSTRING(a.cursado, 3, 1) = ' ' "
-               "ORDER BY a.colegio, a.clave, "
-               "IF(n.orden = 'F', a.sexo, ''), IF(n.orden = 'M', a.sexo, '') DESC, a.nombre, "
-               "a.sql_rowid")
-        .arg(letter(level), assignmentCourses(teacher, level), positionCourses(teacher, level));
+               "SELECT s.colegio, s.codigo, s.nombre, s.clave, n.nomabrevia FROM (%2 UNION %3) "
+               "AS s LEFT JOIN niveles AS n ON n.colegio = s.colegio AND n.codigo = %1 "
+               "ORDER BY s.colegio, s.clave, "
+               "IF(n.orden = 'F', s.sexo, ''), IF(n.orden = 'M', s.sexo, '') DESC, s.nombre, "
+               "s.sql_rowid")
+        .arg(letter(level), ofAssignments, ofPosts);
 }
 
 SelectorStudentRow studentOf(const sql::QueryResult& q) {
@@ -183,16 +190,18 @@ std::optional<LevelSelection> levelSelection(sql::Connection& conn, const QStrin
     const int noticesAt = noticePairs.empty() ? -1 : batch.add(levelRowsStatement(noticePairs));
     const int levelsAt = byStudent ? -1 : batch.add(levelRowsOfStatement(level));
     const int assignmentsAt =
-        byStudent ? batch.add(QStringLiteral("SELECT colegio, curso FROM cargosnd WHERE %1 "
-                                             "ORDER BY colegio, curso, materia, sql_rowid")
-                                  .arg(assignmentCourses(teacher, level)))
-                  : -1;
+        byStudent
+            ? batch.add(QStringLiteral("SELECT c.colegio, c.curso FROM cargosnd AS c WHERE %1 "
+                                       "ORDER BY c.colegio, c.curso, c.materia, c.sql_rowid")
+                            .arg(assignmentCourses(teacher, level)))
+            : -1;
     const int positionsAt =
-        byStudent ? batch.add(QStringLiteral("SELECT colegio, SUBSTRING(clave, 8, 12) AS curso "
-                                             "FROM cargos WHERE %1 ORDER BY colegio, curso, "
-                                             "sql_rowid")
-                                  .arg(positionCourses(teacher, level)))
-                  : -1;
+        byStudent
+            ? batch.add(QStringLiteral("SELECT p.colegio, SUBSTRING(p.clave, 8, 12) AS curso FROM "
+                                       "cargos AS p WHERE %1 ORDER BY p.colegio, curso, "
+                                       "p.sql_rowid")
+                            .arg(positionCourses(teacher, level)))
+            : -1;
     const int studentsAt = byStudent ? batch.add(studentsStatement(teacher, level)) : -1;
     if (!conn.Run(batch)) return std::nullopt;
     LevelSelection out;
