@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/sql/query_result.h"
 #include "services/notices.h"
 
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace gui {
@@ -24,6 +26,12 @@ struct LoginState {
     int attempts = 0;  // password checks made (the document typed as password is not one)
     bool loggedIn = false;
     std::vector<services::NoticeRow> notices;  // unread notices, filled after a right password
+    // Read and written with a right password: the session record's id (0 when none was
+    // written) and the exam boards of the coming days offered after the dialog.
+    long long sessionRecord = 0;
+    std::unique_ptr<sql::QueryResult> comingBoards;
+    // The server's clock is still to be read: with the next look-up of a document.
+    bool clockToRead = false;
     // Wrong secret answers (change and forgotten-password dialogs) by the staff row's document:
     // a row is locked by its own third wrong answer only, whatever was typed for other
     // documents in the same dialog.
@@ -31,15 +39,16 @@ struct LoginState {
     int& wrongAnswersOf(const QString& document) { return wrongAnswers[document.trimmed()]; }
 };
 
-// The login dialog. Reads the server's clock first; true when a teacher logged in. On a login
+// The login dialog. Reads the server's clock with the first look-up of a document (unless the
+// start-up has just read it); true when a teacher logged in. On a login
 // OMAIN() holds mDOCU, mPROFE, mCLAVE, the staff row in slot 1, mPUNTEROSEMAFORO, mLOGUEADO and
 // mESPERADORT (now), and the steps after the dialog (notices list, the closing-dates notice,
 // the exam boards) have run. False when refused or abandoned: the caller closes the main window.
 bool ACCESO();
 
 // Looks the typed document (OMAIN().mDOCU) up into slot 1 and enables the login dialog's
-// controls by the state of its password.
-void SIEXISTE(gui::Dialog& login);
+// controls by the state of its password. Reads the server's clock with it when the state asks.
+void SIEXISTE(gui::Dialog& login, LoginState& state);
 
 // The login dialog's account controls as for a password on file (after one was saved).
 void enableLoginForPassword(gui::Dialog& login);
@@ -63,9 +72,9 @@ void TIEMPO(gui::Dialog& dlg, double seconds);
 // ---------------------------------------------------------------- after login
 
 // Inside the password check, after a right password: the teacher's own message (which may bar
-// the login), the session record, the birthday and year-end cards (the unread notices were
-// read with the check, into `state`). Returns whether the login dialog is to close (false when
-// the message barred the login).
+// the login), the session record's id, the birthday and year-end cards (the unread notices,
+// the session record and the exam boards were read and written with the check, into `state`).
+// Returns whether the login dialog is to close (false when the message barred the login).
 bool afterRightPassword(LoginState& state);
 
 // In ACCESO after its dialog closed: the unread notices list, the closing-dates notice and the
@@ -75,9 +84,10 @@ void afterLoginDialog(LoginState& state);
 // True when the staff row's message bars the login (a message and the barring flag S).
 bool barredByMessage();
 
-// Writes the session record and returns its id (0 when the insert was refused). Its date and
-// time are the server's, computed by the insert itself.
-long long openSessionRecord(const QString& document);
+// The insert of the session record of `document`, sent with the password's check: it writes
+// one row when `staffCondition` (on the staff table) finds one row, the right password, and
+// none otherwise. Its date and time are the server's, computed by the insert itself.
+QString sessionRecordStatement(const QString& document, const QString& staffCondition);
 
 // The exit path's part: when this session wrote a record (mPUNTEROSEMAFORO not 0) and the
 // connection is open, writes its end date and time and clears its in-use flag.

@@ -81,7 +81,7 @@ bool afterRightPassword(LoginState& state) {
         state.loggedIn = false;
         state.notices.clear();
     } else {
-        m.mPUNTEROSEMAFORO = openSessionRecord(staff::text("codigo"));
+        m.mPUNTEROSEMAFORO = state.sessionRecord;
     }
     const QDate birth = staff::date("fechanaci");
     if (birth.isValid() && birth.day() == app::FECHASIS.day() &&
@@ -101,7 +101,7 @@ void afterLoginDialog(LoginState& state) {
                                     "conforme con la misma, deberá dirigirse al mismo y hacer el "
                                     "reclamo correspondiente. Muchas gracias!"),
                      QStringLiteral("Estimado docente"));
-        exams::CONSUHORARIOEXA(false);
+        exams::offerComingBoards(std::move(state.comingBoards));
     }
 }
 

@@ -91,9 +91,11 @@ void MENSAERROR(int kind) {
     dlg.activate();
 }
 
-void SIEXISTE(gui::Dialog& login) {
+void SIEXISTE(gui::Dialog& login, LoginState& state) {
     app::CMain& m = app::OMAIN();
-    staff::read(m.mDOCU);
+    QString serverNow;
+    staff::read(m.mDOCU, state.clockToRead ? &serverNow : nullptr);
+    if (app::takeServerClock(serverNow)) state.clockToRead = false;
     if (!staff::found()) {
         m.mPROFE = base::blanks(30);
         login.edit(kPassword).disable();
@@ -136,7 +138,7 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     // changed since then is looked up again first, so that nobody works under a document
     // whose password was not the one checked.
     if (!staff::found() || base::trim(staff::row()->text(u"codigo")) != base::trim(m.mDOCU)) {
-        SIEXISTE(login);
+        SIEXISTE(login, state);
         login.edit(kDocument).focus();
         return false;
     }
@@ -159,7 +161,8 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     ++state.attempts;
     // Compared by the server; a row without a password, a locked one (or none at all) never
     // matches, whatever is typed. The same statement reads the server's date and, unless the
-    // teacher's message bars the login, the unread notices shown after it.
+    // teacher's message bars the login, the unread notices shown after it; the same round trip
+    // writes the session record of a right password and reads the exam boards offered.
     staff::LoginCheck check = staff::checkLogin(typed, !barredByMessage());
     app::takeServerClock(check.serverNow);
     const bool wrong = !check.matches;
@@ -178,6 +181,8 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     m.mCLAVE = typed;  // the row's password: the server found them equal byte for byte
     state.loggedIn = true;
     state.notices = std::move(check.notices);
+    state.sessionRecord = check.sessionRecord;
+    state.comingBoards = std::move(check.comingBoards);
     const bool close = afterRightPassword(state);
     if (state.loggedIn) {
         m.mLOGUEADO = true;
@@ -194,8 +199,8 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
 
 bool ACCESO() {
     app::CMain& m = app::OMAIN();
-    if (!app::useStartupClock()) app::CALCULADIAYHORA();
     LoginState state;
+    state.clockToRead = !app::useStartupClock();
     m.mDOCU = base::padRight(m.mDOCU, 8);
     gui::Dialog dlg(QStringLiteral("ACCESO"));
     dlg.title(QStringLiteral("Acceso al Sistema"))
@@ -206,7 +211,7 @@ bool ACCESO() {
         .bind(m.mDOCU)
         .picture(QStringLiteral("99999999"))
         .align(gui::Align::Center)
-        .onLostFocus([&] { SIEXISTE(dlg); });
+        .onLostFocus([&] { SIEXISTE(dlg, state); });
     dlg.edit(kPassword)
         .bind(state.password)
         .maxLength(10)

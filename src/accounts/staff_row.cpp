@@ -1,8 +1,11 @@
 #include "accounts/staff_row.h"
 
+#include "accounts/accounts.h"
 #include "app/app.h"
 #include "base/text.h"
 #include "db/session.h"
+#include "exams/exam_boards.h"
+#include "platform/sql/connection.h"
 #include "platform/sql/literal.h"
 #include "services/notice_queries.h"
 
@@ -39,7 +42,7 @@ std::optional<QString> holds(const char* column, const QString& typed) {
 
 }  // namespace
 
-void read(const QString& document) {
+void read(const QString& document, QString* serverNow) {
     auto& slot = app::OMAIN().slot1();
     if (slot) slot->End();
     slot.reset();
@@ -52,7 +55,15 @@ void read(const QString& document) {
                             "FROM personal WHERE ");
     statement += base::isBlank(key) ? QStringLiteral("1 = 0")
                                     : QStringLiteral("codigo = ") + db::CLIPVALUE2SQL(key);
-    slot = server->Query(statement);
+    sql::Batch batch;
+    const int rowAt = batch.add(statement);
+    const int clockAt = serverNow ? batch.add(QStringLiteral("SELECT NOW() AS ahora")) : -1;
+    server->Run(batch);
+    slot = batch.take(rowAt);
+    if (clockAt >= 0) {
+        auto clock = batch.take(clockAt);
+        if (clock->LastRec() > 0) *serverNow = clock->text(u"ahora");
+    }
 }
 
 void reread() {
@@ -106,30 +117,36 @@ bool passwordMatches(const QString& typed) {
     return q->toInt(u"n") == 1;
 }
 
-LoginCheck checkLogin(const QString& typed, bool withNotices) {
+LoginCheck checkLogin(const QString& typed, bool loggingIn) {
     LoginCheck check;
     sql::Connection* server = db::server();
     const auto condition = holds("password", typed);
     if (!server || !found()) return check;
-    // A text that cannot match still reads the clock.
+    // A text that cannot match still reads the clock, and nothing else.
     const QString matched =
         QStringLiteral("SELECT COUNT(*) AS n, NOW() AS ahora FROM personal WHERE ") +
         condition.value_or(QStringLiteral("1 = 0"));
-    std::unique_ptr<sql::QueryResult> q;
-    if (withNotices) {
-        q = server->Query(
-            QStringLiteral("SELECT c.n, c.ahora, a.* FROM (%1) AS c LEFT JOIN (%2) AS a ON c.n = 1 "
-                           "ORDER BY a.sql_rowid")
-                .arg(matched,
-                     services::noticesSelect(text("codigo"), services::NoticeSet::Unread)));
-    } else {
-        q = server->Query(matched);
-    }
+    const bool after = loggingIn && condition;
+    sql::Batch batch;
+    const int checkAt =
+        after ? batch.add(QStringLiteral("SELECT c.n, c.ahora, a.* FROM (%1) AS c LEFT JOIN (%2) "
+                                         "AS a ON c.n = 1 ORDER BY a.sql_rowid")
+                              .arg(matched, services::noticesSelect(text("codigo"),
+                                                                    services::NoticeSet::Unread)))
+              : batch.add(matched);
+    const int recordAt = after ? batch.add(sessionRecordStatement(text("codigo"), *condition)) : -1;
+    const int boardsAt = after ? batch.add(exams::comingBoardsStatement(text("codigo"))) : -1;
+    server->Run(batch);
+    auto q = batch.take(checkAt);
     if (!q->ok() || q->LastRec() == 0) return check;
     q->GoTop();
     check.serverNow = q->text(u"ahora");
     check.matches = q->toInt(u"n") == 1;
-    if (check.matches && withNotices) check.notices = services::noticeRows(*q);
+    if (!check.matches || !after) return check;
+    check.notices = services::noticeRows(*q);
+    if (batch.done(recordAt) && batch.rowsMatched(recordAt) == 1)
+        check.sessionRecord = static_cast<long long>(batch.insertId(recordAt));
+    check.comingBoards = batch.take(boardsAt);
     return check;
 }
 

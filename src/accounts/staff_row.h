@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,8 +22,10 @@ inline constexpr char16_t kStaffCharacterSet[] = u"latin1";
 
 namespace accounts::staff {
 
-// Reads the row of `document` into slot 1 (a blank document finds nothing).
-void read(const QString& document);
+// Reads the row of `document` into slot 1 (a blank document finds nothing). With `serverNow`,
+// the server's clock is read in the same round trip ("YYYY-MM-DD hh:mm:ss"; left empty when
+// it was not read).
+void read(const QString& document, QString* serverNow = nullptr);
 // Reads the row again (after a write).
 void reread();
 // The row in slot 1, or null when there is none.
@@ -44,14 +47,20 @@ PasswordState passwordState();
 // locked. Compared by the server, byte for byte in the table's character set; a text with a
 // character that set cannot hold never matches.
 bool passwordMatches(const QString& typed);
-// The login's check of the password (as passwordMatches), in one statement with the server's
-// clock and, when `withNotices`, the unread notices of the row's teacher.
+// The login's check of the password (as passwordMatches), in one round trip with the server's
+// clock and, when `loggingIn` (the teacher's message does not bar the login), what a right
+// password is followed by: the unread notices of the row's teacher, the session record written
+// and the exam boards of the coming days (exams::offerComingBoards). The record is written
+// only when the password matched; a refused statement has gone through the error routine and
+// leaves what comes after it unread (a refused record: no boards).
 struct LoginCheck {
     bool matches = false;
     QString serverNow;  // "YYYY-MM-DD hh:mm:ss"; empty when the statement was not run
-    std::vector<services::NoticeRow> notices;  // only when the password matched
+    std::vector<services::NoticeRow> notices;        // only when the password matched
+    long long sessionRecord = 0;                     // its id; 0 when none was written
+    std::unique_ptr<sql::QueryResult> comingBoards;  // only when the password matched
 };
-LoginCheck checkLogin(const QString& typed, bool withNotices);
+LoginCheck checkLogin(const QString& typed, bool loggingIn);
 
 // The row's password (without blanks around it) when `answer` is its secret answer, compared
 // like the password, and the row is not locked; nothing otherwise. The only way the password

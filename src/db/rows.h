@@ -7,15 +7,23 @@
 
 namespace db {
 
-// The rows of one statement, each turned into a Row by `read(const sql::QueryResult&)`; none
-// when the statement was refused (the connection's error routine has reported it).
+// The rows of a result, each turned into a Row by `read(const sql::QueryResult&)`; none when
+// its statement was refused or not run (a batch's result after a refused statement).
+template <typename Row, typename Read>
+std::vector<Row> rowsOf(sql::QueryResult& q, Read read) {
+    std::vector<Row> out;
+    if (!q.ok()) return out;
+    for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) out.push_back(read(q));
+    return out;
+}
+
+// The rows of one statement, as rowsOf; none when the statement was refused (the connection's
+// error routine has reported it).
 template <typename Row, typename Read>
 std::vector<Row> readRows(sql::Connection& conn, const QString& statement, Read read) {
-    std::vector<Row> out;
     auto q = conn.Query(statement);
-    if (!q || !q->ok()) return out;
-    for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip()) out.push_back(read(*q));
-    return out;
+    if (!q) return {};
+    return rowsOf<Row>(*q, read);
 }
 
 // A flag column: stored as TINYINT(1) and read as a logical; older rows may hold 1 or '1'.

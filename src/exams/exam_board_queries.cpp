@@ -26,23 +26,40 @@ const QString kRegistrationsOfBoard = QStringLiteral(
 
 }  // namespace
 
+namespace {
+
+QString teacherSits(const QString& document) {
+    return QStringLiteral("(doc_1 = %1 OR doc_2 = %1 OR doc_3 = %1 OR suplente = %1)")
+        .arg(db::CLIPVALUE2SQL(document));
+}
+
+// The boards of the coming days, between two date expressions.
+QString comingBoards(const QString& document, const QString& from, const QString& to) {
+    return QStringLiteral(
+               "SELECT * FROM horario_examen WHERE %1 AND informado = '1' "
+               "AND fecha >= %2 AND fecha <= %3 "
+               "ORDER BY fecha, hora, curso")
+        .arg(teacherSits(document), from, to);
+}
+
+}  // namespace
+
 std::unique_ptr<sql::QueryResult> teacherBoards(sql::Connection& conn, const QString& document,
                                                 BoardWindow window, int year, const QDate& today,
                                                 int days) {
-    const QString doc = db::CLIPVALUE2SQL(document);
-    const QString teacherSits =
-        QStringLiteral("(doc_1 = %1 OR doc_2 = %1 OR doc_3 = %1 OR suplente = %1)").arg(doc);
     if (window == BoardWindow::SchoolYear) {
         return conn.Query(QStringLiteral("SELECT * FROM horario_examen WHERE %1 AND informado = "
                                          "'1' AND c_lectivo = %2 "
                                          "ORDER BY turnoex, fecha, hora, curso")
-                              .arg(teacherSits, db::CLIPVALUE2SQL(year)));
+                              .arg(teacherSits(document), db::CLIPVALUE2SQL(year)));
     }
     return conn.Query(
-        QStringLiteral("SELECT * FROM horario_examen WHERE %1 AND informado = '1' "
-                       "AND fecha >= %2 AND fecha <= %3 "
-                       "ORDER BY fecha, hora, curso")
-            .arg(teacherSits, db::CLIPVALUE2SQL(today), db::CLIPVALUE2SQL(today.addDays(days))));
+        comingBoards(document, db::CLIPVALUE2SQL(today), db::CLIPVALUE2SQL(today.addDays(days))));
+}
+
+QString comingBoardsStatement(const QString& document, int days) {
+    return comingBoards(document, QStringLiteral("CURDATE()"),
+                        QStringLiteral("CURDATE() + INTERVAL %1 DAY").arg(db::CLIPVALUE2SQL(days)));
 }
 
 QHash<QString, QString> schoolNames(sql::Connection& conn, const QStringList& schools) {

@@ -32,6 +32,10 @@ std::unique_ptr<sql::QueryResult> teacherBoards(sql::Connection& conn, const QSt
                                                 BoardWindow window, int year, const QDate& today,
                                                 int days);
 
+// The statement of the ComingDays boards counted from the server's date when it runs, for a
+// batch sent before the program has read that date (the login's check).
+QString comingBoardsStatement(const QString& document, int days);
+
 // School names by trimmed code (parametros.colegio), for the given school codes.
 QHash<QString, QString> schoolNames(sql::Connection& conn, const QStringList& schools);
 // Subject names by trimmed school code followed by the subject code, for the given schools.

@@ -52,22 +52,39 @@ int boardYear(const std::optional<int>& schoolYear, const QDate& today) {
     return schoolYear.value_or(today.year());
 }
 
+namespace {
+
+void showBoards(sql::QueryResult& boards) {
+    gui::WAITERO(QStringLiteral("Aguarde...consultando las Mesas de Exámenes relacionadas!"),
+                 [&](gui::WaitBox&) { C_ACTAS_EXAMENES(boards); });
+}
+
+}  // namespace
+
 void CONSUHORARIOEXA(bool fromToolbar) {
     sql::Connection* conn = db::server();
     if (!conn) return;
     std::unique_ptr<sql::QueryResult> boards = teacherBoards(
         *conn, app::OMAIN().mDOCU, fromToolbar ? BoardWindow::SchoolYear : BoardWindow::ComingDays,
         boardYear(app::C_LECTIVO, app::FECHASIS), app::FECHASIS, kComingDays);
-    if (!fromToolbar) {
-        if (boards->LastRec() == 0) return;
-        if (!gui::msgYesNo(QStringLiteral("Está incluído en una o varias Actas de Examen de los "
-                                          "Turnos siguientes, desea consultar las mismas?"),
-                           QStringLiteral("Estimado Docente:")))
-            return;
+    if (fromToolbar) {
+        showBoards(*boards);
+    } else {
+        offerComingBoards(std::move(boards));
     }
-    gui::WAITERO(QStringLiteral("Aguarde...consultando las Mesas de Exámenes relacionadas!"),
-                 [&](gui::WaitBox&) { C_ACTAS_EXAMENES(*boards); });
-    boards.reset();
+}
+
+QString comingBoardsStatement(const QString& document) {
+    return comingBoardsStatement(document, kComingDays);
+}
+
+void offerComingBoards(std::unique_ptr<sql::QueryResult> boards) {
+    if (!boards || boards->LastRec() == 0) return;
+    if (!gui::msgYesNo(QStringLiteral("Está incluído en una o varias Actas de Examen de los "
+                                      "Turnos siguientes, desea consultar las mismas?"),
+                       QStringLiteral("Estimado Docente:")))
+        return;
+    showBoards(*boards);
 }
 
 void C_ACTAS_EXAMENES(sql::QueryResult& boards) {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,12 @@ int boardYear(const std::optional<int>& schoolYear, const QDate& today);
 // school year (toolbar "H.Exámenes" and its menu item); false: the boards of the next 45 days,
 // offered with a question (after login).
 void CONSUHORARIOEXA(bool fromToolbar);
+
+// The after-login part of CONSUHORARIOEXA(false) over boards read with another statement (the
+// login's check): the read of comingBoardsStatement, offered with the question when there are
+// any. The statement reads the boards of the next 45 days from the server's date.
+QString comingBoardsStatement(const QString& document);
+void offerComingBoards(std::unique_ptr<sql::QueryResult> boards);
 
 // The board dialog over the rows of a horario_examen query.
 void C_ACTAS_EXAMENES(sql::QueryResult& boards);

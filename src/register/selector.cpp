@@ -79,14 +79,18 @@ gui::Align alignOf(ColumnAlign a) {
 
 }  // namespace
 
-TeacherPosts teacherPosts(sql::Connection& conn, Mode mode, const QString& teacher, int year) {
-    const std::vector<AssignmentRow> assignments = assignmentRows(conn, teacher);
-    const std::vector<PlanningRow> planning = planningRows(conn, teacher, year);
-    const std::vector<AssignmentRow> positions = positionRows(conn, teacher);
-    return buildPosts(mode, assignments, planning, positions);
+std::optional<TeacherPosts> teacherPosts(sql::Connection& conn, Mode mode, const QString& teacher,
+                                         int year) {
+    const std::optional<PostRows> rows = postRows(conn, teacher, year);
+    if (!rows) return std::nullopt;
+    return buildPosts(mode, rows->assignments, rows->planning, rows->positions);
 }
 
-void CARNIVCUE(sql::Connection& conn, Selector& s, CallKind kind) {
+namespace {
+
+// The first part of CARNIVCUE: whether the rows of the current level and grouping are to be
+// read and built again.
+bool rebuilds(Selector& s, CallKind kind) {
     const QChar level = s.level();
     if (level != s.lastLevel || s.mode == Mode::Planning || s.mode == Mode::Programmes) {
         s.lastLevel = level;
@@ -96,19 +100,38 @@ void CARNIVCUE(sql::Connection& conn, Selector& s, CallKind kind) {
     if (s.loaded && s.builtGrouping == s.grouping) {
         // Already built for this level and grouping: the next call rebuilds.
         s.loaded = false;
-    } else {
-        gui::WaitCursor wait;
-        if (listsStudents(s.mode, s.grouping)) {
-            const LevelCourses found = levelCourses(conn, s.teacher, level);
-            const std::vector<TeacherCourse> courses =
-                distinctCourses(found.assignments, found.positions);
-            s.rows = studentRows(level, schoolsOf(courses), studentRowsOf(conn, level, courses));
-        } else {
-            s.rows = subjectRows(s.mode, level, s.posts, levelRowsOf(conn, level));
-        }
-        s.builtGrouping = s.grouping;
-        s.loaded = true;
+        return false;
     }
+    return true;
+}
+
+// Reads what the current level's selection is built from (in one round trip) with the niveles
+// rows of `noticePairs`; nothing when a read was refused.
+std::optional<LevelSelection> readSelection(sql::Connection& conn, const Selector& s,
+                                            const std::vector<SchoolLevel>& noticePairs = {}) {
+    gui::WaitCursor wait;
+    return levelSelection(conn, s.teacher, s.level(), listsStudents(s.mode, s.grouping),
+                          noticePairs);
+}
+
+void buildSelection(Selector& s, const LevelSelection& read) {
+    const QChar level = s.level();
+    if (listsStudents(s.mode, s.grouping)) {
+        const std::vector<TeacherCourse> courses =
+            distinctCourses(read.courses.assignments, read.courses.positions);
+        s.rows = studentRows(level, schoolsOf(courses), read.students);
+    } else {
+        s.rows = subjectRows(s.mode, level, s.posts, read.levels);
+    }
+    s.builtGrouping = s.grouping;
+    s.loaded = true;
+}
+
+}  // namespace
+
+void CARNIVCUE(sql::Connection& conn, Selector& s, CallKind kind) {
+    // A refused read has been reported: the level shows no lines.
+    if (rebuilds(s, kind)) buildSelection(s, readSelection(conn, s).value_or(LevelSelection()));
     if (kind != CallKind::First) s.list = listRows(s.mode, s.rows);
 }
 
@@ -321,24 +344,28 @@ void REGISTRO(int modeNumber, const Handoffs& handoffs) {
     Selector s;
     s.mode = Mode(modeNumber);
     s.teacher = app::OMAIN().mDOCU;
-    TeacherPosts found;
+    // Two round trips: the posts, then the notices of their schools and levels (grades) with
+    // the first level's lines. A refused read has been reported: nothing more is shown.
+    std::optional<TeacherPosts> found;
     {
         gui::WaitCursor wait;
         found = teacherPosts(*conn, s.mode, s.teacher, app::FECHASIS.year());
     }
-    if (found.posts.empty()) {
+    if (!found) return;
+    if (found->posts.empty()) {
         gui::msgAlert(s.mode == Mode::Attendance ? kNoPostsAttendance : kNoPosts, kTitle);
         return;
     }
-    if (s.mode == Mode::Grades) {
-        for (const SchoolNotice& n :
-             schoolNotices(found.noticePairs, levelRows(*conn, found.noticePairs)))
-            gui::MENSAJE(n.title, n.text);
-    }
-    s.posts = std::move(found.posts);
-    s.levels = std::move(found.levels);
+    s.posts = std::move(found->posts);
+    s.levels = std::move(found->levels);
     s.grouping = defaultGrouping(s.mode, s.level());
-    CARNIVCUE(*conn, s, CallKind::First);
+    rebuilds(s, CallKind::First);
+    const std::optional<LevelSelection> read = readSelection(
+        *conn, s, s.mode == Mode::Grades ? found->noticePairs : std::vector<SchoolLevel>());
+    if (!read) return;
+    for (const SchoolNotice& n : schoolNotices(found->noticePairs, read->noticeLevels))
+        gui::MENSAJE(n.title, n.text);
+    buildSelection(s, *read);
     if (s.rows.empty()) {
         gui::msgAlert(kNoLines, kTitle);
         return;

@@ -2,6 +2,8 @@
 
 #include "register/selection.h"
 
+#include <optional>
+
 namespace sql {
 class Connection;
 }
@@ -39,9 +41,11 @@ enum class CallKind { First = 0, LevelChange = 1, GroupingChange = 2 };
 // Mode 1 grades, 2 attendance and sanctions, 3 planning files, 4 programme files.
 void REGISTRO(int mode, const Handoffs& handoffs);
 
-// The posts of the teacher for a mode (queries 1-3 and the de-duplication); the notices of
-// the schools are not shown here.
-TeacherPosts teacherPosts(sql::Connection& conn, Mode mode, const QString& teacher, int year);
+// The posts of the teacher for a mode (queries 1-3, in one round trip, and the
+// de-duplication); the notices of the schools are not shown here. Nothing when a read was
+// refused (the connection's error routine has reported it).
+std::optional<TeacherPosts> teacherPosts(sql::Connection& conn, Mode mode, const QString& teacher,
+                                         int year);
 
 // (Re)builds the selection of the current level into s.rows (and, from the dialog, s.list).
 // A change of level first resets the grouping to the level's own. Rows already built for the

@@ -103,8 +103,8 @@ TEST_P(Passwords, TheCheckComparesWholeTextExactly) {
     drv.on("ERRORCLAVE", [](Screen& s) { s.advance(10); });
     gui::Dialog login(QStringLiteral("ACCESO"));
     app::OMAIN().mDOCU = QString::fromUtf8(c.doc);
-    accounts::SIEXISTE(login);
     accounts::LoginState state;
+    accounts::SIEXISTE(login, state);
     state.password = QString::fromUtf8(c.typed);
     const bool close = accounts::VALIDACLA(login, state);
     EXPECT_EQ(close, c.loggedIn);
@@ -364,6 +364,51 @@ TEST_F(Login, RefusedSessionRecordKeepsNoIdAndTheLoginGoesOn) {
         << "the other session's record is left alone";
 }
 
+// The check, the session record and the exam boards go in one round trip: a statement refused
+// there is reported, and what went through before it stays.
+TEST_F(Login, ARefusedStatementOfTheCheckKeepsWhatWentBeforeIt) {
+    struct Case {
+        const char* name;
+        int refused;  // 1 the check, 2 the session record, 3 the exam boards
+        bool loggedIn;
+        bool recorded;
+    };
+    const Case cases[] = {{"Check", 1, false, false},
+                          {"SessionRecord", 2, true, false},
+                          {"ExamBoards", 3, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::resetProcessValues();
+        app::MVERSION = QStringLiteral("26.05.13.1");
+        db::endServer();
+        db.exec(
+            QStringLiteral("DELETE FROM semaforo_pradelix;\nDELETE FROM horario_examen;\n"
+                           "INSERT INTO horario_examen (colegio, c_lectivo, turnoex, fecha, "
+                           "hora, curso, materia, doc_1, informado) VALUES ('0150', 2026, 1, "
+                           "'2026-06-01', '08:00', ' 1', '001', '20111222', '1')"));
+        drv.clear();
+        sql::Connection& conn = *(start(), db::server());
+        watchPopups();
+        popups.clear();
+        drv.answerNo();  // the exam-board offer, when made
+        drv.on("ACCESO", [&](Screen& s) {
+            typeDocument(s, QStringLiteral("20111222"));
+            conn.failStatement(c.refused);
+            tryPasswords(s, {QStringLiteral("pizarra")});
+        });
+        EXPECT_EQ(accounts::ACCESO(), c.loggedIn) << trace();
+        EXPECT_EQ(sessionRecords(), c.recorded ? 1 : 0);
+        EXPECT_EQ(app::OMAIN().mPUNTEROSEMAFORO != 0, c.recorded);
+        ASSERT_GE(drv.messages().size(), 1);
+        EXPECT_EQ(drv.messages().first().title, QStringLiteral("Error: 1205"));
+        EXPECT_EQ(popups, c.loggedIn ? QStringList() : QStringList{kWrongTitle});
+        bool offered = false;
+        for (const auto& m : drv.messages())
+            offered = offered || m.title == QStringLiteral("Estimado Docente:");
+        EXPECT_FALSE(offered) << "no boards were read";
+    }
+}
+
 // ---------------------------------------------------------------- after-login dialogs
 
 TEST_F(Login, AfterLoginDialogsComeInOrder) {
@@ -396,11 +441,20 @@ TEST_F(Login, AfterLoginDialogsComeInOrder) {
         s.press(101);
     });
     drv.answerNo();  // the exam-board offer
-    drv.on("ACCESO", [](Screen& s) {
+    // Two round trips: the document's look-up with the server's clock, then the password's
+    // check with the notices, the session record and the exam boards.
+    sql::Connection& conn = *db::server();
+    app::FECHASIS = QDate(2026, 1, 2);
+    const quint64 before = conn.roundTrips();
+    drv.on("ACCESO", [&](Screen& s) {
         typeDocument(s, QStringLiteral("30000004"));
+        EXPECT_EQ(conn.roundTrips() - before, 1u);
+        EXPECT_EQ(app::FECHASIS, QDate(2026, 5, 13)) << "the clock is read with the document";
         tryPasswords(s, {QStringLiteral("globo")});
     });
     ASSERT_TRUE(accounts::ACCESO()) << trace();
+    EXPECT_EQ(conn.roundTrips() - before, 2u);
+    EXPECT_NE(app::OMAIN().mPUNTEROSEMAFORO, 0);
     EXPECT_EQ(rows, QStringList({"ESCUELA NORMAL|'Inicial','Primario'", "ESCUELA NORMAL|'Medio'"}));
     QStringList events = drv.events();
     ASSERT_EQ(events.size(), 5) << events.join(u'\n').toStdString();

@@ -151,7 +151,9 @@ class Posts : public RegisterDb {
                        .join(u'|');
         return out;
     }
-    TeacherPosts read(Mode mode) { return teacherPosts(*db::server(), mode, kTeacher, 2026); }
+    TeacherPosts read(Mode mode) {
+        return teacherPosts(*db::server(), mode, kTeacher, 2026).value_or(TeacherPosts());
+    }
 };
 
 TEST_F(Posts, BothTablesGiveOneLinePerPostInTheirOrders) {

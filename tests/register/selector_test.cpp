@@ -177,16 +177,23 @@ TEST_F(Selection, GradesFollowTheLevelSearchAndHandOverTheCurrentRow) {
 }
 
 // The selector's list is up in a fixed number of statements, however many posts, courses and
-// students the teacher has.
+// students the teacher has, sent in two round trips: the posts, then the notices with the
+// first level's lines. A level's lines by student are read again in one.
 TEST_F(Selection, StatementsDoNotGrowWithPostsOrStudents) {
     drv.on("MENSAJE", [](Screen& s) { s.press(102); });
     const auto opening = [&] {
-        quint64 from = 0, shown = 0;
+        quint64 from = 0, shown = 0, tripsFrom = 0;
         drv.on("SELECCION", [&](Screen& s) {
             shown = statements() - from;
+            EXPECT_EQ(roundTrips() - tripsFrom, 2u);
+            const quint64 open = roundTrips();
+            s.choose(100, 2);  // level M, by subject
+            s.select(4002);    // by student
+            EXPECT_EQ(roundTrips() - open, 2u) << "one for each list";
             s.press(103);
         });
         from = statements();
+        tripsFrom = roundTrips();
         REGISTRO(1, {});
         return shown;
     };
@@ -314,6 +321,24 @@ TEST_F(Selection, PlanningListsPostsWithTheirFilesAndOtherSlotsGetTheCurrentRow)
     });
     REGISTRO(3, h);
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// A read the server refuses, in either round trip, is reported by the connection's error
+// routine and ends the selector: no message as if there were no posts or lines.
+TEST_F(Selection, ARefusedReadEndsTheSelectorWithItsErrorOnly) {
+    // 1-3 the posts (assignments, planning rows, active posts); 4 the notices' levels, then by
+    // student 5 and 6 the teacher's courses and 7 their students.
+    for (int refused : {1, 3, 4, 7}) {
+        SCOPED_TRACE(refused);
+        Driver drv;
+        drv.on("MENSAJE", [](Screen& s) { s.press(102); });
+        db::server()->failStatement(refused);
+        REGISTRO(1, {});
+        QStringList titles;
+        for (const auto& m : drv.messages()) titles << m.title;
+        EXPECT_EQ(titles, QStringList({"Error: 1205"}));
+        EXPECT_TRUE(drv.dialogs().isEmpty()) << drv.dialogs().join(", ").toStdString();
+    }
 }
 
 TEST_F(Selection, NothingToShowEndsWithTheModesMessage) {
