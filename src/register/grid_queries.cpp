@@ -26,11 +26,6 @@ Record firstRecord(sql::Connection& conn, const QString& statement) {
     return all.isEmpty() ? Record() : all.first();
 }
 
-QList<Record> allRecords(sql::Connection& conn, const QString& statement) {
-    auto q = conn.Query(statement);
-    return recordsOf(*q);
-}
-
 QList<Record> recordsOf(sql::QueryResult& result) {
     QList<Record> out;
     if (!result.ok()) return out;
@@ -72,10 +67,6 @@ std::optional<SchoolParameters> parametersOf(const Record& r) {
     return p;
 }
 
-std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QString& school) {
-    return parametersOf(firstRecord(conn, parametersStatement(school)));
-}
-
 QString levelStatement(const QString& school, QChar level) {
     return levelStatement(SchoolKeys{textLiteral(school), {}, {}}, level);
 }
@@ -87,10 +78,6 @@ QString levelStatement(const SchoolKeys& k, QChar level) {
         .arg(k.school, textLiteral(QString(level)));
 }
 
-Record readLevel(sql::Connection& conn, const QString& school, QChar level) {
-    return firstRecord(conn, levelStatement(school, level));
-}
-
 QString courseStatement(const QString& school, const QString& courseKey) {
     return courseStatement(SchoolKeys{textLiteral(school), textLiteral(courseKey), {}});
 }
@@ -100,10 +87,6 @@ QString courseStatement(const SchoolKeys& k) {
                "SELECT codigo, plan, forma_calificacion FROM cursos WHERE colegio = %1 "
                "AND codigo = %2 ORDER BY sql_rowid LIMIT 1")
         .arg(k.school, k.courseKey);
-}
-
-Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey) {
-    return firstRecord(conn, courseStatement(school, courseKey));
 }
 
 QString studentStatement(const QString& school, const QString& document, const QString& courseKey) {
@@ -128,10 +111,6 @@ QString subjectsStatement(const SchoolKeys& k) {
         .arg(k.school);
 }
 
-QList<Record> readSubjects(sql::Connection& conn, const QString& school) {
-    return allRecords(conn, subjectsStatement(school));
-}
-
 QString modalityStatement(const QString& school, const QString& modality) {
     return modalityStatement(SchoolKeys{textLiteral(school), {}, textLiteral(modality)});
 }
@@ -143,21 +122,12 @@ QString modalityStatement(const SchoolKeys& k) {
         .arg(k.school, k.modality);
 }
 
-Record readModality(sql::Connection& conn, const QString& school, const QString& modality) {
-    return firstRecord(conn, modalityStatement(school, modality));
-}
-
 QString planRowsStatement(const QString& school, const QString& plan, bool alternative) {
     return QStringLiteral(
                "SELECT * FROM %1 WHERE colegio = %2 AND codigo = %3 "
                "ORDER BY posicion, sql_rowid")
         .arg(alternative ? QStringLiteral("a_plan") : QStringLiteral("m_plan"), textLiteral(school),
              textLiteral(plan));
-}
-
-QList<Record> readPlanRows(sql::Connection& conn, const QString& school, const QString& plan,
-                           bool alternative) {
-    return allRecords(conn, planRowsStatement(school, plan, alternative));
 }
 
 QStringList acceptedConditions(QChar level) {
@@ -240,23 +210,12 @@ std::optional<QString> gradeRecordsStatement(const GradeRecordQuery& q) {
         .arg(keys::gradeTable(q.level), w->first, w->second);
 }
 
-QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q) {
-    const auto statement = gradeRecordsStatement(q);
-    return statement ? allRecords(conn, *statement) : QList<Record>();
-}
-
 QString studentsOfRecordsStatement(const GradeRecordQuery& q) {
     return studentsWhere(q.school, recordDocuments(q));
 }
 
 QString absencesOfRecordsStatement(const GradeRecordQuery& q, const QDate& from, const QDate& to) {
     return absencesWhere(q.school, recordDocuments(q), from, to);
-}
-
-QList<Record> readStudents(sql::Connection& conn, const QString& school,
-                           const QStringList& documents) {
-    if (documents.isEmpty()) return {};
-    return allRecords(conn, studentsWhere(school, listLiteral(documents)));
 }
 
 QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& result) {
@@ -274,15 +233,6 @@ QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& r
 QString absencesStatement(const QString& school, const QStringList& documents, const QDate& from,
                           const QDate& to) {
     return absencesWhere(school, listLiteral(documents), from, to);
-}
-
-QHash<QString, QList<grading::AbsenceRow>> readAbsences(sql::Connection& conn,
-                                                        const QString& school,
-                                                        const QStringList& documents,
-                                                        const QDate& from, const QDate& to) {
-    if (documents.isEmpty()) return {};
-    auto q = conn.Query(absencesStatement(school, documents, from, to));
-    return absencesByStudent(*q);
 }
 
 }  // namespace reg

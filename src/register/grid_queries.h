@@ -35,10 +35,9 @@ struct SchoolParameters {
     bool studentsSeveralTimes = false;  // alumnos_varias_veces
     Decimal passMark;                   // apruebacon
 };
-std::optional<SchoolParameters> readParameters(sql::Connection& conn, const QString& school);
 std::optional<SchoolParameters> parametersOf(const Record& row);
 
-// The statements of the reads below, for a batch (sql::Batch); read with recordsOf.
+// The statements of the screen's reads, for a batch (sql::Batch); read with recordsOf.
 QString parametersStatement(const QString& school);
 QString levelStatement(const QString& school, QChar level);
 QString courseStatement(const QString& school, const QString& courseKey);
@@ -63,20 +62,9 @@ QString courseStatement(const SchoolKeys& keys);
 QString subjectsStatement(const SchoolKeys& keys);
 QString modalityStatement(const SchoolKeys& keys);
 
-// The niveles row of the school and level, every column; empty when there is none.
-Record readLevel(sql::Connection& conn, const QString& school, QChar level);
-// The first cursos row of the school with the course key (codigo, plan, forma_calificacion).
-Record readCourse(sql::Connection& conn, const QString& school, const QString& courseKey);
 // The alumnos row of the school with the document in the course (codigo, clave, nombre).
 Record readStudent(sql::Connection& conn, const QString& school, const QString& document,
                    const QString& courseKey);
-// The school's materias rows, every column, by decual and codigo.
-QList<Record> readSubjects(sql::Connection& conn, const QString& school);
-// The modali row of the school with the modality code.
-Record readModality(sql::Connection& conn, const QString& school, const QString& modality);
-// The m_plan (alternative false) or a_plan (true) rows of the school's plan.
-QList<Record> readPlanRows(sql::Connection& conn, const QString& school, const QString& plan,
-                           bool alternative);
 
 // Which grade records of a course and year to read.
 struct GradeRecordQuery {
@@ -89,18 +77,17 @@ struct GradeRecordQuery {
     QStringList subjects;  // levels I and P by student: only these subject keys
     bool byStudent = false;
 };
-// The records of the level's grade table with an accepted condition; by subject in the
-// table's order (levels M) or by posicion, by student by posicion.
-QList<Record> readGradeRecords(sql::Connection& conn, const GradeRecordQuery& q);
 // Its statement; nothing when no record can be asked for (levels I and P by student without
 // subjects).
 std::optional<QString> gradeRecordsStatement(const GradeRecordQuery& q);
-// The students (as readStudents) and the absences (as readAbsences) of the records the query
-// reads, in the same batch as the records: the documents are taken from the records by the
-// server.
+// The students and the absences of the records the query reads, in the same batch as the
+// records: the documents are taken from the records by the server. Students: the alumnos rows
+// (codigo, sexo, nombre, clave, cursado) of the school with borra "0" and a blank third
+// character of cursado, by codigo. Absences: the rows of the school's students in the dates, in
+// date order.
 QString studentsOfRecordsStatement(const GradeRecordQuery& q);
 QString absencesOfRecordsStatement(const GradeRecordQuery& q, const QDate& from, const QDate& to);
-// The absences' statement of readAbsences, for a batch.
+// The absence rows of several students at the school from `from` up to `to`, in date order.
 QString absencesStatement(const QString& school, const QStringList& documents, const QDate& from,
                           const QDate& to);
 // The absence rows of a result of the absences' statement, by trimmed student document.
@@ -108,17 +95,5 @@ QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& r
 // The accepted conditions of a level's grade records ("" stands for six blanks; NULL is
 // accepted as well).
 QStringList acceptedConditions(QChar level);
-
-// The alumnos rows (codigo, sexo, nombre, clave, cursado) of the school with one of the
-// documents, borra "0" and a blank third character of cursado, ordered by codigo.
-QList<Record> readStudents(sql::Connection& conn, const QString& school,
-                           const QStringList& documents);
-
-// The absence rows of several students at the school from `from` up to `to`, in date order,
-// grouped by trimmed student document.
-QHash<QString, QList<grading::AbsenceRow>> readAbsences(sql::Connection& conn,
-                                                        const QString& school,
-                                                        const QStringList& documents,
-                                                        const QDate& from, const QDate& to);
 
 }  // namespace reg
