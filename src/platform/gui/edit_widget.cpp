@@ -179,6 +179,22 @@ void EditWidget::focusInEvent(QFocusEvent* e) {
     if (entered) entered();
 }
 
+void EditWidget::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    if (tmpl.isEmpty() || numeric || decimalPicture() || hasSelectedText()) return;
+    // A click past what was typed puts the caret right after it: typing then fills the picture
+    // from there, not from wherever the click fell (the middle of a blank centred field, where
+    // half a document would fill the field and the rest go on to the next control).
+    const QString shown = text();
+    int end = 0;
+    for (int i = 0; i < tmpl.size() && i < shown.size(); ++i)
+        if (editable(tmpl[i]) && shown[i] != u' ') end = i + 1;
+    if (cursorPosition() > end) {
+        const int next = nextEditable(end);
+        setCursorPosition(next < 0 ? end : next);
+    }
+}
+
 void EditWidget::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;

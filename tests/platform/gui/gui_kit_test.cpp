@@ -270,6 +270,36 @@ TEST(Edit, RefreshShowsTheBoundValueAgain) {
     dlg.activate();
 }
 
+// A click past what was typed, as in the middle of a blank centred field, puts the caret right
+// after it: what is typed then fills the picture in order.
+TEST(Edit, AClickPastTheTextTypesFromItsEnd) {
+    struct Case {
+        const char* initial;
+        gui::Align align;
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", gui::Align::Center, "20111222", "20111222"},
+        {"1234", gui::Align::Left, "56", "123456  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.initial) + " + " + c.keys);
+        Driver drv;
+        QString doc = QString::fromUtf8(c.initial);
+        drv.on("TEST_FORM", [&](Screen& s) {
+            s.clickAnyway(10);
+            s.typeKeys(QString::fromUtf8(c.keys));
+            EXPECT_EQ(s.text(10), QString::fromUtf8(c.shown));
+            s.close();
+        });
+        Dialog dlg("TEST_FORM");
+        dlg.edit(10).bind(doc).picture("99999999").align(c.align);
+        dlg.edit(11);
+        dlg.activate();
+    }
+}
+
 // A failing check keeps the focus in the field; buttons wait for it; cancel is exempt.
 TEST(Edit, FailingCheckKeepsTheFocusAndCancelStillCloses) {
     Driver drv;
