@@ -23,6 +23,7 @@
 namespace gradeentry {
 
 struct EditorSession;
+class SaveChecks;
 
 // The dialogs' tables (form_o_dialogs.cpp).
 DialogSpec valoracionP();
@@ -31,9 +32,12 @@ DialogSpec valoracionM();
 // edited student's rows and, at level P, the marks of the other students' rows of the grid
 // (refused when another user changed one of them), the area group's rows of the student, and
 // the shared texts of the other students' rows. The register rows and the values take the
-// result only after the commit.
-std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-formOSaver();
+// result only after the commit. Two round trips when the teacher is asked nothing; when a
+// question may come, the checks go first in a round trip of their own, three in all.
+GradeSaver formOSaver();
+// The same save, with the given checks or none.
+bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& session,
+               GradeEntryValues& values, SaveChecks* checks = nullptr);
 
 // Schools that enter the secondary valuations as whole numbers (and save them as marks).
 bool entersValuations(const QString& school);

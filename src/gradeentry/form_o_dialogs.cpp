@@ -149,7 +149,7 @@ DialogSpec formODialog(DialogKind kind, QChar level, const QString& table, int r
                  captionCell, captionFont};
     d.controls = narrativeControls();
     d.load = narrativeLoad(level);
-    d.saver = afterChecks(formOSaver());
+    d.saver = formOSaver();
     d.setup = formOSetup;
     return d;
 }

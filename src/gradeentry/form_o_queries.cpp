@@ -4,7 +4,6 @@
 #include "gradeentry/grade_save_queries.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
-#include "register/grid_queries.h"
 
 namespace gradeentry {
 
@@ -63,18 +62,14 @@ std::optional<QString> sharedAssignments(sql::Connection& conn, const QString& t
 
 }  // namespace
 
-std::optional<QList<reg::Record>> lockFormORows(sql::Connection& conn, const QString& table,
-                                                const QList<qint64>& rowIds,
-                                                const QStringList& columns) {
-    auto q = conn.Query(QStringLiteral("SELECT sql_rowid,%1 FROM %2 WHERE sql_rowid IN (%3) "
-                                       "FOR UPDATE")
-                            .arg(columns.join(u','), table, idList(rowIds)));
-    if (!q->ok()) return std::nullopt;
-    return reg::recordsOf(*q);
+QString lockFormORowsStatement(const QString& table, const QList<qint64>& rowIds,
+                               const QStringList& columns) {
+    return QStringLiteral("SELECT sql_rowid,%1 FROM %2 WHERE sql_rowid IN (%3) FOR UPDATE")
+        .arg(columns.join(u','), table, idList(rowIds));
 }
 
-bool updateRowsEach(sql::Connection& conn, const QString& table, const QList<RowWrite>& rows,
-                    const QString& teacher) {
+std::optional<QString> rowsEachUpdate(sql::Connection& conn, const QString& table,
+                                      const QList<RowWrite>& rows, const QString& teacher) {
     QList<qint64> ids;
     for (const RowWrite& w : rows) ids << w.rowId;
     QStringList set;
@@ -83,56 +78,62 @@ bool updateRowsEach(sql::Connection& conn, const QString& table, const QList<Row
         QString cases;
         for (const RowWrite& w : rows) {
             const auto value = conn.valueFor(table, column, w.columns.at(k).value);
-            if (!value) return false;
+            if (!value) return std::nullopt;
             cases += QStringLiteral(" WHEN %1 THEN %2").arg(idList({w.rowId}), *value);
         }
         set << QStringLiteral("%1=CASE sql_rowid%2 END").arg(column, cases);
     }
     const auto user = conn.valueFor(table, QStringLiteral("usuario_q"), base::Value::text(teacher));
-    if (!user) return false;
+    if (!user) return std::nullopt;
     set << QStringLiteral("usuario_q=") + *user;
-    return conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)")
-                            .arg(table, set.join(u','), idList(ids)));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)")
+        .arg(table, set.join(u','), idList(ids));
 }
 
-bool updateStudentSubjects(sql::Connection& conn, const CourseRows& w, const QString& student,
-                           const QStringList& subjects, const QList<ColumnValue>& columns,
-                           bool skipNo, const QString& teacher) {
-    return updateGradeRows(conn, w.table,
+std::optional<QString> studentSubjectsUpdate(sql::Connection& conn, const CourseRows& w,
+                                             const QString& student, const QStringList& subjects,
+                                             const QList<ColumnValue>& columns, bool skipNo,
+                                             const QString& teacher) {
+    return gradeRowsUpdate(conn, w.table,
                            keyCondition(w, subjects) + QStringLiteral(" AND codigo=") +
                                db::CLIPVALUE2SQL(student) + (skipNo ? kNotNo : QString()),
                            columns, teacher);
 }
 
-std::optional<int> countActiveStudents(sql::Connection& conn, const QString& school,
-                                       const QString& courseKey, const QString& except) {
-    auto q = conn.Query(QStringLiteral("SELECT COUNT(*) AS n FROM alumnos WHERE colegio=%1 AND "
-                                       "clave=%2 AND borra=0 AND SUBSTRING(cursado,3,1)=' ' AND "
-                                       "codigo<>%3")
-                            .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(courseKey),
-                                 db::CLIPVALUE2SQL(except)));
-    if (!q->ok()) return std::nullopt;
-    return q->LastRec() == 0 ? 0 : int(q->toInt(u"n"));
+QString activeStudentsStatement(const QString& school, const QString& courseKey,
+                                const QString& except) {
+    return QStringLiteral(
+               "SELECT COUNT(*) AS n FROM alumnos WHERE colegio=%1 AND clave=%2 AND "
+               "borra=0 AND SUBSTRING(cursado,3,1)=' ' AND codigo<>%3")
+        .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(courseKey), db::CLIPVALUE2SQL(except));
 }
 
-bool shareWithCourse(sql::Connection& conn, const CourseRows& w, const QString& courseKey,
-                     const QStringList& subjects, const QString& except, const SharedTexts& texts,
-                     const QString& teacher) {
+std::optional<int> activeStudentsOf(sql::QueryResult& q) {
+    if (!q.ok()) return std::nullopt;
+    return q.LastRec() == 0 ? 0 : int(q.toInt(u"n"));
+}
+
+std::optional<QString> courseSharedTextsUpdate(sql::Connection& conn, const CourseRows& w,
+                                               const QString& courseKey,
+                                               const QStringList& subjects, const QString& except,
+                                               const SharedTexts& texts, const QString& teacher) {
     const auto set = sharedAssignments(conn, w.table, texts, teacher);
-    return set && conn.Execute(
-                      QStringLiteral(
-                          "UPDATE %1 SET %2 WHERE %3 AND codigo<>%4 AND codigo IN (SELECT codigo "
-                          "FROM alumnos WHERE colegio=%5 AND clave=%6 AND borra=0 AND "
-                          "SUBSTRING(cursado,3,1)=' ')")
-                          .arg(w.table, *set, keyCondition(w, subjects), db::CLIPVALUE2SQL(except),
-                               db::CLIPVALUE2SQL(w.school), db::CLIPVALUE2SQL(courseKey)));
+    if (!set) return std::nullopt;
+    return QStringLiteral(
+               "UPDATE %1 SET %2 WHERE %3 AND codigo<>%4 AND codigo IN (SELECT codigo "
+               "FROM alumnos WHERE colegio=%5 AND clave=%6 AND borra=0 AND "
+               "SUBSTRING(cursado,3,1)=' ')")
+        .arg(w.table, *set, keyCondition(w, subjects), db::CLIPVALUE2SQL(except),
+             db::CLIPVALUE2SQL(w.school), db::CLIPVALUE2SQL(courseKey));
 }
 
-bool shareWithRows(sql::Connection& conn, const QString& table, const QList<qint64>& rowIds,
-                   const SharedTexts& texts, const QString& teacher) {
+std::optional<QString> rowsSharedTextsUpdate(sql::Connection& conn, const QString& table,
+                                             const QList<qint64>& rowIds, const SharedTexts& texts,
+                                             const QString& teacher) {
     const auto set = sharedAssignments(conn, table, texts, teacher);
-    return set && conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)%4")
-                                   .arg(table, *set, idList(rowIds), kNotNo));
+    if (!set) return std::nullopt;
+    return QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)%4")
+        .arg(table, *set, idList(rowIds), kNotNo);
 }
 
 }  // namespace gradeentry

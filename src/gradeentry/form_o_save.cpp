@@ -10,6 +10,9 @@
 #include "gradeentry/grade_save_queries.h"
 #include "gradeentry/secondary_save.h"
 #include "platform/gui/messages.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/query_result.h"
+#include "register/grid_queries.h"
 
 #include <QSet>
 
@@ -40,16 +43,19 @@ StoredRefusal compareStored(const QList<RowWrite>& writes, const QList<reg::Reco
     return StoredRefusal::None;
 }
 
+}  // namespace
+
+// Two round trips when the teacher is asked nothing: the checks, BEGIN and the rows locked;
+// then the writes and COMMIT. When a question may come, the checks (and, at level P, the count
+// of active students the shared-texts question names) go first in a round trip of their own,
+// so that no transaction waits on the answer.
 bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
-               GradeEntryValues& values) {
+               GradeEntryValues& values, SaveChecks* checks) {
     const QChar level = spec.level;
     const reg::RegisterRow& edited = s.row();
-    // 1. A narrative that held text and is blank now.
-    if (const std::optional<int> blank = firstBlankedField(level, edited, values))
-        if (!gui::msgYesNo(blankFieldQuestion(*blank), kAttention)) return false;
-    // 2. The save kept to this student and subject.
+    const std::optional<int> blank = firstBlankedField(level, edited, values);
     const bool only = thisStudentOnly(values);
-    if (only && !gui::msgYesNo(thisStudentOnlyQuestion(), kAttention)) return false;
+    const bool sharing = !only && changedTexts(level, edited, values).any();
 
     FormOInput in;
     in.level = level;
@@ -62,22 +68,35 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     in.index = s.index;
     FormOPlan plan = planFormOSave(in, values);
     const QString student = edited.studentDocument();
+    QSet<QString> others;
+    for (int i : plan.otherRows) others << (*s.rows)[i].studentDocument();
+    const bool countStudents = sharing && level == u'P';
 
-    // 3. Before the shared texts reach other students, the teacher says so.
-    if (!only && changedTexts(level, edited, values).any()) {
-        QSet<QString> others;
-        for (int i : plan.otherRows) others << (*s.rows)[i].studentDocument();
+    if (blank || only || countStudents || (sharing && !others.isEmpty())) {
+        sql::Batch first;
+        if (checks) checks->add(first);
+        const int count =
+            countStudents
+                ? first.add(activeStudentsStatement(s.context.school, s.course.key, student))
+                : -1;
+        conn.Run(first);
+        if (checks && !checks->pass(first)) return false;
+        checks = nullptr;
         int students = int(others.size());
-        if (level == u'P') {
-            const std::optional<int> active =
-                countActiveStudents(conn, s.context.school, s.course.key, student);
+        if (countStudents) {
+            const std::optional<int> active = activeStudentsOf(*first.take(count));
             if (!active) {
                 gui::msgAlert(db::saveFailedText(), kAttention);
                 return false;
             }
             students = std::max(students, *active);
         }
-        if (students > 0 &&
+        // 1. A narrative that held text and is blank now.
+        if (blank && !gui::msgYesNo(blankFieldQuestion(*blank), kAttention)) return false;
+        // 2. The save kept to this student and subject.
+        if (only && !gui::msgYesNo(thisStudentOnlyQuestion(), kAttention)) return false;
+        // 3. Before the shared texts reach other students, the teacher says so.
+        if (sharing && students > 0 &&
             !gui::msgNoYes(sharedTextsQuestion(students, int(in.group.size())), kAttention)) {
             in.everyone = false;
             plan = planFormOSave(in, values);
@@ -90,42 +109,55 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     const QList<RowWrite> checked = plan.own + plan.others;
     QList<qint64> ids;
     for (const RowWrite& w : checked) ids << w.rowId;
-    const bool ok = saveUnlessChanged(
+    int locked = -1;
+    StoredRefusal refusal = StoredRefusal::None;
+    bool stopped = false;  // by the checks, which have said why
+    const bool ok = db::saveInTwoBatches(
         conn,
-        [&](StoredRefusal& refusal) {
-            const std::optional<QList<reg::Record>> stored =
-                lockFormORows(conn, spec.table, ids, columnNames(plan.own.first().columns));
-            if (!stored) return false;
-            refusal = compareStored(checked, *stored);
-            if (refusal != StoredRefusal::None) return false;
-            for (const RowWrite& w : plan.own)
-                if (!updateGradeRow(conn, spec.table, w.rowId, w.columns, teacher)) return false;
-            if (!plan.others.isEmpty() && !updateRowsEach(conn, spec.table, plan.others, teacher))
-                return false;
-            if (plan.groupStep &&
-                !updateStudentSubjects(conn, where, student, in.group, plan.groupColumns,
-                                       plan.conductInGroup, teacher))
-                return false;
-            if (!plan.sharedRowIds.isEmpty() &&
-                !shareWithRows(conn, spec.table, plan.sharedRowIds, plan.shared, teacher))
-                return false;
-            if (plan.courseFanOut && !shareWithCourse(conn, where, s.course.key, in.group, student,
-                                                      plan.shared, teacher))
-                return false;
-            return true;
+        [&](sql::Batch& b) {
+            if (checks) checks->add(b);
         },
-        secondaryChangedMeanwhileText());
-    if (!ok) return false;
+        [&](sql::Batch& b) {
+            locked = b.add(
+                lockFormORowsStatement(spec.table, ids, columnNames(plan.own.first().columns)));
+            conn.addColumnLookup(b, spec.table);
+        },
+        [&](sql::Batch& first, sql::Batch& writes) {
+            if (checks && !checks->pass(first)) {
+                stopped = true;
+                return db::SaveDecision::Stop;
+            }
+            refusal = compareStored(checked, reg::recordsOf(*first.take(locked)));
+            if (refusal != StoredRefusal::None) return db::SaveDecision::Stop;
+            for (const RowWrite& w : plan.own)
+                writes.add(gradeRowUpdate(conn, spec.table, w.rowId, w.columns, teacher));
+            if (!plan.others.isEmpty())
+                writes.add(rowsEachUpdate(conn, spec.table, plan.others, teacher));
+            if (plan.groupStep)
+                writes.add(studentSubjectsUpdate(conn, where, student, in.group, plan.groupColumns,
+                                                 plan.conductInGroup, teacher));
+            if (!plan.sharedRowIds.isEmpty())
+                writes.add(rowsSharedTextsUpdate(conn, spec.table, plan.sharedRowIds, plan.shared,
+                                                 teacher));
+            if (plan.courseFanOut)
+                writes.add(courseSharedTextsUpdate(conn, where, s.course.key, in.group, student,
+                                                   plan.shared, teacher));
+            return db::SaveDecision::Write;
+        },
+        db::OnFailure::Quiet);
+    if (!ok) {
+        if (!stopped) showStoredRefusal(refusal, secondaryChangedMeanwhileText());
+        return false;
+    }
     *s.rows = plan.rows;
     values = plan.values;
     return true;
 }
 
-}  // namespace
-
-std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-formOSaver() {
-    return saveFormO;
+GradeSaver formOSaver() {
+    return [](sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
+              GradeEntryValues& values,
+              SaveChecks& checks) { return saveFormO(conn, spec, s, values, &checks); };
 }
 
 }  // namespace gradeentry

@@ -57,16 +57,6 @@ void showStoredRefusal(StoredRefusal refusal, const QString& changedText) {
     }
 }
 
-bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRefusal&)>& steps,
-                       const QString& changedText) {
-    StoredRefusal refusal = StoredRefusal::None;
-    if (db::saveInTransaction(
-            conn, [&] { return steps(refusal); }, db::OnFailure::Quiet))
-        return true;
-    showStoredRefusal(refusal, changedText);
-    return false;
-}
-
 void SaveChecks::add(sql::Batch& b) {
     const EntryContext& ctx = s_.context;
     post_ =
@@ -90,22 +80,6 @@ bool SaveChecks::pass(sql::Batch& b) const {
         return false;
     }
     return true;
-}
-
-bool SaveChecks::run(sql::Connection& conn) {
-    sql::Batch b;
-    add(b);
-    conn.Run(b);
-    return pass(b);
-}
-
-GradeSaver afterChecks(
-    std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-        save) {
-    return [save = std::move(save)](sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
-                                    GradeEntryValues& values, SaveChecks& checks) {
-        return checks.run(conn) && save(conn, spec, s, values);
-    };
 }
 
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,

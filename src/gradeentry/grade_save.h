@@ -40,26 +40,12 @@ class SaveChecks {
     explicit SaveChecks(EditorSession& session) : s_(session) {}
     void add(sql::Batch& b);
     bool pass(sql::Batch& b) const;
-    // The checks in a round trip of their own, for a save that sends them alone.
-    bool run(sql::Connection& conn);
 
   private:
     EditorSession& s_;
     int post_ = -1;
     int today_ = -1;
 };
-
-// A save with a transaction of its own (and questions before it) as a dialog's save: the checks
-// in their own round trip first, then `save` when they pass.
-GradeSaver afterChecks(
-    std::function<bool(sql::Connection&, const DialogSpec&, EditorSession&, GradeEntryValues&)>
-        save);
-
-// Runs `steps` in one transaction. A refusal the steps report (the row is gone, another user
-// changed it) is the one box the teacher sees, after the rollback: `missingGradeRowText()` or
-// `changedText`; any other failure shows the save-failed notice. True when committed.
-bool saveUnlessChanged(sql::Connection& conn, const std::function<bool(StoredRefusal&)>& steps,
-                       const QString& changedText);
 
 // Saves the dialog's values for the edited row. The teacher's post and the closing rule are
 // checked again with the server's date; a dialog with a save of its own (DialogSpec::saver)

@@ -115,9 +115,15 @@ std::pair<QStringList, QList<base::Value>> gradeColumns(const QList<ColumnValue>
 
 std::optional<QString> gradeRowUpdate(sql::Connection& conn, const QString& table, qint64 rowId,
                                       const QList<ColumnValue>& columns, const QString& teacher) {
+    return gradeRowsUpdate(conn, table, QStringLiteral("sql_rowid=") + idLiteral(rowId), columns,
+                           teacher);
+}
+
+std::optional<QString> gradeRowsUpdate(sql::Connection& conn, const QString& table,
+                                       const QString& condition, const QList<ColumnValue>& columns,
+                                       const QString& teacher) {
     const auto [names, values] = gradeColumns(columns, teacher);
-    return conn.updateStatement(table, names, values,
-                                QStringLiteral("sql_rowid=") + idLiteral(rowId));
+    return conn.updateStatement(table, names, values, condition);
 }
 
 std::optional<QString> stageFlagsUpdate(sql::Connection& conn, qint64 studentRowId,

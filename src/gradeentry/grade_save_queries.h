@@ -65,6 +65,9 @@ bool updateGradeRows(sql::Connection& conn, const QString& table, const QString&
 // written: the error routine has said why).
 std::optional<QString> gradeRowUpdate(sql::Connection& conn, const QString& table, qint64 rowId,
                                       const QList<ColumnValue>& columns, const QString& teacher);
+std::optional<QString> gradeRowsUpdate(sql::Connection& conn, const QString& table,
+                                       const QString& condition, const QList<ColumnValue>& columns,
+                                       const QString& teacher);
 std::optional<QString> stageFlagsUpdate(sql::Connection& conn, qint64 studentRowId,
                                         const QList<ColumnValue>& flags, const QString& teacher);
 // UPDATE of the student's stage flags and usuario_q.

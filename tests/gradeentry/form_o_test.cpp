@@ -139,7 +139,7 @@ class FormO : public EntryFixture {
     bool save(EditorSession& s, GradeEntryValues& v) {
         const DialogSpec& spec = *dialogSpec(s.level.letter() == u'P' ? DialogKind::ValoracionP
                                                                       : DialogKind::ValoracionM);
-        return formOSaver()(*conn, spec, s, v);
+        return saveFormO(*conn, spec, s, v);
     }
 
     QList<QStringList> primary() {
@@ -412,6 +412,73 @@ TEST_F(FormO, AChangeMadeMeanwhileIsRefused) {
     EXPECT_EQ(messageTexts(), QStringList({"Atención|" + secondaryChangedMeanwhileText()}))
         << "one box";
     EXPECT_EQ(rows[0].text(P::Traits3), "logrado");
+}
+
+// The dialog's save, its checks included: two round trips when the teacher is asked nothing;
+// when a question may come, the checks (at level P with the count of active students the
+// shared-texts question names) go alone first, so that no transaction waits on the answer.
+TEST_F(FormO, RoundTripsOfASave) {
+    db.exec(
+        "INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES ('20111222', '0150', "
+        "' 4A M0303M', '907')");
+    struct Case {
+        const char* what;
+        QChar level;
+        bool textsChange;  // the shared texts, with "this only" off
+        quint64 roundTrips;
+        QString question;
+    };
+    const Case cases[] = {
+        {"P, shared texts", u'P', true, 3, sharedTextsQuestion(1, 3)},
+        {"P, nothing asked", u'P', false, 2, {}},
+        {"M, shared texts", u'M', true, 3, sharedTextsQuestion(1, 3)},
+        {"M, nothing asked", u'M', false, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        const bool p = c.level == u'P';
+        reg::RegisterRowList rows = gridRows(c.level, p ? "g.materia='L201'" : "g.materia='L907'");
+        EditorSession s = formOSession(c.level, rows, 0);
+        GradeEntryValues v = loaded(s);
+        v.at(20).flag = false;
+        v.at(p ? 23 : 33).text = "propio";
+        if (c.textsChange) v.at(21).text = "Fracciones";
+        drv.answerYes();
+        SaveChecks checks(s);
+        const DialogSpec& spec = *dialogSpec(p ? DialogKind::ValoracionP : DialogKind::ValoracionM);
+        conn->resetRoundTrips();
+        ASSERT_TRUE(formOSaver()(*conn, spec, s, v, checks))
+            << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(conn->roundTrips(), c.roundTrips);
+        EXPECT_LE(conn->roundTrips(), 3u);
+        EXPECT_EQ(messageTexts(),
+                  c.question.isEmpty() ? QStringList() : QStringList("Atención|" + c.question));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT rasgos_1 FROM %1 WHERE sql_rowid=%2")
+                                .arg(p ? "primario" : "medio", p ? "20" : "102")),
+                  c.textsChange ? "Fracciones" : "viejo");
+        finish();
+    }
+}
+
+// A teacher without the subject's post is told so before any question, and nothing is written.
+TEST_F(FormO, TheChecksStopTheSaveBeforeAnyQuestion) {
+    for (const bool textsChange : {true, false}) {
+        SCOPED_TRACE(textsChange);
+        restore();
+        reg::RegisterRowList rows = gridRows(u'M', "g.materia='L907'");
+        EditorSession s = formOSession(u'M', rows, 0);
+        GradeEntryValues v = loaded(s);
+        v.at(20).flag = false;
+        v.at(33).text = "propio";
+        if (textsChange) v.at(21).text = "Álgebra";
+        const auto before = secondary();
+        SaveChecks checks(s);
+        EXPECT_FALSE(formOSaver()(*conn, *dialogSpec(DialogKind::ValoracionM), s, v, checks));
+        EXPECT_EQ(messageTexts(), QStringList("Atención|" + notTeachersSubjectText()));
+        EXPECT_EQ(secondary(), before);
+        finish();
+    }
 }
 
 // At the schools that enter valuations, the grid computes a definitive from a special code
