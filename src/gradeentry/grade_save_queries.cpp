@@ -90,11 +90,6 @@ LockedRow lockedRowOf(sql::QueryResult& q, const QStringList& columns) {
     return r;
 }
 
-LockedRow lockGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
-                       const QStringList& columns) {
-    return lockedRowOf(*conn.Query(lockGradeRowStatement(table, rowId, columns)), columns);
-}
-
 namespace {
 
 // The columns and values of an update of grade columns, with the teacher as usuario_q.

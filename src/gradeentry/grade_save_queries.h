@@ -44,14 +44,13 @@ struct StudentRead {
 StudentRead readStudent(sql::Connection& conn, const QString& school, const QString& code,
                         const QString& courseKey);
 
-// The columns of one grade row, read and locked until the transaction ends.
+// The columns of one grade row, read and locked until the transaction ends (the statement and
+// its reader, for a batch).
 struct LockedRow {
     bool ok = false;
     bool found = false;
     QList<base::Value> values;  // in the order of the columns asked for
 };
-LockedRow lockGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
-                       const QStringList& columns);
 QString lockGradeRowStatement(const QString& table, qint64 rowId, const QStringList& columns);
 LockedRow lockedRowOf(sql::QueryResult& result, const QStringList& columns);
 
