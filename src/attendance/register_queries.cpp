@@ -115,17 +115,9 @@ QString postStatement(const QString& school, const QString& teacher, const QStri
 
 }  // namespace
 
-std::optional<int> schoolYear(sql::Connection& conn, const QString& school) {
-    return yearOf(*conn.Query(yearStatement(school)));
-}
-
 std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
                                       const QString& student) {
     return studentOf(*conn.Query(studentStatement(school, student)));
-}
-
-std::optional<LevelRecord> readLevel(sql::Connection& conn, const QString& school, QChar level) {
-    return levelOf(*conn.Query(levelStatement(school, level)));
 }
 
 QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
@@ -133,12 +125,6 @@ QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QS
     auto q = conn.Query(eventsStatement(school, student));
     if (ok) *ok = q->ok();
     return eventsOf(*q);
-}
-
-QString teacherPostInCourse(sql::Connection& conn, const QString& school, const QString& teacher,
-                            const QString& course) {
-    auto q = conn.Query(postStatement(school, teacher, CLIPVALUE2SQL(course)));
-    return q->LastRec() > 0 ? q->text(u"clave") : QString();
 }
 
 Opening readOpening(sql::Connection& conn, const OpeningRequest& r) {

@@ -22,24 +22,14 @@ QList<Row> readRows(sql::QueryResult& q, Read read) {
     return rows;
 }
 
-// `parametros.c_lectivo` of the school; nothing when the school has no row.
-std::optional<int> schoolYear(sql::Connection& conn, const QString& school);
-
 // The student's `alumnos` row at the school; nothing when there is none.
 std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
                                       const QString& student);
-
-// The `niveles` row of the school's level; nothing when there is none.
-std::optional<LevelRecord> readLevel(sql::Connection& conn, const QString& school, QChar level);
 
 // The student's events at the school, in the order they were recorded. `ok`, when given,
 // becomes false when the server refused the query.
 QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
                           bool* ok = nullptr);
-
-// The key of the teacher's first active post at the school in the course, empty when none.
-QString teacherPostInCourse(sql::Connection& conn, const QString& school, const QString& teacher,
-                            const QString& course);
 
 // What the register opens on.
 struct OpeningRequest {
@@ -53,12 +43,12 @@ struct Opening {
     // False when the server refused one of the reads: it has been reported, and the reads
     // after it were not run (their rows are missing).
     bool read = false;
-    std::optional<int> year;            // as schoolYear
+    std::optional<int> year;            // parametros.c_lectivo; none without a row
     std::optional<StudentRow> student;  // as readStudent
-    std::optional<LevelRecord> level;   // as readLevel
+    std::optional<LevelRecord> level;   // the niveles row of the school's level, if any
     QList<NewsRow> events;              // as readEvents
     grading::AbsenceTypeTable types;    // as grading::CAR_TFALTA with totals
-    QString post;                       // as teacherPostInCourse, for the student's course
+    QString post;  // the teacher's first active post in the student's course, empty when none
 };
 // The reads above that the register opens on, in one round trip.
 Opening readOpening(sql::Connection& conn, const OpeningRequest& request);

@@ -17,14 +17,17 @@ void showSaveFailed(OnFailure onFailure) {
         showMessage(MessageKind::Warning, QStringLiteral("Atención"), saveFailedText());
 }
 
+// A save that did not go through: nothing of it is kept, and the user is told.
+bool giveUp(sql::Connection& connection, OnFailure onFailure) {
+    connection.RollBack();
+    showSaveFailed(onFailure);
+    return false;
+}
+
 // After COMMIT was refused or its answer lost: what the save reports.
 bool afterFailedCommit(sql::Connection& connection, OnFailure onFailure,
                        const LandedCheck& landed) {
-    if (!connection.commitOutcomeUnknown()) {
-        connection.RollBack();
-        showSaveFailed(onFailure);
-        return false;
-    }
+    if (!connection.commitOutcomeUnknown()) return giveUp(connection, onFailure);
     // The answer to COMMIT was lost: ask the server on the reopened session what it kept.
     std::optional<bool> stored;
     {
@@ -46,12 +49,7 @@ bool afterFailedCommit(sql::Connection& connection, OnFailure onFailure,
 
 bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
                        OnFailure onFailure, const LandedCheck& landed) {
-    auto giveUp = [&] {
-        connection.RollBack();
-        showSaveFailed(onFailure);
-        return false;
-    };
-    if (!connection.BeginTransaction()) return giveUp();
+    if (!connection.BeginTransaction()) return giveUp(connection, onFailure);
     bool ok = false;
     try {
         ok = steps();
@@ -59,7 +57,7 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
         connection.RollBack();
         throw;
     }
-    if (!ok || connection.transactionFailed()) return giveUp();
+    if (!ok || connection.transactionFailed()) return giveUp(connection, onFailure);
     if (connection.CommitTransaction()) return true;
     return afterFailedCommit(connection, onFailure, landed);
 }
@@ -80,11 +78,6 @@ bool saveInThreeBatches(
     const std::function<SaveDecision(sql::Batch&, sql::Batch&)>& moreReads,
     const std::function<SaveDecision(sql::Batch&, sql::Batch&, sql::Batch&)>& decide,
     OnFailure onFailure, const LandedCheck& landed) {
-    auto giveUp = [&] {
-        connection.RollBack();
-        showSaveFailed(onFailure);
-        return false;
-    };
     // The caller's reading of the answers; an exception from it rolls back and goes on.
     auto decided = [&](const std::function<SaveDecision()>& step) {
         try {
@@ -98,11 +91,12 @@ bool saveInThreeBatches(
     if (checks) checks(first);
     first.begin();
     if (lockedReads) lockedReads(first);
-    if (!connection.Run(first)) return giveUp();
+    if (!connection.Run(first)) return giveUp(connection, onFailure);
     sql::Batch more;
     SaveDecision decision = SaveDecision::Write;
     if (moreReads) decision = decided([&] { return moreReads(first, more); });
-    if (decision == SaveDecision::Write && !more.empty() && !connection.Run(more)) return giveUp();
+    if (decision == SaveDecision::Write && !more.empty() && !connection.Run(more))
+        return giveUp(connection, onFailure);
     sql::Batch writes;
     if (decision == SaveDecision::Write)
         decision = decided([&] { return decide(first, more, writes); });
@@ -110,7 +104,8 @@ bool saveInThreeBatches(
         connection.RollBack();
         return false;
     }
-    if (decision == SaveDecision::Fail || connection.transactionFailed()) return giveUp();
+    if (decision == SaveDecision::Fail || connection.transactionFailed())
+        return giveUp(connection, onFailure);
     writes.commit();
     if (connection.Run(writes)) return true;
     return afterFailedCommit(connection, onFailure, landed);

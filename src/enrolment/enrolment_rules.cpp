@@ -2,7 +2,6 @@
 
 #include "base/keys.h"
 #include "base/text.h"
-#include "platform/sql/literal.h"
 
 #include <QSet>
 #include <algorithm>

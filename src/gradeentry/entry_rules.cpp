@@ -211,6 +211,11 @@ Value columnFromCell(const SaveStep& step, const reg::RegisterRow& row) {
 
 }  // namespace
 
+base::Decimal tableNumber(const reg::RegisterRow& row, int cell) {
+    const Value& v = row.tableValue(cell);
+    return v.type() == base::ValueType::Number ? v.toNumber() : base::val(v.toText());
+}
+
 QList<ColumnValue> columnsOf(const DialogSpec& spec, const reg::RegisterRow& row) {
     QList<ColumnValue> out;
     for (const SaveStep& step : spec.save)

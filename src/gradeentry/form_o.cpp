@@ -68,12 +68,6 @@ base::Decimal valuation(const GradeEntryValues& v, int slot) {
     return base::val(base::trim(v.at(slot).text));
 }
 
-// The number a cell stands for in the table (a mark cell shows it as text).
-base::Decimal tableNumber(const reg::RegisterRow& r, int cell) {
-    const Value& v = r.tableValue(cell);
-    return v.type() == base::ValueType::Number ? v.toNumber() : base::val(v.toText());
-}
-
 void addColumn(QList<ColumnValue>& out, const QString& column, const Value& value) {
     out << ColumnValue{column, value};
 }

@@ -126,21 +126,10 @@ std::optional<QString> stageFlagsUpdate(sql::Connection& conn, qint64 studentRow
     return gradeRowUpdate(conn, QStringLiteral("alumnos"), studentRowId, flags, teacher);
 }
 
-bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
-                    const QList<ColumnValue>& columns, const QString& teacher) {
-    return updateGradeRows(conn, table, QStringLiteral("sql_rowid=") + idLiteral(rowId), columns,
-                           teacher);
-}
-
-bool updateGradeRows(sql::Connection& conn, const QString& table, const QString& condition,
-                     const QList<ColumnValue>& columns, const QString& teacher) {
-    const auto [names, values] = gradeColumns(columns, teacher);
-    return conn.Update(table, names, values, condition);
-}
-
 bool updateStageFlags(sql::Connection& conn, qint64 studentRowId, const QList<ColumnValue>& flags,
                       const QString& teacher) {
-    return updateGradeRow(conn, QStringLiteral("alumnos"), studentRowId, flags, teacher);
+    const auto statement = stageFlagsUpdate(conn, studentRowId, flags, teacher);
+    return statement && conn.Execute(*statement);
 }
 
 }  // namespace gradeentry

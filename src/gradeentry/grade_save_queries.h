@@ -54,14 +54,9 @@ struct LockedRow {
 QString lockGradeRowStatement(const QString& table, qint64 rowId, const QStringList& columns);
 LockedRow lockedRowOf(sql::QueryResult& result, const QStringList& columns);
 
-// UPDATE of the row's columns and usuario_q.
-bool updateGradeRow(sql::Connection& conn, const QString& table, qint64 rowId,
-                    const QList<ColumnValue>& columns, const QString& teacher);
-// The same for every row the condition (built with CLIPVALUE2SQL) selects.
-bool updateGradeRows(sql::Connection& conn, const QString& table, const QString& condition,
-                     const QList<ColumnValue>& columns, const QString& teacher);
-// Their statements, built as the updates would send them (nothing when a value cannot be
-// written: the error routine has said why).
+// UPDATE of the row's columns and usuario_q, and of every row the condition (built with
+// CLIPVALUE2SQL) selects, as statements for a batch (nothing when a value cannot be written:
+// the error routine has said why).
 std::optional<QString> gradeRowUpdate(sql::Connection& conn, const QString& table, qint64 rowId,
                                       const QList<ColumnValue>& columns, const QString& teacher);
 std::optional<QString> gradeRowsUpdate(sql::Connection& conn, const QString& table,

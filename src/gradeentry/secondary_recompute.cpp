@@ -38,12 +38,6 @@ const SpecialCodeEntry kSpecialCodes[] = {
 const QStringList kFailDropsDate{QStringLiteral("0066"), QStringLiteral("0071"),
                                  QStringLiteral("0095")};
 
-// The number a mark or average cell stands for: the stored one while the cell shows it.
-Decimal cellValue(const reg::RegisterRow& row, int cell) {
-    const Value& v = row.tableValue(cell);
-    return v.type() == base::ValueType::Number ? v.toNumber() : base::val(v.toText());
-}
-
 QString markCell(Decimal n) {
     return reg::rowMarkText(n);
 }
@@ -269,7 +263,7 @@ void setCode(const GradeEntryValues& v, reg::RegisterRow& row, int cell, int cod
 
 grading::PeriodMarks marksOf(const reg::RegisterRow& row, int first) {
     grading::PeriodMarks p;
-    for (int i = 0; i < 6; ++i) p[size_t(i)] = cellValue(row, first + i);
+    for (int i = 0; i < 6; ++i) p[size_t(i)] = tableNumber(row, first + i);
     return p;
 }
 
@@ -279,8 +273,8 @@ grading::AreaModuleMember memberOf(const reg::RegisterRow& row) {
     a.parent = QStringLiteral("L") + tag.mid(1, 3);
     a.type = tag.at(0);
     a.conduct[0] = row.text(m::Conduct1);
-    a.decemberExam = cellValue(row, m::DecemberExam);
-    a.februaryExam = cellValue(row, m::FebruaryExam);
+    a.decemberExam = tableNumber(row, m::DecemberExam);
+    a.februaryExam = tableNumber(row, m::FebruaryExam);
     a.examDate = row.text(m::ExamDate);
     if (a.type == u'A' || a.type == u'R' || a.type == u'C') {
         a.marks = {marksOf(row, m::Mark1_1), marksOf(row, m::Mark2_1), marksOf(row, m::Mark3_1)};
@@ -301,8 +295,8 @@ grading::SubjectMarkInput markInput(const SecondaryContext& ctx, const reg::Regi
     in.conduct = {row.text(m::Conduct1), row.text(m::Conduct2), row.text(m::Conduct3)};
     in.marks = {marksOf(row, m::Mark1_1), marksOf(row, m::Mark2_1), marksOf(row, m::Mark3_1)};
     in.otherSchoolAverage = {row.number(m::OtherSchool1), row.number(m::OtherSchool2)};
-    in.decemberExam = cellValue(row, m::DecemberExam);
-    in.februaryExam = cellValue(row, m::FebruaryExam);
+    in.decemberExam = tableNumber(row, m::DecemberExam);
+    in.februaryExam = tableNumber(row, m::FebruaryExam);
     in.subject = row.subjectKey();
     in.tag = base::padRight(row.text(m::AreaOrModule), 4);
     in.moduleMark = row.number(m::ModuleMark);
@@ -374,7 +368,7 @@ void recomputeAdult(const SecondaryContext& ctx, const QList<SpecialCode>& codes
             return;
         }
     }
-    const Decimal f = cellValue(row, m::Final);
+    const Decimal f = tableNumber(row, m::Final);
     if (!f.isZero() && f >= ctx.grading.passMark) {
         row.setText(m::Definitive, base::str(f, 5, 2));
         row.setNumber(m::DefinitiveNumber, f);
@@ -579,7 +573,7 @@ const ColumnFrom kAnnualModuleColumns[] = {
 Value valueOf(const reg::RegisterRow& row, const ColumnFrom& c) {
     switch (c.as) {
         case As::Value:
-            return Value::number(cellValue(row, c.cell));
+            return Value::number(tableNumber(row, c.cell));
         case As::Number:
             return Value::number(row.number(c.cell));
         case As::Text:
@@ -812,7 +806,7 @@ QList<ColumnValue> secondaryColumns(const SecondaryContext& ctx, const reg::Regi
         return out;
     }
     if (kind == RowKind::Adult || kind == RowKind::AnnualModule) {
-        const Decimal f = cellValue(row, m::Final);
+        const Decimal f = tableNumber(row, m::Final);
         const bool passes = f >= ctx.grading.passMark && f != Decimal(98);
         out << ColumnValue{QStringLiteral("DEFINITIVA"),
                            Value::number(passes ? row.number(m::DefinitiveNumber) : Decimal())};
@@ -845,7 +839,7 @@ std::array<bool, 3> stagesFilled(const reg::RegisterRow& row) {
         case RowKind::Module: {
             const auto marked = [&](int first, int conduct) {
                 for (int c = first; c < first + 6; ++c)
-                    if (!cellValue(row, c).isZero()) return true;
+                    if (!tableNumber(row, c).isZero()) return true;
                 return grading::isSpecialGrade(row.text(conduct));
             };
             f = {marked(m::Mark1_1, m::Conduct1), marked(m::Mark2_1, m::Conduct2),

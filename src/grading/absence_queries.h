@@ -12,11 +12,11 @@ class QueryResult;
 // up to a date, and the counting of query results of absence and sanction rows.
 namespace grading {
 
-// Appends the school's `t_faltas` rows in `codigo` order to the table, in the layout asked
-// for. False when the query was refused (the connection's error routine has reported it).
 // CAR_TFALTA's statement, for a batch, and the reading of its result into the table.
 QString absenceTypesStatement(const QString& school);
 void readAbsenceTypes(sql::QueryResult& result, AbsenceTypeTable& table, bool withTotals);
+// Appends the school's `t_faltas` rows in `codigo` order to the table, in the layout asked
+// for. False when the query was refused (the connection's error routine has reported it).
 bool CAR_TFALTA(sql::Connection& conn, const QString& school, AbsenceTypeTable& table,
                 bool withTotals);
 

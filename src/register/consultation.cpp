@@ -78,15 +78,6 @@ FirstReads addFirstReads(sql::Batch& batch, const SchoolKeys& keys, QChar level)
     return at;
 }
 
-QList<Record> allOf(sql::Batch& batch, int at) {
-    return at < 0 ? QList<Record>() : recordsOf(*batch.take(at));
-}
-
-Record firstOf(sql::Batch& batch, int at) {
-    const QList<Record> all = allOf(batch, at);
-    return all.isEmpty() ? Record() : all.first();
-}
-
 // The rows from the first round trip's answers and a second one that reads what they decide:
 // the plan rows, the grade records and, for level M's form E, the absences.
 bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstReads& at,

@@ -134,12 +134,6 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     const int modalityAt =
         byStudent ? -1 : first.add(modalityStatement(request.school, modalityKey));
     conn.Run(first);
-    const auto firstOf = [&](sql::Batch& b, int at) {
-        auto q = b.take(at);
-        const QList<Record> all = recordsOf(*q);
-        return all.isEmpty() ? Record() : all.first();
-    };
-    const auto allOf = [&](sql::Batch& b, int at) { return recordsOf(*b.take(at)); };
 
     // 1. The school's parameters.
     const auto params = parametersOf(firstOf(first, paramsAt));

@@ -21,8 +21,16 @@ QString listLiteral(const QStringList& texts) {
 }
 
 Record firstRecord(sql::Connection& conn, const QString& statement) {
-    auto q = conn.Query(statement);
-    const QList<Record> all = recordsOf(*q);
+    const QList<Record> all = recordsOf(*conn.Query(statement));
+    return all.isEmpty() ? Record() : all.first();
+}
+
+QList<Record> allOf(sql::Batch& batch, int at) {
+    return at < 0 ? QList<Record>() : recordsOf(*batch.take(at));
+}
+
+Record firstOf(sql::Batch& batch, int at) {
+    const QList<Record> all = allOf(batch, at);
     return all.isEmpty() ? Record() : all.first();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 namespace sql {
+class Batch;
 class Connection;
 class QueryResult;
 }  // namespace sql
@@ -21,12 +22,15 @@ namespace reg {
 
 // The rows of a result as records, from the first.
 QList<Record> recordsOf(sql::QueryResult& result);
+// The rows of a batch's statement (none for an index below 0, or a statement refused or not
+// run), and the first of them (an empty record when none).
+QList<Record> allOf(sql::Batch& batch, int at);
+Record firstOf(sql::Batch& batch, int at);
 // A text literal that stays a text when blank; a comma-separated list of such literals.
 QString textLiteral(const QString& text);
 QString listLiteral(const QStringList& texts);
-// The first row of a statement (empty when none or on error); every row of it.
+// The first row of a statement (empty when none or on error).
 Record firstRecord(sql::Connection& conn, const QString& statement);
-QList<Record> allRecords(sql::Connection& conn, const QString& statement);
 
 // The school's parametros row (the first with its code).
 struct SchoolParameters {

@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -589,10 +588,7 @@ TEST_F(Sanctions, AFaultAtAnyStatementLeavesNothingOrEverything) {
     EXPECT_EQ(r.points, 2 * r.statements);
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
     EXPECT_EQ(count("sancion", "motivo='ACUMULACIÓN DE OBSERVACIONES'"), "0");
-    std::printf(
-        "sanction: %d statements, %d faults injected, %d partial writes, %d false "
-        "successes, %d false failures\n",
-        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
+    r.print(QStringLiteral("sanction"));
 }
 
 }  // namespace

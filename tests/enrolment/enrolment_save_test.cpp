@@ -45,6 +45,19 @@ class EnrolmentDb : public testsupport::ScreenFixture {
         ADD_FAILURE() << "student not listed";
         return {};
     }
+    // An enrolment from the level's start that opens a fee account, category 1 through
+    // collector 1, with the enrolment fee to pay.
+    static EnrolmentValues withNewFeeAccount(const QString& course) {
+        EnrolmentValues v;
+        v.chosen = course;
+        v.entryDate = QDate(2026, 3, 2);
+        v.newFeeAccount = true;
+        v.entersFees = true;
+        v.category = 1;
+        v.collector = 1;
+        v.mustPay = true;
+        return v;
+    }
     std::vector<EnrolmentListRow> list(ListGroup group = ListGroup::All, QChar level = u' ') {
         ListFilter f;
         f.school = kSchool;
@@ -301,14 +314,7 @@ TEST_F(EnrolmentDb, NewFeeAccountWritesTheEnrolmentFee) {
     db.exec(
         "INSERT INTO deu_soc (colegio, codigo, ano, mes, cuota, importe) VALUES "
         "('0150', '20000005', 2026, 4, 1, 900)");
-    EnrolmentValues v;
-    v.chosen = kM3A;
-    v.entryDate = QDate(2026, 3, 2);
-    v.newFeeAccount = true;
-    v.entersFees = true;
-    v.category = 1;
-    v.collector = 1;
-    v.mustPay = true;
+    EnrolmentValues v = withNewFeeAccount(kM3A);
     ScriptedAsker zero;
     EXPECT_EQ(save(s, v, zero).focus, SaveFocus::Amount);
     EXPECT_EQ(zero.asked, QStringList{"stop:El importe de la Matrícula no puede ser Cero..."});
@@ -337,15 +343,8 @@ TEST_F(EnrolmentDb, NewFeeAccountWritesTheEnrolmentFee) {
 TEST_F(EnrolmentDb, ARefusedStatementLeavesNoTrace) {
     const auto s = student("20000006", kM2A, "10 ");
     gradeRow("20000006", kPlan2 + "A M", "L101", 2025);
-    EnrolmentValues v;
-    v.chosen = kM2A;
-    v.entryDate = QDate(2026, 3, 2);
+    EnrolmentValues v = withNewFeeAccount(kM2A);
     v.subjects = {subject(kPlan2, "101", true)};
-    v.newFeeAccount = true;
-    v.entersFees = true;
-    v.category = 1;
-    v.collector = 1;
-    v.mustPay = true;
     v.amount = base::Decimal(100);
     ScriptedAsker ask({1});
     // A category code longer than the column: the fee row is refused after the grade rows.
@@ -411,15 +410,8 @@ TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
         const auto s = student("20000009", kM2A, "10 ", 1);
         db.exec(QString::fromLatin1(c.otherUser));
         const QList<QStringList> before = db.rows("SELECT * FROM alumnos");
-        EnrolmentValues v;
-        v.chosen = kM3A;
-        v.entryDate = QDate(2026, 3, 2);
+        EnrolmentValues v = withNewFeeAccount(kM3A);
         v.type = 3;
-        v.newFeeAccount = true;
-        v.entersFees = true;
-        v.category = 1;
-        v.collector = 1;
-        v.mustPay = true;
         v.amount = base::Decimal(2500);
         ScriptedAsker ask;
         const SaveResult r = save(s, v, ask);
@@ -453,15 +445,8 @@ namespace {
 TEST_F(EnrolmentDb, AFaultAtAnyStatementLeavesNothingOrEverything) {
     const auto s = student("20000007", kM2A, "10 ");
     gradeRow("20000007", kPlan2 + "A M", "L101", 2025);
-    EnrolmentValues v;
-    v.chosen = kM3A;
-    v.entryDate = QDate(2026, 3, 2);
+    EnrolmentValues v = withNewFeeAccount(kM3A);
     v.subjects = {subject(kPlan3, "101", true), subject(kPlan3, "102", true)};
-    v.newFeeAccount = true;
-    v.entersFees = true;
-    v.category = 1;
-    v.collector = 1;
-    v.mustPay = true;
     v.amount = base::Decimal(2500);
     v.paid = true;
     testsupport::FaultSweeper sweep(db, *db::server(),

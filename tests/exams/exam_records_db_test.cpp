@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace {
 
 using gui::Driver;
@@ -677,10 +675,7 @@ TEST_F(ExamRecords, AFaultAtAnyStatementLeavesNothingOrEverything) {
     EXPECT_EQ(r.points, 2 * r.statements);
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
     EXPECT_EQ(marks(), kLoaded);
-    std::printf(
-        "exam record: %d statements, %d faults injected, %d partial writes, %d false "
-        "successes, %d false failures\n",
-        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
+    r.print(QStringLiteral("exam record"));
 }
 
 }  // namespace

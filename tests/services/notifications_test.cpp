@@ -10,7 +10,6 @@
 #include "register/selector.h"
 
 #include <QDir>
-#include <cstdio>
 #include "services/planning.h"
 
 namespace {
@@ -440,10 +439,7 @@ TEST_F(Notifications, AFaultAtAnyStatementLeavesNothingOrEverything) {
     EXPECT_EQ(r.points, 2 * r.statements);
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM notificaciones"), "1");
-    std::printf(
-        "notification: %d statements, %d faults injected, %d partial writes, %d false "
-        "successes, %d false failures\n",
-        r.statements, r.points, r.partialWrites, r.falseSuccesses, r.falseFailures);
+    r.print(QStringLiteral("notification"));
 }
 
 }  // namespace
