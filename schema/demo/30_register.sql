@@ -33,7 +33,7 @@ VALUES
 INSERT INTO materias (colegio, decual, codigo, nombre, adicional)
 VALUES
 ('0150', 'I', '101', 'AMBIENTE NATURAL Y SOCIAL',
- 'Exploración del ambiente natural y social:\\r\\nreconocer los seres vivos del entorno'),
+ 'Exploración del ambiente natural y social:\r\nreconocer los seres vivos del entorno'),
 ('0150', 'L', '950', 'EDUCACIÓN FÍSICA', NULL),
 ('0150', 'L', '960', 'DIDÁCTICA GENERAL', NULL),
 ('0087', 'L', '901', 'MATEMÁTICA', NULL);

@@ -4,6 +4,8 @@
 #include "db/messages.h"
 #include "platform/sql/literal.h"
 
+#include <utility>
+
 namespace db {
 
 QString errorMessage(int number) {
@@ -77,12 +79,24 @@ QString sessionSettingsStatement() {
     return QStringLiteral("SET ") + assignments.join(QStringLiteral(", "));
 }
 
-std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show) {
+std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show,
+                                           const FailureHook& onFailure) {
     // The flag the routine clears; it outlives this call since the routine stays attached.
     auto connected = std::make_shared<bool>(true);
-    auto routine = [connected, show](sql::Connection& c, int number, const QString&) {
+    // The hook hears the first error of the opening, before its message shows; the routine
+    // forgets it once the opening is over.
+    auto hook = std::make_shared<FailureHook>(onFailure);
+    auto routine = [connected, show, hook](sql::Connection& c, int number, const QString& text) {
+        if (*hook) {
+            const FailureHook once = std::exchange(*hook, FailureHook());
+            once(number, text);
+        }
         MIERROR(&c, number, false, *connected, show);
     };
+    struct Forget {
+        std::shared_ptr<FailureHook> hook;
+        ~Forget() { *hook = nullptr; }
+    } forget{hook};
     // The settings go with the session's own set-up, in the same round trip; a refusal is
     // reported below by the setting that is refused on its own.
     sql::ConnectionOptions options = settings.options();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,8 +57,11 @@ class QuietErrors {
 // Opens a connection with the error routine attached (MIERROR with `show`) and configures the
 // session with kSessionStatements, in one statement. Nothing when the connection fails or a
 // session setting is refused (the error routine's message for it, then "Error al intentar
-// establecer ..." titled "Error", the connection ended).
-std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show = true);
+// establecer ..." titled "Error", the connection ended). `onFailure`, when given, hears the
+// first error the server or the client library reports, before its message shows.
+using FailureHook = std::function<void(int number, const QString& text)>;
+std::unique_ptr<sql::Connection> CONNECTTO(const ConnectionSettings& settings, bool show = true,
+                                           const FailureHook& onFailure = {});
 std::unique_ptr<sql::Connection> CONNECTTO(const QString& host, const QString& account,
                                            const QString& password, const QString& database,
                                            bool show = true);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace db {
 
@@ -19,6 +20,35 @@ bool readableByOthers(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
     return (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+SettingsFileState settingsFileState(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? SettingsFileState::Missing
+                                                   : SettingsFileState::Unreadable;
+    if (!S_ISREG(st.st_mode)) return SettingsFileState::NotAFile;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? SettingsFileState::Usable : SettingsFileState::Unreadable;
+}
+
+QString settingsFileProblem(SettingsFileState state) {
+    switch (state) {
+        case SettingsFileState::Usable:
+            return {};
+        case SettingsFileState::Missing:
+            return QStringLiteral("missing (every setting has its default)");
+        case SettingsFileState::NotAFile:
+            return QStringLiteral("not a file");
+        case SettingsFileState::Unreadable:
+            return QStringLiteral("cannot be read");
+    }
+    return {};
+}
+
+QString startupProblemLine(const QString& path, const QString& cause) {
+    return QStringLiteral("pradelix: settings file %1: %2")
+        .arg(QDir::toNativeSeparators(path), cause);
 }
 
 ConnectionSettings ConnectionSettings::read(QSettings& settings, const QString& group) {
@@ -71,7 +101,8 @@ sql::ConnectionOptions ConnectionSettings::options() const {
 
 ConnectionSettings loadConnectionSettings(const QString& group, bool* exposed) {
     const QString path = settingsPath();
-    bool open = readableByOthers(path);
+    // Only a file keeps settings: a folder at that path is neither read nor changed.
+    bool open = settingsFileState(path) != SettingsFileState::NotAFile && readableByOthers(path);
     if (open) {
         // The file keeps passwords: only its owner may read it. The program takes the others'
         // permissions away itself and says so; when it cannot, the passwords are not used.

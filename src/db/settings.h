@@ -29,6 +29,20 @@ QString settingsPath();
 // True when someone other than the owner may read the file.
 bool readableByOthers(const QString& path);
 
+// What stands at the settings path, as far as the start-up cares.
+enum class SettingsFileState {
+    Usable,     // a file the program can read
+    Missing,    // nothing there: every key keeps its default
+    NotAFile,   // a folder or some other thing that is not a file: refused, left as it is
+    Unreadable  // a file the program may not read
+};
+SettingsFileState settingsFileState(const QString& path);
+
+// The line the start-up writes to standard error when it stops: the file it tried and why.
+QString startupProblemLine(const QString& path, const QString& cause);
+// The cause of a state other than Usable, as that line gives it.
+QString settingsFileProblem(SettingsFileState state);
+
 struct ConnectionSettings {
     QString host;
     int port = 3306;
@@ -50,7 +64,8 @@ struct ConnectionSettings {
 // Reads a group of the settings file at settingsPath(). When the file is readable by others the
 // program makes it the owner's only (mode 0600) and says so (titled "Atención"); when that
 // fails a warning says the passwords will not be used, and `exposed`, when given, is set.
-// (Any reading of a file others can read leaves the password empty.)
+// (Any reading of a file others can read leaves the password empty.) Only a regular file has
+// its permissions changed: anything else at that path is left as it is and gives the defaults.
 ConnectionSettings loadConnectionSettings(const QString& group = QStringLiteral("database"),
                                           bool* exposed = nullptr);
 

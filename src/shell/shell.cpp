@@ -19,8 +19,10 @@
 #include "shell/features.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <cstdio>
 #include <optional>
 
 namespace shell {
@@ -168,8 +170,36 @@ int MAIN(const Startup& startup) {
     // a later copy is brought to the front by the main window once it is up.
     instance.listen();
 
+    // The settings file. The boxes that follow read alike whatever went wrong, so a problem
+    // with the file, or else the connection's own error, is also named in one line on
+    // standard error. Anything but a file at its path is refused and left as it is.
+    const QString settingsFile = db::settingsPath();
+    bool problemReported = false;
+    auto reportProblem = [&](const QString& cause) {
+        if (problemReported) return;
+        problemReported = true;
+        const QString line = db::startupProblemLine(settingsFile, cause);
+        if (startup.problemLine)
+            startup.problemLine(line);
+        else
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    };
+    const db::SettingsFileState fileState = db::settingsFileState(settingsFile);
+    if (fileState != db::SettingsFileState::Usable)
+        reportProblem(db::settingsFileProblem(fileState));
+    if (fileState == db::SettingsFileState::NotAFile) {
+        gui::msgAlert(QStringLiteral("El archivo de configuración %1 no es un archivo.")
+                          .arg(QDir::toNativeSeparators(settingsFile)),
+                      QStringLiteral("Atención"));
+        return 1;
+    }
+
     // The connection settings (a settings file others can read draws a warning).
-    db::ConnectionSettings settings = db::loadConnectionSettings(QStringLiteral("database"));
+    bool exposed = false;
+    db::ConnectionSettings settings =
+        db::loadConnectionSettings(QStringLiteral("database"), &exposed);
+    if (exposed)
+        reportProblem(QStringLiteral("readable by other users: its passwords are not used"));
     if (settings.user.isEmpty()) settings.user = kAccount;
     if (settings.database.isEmpty()) settings.database = kDatabase;
     const ShellSettings shellSettings = readShellSettings(settings.host);
@@ -177,6 +207,8 @@ int MAIN(const Startup& startup) {
 
     // 7. The Internet check.
     if (!os::internetReachable(shellSettings.internetCheckHost)) {
+        reportProblem(QStringLiteral("the Internet check could not resolve %1")
+                          .arg(shellSettings.internetCheckHost));
         gui::msgAlert(QStringLiteral("Error de Conexión!\r\nNo funciona correctamente el acceso a "
                                      "Internet... Verifique!"),
                       QStringLiteral("Atención"));
@@ -184,7 +216,16 @@ int MAIN(const Startup& startup) {
     }
 
     // 8. The session.
-    std::unique_ptr<sql::Connection> connection = db::CONNECTTO(settings, true);
+    const QString server =
+        QStringLiteral("%1:%2")
+            .arg(settings.host.isEmpty() ? QStringLiteral("localhost") : settings.host)
+            .arg(settings.port);
+    std::unique_ptr<sql::Connection> connection =
+        db::CONNECTTO(settings, true, [&](int number, const QString& text) {
+            reportProblem(QStringLiteral("no connection to database %1 on %2 as %3: %4 (error %5)")
+                              .arg(settings.database, server, settings.user, text.trimmed())
+                              .arg(number));
+        });
     if (!connection) return 1;
     db::setServer(std::move(connection));
 

@@ -21,6 +21,9 @@ struct Startup {
     // Runs once the main window is up and the login has let the teacher in (tests drive the
     // window from here).
     std::function<void()> afterLogin;
+    // Where the one line naming a start-up problem goes (the settings file and the cause);
+    // empty: standard error.
+    std::function<void(const QString&)> problemLine;
 };
 
 // Returns the process's exit status once the program has ended.

@@ -93,6 +93,35 @@ TEST_F(SettingsTest, APasswordInAFileOthersCanReadIsNotUsed) {
     EXPECT_TRUE(db::ConnectionSettings::read(ini, QStringLiteral("update")).password.isEmpty());
 }
 
+// A folder at the settings path is not a file: it is neither read nor has its mode changed,
+// however open it is.
+TEST_F(SettingsTest, AFolderAtThePathIsLeftAsItIs) {
+    path = dir.filePath("pradelix.ini");
+    ASSERT_TRUE(QDir().mkdir(path));
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path, open));
+    qputenv("PRADELIX_CONFIG", QFile::encodeName(path));
+    EXPECT_EQ(db::settingsFileState(path), db::SettingsFileState::NotAFile);
+    const auto s = db::loadConnectionSettings();
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, open & 0x7077) << "mode unchanged";
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_TRUE(s.host.isEmpty());
+    EXPECT_TRUE(s.password.isEmpty());
+}
+
+TEST_F(SettingsTest, TheStateOfWhatStandsAtThePath) {
+    write("[database]\nhost=h\n", kOwnerOnly);
+    EXPECT_EQ(db::settingsFileState(path), db::SettingsFileState::Usable);
+    EXPECT_EQ(db::settingsFileState(dir.filePath("none.ini")), db::SettingsFileState::Missing);
+    EXPECT_EQ(db::settingsFileState(dir.filePath("none/pradelix.ini")),
+              db::SettingsFileState::Missing);
+    EXPECT_EQ(db::startupProblemLine(path, db::settingsFileProblem(db::SettingsFileState::Missing)),
+              QStringLiteral("pradelix: settings file %1: missing (every setting has its default)")
+                  .arg(path));
+}
+
 TEST_F(SettingsTest, WithoutTheVariableTheFileIsInTheUsersConfigFolder) {
     qunsetenv("PRADELIX_CONFIG");
     EXPECT_EQ(db::settingsPath(),

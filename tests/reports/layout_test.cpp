@@ -106,12 +106,7 @@ void expectClear(const std::vector<Printout>& printouts) {
     }
 }
 
-template <typename Draw>
-print::Job drawn(Draw draw) {
-    print::Printer prn(u"Impreso"_s);
-    draw(prn);
-    return prn.end();
-}
+using reporttest::drawn;
 
 // ---------------------------------------------------------------- a class of 60
 
@@ -443,18 +438,8 @@ TEST_F(DemoPrintouts, EveryPrintoutOfTheDemoSchool) {
     }
     // The kindergarten progress report of the demo's first kindergarten student.
     {
-        reg::Record niveles;
-        const QStringList lv =
-            db.rows(
-                  u"SELECT nomcolegio, direcole, sft_domic, fin_1, final FROM niveles "
-                  u"WHERE colegio = '0150' AND codigo = 'I'"_s)
-                .value(0);
-        ASSERT_EQ(lv.size(), 5);
-        niveles.set(u"nomcolegio"_s, base::Value::text(lv[0]));
-        niveles.set(u"direcole"_s, base::Value::text(lv[1]));
-        niveles.set(u"sft_domic"_s, base::Value::text(lv[2]));
-        niveles.set(u"fin_1"_s, base::Value::date(QDate::fromString(lv[3], Qt::ISODate)));
-        niveles.set(u"final"_s, base::Value::date(QDate::fromString(lv[4], Qt::ISODate)));
+        const reg::Record niveles = reporttest::kindergartenLevel(db);
+        ASSERT_FALSE(niveles.text(u"nomcolegio"_s).isEmpty());
         const reports::ProgressReportData data =
             reports::readProgressReport(conn, u"0150"_s, 2026, niveles, u"51100001"_s);
         ASSERT_FALSE(data.students.isEmpty());

@@ -4,6 +4,7 @@
 // back with pdftotext.
 #include "platform/print/print.h"
 #include "register/grid_context.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -34,6 +35,31 @@ inline reg::GridContext grid(QChar level, const QString& form,
     g.niveles.set(QStringLiteral("cierre_fin_2"), base::Value::date(QDate(2026, 9, 11)));
     g.niveles.set(QStringLiteral("cierre_fin_3"), base::Value::date(QDate(2026, 12, 4)));
     return g;
+}
+
+// A job drawn by `draw` on a printer of its own.
+template <typename Draw>
+print::Job drawn(Draw draw) {
+    print::Printer prn(QStringLiteral("Impreso"));
+    draw(prn);
+    return prn.end();
+}
+
+// The kindergarten level's niveles row of school 0150 as the progress report reads it (empty
+// when the school has none).
+inline reg::Record kindergartenLevel(testsupport::TestDatabase& db) {
+    reg::Record niveles;
+    const QStringList lv =
+        db.rows(QStringLiteral("SELECT nomcolegio, direcole, sft_domic, fin_1, final FROM niveles "
+                               "WHERE colegio = '0150' AND codigo = 'I'"))
+            .value(0);
+    if (lv.size() != 5) return niveles;
+    niveles.set(QStringLiteral("nomcolegio"), base::Value::text(lv[0]));
+    niveles.set(QStringLiteral("direcole"), base::Value::text(lv[1]));
+    niveles.set(QStringLiteral("sft_domic"), base::Value::text(lv[2]));
+    niveles.set(QStringLiteral("fin_1"), base::Value::date(QDate::fromString(lv[3], Qt::ISODate)));
+    niveles.set(QStringLiteral("final"), base::Value::date(QDate::fromString(lv[4], Qt::ISODate)));
+    return niveles;
 }
 
 inline QString document(int i) {

@@ -4,17 +4,24 @@
 
 #include "app/app.h"
 #include "app/app_fixture.h"
+#include "db/messages.h"
+#include "db/settings.h"
 #include "platform/gui/main_window.h"
 #include "platform/gui/pictures.h"
+#include "platform/mail/smtp_settings.h"
 #include "platform/os/single_instance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <optional>
 
@@ -314,6 +321,113 @@ TEST_F(Shell, StartUpAndLoginKeepToTheirStatementBudgets) {
                 .value(0);
         EXPECT_EQ(record, QStringList({"1", "1", "1", "1", "1"}));
     }
+}
+
+// A start-up that ends early names the settings file and the cause in one line, whatever the
+// box says. A folder at the settings path is refused as it is: its mode stays.
+TEST_F(Shell, AStartUpProblemNamesTheFileAndTheCause) {
+    const QString path = home.filePath(QStringLiteral("pradelix.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(f.readAll());
+    f.close();
+    const auto folderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* cause;
+        const char* box;
+        const char* detail = nullptr;  // also in the line
+    } cases[] = {
+        {"a folder at the path",
+         [&] {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QDir().mkdir(path));
+             ASSERT_TRUE(QFile::setPermissions(path, folderMode));
+         },
+         "not a file", "Alert|Atención|El archivo de configuración %1 no es un archivo."},
+        {"no file", [&] { ASSERT_TRUE(QDir().rmdir(path)); }, "missing", nullptr},
+        {"a database name the server does not have",
+         [&] {
+             QString text = written;
+             text.replace(QStringLiteral("name=") + db.name(),
+                          QStringLiteral("name=no_such_school"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+             f.write(text.toUtf8());
+             f.close();
+         },
+         "no connection to database no_such_school on ", nullptr,
+         "Unknown database 'no_such_school' (error 1049)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        drv.clear();
+        QStringList lines;
+        startup.problemLine = [&](const QString& line) { lines << line; };
+        bool loginRan = false;
+        startup.login = [&] { return loginRan = true; };
+        EXPECT_EQ(shell::MAIN(startup), 1);
+        EXPECT_FALSE(loginRan);
+        EXPECT_EQ(db::server(), nullptr);
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(
+            QStringLiteral("pradelix: settings file %1: %2").arg(path, QLatin1String(c.cause))))
+            << lines[0].toStdString();
+        if (c.detail)
+            EXPECT_TRUE(lines[0].contains(QLatin1String(c.detail))) << lines[0].toStdString();
+        if (c.box) EXPECT_EQ(drv.events(), QStringList(QString::fromUtf8(c.box).arg(path)));
+        if (QFileInfo(path).isDir())
+            EXPECT_EQ(QFile::permissions(path) & 0x7077, folderMode & 0x7077) << "mode unchanged";
+    }
+}
+
+// The example settings file of docs/ reads as its comments say, through the program's own
+// readers of each group.
+TEST(ExampleSettings, ReadsAsDocumented) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pradelix.ini"));
+    ASSERT_TRUE(QFile::copy(
+        qEnvironmentVariable("PRADELIX_SOURCE_DIR") + QStringLiteral("/docs/pradelix.example.ini"),
+        path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    qputenv("PRADELIX_CONFIG", QFile::encodeName(path));
+    db::RecordingMessages shown;
+    bool exposed = true;
+    const db::ConnectionSettings d =
+        db::loadConnectionSettings(QStringLiteral("database"), &exposed);
+    EXPECT_FALSE(exposed);
+    EXPECT_TRUE(shown.shown.isEmpty());
+    EXPECT_EQ(d.host, QStringLiteral("db.example.org"));
+    EXPECT_EQ(d.port, 3306);
+    EXPECT_EQ(d.user, QStringLiteral("quorvela_profes"));
+    EXPECT_EQ(d.password, QStringLiteral("change me"));
+    EXPECT_EQ(d.database, QStringLiteral("quorvela_colegios"));
+    EXPECT_EQ(d.tls, sql::TlsMode::Required);
+    EXPECT_EQ(d.tlsCa, QStringLiteral("/etc/pradelix/school-ca.pem"));
+    EXPECT_EQ(d.connectTimeout, 10);
+    EXPECT_EQ(d.readTimeout, 300);
+    EXPECT_EQ(d.writeTimeout, 60);
+    const db::ConnectionSettings u = db::loadConnectionSettings(QStringLiteral("update"));
+    EXPECT_TRUE(u.host.isEmpty()) << "no self-update in the example";
+    const shell::ShellSettings sh = shell::readShellSettings(d.host);
+    EXPECT_EQ(sh.internetCheckHost, QStringLiteral("db.example.org"));
+    EXPECT_EQ(sh.contactAddress, QStringLiteral("info@example.org"));
+    const mail::SmtpSettings m = mail::readSmtpSettings();
+    EXPECT_EQ(m.host, QStringLiteral("mail.example.org"));
+    EXPECT_EQ(m.port, 25);
+    EXPECT_EQ(m.account, QStringLiteral("mesa@example.org"));
+    EXPECT_EQ(m.password, QStringLiteral("change me"));
+    EXPECT_EQ(m.sender, QStringLiteral("mesa@example.org"));
+    EXPECT_EQ(m.tls, mail::TlsMode::StartTlsIfOffered);
+    EXPECT_EQ(m.timeoutSeconds, 60);
+    QSettings ini(path, QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("tools/calculator")).toStringList(),
+              QStringList(QStringLiteral("/usr/bin/gnome-calculator")));
+    qunsetenv("PRADELIX_CONFIG");
 }
 
 TEST(ShellText, VersionAndContactLink) {
