@@ -59,6 +59,7 @@ struct LoginState {
 // OMAIN() holds mDOCU, mPROFE, mCLAVE, the staff row in slot 1, mPUNTEROSEMAFORO, mLOGUEADO and
 // mESPERADORT (now), and the steps after the dialog (notices list, the closing-dates notice,
 // the exam boards) have run. False when refused or abandoned: the caller closes the main window.
+// `handoffs` is what the shell hands on (shell::loginHandoffs()).
 bool ACCESO(const LoginHandoffs& handoffs);
 
 // Looks the typed document (OMAIN().mDOCU) up into slot 1 and enables the login dialog's
