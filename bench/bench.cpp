@@ -35,6 +35,7 @@
 #include "register/grid_load.h"
 #include "register/selector.h"
 #include "reports/grade_sheet.h"
+#include "shell/features.h"
 #include "shell/shell.h"
 
 #include <QCoreApplication>
@@ -289,7 +290,7 @@ Sample Bench::login() {
         if (s.isOpen()) s.close();
     });
     probe_.start();
-    accounts::ACCESO();
+    accounts::ACCESO(shell::loginHandoffs());
     return probe_.finish();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/sql/query_result.h"
-#include "services/notices.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -20,12 +20,27 @@ namespace accounts {
 
 // ---------------------------------------------------------------- login
 
+// What a right password reads for other features in the check's round trip, and what is shown
+// of it after the login dialog. The shell fills these in; an empty slot reads and shows nothing.
+struct LoginHandoffs {
+    // The teacher's unread notices: a SELECT joined to the password's check as a derived
+    // table, and what its rows give: how to show them after the dialog, or nothing when the
+    // rows hold no notice.
+    std::function<QString(const QString& teacher)> unreadNoticesSelect;
+    std::function<std::function<void()>(sql::QueryResult& rows)> unreadNotices;
+    // The exam boards of the coming days: the statement sent with the check, and the offer of
+    // what it read after the closing-dates notice.
+    std::function<QString(const QString& teacher)> comingBoardsStatement;
+    std::function<void(std::unique_ptr<sql::QueryResult> boards)> offerComingBoards;
+};
+
 // The state of one login dialog.
 struct LoginState {
     QString password;  // typed in the password field
     int attempts = 0;  // password checks made (the document typed as password is not one)
     bool loggedIn = false;
-    std::vector<services::NoticeRow> notices;  // unread notices, filled after a right password
+    LoginHandoffs handoffs;
+    std::function<void()> showNotices;  // the unread notices, set after a right password
     // Read and written with a right password: the session record's id (0 when none was
     // written) and the exam boards of the coming days offered after the dialog.
     long long sessionRecord = 0;
@@ -44,7 +59,8 @@ struct LoginState {
 // OMAIN() holds mDOCU, mPROFE, mCLAVE, the staff row in slot 1, mPUNTEROSEMAFORO, mLOGUEADO and
 // mESPERADORT (now), and the steps after the dialog (notices list, the closing-dates notice,
 // the exam boards) have run. False when refused or abandoned: the caller closes the main window.
-bool ACCESO();
+// `handoffs` is what the shell hands on (shell::loginHandoffs()).
+bool ACCESO(const LoginHandoffs& handoffs);
 
 // Looks the typed document (OMAIN().mDOCU) up into slot 1 and enables the login dialog's
 // controls by the state of its password. Reads the server's clock with it when the state asks.

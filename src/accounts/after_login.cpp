@@ -6,7 +6,6 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "db/session.h"
-#include "exams/exam_boards.h"
 #include "platform/gui/gui.h"
 #include "platform/os/paths.h"
 
@@ -79,7 +78,7 @@ bool afterRightPassword(LoginState& state) {
     const bool barred = barredByMessage();
     if (barred) {
         state.loggedIn = false;
-        state.notices.clear();
+        state.showNotices = nullptr;
     } else {
         m.mPUNTEROSEMAFORO = state.sessionRecord;
     }
@@ -93,15 +92,15 @@ bool afterRightPassword(LoginState& state) {
 }
 
 void afterLoginDialog(LoginState& state) {
-    if (!state.notices.empty())
-        services::showNoticeList(state.notices, services::NoticeMode::Unread);
+    if (state.showNotices) state.showNotices();
     if (state.loggedIn) {
         gui::msgInfo(QStringLiteral("Las fechas de Cierre de Trimestre y/o Cuatrimestre, fue, es y "
                                     "será fijada por el Establecimiento, por lo que, si no está "
                                     "conforme con la misma, deberá dirigirse al mismo y hacer el "
                                     "reclamo correspondiente. Muchas gracias!"),
                      QStringLiteral("Estimado docente"));
-        exams::offerComingBoards(std::move(state.comingBoards));
+        if (state.handoffs.offerComingBoards)
+            state.handoffs.offerComingBoards(std::move(state.comingBoards));
     }
 }
 

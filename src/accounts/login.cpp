@@ -163,7 +163,7 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     // matches, whatever is typed. The same statement reads the server's date and, unless the
     // teacher's message bars the login, the unread notices shown after it; the same round trip
     // writes the session record of a right password and reads the exam boards offered.
-    staff::LoginCheck check = staff::checkLogin(typed, !barredByMessage());
+    staff::LoginCheck check = staff::checkLogin(typed, !barredByMessage(), state.handoffs);
     app::takeServerClock(check.serverNow);
     const bool wrong = !check.matches;
     if (wrong) {
@@ -180,7 +180,7 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     }
     m.mCLAVE = typed;  // the row's password: the server found them equal byte for byte
     state.loggedIn = true;
-    state.notices = std::move(check.notices);
+    state.showNotices = std::move(check.showNotices);
     state.sessionRecord = check.sessionRecord;
     state.comingBoards = std::move(check.comingBoards);
     const bool close = afterRightPassword(state);
@@ -197,9 +197,10 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
     return close;
 }
 
-bool ACCESO() {
+bool ACCESO(const LoginHandoffs& handoffs) {
     app::CMain& m = app::OMAIN();
     LoginState state;
+    state.handoffs = handoffs;
     state.clockToRead = !app::useStartupClock();
     m.mDOCU = base::padRight(m.mDOCU, 8);
     gui::Dialog dlg(QStringLiteral("ACCESO"));

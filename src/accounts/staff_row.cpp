@@ -4,10 +4,8 @@
 #include "app/app.h"
 #include "base/text.h"
 #include "db/session.h"
-#include "exams/exam_boards.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/literal.h"
-#include "services/notice_queries.h"
 
 namespace accounts::staff {
 
@@ -117,7 +115,7 @@ bool passwordMatches(const QString& typed) {
     return q->toInt(u"n") == 1;
 }
 
-LoginCheck checkLogin(const QString& typed, bool loggingIn) {
+LoginCheck checkLogin(const QString& typed, bool loggingIn, const LoginHandoffs& handoffs) {
     LoginCheck check;
     sql::Connection* server = db::server();
     const auto condition = holds("password", typed);
@@ -127,15 +125,17 @@ LoginCheck checkLogin(const QString& typed, bool loggingIn) {
         QStringLiteral("SELECT COUNT(*) AS n, NOW() AS ahora FROM personal WHERE ") +
         condition.value_or(QStringLiteral("1 = 0"));
     const bool after = loggingIn && condition;
+    const bool notices = after && handoffs.unreadNoticesSelect && handoffs.unreadNotices;
     sql::Batch batch;
     const int checkAt =
-        after ? batch.add(QStringLiteral("SELECT c.n, c.ahora, a.* FROM (%1) AS c LEFT JOIN (%2) "
-                                         "AS a ON c.n = 1 ORDER BY a.sql_rowid")
-                              .arg(matched, services::noticesSelect(text("codigo"),
-                                                                    services::NoticeSet::Unread)))
-              : batch.add(matched);
+        notices ? batch.add(QStringLiteral("SELECT c.n, c.ahora, a.* FROM (%1) AS c LEFT JOIN "
+                                           "(%2) AS a ON c.n = 1 ORDER BY a.sql_rowid")
+                                .arg(matched, handoffs.unreadNoticesSelect(text("codigo"))))
+                : batch.add(matched);
     const int recordAt = after ? batch.add(sessionRecordStatement(text("codigo"), *condition)) : -1;
-    const int boardsAt = after ? batch.add(exams::comingBoardsStatement(text("codigo"))) : -1;
+    const int boardsAt = after && handoffs.comingBoardsStatement
+                             ? batch.add(handoffs.comingBoardsStatement(text("codigo")))
+                             : -1;
     server->Run(batch);
     auto q = batch.take(checkAt);
     if (!q->ok() || q->LastRec() == 0) return check;
@@ -143,10 +143,10 @@ LoginCheck checkLogin(const QString& typed, bool loggingIn) {
     check.serverNow = q->text(u"ahora");
     check.matches = q->toInt(u"n") == 1;
     if (!check.matches || !after) return check;
-    check.notices = services::noticeRows(*q);
+    if (notices) check.showNotices = handoffs.unreadNotices(*q);
     if (batch.done(recordAt) && batch.rowsMatched(recordAt) == 1)
         check.sessionRecord = static_cast<long long>(batch.insertId(recordAt));
-    check.comingBoards = batch.take(boardsAt);
+    if (boardsAt >= 0) check.comingBoards = batch.take(boardsAt);
     return check;
 }
 

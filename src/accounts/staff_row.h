@@ -1,7 +1,7 @@
 #pragma once
 
+#include "accounts/accounts.h"
 #include "platform/sql/query_result.h"
-#include "services/notices.h"
 
 #include <QDate>
 #include <QString>
@@ -50,17 +50,17 @@ bool passwordMatches(const QString& typed);
 // The login's check of the password (as passwordMatches), in one round trip with the server's
 // clock and, when `loggingIn` (the teacher's message does not bar the login), what a right
 // password is followed by: the unread notices of the row's teacher, the session record written
-// and the exam boards of the coming days (exams::offerComingBoards). The record is written
+// and the exam boards of the coming days (through `handoffs`). The record is written
 // only when the password matched; a refused statement has gone through the error routine and
 // leaves what comes after it unread (a refused record: no boards).
 struct LoginCheck {
     bool matches = false;
     QString serverNow;  // "YYYY-MM-DD hh:mm:ss"; empty when the statement was not run
-    std::vector<services::NoticeRow> notices;        // only when the password matched
+    std::function<void()> showNotices;               // only when the password matched
     long long sessionRecord = 0;                     // its id; 0 when none was written
     std::unique_ptr<sql::QueryResult> comingBoards;  // only when the password matched
 };
-LoginCheck checkLogin(const QString& typed, bool loggingIn);
+LoginCheck checkLogin(const QString& typed, bool loggingIn, const LoginHandoffs& handoffs);
 
 // The row's password (without blanks around it) when `answer` is its secret answer, compared
 // like the password, and the row is not locked; nothing otherwise. The only way the password

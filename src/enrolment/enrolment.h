@@ -4,12 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace students {
-struct StudentLists;
+struct PreceptorCourseRow;
 }
 namespace gui {
 class Browse;
@@ -19,12 +20,9 @@ class Browse;
 // dialogs, and the annulment.
 namespace enrolment {
 
-// Registers MATRI_ALUMN as the student-management dialog's enrolment button.
-void installEnrolment();
-
-// The enrolment list for the course selected in the student-management dialog; it does not
-// block that dialog, and reloads its student list when it closes.
-void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists);
+// The enrolment list for the course selected in the student-management dialog (nothing without
+// one); it does not block that dialog, and calls `reloadStudents` when it closes.
+void MATRI_ALUMN(const students::PreceptorCourseRow* course, std::function<void()> reloadStudents);
 
 // ---- the small dialogs
 // A choice box of one to three options (OPCIONES_1 to _3): the number of the button pressed,

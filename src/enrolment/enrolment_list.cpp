@@ -9,7 +9,7 @@
 #include "enrolment/enrolment.h"
 #include "platform/gui/gui.h"
 #include "platform/sql/literal.h"
-#include "students/students.h"
+#include "students/student_lists.h"
 
 #include <algorithm>
 
@@ -117,7 +117,7 @@ struct ListState {
     int order = 2;
     int level = 1;
     int preceptor = 1;
-    std::weak_ptr<students::StudentLists> lists;  // the opener's, while it is open
+    std::function<void()> reloadStudents;  // the opener's student list
 };
 
 // The orders of "Ordenado por": by document, by name, by address, by course.
@@ -174,13 +174,7 @@ void RADI_CAMB_ALU_1(ListState& st, gui::Browse& list) {
 
 }  // namespace
 
-void installEnrolment() {
-    students::studentListHooks().enrolment =
-        [](const std::shared_ptr<students::StudentLists>& lists) { MATRI_ALUMN(lists); };
-}
-
-void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists) {
-    const students::PreceptorCourseRow* course = lists ? lists->currentCourse() : nullptr;
+void MATRI_ALUMN(const students::PreceptorCourseRow* course, std::function<void()> reloadStudents) {
     sql::Connection* conn = db::server();
     if (!course || !conn) return;
     app::CODI_COLEGIO = course->school;
@@ -220,7 +214,7 @@ void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists) {
     st->filter.today = session.today;
     st->filter.levels = st->levelLetters;
     st->rows = enrolmentList(*conn, st->filter);
-    st->lists = lists;
+    st->reloadStudents = std::move(reloadStudents);
 
     gui::openModeless(QStringLiteral("MATRICULA"), [st](gui::Dialog& dlg) {
         dlg.title(QStringLiteral("Matriculación de Alumnos")).font(gui::palette::dialogFont());
@@ -304,7 +298,7 @@ void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists) {
             .onClick(enrol);
         // Leaving reloads the student-management list, however the dialog is closed.
         const auto reload = [st] {
-            if (const auto lists = st->lists.lock()) students::RECARGALU(*lists, true);
+            if (st->reloadStudents) st->reloadStudents();
         };
         dlg.canClose([reload] {
             reload();

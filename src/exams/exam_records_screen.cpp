@@ -8,7 +8,7 @@
 #include "db/transaction.h"
 #include "exams/exam_record_queries.h"
 #include "exams/exam_records.h"
-#include "gradeentry/grade_save.h"
+#include "grading/marks.h"
 #include "platform/gui/gui.h"
 
 #include <functional>
@@ -326,7 +326,7 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
         stored = std::move(*marks);
         changedMeanwhile = linesChangedMeanwhile(lines, stored);
         if (!changedMeanwhile.empty()) {
-            gui::msgStop(gradeentry::changedMeanwhileText(), kAttention);
+            gui::msgStop(grading::changedMeanwhileText(), kAttention);
             return false;
         }
         for (const GradingLine& l : lines)

@@ -36,13 +36,6 @@ QString missingGradeRowText() {
         "por otro usuario) - Vuelva a abrir el registro...");
 }
 
-QString changedMeanwhileText() {
-    return QStringLiteral(
-        "Otro usuario modificó estas calificaciones mientras usted las editaba: sus cambios no "
-        "se grabaron. El registro muestra ahora los valores grabados; si graba nuevamente, se "
-        "registrarán los de esta ventana...");
-}
-
 void showStoredRefusal(StoredRefusal refusal, const QString& changedText) {
     switch (refusal) {
         case StoredRefusal::Missing:

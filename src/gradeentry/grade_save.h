@@ -3,6 +3,7 @@
 #include "gradeentry/choice.h"
 #include "gradeentry/dialog_spec.h"
 #include "gradeentry/entry_values.h"
+#include "grading/marks.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +24,7 @@ struct EditorSession;
 QString closedText();
 QString notTeachersSubjectText();
 QString missingGradeRowText();
-QString changedMeanwhileText();
+using grading::changedMeanwhileText;
 
 // Why a save in a transaction stopped before writing, when the stored rows stopped it.
 enum class StoredRefusal { None, Missing, ChangedMeanwhile };

@@ -248,4 +248,11 @@ bool VALIDATO(QStringView text, bool tertiary) {
     return v >= Decimal(1) && v <= Decimal(10);
 }
 
+QString changedMeanwhileText() {
+    return QStringLiteral(
+        "Otro usuario modificó estas calificaciones mientras usted las editaba: sus cambios no "
+        "se grabaron. El registro muestra ahora los valores grabados; si graba nuevamente, se "
+        "registrarán los de esta ventana...");
+}
+
 }  // namespace grading

@@ -139,4 +139,8 @@ inline Decimal averageValue(QStringView text) {
 // row, false for the annual marks and recoveries of an adult row.
 bool VALIDATO(QStringView text, bool tertiary = true);
 
+// The refusal of a save of grades that another user changed while they were being edited
+// (grade entry and the exam records).
+QString changedMeanwhileText();
+
 }  // namespace grading

@@ -75,14 +75,6 @@ QStringList calculatorCommand() {
     return argv;
 }
 
-// "Sala/Grado/Curso: " part of the title: grade, division, modality and shift of the course.
-QString courseLabelText(const QString& courseKey) {
-    return base::trim(base::substr(courseKey, 1, 2)) + QStringLiteral("º '") +
-           base::trim(base::substr(courseKey, 3, 2)) + QStringLiteral("' ") +
-           base::trim(base::substr(courseKey, 6, 4)) + QStringLiteral(" ") +
-           base::trim(base::substr(courseKey, 5, 1));
-}
-
 QString titleLine(const GridContext& grid) {
     QString s;
     if (grid.grouping == Grouping::BySubject)
@@ -90,7 +82,7 @@ QString titleLine(const GridContext& grid) {
             base::trim(grid.subjectName);
     else
         s = QStringLiteral("Apellido y Nombre ") + base::trim(grid.studentName);
-    s += QStringLiteral(" - Sala/Grado/Curso: ") + courseLabelText(grid.courseKey);
+    s += QStringLiteral(" - Sala/Grado/Curso: ") + courseText(grid.courseKey);
     s += grid.level == u'M' ? QStringLiteral(" - (Calificaciones Parciales)")
                             : QStringLiteral(" - Calificaciones");
     return s;
@@ -115,10 +107,6 @@ void bindHook(gui::Button& button, std::function<void()> action, bool withClick 
 }
 
 }  // namespace
-
-QString courseText(const QString& courseKey) {
-    return courseLabelText(courseKey);
-}
 
 int addGridColumns(gui::Browse& brw, const GradeGridLayout& layout, const GridContext& grid) {
     int hiddenLeading = 0;

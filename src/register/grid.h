@@ -60,10 +60,6 @@ void EDITORS(const SelectionRows& rows, int index, Grouping grouping,
 GridRequest gridRequest(const SelectionRows& rows, int index, Grouping grouping,
                         const TeacherAssignmentList& posts, const QString& forcedForm);
 
-// The course text of a course key as the grid's title shows it: grade, "º '", division, "' ",
-// modality, a blank and the shift (" 3A M0101M  " gives "3º 'A' 0101 M").
-QString courseText(const QString& courseKey);
-
 // Adds the layout's columns to a browse over grid.rows: each cell's text and colour computed
 // from the live row when painted. Returns the number of hidden leading columns.
 int addGridColumns(gui::Browse& brw, const GradeGridLayout& layout, const GridContext& grid);

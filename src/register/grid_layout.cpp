@@ -504,4 +504,11 @@ QColor columnColor(const GradeGridColumn& c, const RegisterRow& row, const GridC
     return QColor();
 }
 
+QString courseText(const QString& courseKey) {
+    return base::trim(base::substr(courseKey, 1, 2)) + QStringLiteral("º '") +
+           base::trim(base::substr(courseKey, 3, 2)) + QStringLiteral("' ") +
+           base::trim(base::substr(courseKey, 6, 4)) + QStringLiteral(" ") +
+           base::trim(base::substr(courseKey, 5, 1));
+}
+
 }  // namespace reg

@@ -99,4 +99,8 @@ QColor primaryColor(const QString& value);
 QString columnText(const GradeGridColumn& column, const RegisterRow& row, const GridContext& ctx);
 QColor columnColor(const GradeGridColumn& column, const RegisterRow& row, const GridContext& ctx);
 
+// The course text of a course key as the grid's title shows it: grade, "º '", division, "' ",
+// modality, a blank and the shift (" 3A M0101M  " gives "3º 'A' 0101 M").
+QString courseText(const QString& courseKey);
+
 }  // namespace reg

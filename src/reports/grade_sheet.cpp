@@ -7,7 +7,6 @@
 #include "grading/absences.h"
 #include "grading/marks.h"
 #include "platform/print/print.h"
-#include "register/grid.h"
 #include "register/grid_layout.h"
 
 #include <algorithm>

@@ -15,7 +15,10 @@
 #include "register/consultation.h"
 #include "register/grid.h"
 #include "register/selector.h"
-#include "reports/grid_hooks.h"
+#include "reports/class_sheets.h"
+#include "reports/grade_sheet.h"
+#include "reports/progress_report.h"
+#include "services/notice_queries.h"
 #include "services/notices.h"
 #include "services/notifications.h"
 #include "services/planning.h"
@@ -25,9 +28,19 @@
 
 namespace shell {
 
+void installEnrolment() {
+    students::studentListHooks().enrolment =
+        [](const std::shared_ptr<students::StudentLists>& lists) {
+            const std::weak_ptr<students::StudentLists> opener = lists;
+            enrolment::MATRI_ALUMN(lists ? lists->currentCourse() : nullptr, [opener] {
+                if (const auto open = opener.lock()) students::RECARGALU(*open, true);
+            });
+        };
+}
+
 void ALUMNOS() {
     students::installRecordForm();
-    enrolment::installEnrolment();
+    installEnrolment();
     students::ALUMNOS();
 }
 void REGISTRO(int mode) {
@@ -66,7 +79,9 @@ void REGISTRO(int mode) {
     handoffs.attendance = attendance::AUSESANCI;
     handoffs.planning = services::PLANIFICACIONES;
     handoffs.notifications = services::NOTIFICA;
-    reports::installGridHooks(reg::gridHooks());
+    reg::gridHooks().printGradeSheet = reports::IMPRCALI;
+    reg::gridHooks().blankSheet = reports::PLANILLA;
+    reg::gridHooks().progressReport = reports::ININFORME;
     reg::REGISTRO(mode, handoffs);
 }
 void CARGANOVEDADES() {
@@ -95,8 +110,26 @@ void showAbout() {
     gui::ACERCA({app::MVERSION, base::year(app::FECHASIS), app::OMAIN().mCONTACTO});
 }
 
+accounts::LoginHandoffs loginHandoffs() {
+    accounts::LoginHandoffs handoffs;
+    handoffs.unreadNoticesSelect = [](const QString& teacher) {
+        return services::noticesSelect(teacher, services::NoticeSet::Unread);
+    };
+    handoffs.unreadNotices = [](sql::QueryResult& rows) -> std::function<void()> {
+        auto notices =
+            std::make_shared<std::vector<services::NoticeRow>>(services::noticeRows(rows));
+        if (notices->empty()) return {};
+        return [notices] { services::showNoticeList(*notices, services::NoticeMode::Unread); };
+    };
+    handoffs.comingBoardsStatement = [](const QString& teacher) {
+        return exams::comingBoardsStatement(teacher);
+    };
+    handoffs.offerComingBoards = exams::offerComingBoards;
+    return handoffs;
+}
+
 bool LOGIN() {
-    return accounts::ACCESO();
+    return accounts::ACCESO(loginHandoffs());
 }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include "app/app_fixture.h"
 #include "app/messages.h"
 #include "platform/gui/driver.h"
+#include "shell/features.h"
 #include "smtp_sink.h"
 
 #include <gtest/gtest.h>

@@ -45,7 +45,7 @@ TEST_P(Enabling, ControlsFollowThePasswordState) {
         if (!s.enabled(4001)) s.clickAnyway(4001);
         s.close();
     });
-    EXPECT_FALSE(accounts::ACCESO()) << trace();
+    EXPECT_FALSE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     EXPECT_EQ(enabled, c.enabled);
     EXPECT_EQ(teacher, QString::fromUtf8(c.teacher));
     QStringList expected{QStringLiteral("dialog ACCESO")};
@@ -149,7 +149,7 @@ TEST_F(Login, DocumentAsPasswordIsNotCountedAndLeavesOnlyCreate) {
         tryPasswords(s, {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("pizarra")});
         attemptsSeen = int(popups.size());
     });
-    EXPECT_TRUE(accounts::ACCESO()) << trace();
+    EXPECT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     EXPECT_EQ(attemptsSeen, 2);
     EXPECT_FALSE(drv.dialogs().contains(QStringLiteral("OLVIDO")));
     EXPECT_EQ(drv.messages().first().text,
@@ -180,7 +180,7 @@ TEST_F(Login, TheDocumentLoggedInIsTheOneWhosePasswordWasChecked) {
         QTest::qWait(300);  // the shortcut's animated click
         if (s.isOpen()) s.close();
     });
-    const bool in = accounts::ACCESO();
+    const bool in = accounts::ACCESO(shell::loginHandoffs());
     app::CMain& m = app::OMAIN();
     EXPECT_FALSE(in && m.mDOCU.trimmed() == QStringLiteral("20111224")) << trace();
     if (in) {
@@ -200,7 +200,7 @@ TEST_F(Login, TwoWrongThenRightLogsInAndSetsTheSession) {
         tryPasswords(s, {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("pizarra")});
     });
     gui::Clock::advance(1000);
-    ASSERT_TRUE(accounts::ACCESO()) << trace();
+    ASSERT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     EXPECT_EQ(popups, QStringList({kWrongTitle, kWrongTitle}));
     app::CMain& m = app::OMAIN();
     EXPECT_EQ(m.mDOCU, QStringLiteral("20111222"));
@@ -225,7 +225,7 @@ TEST_F(Login, ThirdWrongPasswordDeniesWithoutAnyAfterLoginStep) {
         tryPasswords(s, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                          QStringLiteral("globo")});
     });
-    EXPECT_FALSE(accounts::ACCESO()) << trace();
+    EXPECT_FALSE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     EXPECT_EQ(popups, QStringList({kWrongTitle, kWrongTitle, kDeniedTitle}));
     EXPECT_EQ(drv.dialogs(), QStringList({"ACCESO", "MEN_ERROR", "MEN_ERROR", "MEN_ERROR"}));
     EXPECT_EQ(drv.messages().size(), 0);
@@ -261,7 +261,7 @@ TEST_F(Login, BarringMessageCountsTheAttemptAndStillShowsTheBirthday) {
         // Typed again: shown again, second attempt; the third is denied.
         tryPasswords(s, {QStringLiteral("tiza1"), QStringLiteral("mal")});
     });
-    EXPECT_FALSE(accounts::ACCESO()) << trace();
+    EXPECT_FALSE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(typedAfter, QString());
     EXPECT_EQ(focusAfter, 20);
@@ -306,7 +306,7 @@ TEST_F(Login, WrongAnswersCountPerDocumentAndLockOnlyTheirOwnRow) {
         s.press(32);  // the third for this document: locked
         s.close();
     });
-    EXPECT_FALSE(accounts::ACCESO()) << trace();
+    EXPECT_FALSE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     QStringList titles;
     for (const auto& m : drv.messages()) titles << m.title;
     EXPECT_EQ(titles, QStringList({"Intento 1", "Intento 2", "Intento 1", "Intento 3"})) << trace();
@@ -326,7 +326,7 @@ TEST_F(Login, SessionRecordIsWrittenAtLoginAndClosedAtExit) {
         typeDocument(s, QStringLiteral("20111222"));
         tryPasswords(s, {QStringLiteral("pizarra")});
     });
-    ASSERT_TRUE(accounts::ACCESO()) << trace();
+    ASSERT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     const QString id = QString::number(app::OMAIN().mPUNTEROSEMAFORO);
     ASSERT_NE(id, QStringLiteral("0"));
     const QString fields = QStringLiteral(
@@ -353,7 +353,7 @@ TEST_F(Login, RefusedSessionRecordKeepsNoIdAndTheLoginGoesOn) {
         conn.failStatement(2);  // the password's check (with the clock), the insert
         s.press(30);
     });
-    EXPECT_TRUE(accounts::ACCESO()) << trace();
+    EXPECT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     EXPECT_EQ(app::OMAIN().mPUNTEROSEMAFORO, 0);
     EXPECT_TRUE(drv.events().contains(QStringLiteral("dialog ACCESO")));
     ASSERT_GE(drv.messages().size(), 1);
@@ -396,7 +396,7 @@ TEST_F(Login, ARefusedStatementOfTheCheckKeepsWhatWentBeforeIt) {
             conn.failStatement(c.refused);
             tryPasswords(s, {QStringLiteral("pizarra")});
         });
-        EXPECT_EQ(accounts::ACCESO(), c.loggedIn) << trace();
+        EXPECT_EQ(accounts::ACCESO(shell::loginHandoffs()), c.loggedIn) << trace();
         EXPECT_EQ(sessionRecords(), c.recorded ? 1 : 0);
         EXPECT_EQ(app::OMAIN().mPUNTEROSEMAFORO != 0, c.recorded);
         ASSERT_GE(drv.messages().size(), 1);
@@ -452,7 +452,7 @@ TEST_F(Login, AfterLoginDialogsComeInOrder) {
         EXPECT_EQ(app::FECHASIS, QDate(2026, 5, 13)) << "the clock is read with the document";
         tryPasswords(s, {QStringLiteral("globo")});
     });
-    ASSERT_TRUE(accounts::ACCESO()) << trace();
+    ASSERT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
     EXPECT_EQ(conn.roundTrips() - before, 2u);
     EXPECT_NE(app::OMAIN().mPUNTEROSEMAFORO, 0);
     EXPECT_EQ(rows, QStringList({"ESCUELA NORMAL|'Inicial','Primario'", "ESCUELA NORMAL|'Medio'"}));
@@ -477,7 +477,7 @@ TEST_F(Login, YearEndCardShowsOnlyBefore2024) {
             typeDocument(s, QStringLiteral("20111222"));
             tryPasswords(s, {QStringLiteral("pizarra")});
         });
-        ASSERT_TRUE(accounts::ACCESO()) << trace();
+        ASSERT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
         EXPECT_EQ(drv.dialogs().contains(QStringLiteral("TARJETA_NAVIDAD")), shown)
             << date.toString(Qt::ISODate).toStdString();
     }

@@ -352,7 +352,7 @@ TEST_F(Passwords, ThreeWrongAnswersAcrossDialogsLockOnceAndCloseTheLogin) {
         s.press(32);
         EXPECT_FALSE(s.isOpen()) << "a lock ends the login";
     });
-    EXPECT_FALSE(accounts::ACCESO());
+    EXPECT_FALSE(accounts::ACCESO(shell::loginHandoffs()));
     QStringList titles;
     for (const auto& m : drv.messages()) titles << m.title;
     EXPECT_EQ(titles, QStringList({"Intento 1", "Intento 2", "Intento 3"}));

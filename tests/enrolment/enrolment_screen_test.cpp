@@ -7,6 +7,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "screen_fixture.h"
+#include "shell/features.h"
 
 #include <QDir>
 #include <optional>
@@ -31,7 +32,7 @@ class EnrolmentScreen : public testsupport::ScreenFixture {
         connect();
         app::OMAIN().mDOCU = "20111222";
         students::studentListHooks() = {};
-        enrolment::installEnrolment();
+        shell::installEnrolment();
         db.exec(
             "INSERT INTO parametros (codigo, colegio, c_lectivo, ciudad, mes_i_coop, mes_f_coop) "
             "VALUES ('0150', 'ESCUELA NORMAL', 2026, '5500', 3, 12);\n"

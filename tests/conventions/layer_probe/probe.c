@@ -1,0 +1,2 @@
+// An empty library for the layer probe.
+int pradelix_layer_probe;
