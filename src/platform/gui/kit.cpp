@@ -226,6 +226,9 @@ QWidget* loadTemplate(const QString& name, QWidget* parent) {
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError("no dialog template named " + name.toStdString());
     Loader loader;
+    // The templates use stock widgets only: no Designer plugins (one pulls a whole QML engine
+    // into the process).
+    loader.clearPluginPaths();
     QWidget* w = loader.load(&file, parent);
     if (!w)
         throw TemplateError("dialog template " + name.toStdString() +
