@@ -772,6 +772,8 @@ double budgetOf(const QString& action) {
 
 QString Bench::floorTable() const {
     QStringList lines{
+        QStringLiteral("Beside the floors (CPU ms at 0 ms, or MB resident; medians of the runs):"),
+        QString(),
         QStringLiteral("|action|Pradelix (median)|floor (median)|ratio to floor|budget|within|"),
         QStringLiteral("|---|---:|---:|---:|---:|---|")};
     for (const QString& action : floorOrder_) {
