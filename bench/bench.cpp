@@ -139,7 +139,8 @@ const Course kCourses[] = {
     {u'T', QStringLiteral(" 1A N0301T  "), QStringLiteral("L960"), QStringLiteral("L960")},
 };
 
-// The grid's cell texts, widths, alignments, font and geometry, for the grid's floor.
+// The grid's cell texts, widths, alignments, font and geometry, and the dialog's other widgets,
+// for the grid's floor.
 QString dumpGrid(gui::Screen& s, int browse, const QString& path) {
     gui::BrowseProbe b = s.browse(browse);
     auto* view = qobject_cast<QTableView*>(b.widget());
@@ -167,6 +168,23 @@ QString dumpGrid(gui::Screen& s, int browse, const QString& path) {
         rows.append(cells);
     }
     o[u"rows"] = rows;
+    // The dialog's other visible widgets, by their stock class (the floor makes the same).
+    QJsonArray widgets;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == view || view->isAncestorOf(w)) continue;
+        const char* stock = nullptr;
+        for (const char* name : {"QLabel", "QPushButton", "QLineEdit", "QComboBox", "QCheckBox",
+                                 "QRadioButton", "QGroupBox", "QPlainTextEdit", "QDateEdit"})
+            if (w->inherits(name)) stock = name;
+        if (!stock) continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        QString text = w->property("text").toString();
+        if (text.isEmpty()) text = w->property("title").toString();
+        if (text.isEmpty()) text = w->property("plainText").toString();
+        widgets.append(
+            QJsonArray{QString::fromLatin1(stock), r.x(), r.y(), r.width(), r.height(), text});
+    }
+    o[u"widgets"] = widgets;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));

@@ -17,9 +17,13 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,7 +37,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStaticText>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -73,6 +79,7 @@ struct Grid {
     std::vector<int> widths;
     std::vector<Qt::Alignment> aligns;
     std::vector<std::vector<QString>> rows;
+    QJsonArray widgets;  // [class, x, y, width, height, text] of the dialog's other widgets
 };
 
 Grid gridOf(const QJsonObject& o) {
@@ -86,6 +93,7 @@ Grid gridOf(const QJsonObject& o) {
         g.widths.push_back(c[u"width"].toInt());
         g.aligns.push_back(Qt::Alignment(c[u"align"].toInt()));
     }
+    g.widgets = o[u"widgets"].toArray();
     for (const QJsonValue r : o[u"rows"].toArray()) {
         std::vector<QString> cells;
         for (const QJsonValue c : r.toArray()) cells.push_back(c.toString());
@@ -138,10 +146,34 @@ class StaticDelegate : public QStyledItemDelegate {
     mutable std::map<QString, QStaticText> texts_;
 };
 
-// A dialog of the grid's size with the plain table view over its texts, shown and painted.
+// A stock widget of the dialog, made directly.
+QWidget* stockWidget(const QString& kind, const QString& text, QWidget* parent) {
+    if (kind == u"QLabel") return new QLabel(text, parent);
+    if (kind == u"QPushButton") return new QPushButton(text, parent);
+    if (kind == u"QLineEdit") return new QLineEdit(text, parent);
+    if (kind == u"QCheckBox") return new QCheckBox(text, parent);
+    if (kind == u"QRadioButton") return new QRadioButton(text, parent);
+    if (kind == u"QGroupBox") return new QGroupBox(text, parent);
+    if (kind == u"QPlainTextEdit") return new QPlainTextEdit(text, parent);
+    if (kind == u"QDateEdit") return new QDateEdit(parent);
+    if (kind == u"QComboBox") {
+        auto* c = new QComboBox(parent);
+        c->addItem(text);
+        return c;
+    }
+    return new QWidget(parent);
+}
+
+// A dialog of the grid's size with its widgets and the plain table view over its texts, shown
+// and painted.
 QDialog* showGrid(const Grid& g, const GridModel& model) {
     auto* d = new QDialog;
     d->resize(g.dialog);
+    for (const QJsonValue v : g.widgets) {
+        const QJsonArray w = v.toArray();
+        stockWidget(w[0].toString(), w[5].toString(), d)
+            ->setGeometry(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
+    }
     auto* view = new QTableView(d);
     view->setGeometry(g.view);
     view->setFont(g.font);
