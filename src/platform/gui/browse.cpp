@@ -59,6 +59,7 @@ class Model : public QAbstractTableModel {
     Browse::Impl* b_;
 };
 
+// Off only while BrowseProbe::image draws a browse through the style, for comparing.
 bool plainCellDrawing = true;
 
 // Draws a cell's picture centred in the cell when the cell has no text. A one-line text that
