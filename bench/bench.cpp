@@ -10,6 +10,8 @@
 // connection goes to 127.0.0.1 at the port given for the delay (the proxy's, or the server's
 // own for 0 ms).
 
+#include "process_figures.h"
+
 #include "accounts/accounts.h"
 #include "app/app.h"
 #include "app/messages.h"
@@ -26,6 +28,7 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "platform/print/measure.h"
 #include "platform/print/preview.h"
 #include "platform/print/render.h"
 #include "platform/sql/connection.h"
@@ -42,8 +45,14 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSysInfo>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -59,12 +68,6 @@ const QString kSchool = QStringLiteral("0900");
 const QString kTeacher = QStringLiteral("20900000");
 const QString kPassword = QStringLiteral("pizarra");
 const QDateTime kClock{QDate(2026, 5, 13), QTime(10, 20, 30)};
-
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // The statements the program's connection sent, and the round trips that carried them.
 struct Counts {
@@ -90,7 +93,7 @@ class Probe {
     void start() {
         marked_ = false;
         statements0_ = statementsSoFar();
-        cpu0_ = cpuMs();
+        cpu0_ = bench::cpuMs();
         wall_.start();
     }
     // The screen is up (or the work is done): the first call counts.
@@ -98,7 +101,7 @@ class Probe {
         if (marked_) return;
         marked_ = true;
         sample_.wallMs = double(wall_.nsecsElapsed()) / 1e6;
-        sample_.cpuMs = cpuMs() - cpu0_;
+        sample_.cpuMs = bench::cpuMs() - cpu0_;
         const Counts now = statementsSoFar();
         sample_.statements = now.statements - statements0_.statements;
         sample_.roundTrips = now.roundTrips - statements0_.roundTrips;
@@ -137,11 +140,104 @@ const Course kCourses[] = {
     {u'T', QStringLiteral(" 1A N0301T  "), QStringLiteral("L960"), QStringLiteral("L960")},
 };
 
+// The grid's cell texts, widths, alignments, font and geometry, and the dialog's other widgets,
+// for the grid's floor.
+QString dumpGrid(gui::Screen& s, int browse, const QString& path) {
+    gui::BrowseProbe b = s.browse(browse);
+    auto* view = qobject_cast<QTableView*>(b.widget());
+    if (!view) return {};
+    QWidget* window = view->window();
+    const QPoint at = view->mapTo(window, QPoint(0, 0));
+    QJsonObject o;
+    o[u"dialogWidth"] = window->width();
+    o[u"dialogHeight"] = window->height();
+    o[u"view"] = QJsonArray{at.x(), at.y(), view->width(), view->height()};
+    o[u"font"] = view->font().toString();
+    o[u"rowHeight"] = view->verticalHeader()->defaultSectionSize();
+    QJsonArray columns;
+    for (int c = 0; c < b.columns(); ++c)
+        columns.append(
+            QJsonObject{{QStringLiteral("width"), b.columnHidden(c) ? 0 : view->columnWidth(c)},
+                        {QStringLiteral("align"),
+                         view->model()->index(0, c).data(Qt::TextAlignmentRole).toInt()}});
+    o[u"columns"] = columns;
+    QJsonArray rows;
+    for (int r = 0; r < b.rows(); ++r) {
+        QJsonArray cells;
+        for (int c = 0; c < b.columns(); ++c)
+            cells.append(view->model()->index(r, c).data(Qt::DisplayRole).toString());
+        rows.append(cells);
+    }
+    o[u"rows"] = rows;
+    // The dialog's other visible widgets, by their stock class (the floor makes the same).
+    QJsonArray widgets;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == view || view->isAncestorOf(w)) continue;
+        const char* stock = nullptr;
+        for (const char* name : {"QLabel", "QPushButton", "QLineEdit", "QComboBox", "QCheckBox",
+                                 "QRadioButton", "QGroupBox", "QPlainTextEdit", "QDateEdit"})
+            if (w->inherits(name)) stock = name;
+        if (!stock) continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        QString text = w->property("text").toString();
+        if (text.isEmpty()) text = w->property("title").toString();
+        if (text.isEmpty()) text = w->property("plainText").toString();
+        widgets.append(
+            QJsonArray{QString::fromLatin1(stock), r.x(), r.y(), r.width(), r.height(), text});
+    }
+    o[u"widgets"] = widgets;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    return path;
+}
+
+// The printed pages' items (texts with their fonts as Qt fonts, rules and boxes), for the
+// printout's floor.
+QString dumpSheet(const print::Job& job, const QString& path) {
+    QJsonArray pages;
+    for (const print::Page& page : job.pages) {
+        QJsonArray items;
+        for (const print::Item& item : page.items) {
+            if (const auto* t = std::get_if<print::TextItem>(&item)) {
+                if (t->text.isEmpty()) continue;
+                items.append(QJsonArray{
+                    QStringLiteral("t"), t->topLeft.x() + print::kOffset,
+                    t->topLeft.y() + print::kOffset + print::TextMeasurer::ascent(t->font), t->text,
+                    print::TextMeasurer::qfont(t->font).toString(), t->color.name()});
+            } else if (const auto* l = std::get_if<print::LineItem>(&item)) {
+                items.append(QJsonArray{QStringLiteral("l"), l->from.x() + print::kOffset,
+                                        l->from.y() + print::kOffset, l->to.x() + print::kOffset,
+                                        l->to.y() + print::kOffset, l->pen.deviceWidth(),
+                                        l->pen.color.name()});
+            } else if (const auto* b = std::get_if<print::BoxItem>(&item)) {
+                items.append(QJsonArray{
+                    QStringLiteral("b"), b->rect.x() + print::kOffset, b->rect.y() + print::kOffset,
+                    b->rect.width(), b->rect.height(), b->pen.deviceWidth(), b->pen.color.name()});
+            }
+        }
+        const QSizeF mm = print::paperMillimetres(page.paper);
+        const QSizeF size = page.landscape() ? mm.transposed() : mm;
+        pages.append(QJsonObject{{QStringLiteral("widthMm"), size.width()},
+                                 {QStringLiteral("heightMm"), size.height()},
+                                 {QStringLiteral("width"), page.size().width()},
+                                 {QStringLiteral("height"), page.size().height()},
+                                 {QStringLiteral("items"), items}});
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(QJsonDocument(
+                QJsonObject{{QStringLiteral("dpi"), print::kDpi}, {QStringLiteral("pages"), pages}})
+                .toJson(QJsonDocument::Compact));
+    return path;
+}
+
 struct Options {
     QString database;
     std::vector<std::pair<int, int>> delays;  // one-way ms, port
     int runs = 5;
     QString out;
+    QString rss;  // "login" or "grid": this process only measures its memory there
 };
 
 class Bench {
@@ -160,7 +256,8 @@ class Bench {
     reg::GridRequest bySubject(const Course& c, const QString& subject) const;
     reg::GridRequest byStudent(const Course& c) const;
 
-    Sample untilShown(const QStringList& names, const std::function<void()>& open);
+    Sample untilShown(const QStringList& names, const std::function<void()>& open,
+                      const std::function<void(gui::Screen&)>& shown = {});
     // The actions; each returns its sample.
     Sample startUp(int port);
     Sample login();
@@ -171,6 +268,15 @@ class Bench {
     Sample consultation();
     Sample absenceRegister();
     Sample gradeSheetPdf();
+    Sample readRows();
+
+    // The floors (bench/floor_*.cpp), run as programs of their own.
+    double floorCpu(const QString& program, const QStringList& arguments);
+    long programRss(const QString& program, const QStringList& arguments);
+    void measureMemory(int port);
+    int rssRun();
+    void floor(const QString& action, double program, double floor);
+    QString floorTable() const;
 
     void record(const QString& action, int delay, const Sample& s);
     QString table() const;
@@ -185,6 +291,16 @@ class Bench {
     std::map<QString, QString> studentOf_;
     QStringList order_;
     std::map<QString, std::map<int, std::vector<Sample>>> samples_;
+    // Beside the floors: each action's figures and its floor's, run by run (CPU ms or kB).
+    struct FloorFigures {
+        std::vector<double> program, floor;
+        bool memory = false;
+    };
+    QStringList floorOrder_;
+    std::map<QString, FloorFigures> floors_;
+    std::map<QChar, QString> gridDump_;  // the grid's texts and geometry, by level
+    QString consultationDump_;
+    QString sheetDump_;  // the printed sheet's page items
 };
 
 db::ConnectionSettings Bench::settingsFor(int port) const {
@@ -297,12 +413,14 @@ Sample Bench::login() {
 // From `open` to the first of the dialogs `names` on screen: the kit shows a dialog and
 // processes its first expose (the first paint) before the driver's handler runs, which marks
 // the probe and closes the dialog.
-Sample Bench::untilShown(const QStringList& names, const std::function<void()>& open) {
+Sample Bench::untilShown(const QStringList& names, const std::function<void()>& open,
+                         const std::function<void(gui::Screen&)>& onShown) {
     bool shown = false;
     for (const QString& name : names)
-        drv_->on(name, [this, &shown](gui::Screen& s) {
+        drv_->on(name, [this, &shown, &onShown](gui::Screen& s) {
             probe_.mark();
             shown = true;
+            if (onShown) onShown(s);
             s.close();
         });
     const qsizetype messages = drv_->messages().size();
@@ -336,7 +454,13 @@ Sample Bench::grid(const reg::GridRequest& r) {
 Sample Bench::gridBuildAndPaint(const reg::GridRequest& r) {
     reg::GridContext g;
     reg::loadGrid(*db::server(), r, kClock.date(), g);
-    return untilShown(kGridDialogs, [&] { reg::BROWMATE(g); });
+    return untilShown(
+        kGridDialogs, [&] { reg::BROWMATE(g); },
+        [&](gui::Screen& s) {
+            if (!gridDump_.count(r.level))
+                gridDump_[r.level] =
+                    dumpGrid(s, 999, home_.filePath(QStringLiteral("grid-%1.json").arg(r.level)));
+        });
 }
 
 // A grade save of the first student's row of the largest course, as the dialog's save button
@@ -428,7 +552,13 @@ Sample Bench::save(const Course& c, int run) {
 // The grade consultation of a level-M student up to its dialog on screen.
 Sample Bench::consultation() {
     const qint64 id = studentRowId(student_);
-    return untilShown({QStringLiteral("BROW_CONSULTA")}, [&] { reg::CONSUFALSA(3, id, u'M'); });
+    return untilShown(
+        {QStringLiteral("BROW_CONSULTA")}, [&] { reg::CONSUFALSA(3, id, u'M'); },
+        [this](gui::Screen& s) {
+            if (consultationDump_.isEmpty())
+                consultationDump_ =
+                    dumpGrid(s, 102, home_.filePath(QStringLiteral("consultation.json")));
+        });
 }
 
 // The absence register of a level-M student up to its dialog on screen.
@@ -448,7 +578,146 @@ Sample Bench::gradeSheetPdf() {
     reports::IMPRCALI(g);
     if (!rec.jobs().empty())
         print::writePdf(rec.jobs().front(), home_.filePath(QStringLiteral("sheet.pdf")));
-    return probe_.finish();
+    const Sample out = probe_.finish();
+    if (sheetDump_.isEmpty() && !rec.jobs().empty())
+        sheetDump_ = dumpSheet(rec.jobs().front(), home_.filePath(QStringLiteral("sheet.json")));
+    return out;
+}
+
+const QString kRowsStatement = QStringLiteral("SELECT * FROM medio ORDER BY sql_rowid LIMIT 1000");
+
+// The value as text, the way a browse of a query result shows it.
+QString textOf(const base::Value& v) {
+    switch (v.type()) {
+        case base::ValueType::Number:
+            return v.toNumber().toString();
+        case base::ValueType::Date:
+            return v.toDate().toString(Qt::ISODate);
+        case base::ValueType::Logical:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        default:
+            return v.toText();
+    }
+}
+
+// A thousand rows of `medio` read through the program's connection and turned to text.
+Sample Bench::readRows() {
+    probe_.start();
+    auto q = db::server()->Query(kRowsStatement);
+    QList<QStringList> texts;
+    if (q) {
+        texts.reserve(q->LastRec());
+        for (q->GoTop(); !q->Eof(); q->Skip()) {
+            QStringList values;
+            values.reserve(qsizetype(q->row().size()));
+            for (const base::Value& v : q->row()) values << textOf(v);
+            texts << values;
+            if (q->RecNo() == q->LastRec()) break;
+        }
+    }
+    Sample out = probe_.finish();
+    if (texts.size() != 1000) {
+        ++failures_;
+        std::fprintf(stderr, "bench: read %lld rows of medio, not 1000\n", qlonglong(texts.size()));
+    }
+    return out;
+}
+
+// Runs a floor program and gives the CPU time it printed ("cpu_ms="), -1 when it failed.
+double Bench::floorCpu(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + u'/' + program, arguments);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench: %s failed: %s\n", qPrintable(program),
+                     p.readAllStandardError().constData());
+        ++failures_;
+        return -1;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("cpu_ms=")) return line.mid(7).toDouble();
+    return -1;
+}
+
+// Runs a program (a floor, or this one measuring itself) and gives the memory it printed
+// ("rss_kb="), -1 when it failed.
+long Bench::programRss(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + u'/' + program, arguments);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench: %s %s failed: %s\n", qPrintable(program),
+                     qPrintable(arguments.join(u' ')), p.readAllStandardError().constData());
+        ++failures_;
+        return -1;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("rss_kb=")) return line.mid(7).toLong();
+    return -1;
+}
+
+void Bench::floor(const QString& action, double program, double floorFigure) {
+    if (!floorOrder_.contains(action)) floorOrder_ << action;
+    floors_[action].program.push_back(program);
+    floors_[action].floor.push_back(floorFigure);
+}
+
+// The program's memory at the login dialog and with a grid open, each in a process of its
+// own, beside a bare Qt Widgets program with the same windows.
+void Bench::measureMemory(int port) {
+    const QStringList own{QStringLiteral("--database"), o_.database, QStringLiteral("--delays"),
+                          QStringLiteral("0:%1").arg(port), QStringLiteral("--rss")};
+    const QString bench = QStringLiteral("pradelix_bench");
+    const QString gui = QStringLiteral("pradelix_floor_gui");
+    const QString login = QStringLiteral("RSS at the login dialog (MB)");
+    floor(login, double(programRss(bench, own + QStringList{QStringLiteral("login")})) / 1024,
+          double(programRss(gui, {QStringLiteral("rss-login")})) / 1024);
+    floors_[login].memory = true;
+    if (!gridDump_.count(u'M')) return;
+    const QString grid = QStringLiteral("RSS with grid M open (MB)");
+    floor(grid, double(programRss(bench, own + QStringList{QStringLiteral("grid")})) / 1024,
+          double(programRss(gui, {QStringLiteral("rss-grid"), gridDump_.at(u'M')})) / 1024);
+    floors_[grid].memory = true;
+}
+
+// This process measures only its own memory: the start-up up to the login dialog on screen,
+// or on to the level-M grid on screen after a login; prints "rss_kb=".
+int Bench::rssRun() {
+    const int port = o_.delays.front().second;
+    writeSettingsFile(port);
+    long rss = -1;
+    shell::Startup startup;
+    startup.singleInstance = false;
+    startup.programDate = QDate(2026, 5, 1);
+    const bool toGrid = o_.rss == u"grid";
+    startup.login = [&] {
+        drv_->on("ACCESO", [&](gui::Screen& s) {
+            if (!toGrid) {
+                rss = bench::rssKb();
+                s.close();
+                return;
+            }
+            s.type(10, kTeacher);
+            if (s.focused(10)) s.leave(10);
+            s.type(20, kPassword);
+            s.press(30);
+            if (s.isOpen()) s.close();
+        });
+        return accounts::ACCESO() && toGrid;
+    };
+    startup.afterLogin = [&] {
+        if (connect(port)) {
+            const Course& c = kCourses[2];
+            drv_->on(QStringLiteral("BROWMATE"), [&](gui::Screen& s) {
+                rss = bench::rssKb();
+                s.close();
+            });
+            reg::EDITORS(bySubject(c, c.subject));
+        }
+        if (app::OMAIN().closeMainWindow) app::OMAIN().closeMainWindow();
+    };
+    shell::MAIN(startup);
+    if (rss < 0) return 1;
+    std::printf("rss_kb=%ld\n", rss);
+    return 0;
 }
 
 void Bench::record(const QString& action, int delay, const Sample& s) {
@@ -513,6 +782,34 @@ QString Bench::table() const {
     return lines.join(u'\n') + u'\n';
 }
 
+// The budget of an action, as a ratio to its floor.
+double budgetOf(const QString& action) {
+    if (action.startsWith(u"RSS")) return 1.25;
+    if (action.startsWith(u"printed")) return 2.0;
+    return 1.5;
+}
+
+QString Bench::floorTable() const {
+    QStringList lines{
+        QStringLiteral("Beside the floors (CPU ms at 0 ms, or MB resident; medians of the runs):"),
+        QString(),
+        QStringLiteral("|action|Pradelix (median)|floor (median)|ratio to floor|budget|within|"),
+        QStringLiteral("|---|---:|---:|---:|---:|---|")};
+    for (const QString& action : floorOrder_) {
+        const FloorFigures& f = floors_.at(action);
+        const double program = median(f.program), base = median(f.floor);
+        const double ratio = base > 0 ? program / base : 0;
+        const double budget = budgetOf(action);
+        const int decimals = f.memory ? 1 : 2;
+        lines << QStringLiteral("|%1|%2|%3|%4|%5|%6|")
+                     .arg(action, QString::number(program, 'f', decimals),
+                          QString::number(base, 'f', decimals), QString::number(ratio, 'f', 2),
+                          QString::number(budget, 'f', 2),
+                          ratio <= budget ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
 int Bench::run() {
     if (!home_.isValid()) return 1;
     qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
@@ -523,6 +820,7 @@ int Bench::run() {
     accounts::setSupportFolder(home_.path());
     gui::Driver drv;
     drv_ = &drv;
+    if (!o_.rss.isEmpty()) return rssRun();
 
     if (!connect(o_.delays.front().second)) {
         std::fprintf(stderr, "bench: no connection to database %s\n", qPrintable(o_.database));
@@ -553,10 +851,17 @@ int Bench::run() {
                 keep(QStringLiteral("grid %1 by student").arg(l), grid(byStudent(c)));
             }
             if (delay == 0)
-                for (const Course& c : kCourses)
-                    keep(QStringLiteral("grid %1 by subject: build + first paint (no reading)")
-                             .arg(QString(c.level)),
-                         gridBuildAndPaint(bySubject(c, c.subject)));
+                for (const Course& c : kCourses) {
+                    const QString action =
+                        QStringLiteral("grid %1 by subject: build + first paint (no reading)")
+                            .arg(QString(c.level));
+                    const Sample s = gridBuildAndPaint(bySubject(c, c.subject));
+                    keep(action, s);
+                    if (run > 0 && gridDump_.count(c.level))
+                        floor(action, s.cpuMs,
+                              floorCpu(QStringLiteral("pradelix_floor_gui"),
+                                       {QStringLiteral("grid"), gridDump_.at(c.level)}));
+                }
             for (const Course& c : kCourses)
                 keep(
                     QStringLiteral("save %1%2")
@@ -565,15 +870,33 @@ int Bench::run() {
                     save(c, run));
             if (delay == 0)
                 keep(QStringLiteral("save M: recomputation alone (no reading)"), recompute_);
-            keep(QStringLiteral("grade consultation (M)"), consultation());
+            const Sample consulted = consultation();
+            keep(QStringLiteral("grade consultation (M)"), consulted);
             keep(QStringLiteral("absence register (M)"), absenceRegister());
-            keep(QStringLiteral("printed grade sheet to PDF (M)"), gradeSheetPdf());
+            const Sample printed = gradeSheetPdf();
+            keep(QStringLiteral("printed grade sheet to PDF (M)"), printed);
+            if (delay != 0 || run == 0) continue;
+            // Beside their floors, run by run.
+            if (!consultationDump_.isEmpty())
+                floor(QStringLiteral("grade consultation (M)"), consulted.cpuMs,
+                      floorCpu(QStringLiteral("pradelix_floor_gui"),
+                               {QStringLiteral("grid"), consultationDump_}));
+            if (!sheetDump_.isEmpty())
+                floor(QStringLiteral("printed grade sheet to PDF (M), with its thumbnail"),
+                      printed.cpuMs,
+                      floorCpu(QStringLiteral("pradelix_floor_gui"),
+                               {QStringLiteral("pdf"), sheetDump_}));
+            const Sample read = readRows();
+            floor(QStringLiteral("1,000 rows of medio read and turned to text"), read.cpuMs,
+                  floorCpu(QStringLiteral("pradelix_floor_rows"),
+                           {QString::number(port), o_.database, kRowsStatement}));
+            measureMemory(port);
         }
     }
     db::endServer();
     drv_ = nullptr;
 
-    const QString text = table();
+    const QString text = table() + u'\n' + floorTable();
     std::fputs(text.toUtf8().constData(), stdout);
     if (!drv.problems().isEmpty())
         std::fprintf(stderr, "bench: driver problems:\n%s\n",
@@ -603,6 +926,8 @@ int main(int argc, char** argv) {
             o.database = value;
         } else if (key == u"--runs") {
             o.runs = std::max(1, value.toInt());
+        } else if (key == u"--rss") {
+            o.rss = value;
         } else if (key == u"--out") {
             o.out = value;
         } else if (key == u"--delays") {

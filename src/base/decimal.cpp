@@ -24,13 +24,17 @@ Decimal Decimal::fromDouble(double v) {
     return fromUnits(static_cast<std::int64_t>(std::llround(v * double(kScale))));
 }
 
-std::optional<Decimal> Decimal::parse(QStringView text) {
+namespace {
+
+// The reading of parse() over any run of characters; `at(i)` gives the i-th as a code unit.
+template <typename At>
+std::optional<Decimal> parseUnits(int n, At at) {
+    constexpr std::int64_t kScale = Decimal::kScale;
     int i = 0;
-    const int n = int(text.size());
-    while (i < n && text[i] == u' ') ++i;
+    while (i < n && at(i) == u' ') ++i;
     bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
+    if (i < n && (at(i) == u'-' || at(i) == u'+')) {
+        negative = at(i) == u'-';
         ++i;
     }
     std::int64_t whole = 0;
@@ -39,14 +43,14 @@ std::optional<Decimal> Decimal::parse(QStringView text) {
     bool digits = false;
     bool point = false;
     for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        const char16_t c = at(i);
+        if (c >= u'0' && c <= u'9') {
             digits = true;
-            const int d = c.unicode() - '0';
+            const int d = c - u'0';
             if (!point) {
                 if (whole > (INT64_MAX / kScale - 9) / 10) return std::nullopt;  // out of range
                 whole = whole * 10 + d;
-            } else if (fracDigits < kDecimals) {  // digits past the sixth decimal are dropped
+            } else if (fracDigits < Decimal::kDecimals) {  // past the sixth decimal: dropped
                 frac = frac * 10 + d;
                 ++fracDigits;
             }
@@ -56,10 +60,20 @@ std::optional<Decimal> Decimal::parse(QStringView text) {
             break;
         }
     }
-    while (i < n && text[i] == u' ') ++i;
+    while (i < n && at(i) == u' ') ++i;
     if (!digits || i != n) return std::nullopt;
-    const std::int64_t units = whole * kScale + frac * pow10(kDecimals - fracDigits);
-    return fromUnits(negative ? -units : units);
+    const std::int64_t units = whole * kScale + frac * pow10(Decimal::kDecimals - fracDigits);
+    return Decimal::fromUnits(negative ? -units : units);
+}
+
+}  // namespace
+
+std::optional<Decimal> Decimal::parse(QStringView text) {
+    return parseUnits(int(text.size()), [text](int i) { return char16_t(text[i].unicode()); });
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+    return parseUnits(int(text.size()), [text](int i) { return char16_t(uchar(text[i])); });
 }
 
 Decimal Decimal::truncated(int decimals) const {

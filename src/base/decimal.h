@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace base {
 
@@ -30,6 +31,7 @@ class Decimal {
     static Decimal fromDouble(double v);
     // Exact reading of "-12.345", "7", " 7.50", "1e3" is refused. nullopt when not a number.
     static std::optional<Decimal> parse(QStringView text);
+    static std::optional<Decimal> parse(std::string_view text);  // the same over ASCII text
 
     constexpr std::int64_t units() const { return units_; }
     double toDouble() const { return double(units_) / double(kScale); }

@@ -2,6 +2,7 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include "cell_drawing.h"
 #include "grid_fixture.h"
 #include "register/consultation.h"
 #include "register/consultation_layout.h"
@@ -362,6 +363,35 @@ TEST_F(Consultation, DialogPerLevel) {
         t.exec("DELETE FROM materias");
     }
     EXPECT_TRUE(drv.messages().isEmpty());
+}
+
+// Every level's consultation draws its cells as the style does (the first row current, the
+// others drawn on their own).
+TEST_F(Consultation, CellsDrawnAsTheStyleDoes) {
+    int n = 0;
+    for (const QChar level : {u'I', u'P', u'M', u'T'}) {
+        SCOPED_TRACE(QString(level).toStdString());
+        const QString doc = QStringLiteral("3100000%1").arg(++n);
+        student("0150", doc, QStringLiteral("ALUMNO %1").arg(level), courseOf(level).key);
+        if (level == u'M') setCourseForm(kCourseM, QStringLiteral("B"));
+        subjects(level, 4);
+        for (int position = 1; position <= 4; ++position)
+            record(level, courseOf(level).planCourse(), position, QString(), 2026, "0150", doc);
+        const qint64 rowId =
+            t.scalar(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE codigo = '%1'").arg(doc))
+                .toLongLong();
+        int rows = 0;
+        drv.on("BROW_CONSULTA", [&](Screen& s) {
+            auto b = s.browse(102);
+            rows = b.rows();
+            testsupport::expectCellsDrawnAsThroughTheStyle(b);
+            s.press(104);
+        });
+        reg::CONSUFALSA(3, rowId, level);
+        EXPECT_EQ(rows, 4);
+        t.exec("DELETE FROM materias");
+    }
+    EXPECT_TRUE(drv.messages().isEmpty()) << drv.events().join(u'\n').toStdString();
 }
 
 // Opened from a student's row, the consultation reads the row's own school: its year and its

@@ -1,4 +1,5 @@
 // The grade grid on screen (offscreen), opened through EDITORS against the private server.
+#include "cell_drawing.h"
 #include "grid_fixture.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
@@ -223,24 +224,17 @@ namespace {
 // The demo data: the demo teacher opens a grid of every level from the work selector.
 class GridDemo : public registertest::RegisterDb {};
 
-TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
-    t.loadDemo();
+// Opens a grid of every level from the work selector with the demo teacher, `onGrid` on each.
+void openEveryLevel(Driver& drv, const std::function<void(Screen&)>& onGrid) {
     app::FECHASIS = QDate(2026, 12, 17);
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
                          const reg::TeacherAssignmentList& posts, const QString& forcedForm) {
         reg::EDITORS(rows, index, grouping, posts, forcedForm);
     };
-    Driver drv;
     drv.on("MENSAJE", [](Screen& s) { s.press(102); });
-    QStringList grids;
-    const auto record = [&](Screen& s) {
-        auto b = s.browse(999);
-        grids << QStringLiteral("%1 %2x%3").arg(s.name()).arg(b.rows()).arg(b.columns());
-        s.close();
-    };
-    drv.on("BROWMATE", record);
-    drv.on("BROWMATEI", record);
+    drv.on("BROWMATE", onGrid);
+    drv.on("BROWMATEI", onGrid);
     drv.on("SELECCION", [&](Screen& s) {
         auto list = s.browse(101);
         for (int level = 1; level <= 4; ++level) {
@@ -251,12 +245,38 @@ TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
         s.press(103);
     });
     reg::REGISTRO(1, handoffs);
+}
+
+TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
+    t.loadDemo();
+    Driver drv;
+    QStringList grids;
+    openEveryLevel(drv, [&](Screen& s) {
+        auto b = s.browse(999);
+        grids << QStringLiteral("%1 %2x%3").arg(s.name()).arg(b.rows()).arg(b.columns());
+        s.close();
+    });
     // Primary by student (a 1º A student's mathematics), tertiary by subject, secondary by
     // subject (the first line: form C at Colegio Alberdi), kindergarten by student.
     EXPECT_EQ(grids,
               QStringList({"BROWMATE 1x7", "BROWMATE 3x16", "BROWMATE 3x27", "BROWMATEI 1x4"}));
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
     EXPECT_EQ(drv.messages().size(), 0) << drv.events().join("\n").toStdString();
+}
+
+// The cells drawn on their own look as the style draws them, on every level's grid, the
+// current row and the kindergarten's wrapped texts included.
+TEST_F(GridDemo, EveryLevelDrawsItsCellsAsTheStyleDoes) {
+    t.loadDemo();
+    Driver drv;
+    int grids = 0;
+    openEveryLevel(drv, [&](Screen& s) {
+        SCOPED_TRACE(s.name().toStdString() + " " + std::to_string(grids));
+        ++grids;
+        testsupport::expectCellsDrawnAsThroughTheStyle(s.browse(999));
+        s.close();
+    });
+    EXPECT_EQ(grids, 4);
 }
 
 }  // namespace

@@ -12,14 +12,17 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextOption>
 
 namespace gui {
 
@@ -44,6 +47,7 @@ class Model : public QAbstractTableModel {
         beginResetModel();
         endResetModel();
     }
+    void insertColumn(int at, Browse::Column c);
     void rowChanged(int row) {
         if (columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
@@ -55,7 +59,13 @@ class Model : public QAbstractTableModel {
     Browse::Impl* b_;
 };
 
-// Draws a cell's picture centred in the cell when the cell has no text.
+// Off only while BrowseProbe::image draws a browse through the style, for comparing.
+bool plainCellDrawing = true;
+
+// Draws a cell's picture centred in the cell when the cell has no text. A one-line text that
+// fits its cell, on a cell neither selected nor focused, is drawn straight from a laid-out text
+// kept per distinct text (the grid repaints the same few texts over and over); everything else
+// (wrapped or wider texts, pictures, the current row) goes through the style.
 class CellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -64,6 +74,7 @@ class CellDelegate : public QStyledItemDelegate {
                const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        if (plainCellDrawing && paintPlain(painter, opt)) return;
         if (!opt.text.isEmpty() || !(opt.features & QStyleOptionViewItem::HasDecoration)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -77,6 +88,80 @@ class CellDelegate : public QStyledItemDelegate {
                                                 pm.deviceIndependentSize().toSize(), opt.rect),
                             pm);
     }
+
+  private:
+    // The cell drawn without the style; false when it is not a plain cell.
+    bool paintPlain(QPainter* painter, const QStyleOptionViewItem& opt) const {
+        constexpr auto kStyled = QStyle::State_Selected | QStyle::State_HasFocus;
+        if ((opt.state & kStyled) || (opt.features & QStyleOptionViewItem::HasDecoration) ||
+            (opt.features & QStyleOptionViewItem::HasCheckIndicator) || opt.text.contains(u'\n') ||
+            opt.direction != Qt::LeftToRight)
+            return false;
+        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        const int margin =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        const QStaticText* text = nullptr;
+        if (!opt.text.isEmpty()) {
+            text = &laidOut(opt.text, opt.font);
+            if (text->size().width() > textRect.width()) return false;
+        }
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active)
+                                               ? QPalette::Normal
+                                               : QPalette::Inactive;
+        if (opt.features & QStyleOptionViewItem::Alternate)
+            painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::AlternateBase));
+        if (opt.backgroundBrush.style() != Qt::NoBrush) {
+            const QPointF origin = painter->brushOrigin();
+            painter->setBrushOrigin(opt.rect.topLeft());
+            painter->fillRect(opt.rect, opt.backgroundBrush);
+            painter->setBrushOrigin(origin);
+        }
+        if (!text) return true;
+        const QSizeF size = text->size();
+        qreal x = textRect.left();
+        if (opt.displayAlignment & Qt::AlignRight)
+            x = textRect.left() + textRect.width() - size.width();
+        else if (opt.displayAlignment & Qt::AlignHCenter)
+            x = textRect.left() + (textRect.width() - size.width()) / 2;
+        qreal y = textRect.top();
+        if (opt.displayAlignment & Qt::AlignBottom)
+            y = textRect.top() + textRect.height() - size.height();
+        else if (opt.displayAlignment & Qt::AlignVCenter)
+            y = textRect.top() + (textRect.height() - size.height()) / 2;
+        const QPen pen = painter->pen();
+        const QFont font = painter->font();
+        painter->setPen(opt.palette.color(group, QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawStaticText(QPointF(x, y), *text);
+        painter->setFont(font);
+        painter->setPen(pen);
+        return true;
+    }
+
+    // The text laid out once in the cells' font; a change of font starts the texts afresh.
+    const QStaticText& laidOut(const QString& text, const QFont& font) const {
+        if (font != font_ || texts_.size() > kMaxTexts) {
+            texts_.clear();
+            font_ = font;
+        }
+        auto it = texts_.find(text);
+        if (it == texts_.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            QTextOption option;
+            option.setWrapMode(QTextOption::ManualWrap);
+            laid.setTextOption(option);
+            laid.prepare(QTransform(), font);
+            it = texts_.insert(text, laid);
+        }
+        return *it;
+    }
+
+    static constexpr qsizetype kMaxTexts = 8192;
+    mutable QFont font_;
+    mutable QHash<QString, QStaticText> texts_;
 };
 
 class Filter : public QObject {
@@ -157,15 +242,17 @@ struct Browse::Impl {
 
     void applyColumns() {
         if (!view) return;
-        for (int c = 0; c < int(columns.size()); ++c) {
-            view->setColumnWidth(c, columns[c].width);
-            view->setColumnHidden(c, columns[c].hidden);
-            if (frozen) {
-                frozen->setColumnWidth(c, columns[c].width);
-                frozen->setColumnHidden(c, columns[c].hidden || c >= frozenCount);
-            }
-        }
+        for (int c = 0; c < int(columns.size()); ++c) applyColumn(c);
         updateFrozen();
+    }
+
+    void applyColumn(int c) {
+        view->setColumnWidth(c, columns[c].width);
+        view->setColumnHidden(c, columns[c].hidden);
+        if (frozen) {
+            frozen->setColumnWidth(c, columns[c].width);
+            frozen->setColumnHidden(c, columns[c].hidden || c >= frozenCount);
+        }
     }
 
     void updateFrozen() {
@@ -207,6 +294,21 @@ struct Browse::Impl {
         model->reset();
         applyColumns();
         if (cachedRows > 0) selectRow(std::clamp(keep, 0, cachedRows - 1));
+    }
+
+    // A column added to rows already counted goes in on its own: resetting the model would
+    // make the views lay out every column again for each one added.
+    void addColumn(Browse::Column c) {
+        if (!model || columns.empty() || liveCount() != cachedRows) {
+            columns.push_back(std::move(c));
+            reload();
+            return;
+        }
+        const int at = int(columns.size());
+        model->insertColumn(at, std::move(c));
+        if (!view) return;
+        applyColumn(at);
+        updateFrozen();
     }
 
     int firstVisibleColumn() const {
@@ -280,6 +382,12 @@ QVariant Model::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+void Model::insertColumn(int at, Browse::Column c) {
+    beginInsertColumns({}, at, at);
+    b_->columns.insert(b_->columns.begin() + at, std::move(c));
+    endInsertColumns();
 }
 
 QVariant Model::headerData(int section, Qt::Orientation o, int role) const {
@@ -405,8 +513,7 @@ Browse& Browse::column(const QString& header, int width, CellText text, Align al
     c.width = width;
     c.text = std::move(text);
     c.align = align;
-    b_->columns.push_back(std::move(c));
-    b_->reload();
+    b_->addColumn(std::move(c));
     return *this;
 }
 Browse& Browse::color(CellColor text, CellColor background) {
@@ -736,6 +843,13 @@ QColor BrowseProbe::pixel(int x, int y) const {
     const QPoint at = v->viewport()->geometry().topLeft() + QPoint(x, y);
     if (!img.rect().contains(at)) return QColor();
     return img.pixelColor(at);
+}
+QImage BrowseProbe::image(bool throughStyle) const {
+    const bool plain = plainCellDrawing;
+    plainCellDrawing = !throughStyle;
+    QImage img = viewOf(w_)->grab().toImage();
+    plainCellDrawing = plain;
+    return img;
 }
 bool BrowseProbe::cellHasColor(int row, int column, const QColor& c) const {
     QTableView* v = viewOf(w_);

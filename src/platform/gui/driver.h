@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,9 @@ class BrowseProbe {
     QColor pixel(int x, int y) const;
     // True when any pixel of the cell's painted rectangle has the given colour.
     bool cellHasColor(int row, int column, const QColor& c) const;
+    // The browse as painted (its frozen columns included); `throughStyle` draws every cell
+    // through the style, as the plain cells looked before they were drawn on their own.
+    QImage image(bool throughStyle = false) const;
     QWidget* widget() const { return w_; }
 
     explicit BrowseProbe(QWidget* w) : w_(w) {}

@@ -225,7 +225,13 @@ QWidget* loadTemplate(const QString& name, QWidget* parent) {
     QFile file(QStringLiteral(":/dialogs/") + name + QStringLiteral(".ui"));
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError("no dialog template named " + name.toStdString());
+    // The templates use stock widgets only: no Designer plugins (one pulls a whole QML engine
+    // into the process). The loader looks for them under the library paths as it is made.
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     Loader loader;
+    QCoreApplication::setLibraryPaths(libraryPaths);
+    loader.clearPluginPaths();
     QWidget* w = loader.load(&file, parent);
     if (!w)
         throw TemplateError("dialog template " + name.toStdString() +

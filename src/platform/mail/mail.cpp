@@ -3,6 +3,7 @@
 #include "base/text.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace mail {
 
@@ -146,16 +147,51 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user) {
     return static_cast<size_t>(n);
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The SMTP client library, loaded the first time a message is sent: with it come TLS,
+// Kerberos and LDAP libraries that the rest of the program never needs in memory.
+struct CurlApi {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+};
+
+// Null when the library or one of its functions is missing.
+const CurlApi* curlApi() {
+    static const CurlApi* const loaded = []() -> const CurlApi* {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static CurlApi api;
+        bool complete = true;
+        const auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            complete = complete && fn;
+        };
+        bind(api.globalInit, "curl_global_init");
+        bind(api.easyInit, "curl_easy_init");
+        bind(api.easySetopt, "curl_easy_setopt");
+        bind(api.easyPerform, "curl_easy_perform");
+        bind(api.easyGetinfo, "curl_easy_getinfo");
+        bind(api.easyStrerror, "curl_easy_strerror");
+        bind(api.easyCleanup, "curl_easy_cleanup");
+        bind(api.slistAppend, "curl_slist_append");
+        bind(api.slistFreeAll, "curl_slist_free_all");
+        if (!complete || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &api;
+    }();
+    return loaded;
 }
 
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const { curlApi()->easyCleanup(c); }
 };
 struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { curlApi()->slistFreeAll(l); }
 };
 
 long curlTlsLevel(TlsMode mode) {
@@ -219,11 +255,16 @@ bool send(const SmtpSettings& settings, const Message& message, QString* error) 
         return false;
     }
 
+    const CurlApi* api = curlApi();
+    if (!api) {
+        setError(error, QStringLiteral("cannot load the SMTP client library (libcurl)"));
+        return false;
+    }
     // The recipient list outlives the handle that uses it.
     std::unique_ptr<curl_slist, SlistDeleter> recipients;
     for (const QString& r : message.to) {
         const QByteArray item = "<" + r.toUtf8() + ">";
-        curl_slist* grown = curl_slist_append(recipients.get(), item.constData());
+        curl_slist* grown = api->slistAppend(recipients.get(), item.constData());
         if (!grown) {
             setError(error, QStringLiteral("out of memory"));
             return false;
@@ -231,8 +272,7 @@ bool send(const SmtpSettings& settings, const Message& message, QString* error) 
         if (!recipients) recipients.reset(grown);  // later items keep the same head
     }
 
-    initCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> curl(api->easyInit());
     if (!curl) {
         setError(error, QStringLiteral("cannot start the SMTP client"));
         return false;
@@ -246,31 +286,31 @@ bool send(const SmtpSettings& settings, const Message& message, QString* error) 
     Upload upload{buildMessage(message)};
     char curlError[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT,
-                     std::min<long>(kConnectTimeoutSeconds, std::max(1, settings.timeoutSeconds)));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, settings.timeoutSeconds)));
-    curl_easy_setopt(c, CURLOPT_USE_SSL, curlTlsLevel(effectiveTls(settings)));
+    api->easySetopt(c, CURLOPT_URL, url.constData());
+    api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+    api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(c, CURLOPT_CONNECTTIMEOUT,
+                    std::min<long>(kConnectTimeoutSeconds, std::max(1, settings.timeoutSeconds)));
+    api->easySetopt(c, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, settings.timeoutSeconds)));
+    api->easySetopt(c, CURLOPT_USE_SSL, curlTlsLevel(effectiveTls(settings)));
     if (!user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        api->easySetopt(c, CURLOPT_USERNAME, user.constData());
+        api->easySetopt(c, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
+    api->easySetopt(c, CURLOPT_MAIL_FROM, from.constData());
+    api->easySetopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    api->easySetopt(c, CURLOPT_UPLOAD, 1L);
+    api->easySetopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
+    api->easySetopt(c, CURLOPT_READFUNCTION, readUpload);
+    api->easySetopt(c, CURLOPT_READDATA, &upload);
+    api->easySetopt(c, CURLOPT_ERRORBUFFER, curlError);
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = api->easyPerform(c);
     if (rc != CURLE_OK) {
         QString text = QString::fromUtf8(curlError);
-        if (text.isEmpty()) text = QString::fromUtf8(curl_easy_strerror(rc));
+        if (text.isEmpty()) text = QString::fromUtf8(api->easyStrerror(rc));
         long reply = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+        api->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &reply);
         if (reply >= 400) text += QStringLiteral(" (server reply %1)").arg(reply);
         setError(error, QStringLiteral("e-mail not sent through %1:%2: %3")
                             .arg(settings.host)

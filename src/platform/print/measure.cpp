@@ -3,9 +3,8 @@
 #include "platform/gui/internal.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <cmath>
-#include <memory>
+#include <deque>
 
 namespace print {
 
@@ -15,23 +14,7 @@ int pixelsOf(const Font& font) {
     return std::max(1, int(std::lround(font.points * kDpi / 72.0)));
 }
 
-const QFontMetricsF& metricsOf(const Font& font) {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = QStringLiteral("%1|%2|%3%4%5")
-                            .arg(font.face.trimmed().toLower())
-                            .arg(font.points)
-                            .arg(int(font.bold))
-                            .arg(int(font.italic))
-                            .arg(int(font.underline));
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(TextMeasurer::qfont(font)));
-    return **it;
-}
-
-}  // namespace
-
-QFont TextMeasurer::qfont(const Font& font) {
+QFont makeFont(const Font& font) {
     QFont f = gui::detail::mapFont({font.face, 11, font.bold, font.italic, font.underline});
     f.setPixelSize(pixelsOf(font));
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -41,17 +24,41 @@ QFont TextMeasurer::qfont(const Font& font) {
     return f;
 }
 
+// A font of the page model with its Qt font and metrics, made once: a page has a handful of
+// fonts and measures or draws thousands of texts in them.
+struct Resolved {
+    Font font;
+    QFont qfont;
+    QFontMetricsF metrics;
+    explicit Resolved(const Font& f) : font(f), qfont(makeFont(f)), metrics(qfont) {}
+};
+
+const Resolved& resolved(const Font& font) {
+    static std::deque<Resolved> cache;
+    static const Resolved* last = nullptr;
+    if (last && last->font == font) return *last;
+    for (const Resolved& r : cache)
+        if (r.font == font) return *(last = &r);
+    return *(last = &cache.emplace_back(font));
+}
+
+}  // namespace
+
+QFont TextMeasurer::qfont(const Font& font) {
+    return resolved(font).qfont;
+}
+
 double TextMeasurer::width(const QString& text, const Font& font) {
     if (text.isEmpty()) return 0;
-    return metricsOf(font).horizontalAdvance(text);
+    return resolved(font).metrics.horizontalAdvance(text);
 }
 
 int TextMeasurer::ascent(const Font& font) {
-    return int(std::lround(metricsOf(font).ascent()));
+    return int(std::lround(resolved(font).metrics.ascent()));
 }
 
 int TextMeasurer::height(const Font& font) {
-    return int(std::lround(metricsOf(font).height()));
+    return int(std::lround(resolved(font).metrics.height()));
 }
 
 }  // namespace print

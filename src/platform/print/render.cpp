@@ -9,15 +9,23 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace print {
 
 namespace {
 
 struct ItemPainter {
     QPainter& p;
+    // The font last set on the painter: setting one makes the painter resolve it again, and
+    // the items of a page come in runs of the same font.
+    mutable std::optional<Font> font;
     void operator()(const TextItem& t) const {
         if (t.text.isEmpty()) return;
-        p.setFont(TextMeasurer::qfont(t.font));
+        if (font != t.font) {
+            p.setFont(TextMeasurer::qfont(t.font));
+            font = t.font;
+        }
         const QPointF baseline(t.topLeft.x(), t.topLeft.y() + TextMeasurer::ascent(t.font));
         if (t.opaque) {
             const QRectF box(t.topLeft, QSizeF(TextMeasurer::width(t.text, t.font),

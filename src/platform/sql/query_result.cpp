@@ -83,11 +83,9 @@ const base::Value& QueryResult::valueAt(int index) const {
     return rows_[size_t(recNo_ - 1)][size_t(index)];
 }
 
-QList<base::Value> QueryResult::row() const {
-    QList<base::Value> out;
-    out.reserve(qsizetype(columns_.size()));
-    for (int i = 0; i < int(columns_.size()); ++i) out << valueAt(i);
-    return out;
+const std::vector<base::Value>& QueryResult::row() const {
+    if (rows_.empty() || recNo_ < 1) return emptyValues_;
+    return rows_[size_t(recNo_ - 1)];
 }
 
 void QueryResult::GoTop() {

@@ -48,8 +48,8 @@ class QueryResult {
     QByteArray blob(QStringView column) const { return value(column).toBytes(); }
     // The current row's value of the n-th column (0-based).
     const base::Value& valueAt(int index) const;
-    // The current row, in column order.
-    QList<base::Value> row() const;
+    // The current row, in column order (the empty values when there is none).
+    const std::vector<base::Value>& row() const;
 
     // Past the last row / before the first. At the end the values stay those of the last row.
     bool Eof() const { return eof_; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace sql {
 
@@ -25,9 +26,9 @@ QString decodeText(const char* data, unsigned long length, unsigned charsetnr) {
 }
 
 base::Decimal decodeNumber(const char* data, unsigned long length) {
-    const QString s = QString::fromLatin1(data, qsizetype(length));
-    if (auto d = base::Decimal::parse(s)) return *d;
-    return base::Decimal::fromDouble(s.toDouble());
+    if (auto d = base::Decimal::parse(std::string_view(data, length))) return *d;
+    // Floating-point columns may come in exponent form ("1e+20").
+    return base::Decimal::fromDouble(QString::fromLatin1(data, qsizetype(length)).toDouble());
 }
 
 }  // namespace
@@ -100,6 +101,12 @@ ResultReader::ResultReader(MYSQL_RES* result) {
 
     using base::Value;
     using base::ValueType;
+    // Texts are padded to their column's width as they are read; a value wider than the
+    // column widens it, and only the columns that widened are padded again at the end.
+    std::vector<QString> blank(count);
+    std::vector<bool> widened(count, false);
+    for (unsigned i = 0; i < count; ++i)
+        if (columns_[i].type == ValueType::Text) blank[i] = base::blanks(columns_[i].width);
     rows_.reserve(size_t(mysql_num_rows(result)));
     mysql_data_seek(result, 0);
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
@@ -111,13 +118,18 @@ ResultReader::ResultReader(MYSQL_RES* result) {
             const char* data = row[i];
             const unsigned long len = lengths[i];
             if (!data) {
-                values.push_back(c.type == ValueType::Text ? Value() : emptyValue(c));
+                values.push_back(c.type == ValueType::Text ? Value::text(blank[i]) : emptyValue(c));
                 continue;
             }
             switch (c.type) {
                 case ValueType::Text: {
                     QString s = decodeText(data, len, fields[i].charsetnr);
-                    c.width = std::max(c.width, int(s.size()));
+                    if (s.size() < c.width) {
+                        s.resize(c.width, u' ');
+                    } else if (s.size() > c.width) {
+                        c.width = int(s.size());
+                        widened[i] = true;
+                    }
                     values.push_back(Value::text(s));
                     break;
                 }
@@ -152,14 +164,12 @@ ResultReader::ResultReader(MYSQL_RES* result) {
         rows_.push_back(std::move(values));
     }
 
-    // Texts padded to the column's width (the longest value when that is wider).
     for (unsigned i = 0; i < count; ++i) {
-        const Column& c = columns_[i];
-        if (c.type != ValueType::Text) continue;
+        if (!widened[i]) continue;
+        const int width = columns_[i].width;
         for (auto& values : rows_) {
             Value& v = values[i];
-            if (v.isNone() || v.toText().size() < c.width)
-                v = Value::text(base::padRight(v.toText(), c.width));
+            if (v.toText().size() < width) v = Value::text(base::padRight(v.toText(), width));
         }
     }
 }

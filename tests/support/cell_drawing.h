@@ -1,0 +1,45 @@
+#pragma once
+
+// Compares a browse as painted with the same browse with every cell drawn through the style:
+// the plain cells are drawn on their own and must look the same. Glyphs may land a fraction of
+// a pixel apart, so a pixel counts as different only past a small step in any channel, and a
+// few such pixels are allowed (kCellDrawingTolerance, half a per cent of the browse's pixels).
+
+#include "platform/gui/driver.h"
+
+#include <gtest/gtest.h>
+#include <QImage>
+
+#include <cstdlib>
+
+namespace testsupport {
+
+inline constexpr double kCellDrawingTolerance = 0.005;  // share of the pixels
+inline constexpr int kCellChannelStep = 24;             // of 255, in any channel
+
+// The share of the browse's pixels that differ between the two drawings.
+inline double cellDrawingDifference(const gui::BrowseProbe& b) {
+    const QImage plain = b.image().convertToFormat(QImage::Format_RGB32);
+    const QImage styled = b.image(true).convertToFormat(QImage::Format_RGB32);
+    if (plain.size() != styled.size() || plain.isNull()) return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+        const auto* s = reinterpret_cast<const QRgb*>(styled.constScanLine(y));
+        for (int x = 0; x < plain.width(); ++x)
+            if (std::abs(qRed(p[x]) - qRed(s[x])) > kCellChannelStep ||
+                std::abs(qGreen(p[x]) - qGreen(s[x])) > kCellChannelStep ||
+                std::abs(qBlue(p[x]) - qBlue(s[x])) > kCellChannelStep)
+                ++differing;
+    }
+    return double(differing) / double(qint64(plain.width()) * plain.height());
+}
+
+// The browse is drawn as through the style, and it shows text at all (an empty grid would
+// compare equal whatever the drawing).
+inline void expectCellsDrawnAsThroughTheStyle(const gui::BrowseProbe& b) {
+    EXPECT_GT(b.rows(), 0);
+    EXPECT_LE(cellDrawingDifference(b), kCellDrawingTolerance);
+}
+
+}  // namespace testsupport
