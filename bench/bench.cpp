@@ -701,7 +701,7 @@ int Bench::rssRun() {
             s.press(30);
             if (s.isOpen()) s.close();
         });
-        return accounts::ACCESO() && toGrid;
+        return accounts::ACCESO(shell::loginHandoffs()) && toGrid;
     };
     startup.afterLogin = [&] {
         if (connect(port)) {
