@@ -555,8 +555,8 @@ TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
     demoDb.loadDemo();
     auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
     ASSERT_TRUE(conn);
-    EXPECT_EQ(enrolment::preceptorName(*conn, "0150", "20111222").value_or(""), "GÓMEZ, LAURA");
-    const auto levels = enrolment::schoolLevels(*conn, "0150");
+    EXPECT_EQ(enrolment::preceptorName(*conn, "0150", "20111222").row.value_or(""), "GÓMEZ, LAURA");
+    const auto levels = enrolment::schoolLevels(*conn, "0150").value();
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(enrolment::enrolmentOpening(QDate(2026, 5, 13), 2026, levels.front().start),
               enrolment::Opening::Open);
@@ -571,10 +571,11 @@ TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
     f.levels = {" "};
     for (const auto& l : levels) f.levels << QString(l.letter);
     QStringList states;
-    for (const auto& r : enrolment::enrolmentList(*conn, f))
+    for (const auto& r : enrolment::enrolmentList(*conn, f).value())
         if (r.document.startsWith("573")) states << r.current;
     EXPECT_EQ(states, (QStringList{"NO CURSA 2026", "NO CURSA 2026", "PREINSCRIPTO"}));
-    EXPECT_EQ(enrolment::previousEnrolment(*conn, "57300001", u'P').course, "2º 'A' 0201 - MAÑANA");
+    EXPECT_EQ(enrolment::previousEnrolment(*conn, "57300001", u'P')->course,
+              "2º 'A' 0201 - MAÑANA");
 }
 
 }  // namespace

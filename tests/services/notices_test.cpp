@@ -280,7 +280,8 @@ TEST_F(Notices, ANoticeDeletedWhileOpenIsReportedAndLeavesTheList) {
         std::vector<NoticeRow> rows = services::teacherNotices(*db::server(), kTeacher,
                                                                c.mode == services::NoticeMode::List
                                                                    ? services::NoticeSet::All
-                                                                   : services::NoticeSet::Unread);
+                                                                   : services::NoticeSet::Unread)
+                                          .value();
         drv.clear();
         QStringList after;
         drv.on("CONSULNOTICIAS", [&](Screen& s) {

@@ -376,7 +376,8 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
     // 011 (with a mark) and 022 unticked, 033 ticked (only last year's row), 044 unticked.
     r.plans.subjects = {subject(kPlan, "011", 1, false), subject(kPlan, "022", 2, false),
                         subject(kPlan, "033", 3, true), subject(kPlan2, "044", 1, false)};
-    const auto rows = students::storedGradeRows(*db::server(), "medio", "0150", 2026, "45111222");
+    const auto rows =
+        students::storedGradeRows(*db::server(), "medio", "0150", 2026, "45111222").value();
     const auto ask = students::rowsToAskAbout(2026, r.plans.subjects, rows);
     ASSERT_EQ(ask.size(), 1u);
     EXPECT_EQ(ask[0].materia, "L011");
@@ -442,7 +443,7 @@ TEST_F(RecordSave, UntickingAsksAboutARowWithAnyEnteredColumn) {
                                         "45111222", plan + "A M"));
         const auto asked = [&] {
             const auto rows =
-                students::storedGradeRows(*db::server(), table, "0150", 2026, "45111222");
+                students::storedGradeRows(*db::server(), table, "0150", 2026, "45111222").value();
             return students::rowsToAskAbout(2026, subjects, rows).size();
         };
         EXPECT_EQ(asked(), 0u) << "the empty row holds nothing";
