@@ -571,7 +571,8 @@ TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
     f.levels = {" "};
     for (const auto& l : levels) f.levels << QString(l.letter);
     QStringList states;
-    for (const auto& r : enrolment::enrolmentList(*conn, f).value())
+    const auto list = enrolment::enrolmentList(*conn, f).value();
+    for (const auto& r : list)
         if (r.document.startsWith("573")) states << r.current;
     EXPECT_EQ(states, (QStringList{"NO CURSA 2026", "NO CURSA 2026", "PREINSCRIPTO"}));
     EXPECT_EQ(enrolment::previousEnrolment(*conn, "57300001", u'P')->course,
