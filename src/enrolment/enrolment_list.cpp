@@ -188,7 +188,7 @@ void MATRI_ALUMN(const std::shared_ptr<students::StudentLists>& lists) {
     if (!course || !conn) return;
     app::CODI_COLEGIO = course->school;
     app::C_LECTIVO = course->year;
-    app::CALCULADIAYHORA();
+    if (!app::CALCULADIAYHORA()) return;  // the server's date was refused: reported
 
     auto st = std::make_shared<ListState>();
     EnrolmentSession& session = st->session;
