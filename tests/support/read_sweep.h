@@ -38,11 +38,7 @@ class ReadSweeper {
     // (the statements counted are those of the opening without a write).
     ReadSweeper(TestDatabase& db, sql::Connection& conn, gui::Driver& drv, QStringList tables,
                 std::function<void(bool tryWrite)> open)
-        : db_(db),
-          conn_(conn),
-          drv_(drv),
-          tables_(std::move(tables)),
-          open_(std::move(open)) {
+        : db_(db), conn_(conn), drv_(drv), tables_(std::move(tables)), open_(std::move(open)) {
         for (const QString& t : tables_) {
             db_.exec(QStringLiteral("DROP TABLE IF EXISTS rsweep_%1").arg(t));
             db_.exec(QStringLiteral("CREATE TABLE rsweep_%1 AS SELECT * FROM %1").arg(t));
