@@ -12,6 +12,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "program_connection.h"
+#include "read_sweep.h"
 #include "register/selector.h"
 #include "test_database.h"
 
@@ -178,6 +179,36 @@ TEST_F(Attendance, MissingRowsShowAMessageAndDoNotOpen) {
     EXPECT_TRUE(drv.messages()[1].text.contains("Nivel T"));
     EXPECT_TRUE(drv.messages()[2].text.contains("Establecimiento 0999"));
     EXPECT_TRUE(drv.dialogs().isEmpty());
+}
+
+// Each list of the register opened with each of its reads refused in turn: one error box, and
+// no register open on rows that were not read (its limits would count rows never read).
+TEST_F(Attendance, EachRefusedReadOfARegisterShowsOneError) {
+    const struct {
+        RegisterKind kind;
+        const char* school;
+        const char* templateName;
+    } cases[] = {
+        {RegisterKind::Absences, "0150", "INASISTENCIAS"},
+        {RegisterKind::Absences, "0087", "INASISTENCIAS"},  // listed by the teacher's subject
+        {RegisterKind::Sanctions, "0150", "SANCIONES"},
+        {RegisterKind::Observations, "0150", "SANCIONES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        SCOPED_TRACE(c.school);
+        Driver drv;
+        drv.on(c.templateName, [](Screen& s) { s.press(106); });
+        const QString student = QString(c.school) == "0150" ? kAna : kBeto;
+        testsupport::ReadSweeper sweep(t, conn(), drv, {"ausentes", "sancion", "observaciones"},
+                                       [&](bool) {
+                                           openRegister(
+                                               {c.kind, c.school, student, u'M', {}});
+                                       });
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 3);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    }
 }
 
 // A refused read of the opening is reported once and the register does not open: no "not
