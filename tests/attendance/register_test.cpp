@@ -202,8 +202,7 @@ TEST_F(Attendance, EachRefusedReadOfARegisterShowsOneError) {
         const QString student = QString(c.school) == "0150" ? kAna : kBeto;
         testsupport::ReadSweeper sweep(t, conn(), drv, {"ausentes", "sancion", "observaciones"},
                                        [&](bool) {
-                                           openRegister(
-                                               {c.kind, c.school, student, u'M', {}});
+                                           openRegister({c.kind, c.school, student, u'M', {}});
                                        });
         const testsupport::ReadSweep r = sweep.run();
         EXPECT_GT(r.points, 3);
