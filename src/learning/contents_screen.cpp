@@ -437,13 +437,11 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
             dlg.end();
             return;
         }
-        {
-            list = std::move(*now);
-            replace = false;
-            save.show(!onlyPlaceholder(list));
-            brw.refresh();
-            brw.select(0);
-        }
+        list = std::move(*now);
+        replace = false;
+        save.show(!onlyPlaceholder(list));
+        brw.refresh();
+        brw.select(0);
     });
     dlg.button(kChecklistExit).onClick([&dlg] {
         if (!app::CLICK()) return;
