@@ -158,7 +158,9 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
     in.values = v;
     in.preEnrolmentNoCourse = f.stored.preEnrolmentNoCourse;
     if (v.document > 0) {
-        const StudentRow same = studentByDocument(*conn, f.ctx.school, document);
+        const std::optional<StudentRow> read = studentByDocument(*conn, f.ctx.school, document);
+        if (!read) return 0;  // the duplicate check stops: its read was refused
+        const StudentRow& same = *read;
         const qint64 sameId = same.value(QStringLiteral("sql_rowid")).toInt();
         in.duplicate = !same.isEmpty() && (f.ctx.mode == FormMode::New || sameId != f.stored.rowId);
         in.duplicateName = base::trim(same.value(QStringLiteral("nombre")).toText());
