@@ -27,12 +27,14 @@ bool takeServerClock(const QString& stamp, QString* time) {
     return true;
 }
 
-void CALCULADIAYHORA(QString* time) {
+bool CALCULADIAYHORA(QString* time) {
     sql::Connection* server = db::server();
-    if (!server) return;
+    if (!server) return false;
     std::unique_ptr<sql::QueryResult> q = server->Query(QStringLiteral("SELECT Now() AS fecha"));
-    if (!q || q->LastRec() == 0) return;
+    if (!q->ok()) return false;
+    if (q->LastRec() == 0) return true;
     takeServerClock(q->text(u"fecha"), time);  // YYYY-MM-DD hh:mm:ss
+    return true;
 }
 
 void keepStartupClock() {

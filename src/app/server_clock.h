@@ -6,8 +6,8 @@ namespace app {
 
 // Reads the server's clock ("SELECT Now() AS fecha"): FECHASIS becomes the server's date and
 // `time`, when given, its time as hh:mm:ss. When the query is refused the error routine has
-// shown its message and both keep their previous values.
-void CALCULADIAYHORA(QString* time = nullptr);
+// shown its message, both keep their previous values and the result is false.
+bool CALCULADIAYHORA(QString* time = nullptr);
 
 // The server's clock as another statement read it along with its own columns ("YYYY-MM-DD
 // hh:mm:ss"): FECHASIS becomes its date and `time`, when given, its time as hh:mm:ss. False

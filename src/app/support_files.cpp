@@ -67,7 +67,7 @@ void fetchFailed(const QString& name) {
 
 }  // namespace
 
-std::optional<QByteArray> storedFile(sql::Connection& conn, const QString& name) {
+StoredFile storedFile(sql::Connection& conn, const QString& name) {
     const auto rows = db::readRows<std::pair<QByteArray, qint64>>(
         conn,
         QStringLiteral("SELECT archivo, tamano FROM archivos WHERE nombre = %1 "
@@ -76,8 +76,9 @@ std::optional<QByteArray> storedFile(sql::Connection& conn, const QString& name)
         [](const sql::QueryResult& q) {
             return std::pair<QByteArray, qint64>{q.blob(u"archivo"), q.number(u"tamano").toInt()};
         });
-    if (rows.empty() || rows.front().first.size() != rows.front().second) return std::nullopt;
-    return rows.front().first;
+    if (!rows) return {.refused = true};
+    if (rows->empty() || rows->front().first.size() != rows->front().second) return {};
+    return {.bytes = rows->front().first};
 }
 
 bool ACTUALIZA_ARCHIVO_F(const QString& path, const QString& name) {

@@ -32,9 +32,14 @@ QString supportFilePath(const QString& folder, const QString& localName);
 // or dated before the file's earliest date.
 bool needsFetch(const QString& path, const SupportFile& file);
 
-// The bytes of the row of `archivos` named `name`, read into memory, when the row exists and
-// holds the whole file (its bytes have the row's size).
-std::optional<QByteArray> storedFile(sql::Connection& conn, const QString& name);
+// The row of `archivos` named `name`, read into memory: its bytes when the row exists and holds
+// the whole file (its bytes have the row's size); `refused` when the server refused the read
+// (the error routine has spoken).
+struct StoredFile {
+    bool refused = false;
+    std::optional<QByteArray> bytes;
+};
+[[nodiscard]] StoredFile storedFile(sql::Connection& conn, const QString& name);
 
 // Fetches the row of `archivos` named `name` into `path`: written whole (never a partial
 // file in place of a good one) when the row exists and its bytes have the row's size, then

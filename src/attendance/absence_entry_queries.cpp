@@ -16,7 +16,8 @@ using db::CLIPVALUE2SQL;
 
 }  // namespace
 
-QList<AbsenceForm> readAbsenceForms(sql::Connection& conn, const QString& school, int kind) {
+std::optional<QList<AbsenceForm>> readAbsenceForms(sql::Connection& conn, const QString& school,
+                                                   int kind) {
     auto q = conn.Query(
         QStringLiteral("SELECT nombre, codigo, cantidad, incide, tardjusti FROM t_faltas "
                        "WHERE colegio=%1 AND tipofalta=%2 ORDER BY codigo")
@@ -27,15 +28,17 @@ QList<AbsenceForm> readAbsenceForms(sql::Connection& conn, const QString& school
     });
 }
 
-bool perSubjectAttendance(sql::Connection& conn, const QString& school, const QString& course) {
+std::optional<bool> perSubjectAttendance(sql::Connection& conn, const QString& school,
+                                         const QString& course) {
     auto q = conn.Query(
         QStringLiteral("SELECT asistencia FROM modali WHERE colegio=%1 AND codigo=%2 LIMIT 1")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(base::substr(course, 6, 4))));
+    if (!q->ok()) return std::nullopt;
     return q->LastRec() > 0 && q->toInt(u"asistencia") > 0;
 }
 
-QList<GradeSubjectRow> readGradeSubjects(sql::Connection& conn, const Context& ctx, QChar level,
-                                         const QString& student) {
+std::optional<QList<GradeSubjectRow>> readGradeSubjects(sql::Connection& conn, const Context& ctx,
+                                                        QChar level, const QString& student) {
     auto q = conn.Query(QStringLiteral("SELECT g.curso, g.materia, m.nombre FROM %1 AS g "
                                        "JOIN materias AS m ON m.colegio=g.colegio AND m.decual='L' "
                                        "AND m.codigo=SUBSTRING(g.materia,2,3) "
@@ -63,11 +66,7 @@ std::optional<QList<AbsenceListRow>> lockAbsences(sql::Connection& conn, const C
                                                   const LevelRecord& level,
                                                   const QString& subjectFilter) {
     if (!lockStudent(conn, student)) return std::nullopt;
-    bool ok = false;
-    QList<AbsenceListRow> rows =
-        readAbsences(conn, ctx, level, student.code, subjectFilter, true, &ok);
-    if (!ok) return std::nullopt;
-    return rows;
+    return readAbsences(conn, ctx, level, student.code, subjectFilter, true);
 }
 
 bool writeAbsence(sql::Connection& conn, const Context& ctx, const StudentRow& student,

@@ -17,15 +17,19 @@ class Connection;
 namespace attendance {
 
 // The school's forms of the absence kind in `codigo` order.
-QList<AbsenceForm> readAbsenceForms(sql::Connection& conn, const QString& school, int kind);
+[[nodiscard]] std::optional<QList<AbsenceForm>> readAbsenceForms(sql::Connection& conn,
+                                                                 const QString& school, int kind);
 
 // Whether the student's modality (characters 6 to 9 of the course key) takes attendance per
 // subject and hour.
-bool perSubjectAttendance(sql::Connection& conn, const QString& school, const QString& course);
+[[nodiscard]] std::optional<bool> perSubjectAttendance(sql::Connection& conn, const QString& school,
+                                                       const QString& course);
 
 // The student's grade rows of this school year in `posicion` order, with the subject's name.
-QList<GradeSubjectRow> readGradeSubjects(sql::Connection& conn, const Context& ctx, QChar level,
-                                         const QString& student);
+[[nodiscard]] std::optional<QList<GradeSubjectRow>> readGradeSubjects(sql::Connection& conn,
+                                                                      const Context& ctx,
+                                                                      QChar level,
+                                                                      const QString& student);
 
 // Whether the timetable has an hour of the subject in the course on the date's weekday.
 bool hasTimetable(sql::Connection& conn, const Context& ctx, const QString& course,

@@ -148,7 +148,11 @@ class AbsenceDialog {
 bool AbsenceDialog::prepare() {
     if (!windowOpen(m_)) return false;
     state_.date = m_.ctx.today;
-    perSubject_ = perSubjectAttendance(conn_, m_.ctx.school, m_.student.course);
+    // A refused read has been reported: the dialog does not open.
+    const std::optional<bool> perSubject =
+        perSubjectAttendance(conn_, m_.ctx.school, m_.student.course);
+    if (!perSubject) return false;
+    perSubject_ = *perSubject;
 
     const ListScan scan = scanAbsences(m_.absences, m_.level, m_.absenceTotal());
     if (scan.abandonment) {
@@ -158,8 +162,10 @@ bool AbsenceDialog::prepare() {
     state_.proposal = scan.proposal;
 
     if (perSubject_) {
-        subjects_ = taughtSubjects(
-            readGradeSubjects(conn_, m_.ctx, m_.level.letter(), m_.student.code), m_.posts);
+        const std::optional<QList<GradeSubjectRow>> rows =
+            readGradeSubjects(conn_, m_.ctx, m_.level.letter(), m_.student.code);
+        if (!rows) return false;
+        subjects_ = taughtSubjects(*rows, m_.posts);
         if (subjects_.isEmpty()) {
             gui::msgAlert(QStringLiteral("No tiene Asignaturas a su cargo en el curso del Alumno "
                                          "para registrar inasistencias - Verifique..."),
@@ -190,7 +196,9 @@ bool AbsenceDialog::prepare() {
             if (!wholeDay_) hour_ = std::clamp(hour.digitValue(), 1, 3);
         }
     }
-    forms_ = readAbsenceForms(conn_, m_.ctx.school, kind_);
+    std::optional<QList<AbsenceForm>> forms = readAbsenceForms(conn_, m_.ctx.school, kind_);
+    if (!forms) return false;
+    forms_ = std::move(*forms);
     formIndex_ =
         forms_.isEmpty() ? 0 : (mode_ == EntryMode::Modify ? formPosition(forms_, formCode) : 1);
     if (mode_ == EntryMode::Modify && formIndex_ == 0) keptFormCode_ = formCode;
@@ -240,7 +248,13 @@ void AbsenceDialog::bindControls(gui::Dialog& dlg) {
     dlg.combo(kKind).items(absenceKindLabels()).bind(kind_).onChange([this, &dlg] {
         // The new kind's first form is taken.
         keptFormCode_.clear();
-        forms_ = readAbsenceForms(conn_, m_.ctx.school, kind_);
+        std::optional<QList<AbsenceForm>> forms = readAbsenceForms(conn_, m_.ctx.school, kind_);
+        // A refused read closes the dialog: no form was read for the kind chosen.
+        if (!forms) {
+            dlg.end();
+            return;
+        }
+        forms_ = std::move(*forms);
         formIndex_ = forms_.isEmpty() ? 0 : 1;
         loadForms(dlg);
         applyForm(dlg);
@@ -409,8 +423,10 @@ void BA_AUSEW(Register& reg) {
     if (!windowOpen(m)) return;
     const AbsenceListRow row = m.absences[at];
     if (deletesOnlyOwnSubjects(base::trim(m.ctx.school))) {
-        const QList<SubjectChoice> own = taughtSubjects(
-            readGradeSubjects(conn, m.ctx, m.level.letter(), m.student.code), m.posts);
+        const std::optional<QList<GradeSubjectRow>> rows =
+            readGradeSubjects(conn, m.ctx, m.level.letter(), m.student.code);
+        if (!rows) return;
+        const QList<SubjectChoice> own = taughtSubjects(*rows, m.posts);
         const QString code = base::substr(row.reason, 2, 3);
         const bool mine = std::any_of(own.begin(), own.end(), [&](const SubjectChoice& s) {
             return base::substr(s.key, 2, 3) == code;

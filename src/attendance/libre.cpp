@@ -16,8 +16,11 @@ const QString kAttention = QStringLiteral("Atención");
 }  // namespace
 
 bool CTROLANOTA(sql::Connection& conn, const Context& ctx, const StudentRow& student) {
-    const QString refusal =
-        pendingExamMessage(readExamRegistrations(conn, ctx.school, student.code));
+    // A refused read stops as the check would: its error has been shown.
+    const std::optional<QList<ExamRegistration>> registrations =
+        readExamRegistrations(conn, ctx.school, student.code);
+    if (!registrations) return true;
+    const QString refusal = pendingExamMessage(*registrations);
     if (refusal.isEmpty()) return false;
     gui::msgAlert(refusal, kAttention);
     return true;
@@ -25,8 +28,9 @@ bool CTROLANOTA(sql::Connection& conn, const Context& ctx, const StudentRow& stu
 
 bool confirmLibre(sql::Connection& conn, const Context& ctx, const StudentRow& student,
                   const LevelRecord& level, const QDate& date) {
-    return gui::msgYesNo(libreQuestionText(previewLibre(conn, ctx, student, level, date)),
-                         kAttention);
+    const std::optional<LibrePreview> preview = previewLibre(conn, ctx, student, level, date);
+    if (!preview) return false;
+    return gui::msgYesNo(libreQuestionText(*preview), kAttention);
 }
 
 bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& student,

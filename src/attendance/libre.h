@@ -18,7 +18,7 @@ class Connection;
 namespace attendance {
 
 // Pending exams block the change: shows the refusal ("Atención") and returns true when a
-// registration that counts has not been taken.
+// registration that counts has not been taken, or when their read was refused (reported).
 bool CTROLANOTA(sql::Connection& conn, const Context& ctx, const StudentRow& student);
 
 // Asks "Está seguro que desea colocar en Condición de Libre al Alumno?" ("Atención") naming

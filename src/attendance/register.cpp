@@ -296,7 +296,12 @@ void Register::select(int index) {
 
 void Register::reload(qint64 rowId) {
     const int was = current();
-    reloadList(conn_, model_);
+    // A refused read closes the register: it would show a list it does not hold, and its limits
+    // would count rows that were never read.
+    if (!reloadList(conn_, model_)) {
+        dlg_.end();
+        return;
+    }
     refresh();
     const int at = rowId > 0 ? model_.indexOf(rowId) : std::min(was, model_.listSize() - 1);
     select(at < 0 ? 0 : at);
@@ -359,6 +364,9 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
     const Opening o = readOpening(
         conn, {input.school, input.student, input.level, absences,
                absences && listsAbsencesBySubject(base::trim(input.school)) ? teacher : QString()});
+    // A refused read has been reported: the register does not open on rows it could not read
+    // (a LIBRE student would show as regular), and says nothing of rows it did not find.
+    if (!o.read) return std::nullopt;
     if (!o.year) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Establecimiento ") +
                           base::trim(input.school) + QStringLiteral(" - Verifique..."),
@@ -379,10 +387,6 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
                       kAttention);
         return std::nullopt;
     }
-    // A refused read of the events, types or post has been reported: the register does not
-    // open on rows it could not read (a LIBRE student would show as regular).
-    if (!o.read) return std::nullopt;
-
     RegisterModel m;
     m.kind = input.kind;
     m.ctx = Context{input.school, *o.year, teacher, app::FECHASIS};
@@ -400,7 +404,7 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
         m.types = o.types;
         m.subjectFilter = absenceSubjectFilter(base::trim(input.school), o.post);
     }
-    reloadList(conn, m);
+    if (!reloadList(conn, m)) return std::nullopt;
     return m;
 }
 

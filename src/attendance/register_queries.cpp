@@ -97,7 +97,7 @@ QString eventsStatement(const QString& school, const QString& student) {
         .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student));
 }
 
-QList<NewsRow> eventsOf(sql::QueryResult& q) {
+std::optional<QList<NewsRow>> eventsOf(sql::QueryResult& q) {
     return readRows<NewsRow>(q, [](const sql::QueryResult& r) {
         return NewsRow{r.date(u"fecha"), firstChar(r.text(u"tipo")), r.logical(u"libre"),
                        r.number(u"sql_rowid").toInt()};
@@ -120,11 +120,9 @@ std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& scho
     return studentOf(*conn.Query(studentStatement(school, student)));
 }
 
-QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
-                          bool* ok) {
-    auto q = conn.Query(eventsStatement(school, student));
-    if (ok) *ok = q->ok();
-    return eventsOf(*q);
+std::optional<QList<NewsRow>> readEvents(sql::Connection& conn, const QString& school,
+                                         const QString& student) {
+    return eventsOf(*conn.Query(eventsStatement(school, student)));
 }
 
 Opening readOpening(sql::Connection& conn, const OpeningRequest& r) {
@@ -145,7 +143,7 @@ Opening readOpening(sql::Connection& conn, const OpeningRequest& r) {
     o.year = yearOf(*b.take(yearAt));
     o.student = studentOf(*b.take(studentAt));
     o.level = levelOf(*b.take(levelAt));
-    o.events = eventsOf(*b.take(eventsAt));
+    o.events = eventsOf(*b.take(eventsAt)).value_or(QList<NewsRow>{});  // o.read says refused
     if (typesAt >= 0) grading::readAbsenceTypes(*b.take(typesAt), o.types, true);
     if (postAt >= 0) {
         auto q = b.take(postAt);
@@ -154,9 +152,9 @@ Opening readOpening(sql::Connection& conn, const OpeningRequest& r) {
     return o;
 }
 
-QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
-                                   const LevelRecord& level, const QString& student,
-                                   const QString& subjectFilter, bool lock, bool* ok) {
+std::optional<QList<AbsenceListRow>> readAbsences(sql::Connection& conn, const Context& ctx,
+                                                  const LevelRecord& level, const QString& student,
+                                                  const QString& subjectFilter, bool lock) {
     const QString subject =
         subjectFilter.isEmpty()
             ? QString()
@@ -170,7 +168,6 @@ QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
                  CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student),
                  thisYearOnly(ctx, QStringLiteral("a.fecha")), subject,
                  lock ? QStringLiteral(" FOR UPDATE") : QString()));
-    if (ok) *ok = q->ok();
     return readRows<AbsenceListRow>(*q, [](const sql::QueryResult& r) {
         AbsenceListRow a;
         a.row.date = r.date(u"fecha");
@@ -187,8 +184,9 @@ QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
     });
 }
 
-QList<SanctionListRow> readSanctions(sql::Connection& conn, const Context& ctx,
-                                     const LevelRecord& level, const QString& student) {
+std::optional<QList<SanctionListRow>> readSanctions(sql::Connection& conn, const Context& ctx,
+                                                    const LevelRecord& level,
+                                                    const QString& student) {
     auto q = conn.Query(
         QStringLiteral("SELECT s.fecha, %1 AS etapa, s.cantidad, s.motivo, s.parte, s.firme, "
                        "s.proceso, s.observa, s.sql_rowid, s.codigo FROM sancion AS s "
@@ -211,8 +209,8 @@ QList<SanctionListRow> readSanctions(sql::Connection& conn, const Context& ctx,
     });
 }
 
-QList<ObservationListRow> readObservations(sql::Connection& conn, const Context& ctx,
-                                           const QString& student) {
+std::optional<QList<ObservationListRow>> readObservations(sql::Connection& conn, const Context& ctx,
+                                                          const QString& student) {
     auto q = conn.Query(
         QStringLiteral("SELECT fecha, suceso, intervencion, registro, docente, sql_rowid "
                        "FROM observaciones WHERE colegio=%1 AND codigo=%2 "
@@ -232,20 +230,26 @@ bool lockStudent(sql::Connection& conn, const StudentRow& student) {
     return q->ok();
 }
 
-void reloadList(sql::Connection& conn, RegisterModel& m) {
+bool reloadList(sql::Connection& conn, RegisterModel& m) {
+    bool read = false;
+    const auto take = [&read](auto& list, auto rows) {
+        read = rows.has_value();
+        list = rows ? std::move(*rows) : std::decay_t<decltype(list)>{};
+    };
     switch (m.kind) {
         case RegisterKind::Absences:
-            m.absences = readAbsences(conn, m.ctx, m.level, m.student.code, m.subjectFilter);
+            take(m.absences, readAbsences(conn, m.ctx, m.level, m.student.code, m.subjectFilter));
             break;
         case RegisterKind::Sanctions:
-            m.sanctions = readSanctions(conn, m.ctx, m.level, m.student.code);
+            take(m.sanctions, readSanctions(conn, m.ctx, m.level, m.student.code));
             break;
         case RegisterKind::Observations:
-            m.observations = readObservations(conn, m.ctx, m.student.code);
+            take(m.observations, readObservations(conn, m.ctx, m.student.code));
             break;
     }
     m.recount();
     m.rowCount = m.listSize();
+    return read;
 }
 
 }  // namespace attendance

@@ -14,9 +14,11 @@ class Connection;
 // the teacher's post in the student's course and the three lists.
 namespace attendance {
 
-// The rows of a query result, each read by `read`, from the first.
+// The rows of a query result, each read by `read`, from the first; nothing when its statement
+// was refused or not run (the connection's error routine has spoken).
 template <typename Row, typename Read>
-QList<Row> readRows(sql::QueryResult& q, Read read) {
+[[nodiscard]] std::optional<QList<Row>> readRows(sql::QueryResult& q, Read read) {
+    if (!q.ok()) return std::nullopt;
     QList<Row> rows;
     for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) rows << read(q);
     return rows;
@@ -26,10 +28,10 @@ QList<Row> readRows(sql::QueryResult& q, Read read) {
 std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
                                       const QString& student);
 
-// The student's events at the school, in the order they were recorded. `ok`, when given,
-// becomes false when the server refused the query.
-QList<NewsRow> readEvents(sql::Connection& conn, const QString& school, const QString& student,
-                          bool* ok = nullptr);
+// The student's events at the school, in the order they were recorded; nothing when the server
+// refused the query.
+[[nodiscard]] std::optional<QList<NewsRow>> readEvents(sql::Connection& conn, const QString& school,
+                                                       const QString& student);
 
 // What the register opens on.
 struct OpeningRequest {
@@ -59,26 +61,29 @@ QString thisYearOnly(const Context& ctx, const QString& column);
 
 // The student's absences of this school year in date order (only those of the subject code
 // `subjectFilter` when it is not empty). With `lock`, read with SELECT ... FOR UPDATE (inside a
-// save's transaction). `ok`, when given, becomes false when the server refused the query.
-QList<AbsenceListRow> readAbsences(sql::Connection& conn, const Context& ctx,
-                                   const LevelRecord& level, const QString& student,
-                                   const QString& subjectFilter, bool lock = false,
-                                   bool* ok = nullptr);
+// save's transaction). Each list read gives nothing when the server refused the query.
+[[nodiscard]] std::optional<QList<AbsenceListRow>> readAbsences(
+    sql::Connection& conn, const Context& ctx, const LevelRecord& level, const QString& student,
+    const QString& subjectFilter, bool lock = false);
 
 // The student's sanctions of this school year in date order.
-QList<SanctionListRow> readSanctions(sql::Connection& conn, const Context& ctx,
-                                     const LevelRecord& level, const QString& student);
+[[nodiscard]] std::optional<QList<SanctionListRow>> readSanctions(sql::Connection& conn,
+                                                                  const Context& ctx,
+                                                                  const LevelRecord& level,
+                                                                  const QString& student);
 
 // The student's observations in date order.
-QList<ObservationListRow> readObservations(sql::Connection& conn, const Context& ctx,
-                                           const QString& student);
+[[nodiscard]] std::optional<QList<ObservationListRow>> readObservations(sql::Connection& conn,
+                                                                        const Context& ctx,
+                                                                        const QString& student);
 
 // Inside a save's transaction: locks the student's `alumnos` row (SELECT ... FOR UPDATE), so
 // that the saves of two teachers for the same student run one after the other. False when
 // refused.
 bool lockStudent(sql::Connection& conn, const StudentRow& student);
 
-// Reads the model's list again, recounts its totals and sets its row count.
-void reloadList(sql::Connection& conn, RegisterModel& model);
+// Reads the model's list again, recounts its totals and sets its row count. False when the read
+// was refused: the list is then empty.
+[[nodiscard]] bool reloadList(sql::Connection& conn, RegisterModel& model);
 
 }  // namespace attendance

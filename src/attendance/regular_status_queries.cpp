@@ -54,25 +54,29 @@ bool markGradeRowsLibre(sql::Connection& conn, const Context& ctx, const QString
 
 }  // namespace
 
-QList<ExamRegistration> readExamRegistrations(sql::Connection& conn, const QString& school,
-                                              const QString& student) {
+std::optional<QList<ExamRegistration>> readExamRegistrations(sql::Connection& conn,
+                                                             const QString& school,
+                                                             const QString& student) {
     auto q = conn.Query(QStringLiteral("SELECT nroacta, denacta, rindio FROM examenes "
                                        "WHERE colegio=%1 AND codigo=%2 ORDER BY sql_rowid")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student)));
+    if (!q->ok()) return std::nullopt;
     QList<ExamRegistration> rows;
     for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip())
         rows << ExamRegistration{q->toInt(u"nroacta"), q->toInt(u"denacta"), q->logical(u"rindio")};
     return rows;
 }
 
-LibrePreview previewLibre(sql::Connection& conn, const Context& ctx, const StudentRow& student,
-                          const LevelRecord& level, const QDate& date) {
+std::optional<LibrePreview> previewLibre(sql::Connection& conn, const Context& ctx,
+                                         const StudentRow& student, const LevelRecord& level,
+                                         const QDate& date) {
     LibrePreview p;
     p.date = date;
     p.member = student.member;
-    const QList<NewsRow> events = readEvents(conn, ctx.school, student.code);
-    if (const qint64 id = DEVLIBNOV(events, level.start)) {
-        for (const NewsRow& e : events)
+    const std::optional<QList<NewsRow>> events = readEvents(conn, ctx.school, student.code);
+    if (!events) return std::nullopt;
+    if (const qint64 id = DEVLIBNOV(*events, level.start)) {
+        for (const NewsRow& e : *events)
             if (e.rowId == id) p.blocking = e;
         return p;
     }
@@ -81,11 +85,13 @@ LibrePreview previewLibre(sql::Connection& conn, const Context& ctx, const Stude
                        "IFNULL(SUM(NOT (c_lectivo<=>%1)),0) AS anteriores FROM %2 WHERE %3")
             .arg(CLIPVALUE2SQL(ctx.year), keys::gradeTable(level.letter()),
                  openGradeRows(ctx, student.code)));
+    if (!grades->ok()) return std::nullopt;
     p.gradeRowsThisYear = grades->toInt(u"actual");
     p.gradeRowsEarlier = grades->toInt(u"anteriores");
     if (student.member) {
         auto fees = conn.Query(QStringLiteral("SELECT COUNT(*) AS cuotas FROM deu_soc WHERE %1")
                                    .arg(chargesAfter(ctx, student.code, date)));
+        if (!fees->ok()) return std::nullopt;
         p.feesCleared = fees->toInt(u"cuotas");
     }
     return p;
@@ -117,11 +123,10 @@ bool BJASOCDEU(sql::Connection& conn, const Context& ctx, const StudentRow& stud
 LibreOutcome applyLibreSteps(sql::Connection& conn, const Context& ctx, StudentRow& student,
                              const LevelRecord& level, const QDate& date, LibreBy by,
                              NewsRow* blocking) {
-    bool read = false;
-    const QList<NewsRow> events = readEvents(conn, ctx.school, student.code, &read);
-    if (!read) return LibreOutcome::Failed;
-    if (const qint64 id = DEVLIBNOV(events, level.start)) {
-        for (const NewsRow& e : events)
+    const std::optional<QList<NewsRow>> events = readEvents(conn, ctx.school, student.code);
+    if (!events) return LibreOutcome::Failed;
+    if (const qint64 id = DEVLIBNOV(*events, level.start)) {
+        for (const NewsRow& e : *events)
             if (e.rowId == id && blocking) *blocking = e;
         return LibreOutcome::Skipped;
     }

@@ -15,13 +15,16 @@ class Connection;
 // run inside the transaction of the save that asks for them.
 namespace attendance {
 
-// The student's exam registrations at the school.
-QList<ExamRegistration> readExamRegistrations(sql::Connection& conn, const QString& school,
-                                              const QString& student);
+// The student's exam registrations at the school; nothing when the read was refused.
+[[nodiscard]] std::optional<QList<ExamRegistration>> readExamRegistrations(sql::Connection& conn,
+                                                                           const QString& school,
+                                                                           const QString& student);
 
-// What setting the student LIBRE on `date` would change (for the question before it).
-LibrePreview previewLibre(sql::Connection& conn, const Context& ctx, const StudentRow& student,
-                          const LevelRecord& level, const QDate& date);
+// What setting the student LIBRE on `date` would change (for the question before it); nothing
+// when a read was refused.
+[[nodiscard]] std::optional<LibrePreview> previewLibre(sql::Connection& conn, const Context& ctx,
+                                                       const StudentRow& student,
+                                                       const LevelRecord& level, const QDate& date);
 
 // Leaving date and fees of an association member: the leaving date is written, and leaving
 // clears the unpaid charges of the year after the month of `date`; returning gives the charges

@@ -3,27 +3,45 @@
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
 
+#include <optional>
 #include <vector>
 
 namespace db {
 
-// The rows of a result, each turned into a Row by `read(const sql::QueryResult&)`; none when
-// its statement was refused or not run (a batch's result after a refused statement).
+// The rows a read returned, or nothing when its statement was refused or not run (a batch's
+// result after a refused statement): the connection's error routine has then spoken, and the
+// caller stops rather than take the missing rows for none.
+template <typename Row>
+using Rows = std::optional<std::vector<Row>>;
+
+// The rows of a result, each turned into a Row by `read(const sql::QueryResult&)`.
 template <typename Row, typename Read>
-std::vector<Row> rowsOf(sql::QueryResult& q, Read read) {
+[[nodiscard]] Rows<Row> rowsOf(sql::QueryResult& q, Read read) {
+    if (!q.ok()) return std::nullopt;
     std::vector<Row> out;
-    if (!q.ok()) return out;
     for (q.GoTop(); q.LastRec() > 0 && !q.Eof(); q.Skip()) out.push_back(read(q));
     return out;
 }
 
-// The rows of one statement, as rowsOf; none when the statement was refused (the connection's
-// error routine has reported it).
+// The rows of one statement, as rowsOf.
 template <typename Row, typename Read>
-std::vector<Row> readRows(sql::Connection& conn, const QString& statement, Read read) {
-    auto q = conn.Query(statement);
-    if (!q) return {};
-    return rowsOf<Row>(*q, read);
+[[nodiscard]] Rows<Row> readRows(sql::Connection& conn, const QString& statement, Read read) {
+    return rowsOf<Row>(*conn.Query(statement), read);
+}
+
+// The first row of a read: `refused` when its statement was refused, `row` empty when the read
+// found none.
+template <typename Row>
+struct FirstRow {
+    bool refused = false;
+    std::optional<Row> row;
+};
+
+template <typename Row>
+[[nodiscard]] FirstRow<Row> firstOf(const Rows<Row>& rows) {
+    if (!rows) return {true, std::nullopt};
+    if (rows->empty()) return {};
+    return {false, rows->front()};
 }
 
 // A flag column: stored as TINYINT(1) and read as a logical; older rows may hold 1 or '1'.

@@ -54,7 +54,9 @@ AnnulmentCourses RECARGAACURSO_1(const std::vector<SchoolCourse>& courses, QChar
 bool annulmentDialog(const EnrolmentSession& session, const EnrolmentListRow& s) {
     sql::Connection* conn = db::server();
     if (!conn) return false;
-    const std::vector<SchoolCourse> schoolList = schoolCourses(*conn, session.ctx.school);
+    const db::Rows<SchoolCourse> read = schoolCourses(*conn, session.ctx.school);
+    if (!read) return false;
+    const std::vector<SchoolCourse>& schoolList = *read;
 
     QStringList levelNames;
     int levelIndex = 0;

@@ -166,7 +166,10 @@ void RADI_CAMB_ALU_1(ListState& st, gui::Browse& list) {
     sql::Connection* conn = db::server();
     st.filter.group = ListGroup(std::clamp(st.group, 1, 5));
     st.filter.chosenLevel = st.level > 1 ? st.levelLetters.value(st.level - 1).at(0) : QChar(u' ');
-    st.rows = conn ? enrolmentList(*conn, st.filter) : std::vector<EnrolmentListRow>{};
+    // A refused read leaves the list empty: no student to act on.
+    db::Rows<EnrolmentListRow> rows =
+        conn ? enrolmentList(*conn, st.filter) : std::vector<EnrolmentListRow>{};
+    st.rows = rows ? std::move(*rows) : std::vector<EnrolmentListRow>{};
     sortRows(st);
     list.refresh();
     list.focus();
@@ -179,14 +182,16 @@ void MATRI_ALUMN(const students::PreceptorCourseRow* course, std::function<void(
     if (!course || !conn) return;
     app::CODI_COLEGIO = course->school;
     app::C_LECTIVO = course->year;
-    app::CALCULADIAYHORA();
+    if (!app::CALCULADIAYHORA()) return;  // the server's date was refused: reported
 
     auto st = std::make_shared<ListState>();
     EnrolmentSession& session = st->session;
     session.ctx = {course->school, course->year, app::OMAIN().mDOCU, course->firstFeeMonth,
                    course->lastFeeMonth};
     session.today = app::FECHASIS;
-    session.levels = schoolLevels(*conn, course->school);
+    db::Rows<LevelInfo> levels = schoolLevels(*conn, course->school);
+    if (!levels) return;
+    session.levels = std::move(*levels);
     const Opening opening =
         enrolmentOpening(session.today, course->year,
                          session.levels.empty() ? QDate() : session.levels.front().start);
@@ -194,13 +199,14 @@ void MATRI_ALUMN(const students::PreceptorCourseRow* course, std::function<void(
         gui::msgAlert(openingMessage(opening, course->year), QStringLiteral("Atención"));
         return;
     }
-    const std::optional<QString> preceptor =
+    const db::FirstRow<QString> preceptor =
         preceptorName(*conn, course->school, app::OMAIN().mDOCU);
-    if (!preceptor) {
+    if (preceptor.refused) return;
+    if (!preceptor.row) {
         gui::msgAlert(kNoPreceptor, QStringLiteral("Atención"));
         return;
     }
-    session.preceptorName = *preceptor;
+    session.preceptorName = *preceptor.row;
     session.preceptorDocument = app::OMAIN().mDOCU;
 
     QStringList levelNames{QStringLiteral("Todos los Niveles")};
@@ -213,7 +219,9 @@ void MATRI_ALUMN(const students::PreceptorCourseRow* course, std::function<void(
     st->filter.year = course->year;
     st->filter.today = session.today;
     st->filter.levels = st->levelLetters;
-    st->rows = enrolmentList(*conn, st->filter);
+    db::Rows<EnrolmentListRow> rows = enrolmentList(*conn, st->filter);
+    if (!rows) return;
+    st->rows = std::move(*rows);
     st->reloadStudents = std::move(reloadStudents);
 
     gui::openModeless(QStringLiteral("MATRICULA"), [st](gui::Dialog& dlg) {

@@ -39,7 +39,7 @@ int ageAt(const QDate& birth, const QDate& today) {
 
 }  // namespace
 
-std::vector<LevelInfo> schoolLevels(sql::Connection& conn, const QString& school) {
+db::Rows<LevelInfo> schoolLevels(sql::Connection& conn, const QString& school) {
     return db::readRows<LevelInfo>(
         conn,
         QStringLiteral("SELECT nombre, codigo, legajo, inicio, final, sql_rowid, nomabrevia, "
@@ -61,15 +61,15 @@ std::vector<LevelInfo> schoolLevels(sql::Connection& conn, const QString& school
         });
 }
 
-std::optional<QString> preceptorName(sql::Connection& conn, const QString& school,
-                                     const QString& teacher) {
-    auto q = conn.Query(
+db::FirstRow<QString> preceptorName(sql::Connection& conn, const QString& school,
+                                    const QString& teacher) {
+    return db::firstOf(db::readRows<QString>(
+        conn,
         QStringLiteral("SELECT p.nombre FROM c_prece AS c JOIN prece AS p ON p.codigo = c.codigo "
                        "WHERE c.colegio = %1 AND c.codigo = %2 "
                        "ORDER BY c.curso, p.sql_rowid LIMIT 1")
-            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(teacher)));
-    if (!q || !q->ok() || q->LastRec() == 0) return std::nullopt;
-    return base::trimRight(q->text(u"nombre"));
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(teacher)),
+        [](const sql::QueryResult& q) { return base::trimRight(q.text(u"nombre")); }));
 }
 
 namespace {
@@ -97,7 +97,7 @@ bool sameState(const EnrolmentListRow& a, const EnrolmentListRow& b) {
 
 }  // namespace
 
-std::vector<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFilter& f) {
+db::Rows<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFilter& f) {
     QStringList quoted;
     // A blank text goes to the server as NULL: the blank letter is written as it stands.
     for (const QString& l : f.levels)
@@ -166,8 +166,8 @@ std::vector<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFil
     });
 }
 
-std::vector<CourseChoice> preceptorCourseList(sql::Connection& conn, const QString& school,
-                                              const QString& preceptor) {
+db::Rows<CourseChoice> preceptorCourseList(sql::Connection& conn, const QString& school,
+                                           const QString& preceptor) {
     std::vector<CourseChoice> list{{QString(), QString(), QString()}};
     const auto rows = db::readRows<CourseChoice>(
         conn,
@@ -179,14 +179,16 @@ std::vector<CourseChoice> preceptorCourseList(sql::Connection& conn, const QStri
             const QString key = base::padRight(q.text(u"curso"), keys::kCourseKeyWidth);
             return CourseChoice{dialogCourseLabel(key), key, q.text(u"plan")};
         });
-    for (const CourseChoice& c : rows)
+    if (!rows) return std::nullopt;
+    for (const CourseChoice& c : *rows)
         if (std::none_of(list.begin(), list.end(),
                          [&](const CourseChoice& o) { return o.key == c.key; }))
             list.push_back(c);
     return list;
 }
 
-PreviousEnrolment previousEnrolment(sql::Connection& conn, const QString& document, QChar level) {
+std::optional<PreviousEnrolment> previousEnrolment(sql::Connection& conn, const QString& document,
+                                                   QChar level) {
     const QString none = QStringLiteral("NO EXISTEN DATOS");
     auto q =
         conn.Query(QStringLiteral("SELECT h.clave, h.num_mat, t.nombre AS turno FROM hmatricu AS h "
@@ -194,16 +196,19 @@ PreviousEnrolment previousEnrolment(sql::Connection& conn, const QString& docume
                                   "WHERE h.codigo = %1 AND SUBSTRING(h.clave, 10, 1) = %2 "
                                   "ORDER BY h.clave DESC, h.sql_rowid DESC LIMIT 1")
                        .arg(CLIPVALUE2SQL(document), CLIPVALUE2SQL(QString(level))));
-    if (!q || !q->ok() || q->LastRec() == 0) return {none, none};
+    if (!q->ok()) return std::nullopt;
+    if (q->LastRec() == 0) return PreviousEnrolment{none, none};
     const QString k = base::padRight(q->text(u"clave"), keys::kCourseKeyWidth);
     const QString number = base::trim(q->text(u"num_mat"));
-    return {base::trim(gradeOf(k)) + QStringLiteral("º '") + base::trim(divisionOf(k)) +
-                QStringLiteral("' ") + base::trim(modalityOf(k)) + QStringLiteral(" - ") +
-                base::trim(q->text(u"turno")),
-            number.isEmpty() ? QStringLiteral("----------") : number};
+    return PreviousEnrolment{base::trim(gradeOf(k)) + QStringLiteral("º '") +
+                                 base::trim(divisionOf(k)) + QStringLiteral("' ") +
+                                 base::trim(modalityOf(k)) + QStringLiteral(" - ") +
+                                 base::trim(q->text(u"turno")),
+                             number.isEmpty() ? QStringLiteral("----------") : number};
 }
 
-ExamBlocks examBlocks(sql::Connection& conn, const QString& school, const QString& document) {
+std::optional<ExamBlocks> examBlocks(sql::Connection& conn, const QString& school,
+                                     const QString& document) {
     ExamBlocks b;
     auto q = conn.Query(
         QStringLiteral("SELECT e.nroacta, e.nropermiso, m.nombre FROM examenes AS e "
@@ -212,7 +217,8 @@ ExamBlocks examBlocks(sql::Connection& conn, const QString& school, const QStrin
                        "WHERE e.colegio = %1 AND e.codigo = %2 AND e.rindio = '0' "
                        "ORDER BY e.curso, e.sql_rowid")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
-    for (; q && q->ok() && !q->Eof(); q->Skip()) {
+    if (!q->ok()) return std::nullopt;
+    for (; !q->Eof(); q->Skip()) {
         const int record = q->toInt(u"nroacta");
         const QString subject = base::trimRight(q->text(u"nombre"));
         if (record == 0)
@@ -224,8 +230,7 @@ ExamBlocks examBlocks(sql::Connection& conn, const QString& school, const QStrin
     return b;
 }
 
-std::vector<OwedRow> owedRows(sql::Connection& conn, const QString& school,
-                              const QString& document) {
+db::Rows<OwedRow> owedRows(sql::Connection& conn, const QString& school, const QString& document) {
     return db::readRows<OwedRow>(
         conn,
         QStringLiteral(
@@ -256,8 +261,8 @@ std::vector<OwedRow> owedRows(sql::Connection& conn, const QString& school,
         });
 }
 
-std::vector<FeeRow> feeRows(sql::Connection& conn, const QString& school, const QString& document,
-                            int year) {
+db::Rows<FeeRow> feeRows(sql::Connection& conn, const QString& school, const QString& document,
+                         int year) {
     return db::readRows<FeeRow>(
         conn,
         QStringLiteral("SELECT mes, cuota, importe FROM deu_soc WHERE colegio = %1 AND "
@@ -268,7 +273,7 @@ std::vector<FeeRow> feeRows(sql::Connection& conn, const QString& school, const 
         });
 }
 
-std::vector<Category> categories(sql::Connection& conn, const QString& school) {
+db::Rows<Category> categories(sql::Connection& conn, const QString& school) {
     return db::readRows<Category>(
         conn,
         QStringLiteral("SELECT codigo, descri, importe, anual FROM catego WHERE colegio = %1 "
@@ -285,7 +290,7 @@ std::vector<Category> categories(sql::Connection& conn, const QString& school) {
         });
 }
 
-std::vector<Collector> collectors(sql::Connection& conn, const QString& school) {
+db::Rows<Collector> collectors(sql::Connection& conn, const QString& school) {
     return db::readRows<Collector>(
         conn,
         QStringLiteral("SELECT codigo, nombre FROM cobrador WHERE colegio = %1 "
@@ -298,27 +303,30 @@ std::vector<Collector> collectors(sql::Connection& conn, const QString& school) 
         });
 }
 
-ModalityRow modality(sql::Connection& conn, const QString& school, const QString& code) {
+std::optional<ModalityRow> modality(sql::Connection& conn, const QString& school,
+                                    const QString& code) {
     auto q = conn.Query(QStringLiteral("SELECT comienzo, duracion FROM modali WHERE colegio = %1 "
                                        "AND codigo = %2 ORDER BY sql_rowid LIMIT 1")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(code)));
-    if (!q || !q->ok() || q->LastRec() == 0) return {};
-    return {true, q->toInt(u"comienzo"), q->toInt(u"duracion")};
+    if (!q->ok()) return std::nullopt;
+    if (q->LastRec() == 0) return ModalityRow{};
+    return ModalityRow{true, q->toInt(u"comienzo"), q->toInt(u"duracion")};
 }
 
-HistoryRow lastHistory(sql::Connection& conn, const QString& school, const QString& document,
-                       int year) {
+std::optional<HistoryRow> lastHistory(sql::Connection& conn, const QString& school,
+                                      const QString& document, int year) {
     auto q = conn.Query(
         QStringLiteral("SELECT codigo, cursado, borra FROM h_alumnos WHERE colegio = %1 AND "
                        "codigo = %2 AND clectivo < %3 ORDER BY clectivo DESC, sql_rowid DESC "
                        "LIMIT 1")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document), CLIPVALUE2SQL(year)));
-    if (!q || !q->ok() || q->LastRec() == 0) return {};
-    return {true, q->toInt(u"borra"), base::padRight(q->text(u"cursado"), 3)};
+    if (!q->ok()) return std::nullopt;
+    if (q->LastRec() == 0) return HistoryRow{};
+    return HistoryRow{true, q->toInt(u"borra"), base::padRight(q->text(u"cursado"), 3)};
 }
 
-std::vector<ExistingGradeRow> existingGradeRows(sql::Connection& conn, const QString& school,
-                                                const QString& document, int year, QChar level) {
+db::Rows<ExistingGradeRow> existingGradeRows(sql::Connection& conn, const QString& school,
+                                             const QString& document, int year, QChar level) {
     const bool secondary = level == u'M';
     return db::readRows<ExistingGradeRow>(
         conn,
@@ -334,7 +342,7 @@ std::vector<ExistingGradeRow> existingGradeRows(sql::Connection& conn, const QSt
         });
 }
 
-std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school) {
+db::Rows<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school) {
     return db::readRows<SchoolCourse>(
         conn,
         QStringLiteral("SELECT codigo, plan, actual FROM cursos WHERE colegio = %1 "
@@ -387,7 +395,8 @@ bool removeReplacedRows(sql::Connection& conn, const SaveRequest& req) {
         [](const sql::QueryResult& q) {
             return GradeRow{q.toInt(u"sql_rowid"), q.text(u"curso")};
         });
-    const std::vector<qint64> ids = BOARCH(rows, s.course, s.cursado, req.type);
+    if (!rows) return false;
+    const std::vector<qint64> ids = BOARCH(*rows, s.course, s.cursado, req.type);
     if (ids.empty()) return true;
     return conn.Execute(
         QStringLiteral("DELETE FROM %1 WHERE %2 AND sql_rowid IN (%3)")
@@ -415,10 +424,11 @@ bool moveDivision(sql::Connection& conn, const SaveRequest& req, QChar level) {
     const QString table = keys::gradeTable(level);
     const auto rows =
         students::storedGradeRows(conn, table, req.school, req.year, req.student->document);
+    if (!rows) return false;
     const bool listed = level == u'M' || level == u'T';
     const students::DivisionMove move =
-        listed ? students::divisionMove(req.year, level, req.chosen, req.subjects, rows)
-               : students::keptRowsMove(req.year, req.chosen, rows);
+        listed ? students::divisionMove(req.year, level, req.chosen, req.subjects, *rows)
+               : students::keptRowsMove(req.year, req.chosen, *rows);
     return students::applyDivisionMove(conn, rowContext(req), table, level, req.student->document,
                                        req.chosen, req.subjects, move);
 }
@@ -468,7 +478,7 @@ bool writeSubjects(sql::Connection& conn, const SaveRequest& req) {
 bool writeFees(sql::Connection& conn, const SaveRequest& req) {
     if (!req.newFeeAccount || !req.entersFees || !req.category) return true;
     const QString who = studentCondition(req.school, req.student->document);
-    // The payments of this year within the fee months (a query error reads as none).
+    // The payments of this year within the fee months.
     const auto payments = db::readRows<students::FeePayment>(
         conn,
         QStringLiteral("SELECT mes, importe FROM deu_soc WHERE %1 AND cuota = 0 AND pago > 0 "
@@ -478,7 +488,8 @@ bool writeFees(sql::Connection& conn, const SaveRequest& req) {
         [](const sql::QueryResult& q) {
             return students::FeePayment{q.toInt(u"mes"), q.number(u"importe")};
         });
-    if (payments.empty() &&
+    if (!payments) return false;
+    if (payments->empty() &&
         !conn.Execute(QStringLiteral("DELETE FROM deu_soc WHERE %1 AND cuota = 1 AND ano = %2 "
                                      "AND mes BETWEEN %3 AND %4")
                           .arg(who, CLIPVALUE2SQL(req.year), CLIPVALUE2SQL(req.firstFeeMonth),
@@ -508,7 +519,7 @@ bool writeFees(sql::Connection& conn, const SaveRequest& req) {
     // The monthly or yearly charges of the category.
     return students::ACOARCHI_A(
         conn, rowContext(req), req.firstFeeMonth, req.lastFeeMonth, req.category->annual,
-        {req.student->document, req.category->code, req.category->amount}, payments);
+        {req.student->document, req.category->code, req.category->amount}, *payments);
 }
 
 bool updateStudent(sql::Connection& conn, const SaveRequest& req) {

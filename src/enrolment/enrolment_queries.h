@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/decimal.h"
+#include "db/rows.h"
 #include "enrolment/enrolment_rules.h"
 
 #include <QDate>
@@ -13,7 +14,8 @@ namespace sql {
 class Connection;
 }
 
-// The reads and writes of the enrolment.
+// The reads and writes of the enrolment. A read the server refused gives nothing (the
+// connection's error routine has spoken), never rows as if there were none.
 namespace enrolment {
 
 // ---- the school's levels (niveles, in codigo order)
@@ -28,12 +30,12 @@ struct LevelInfo {
     QString address;    // direcole
     int maxOwed = 0;    // c_mat_repi
 };
-std::vector<LevelInfo> schoolLevels(sql::Connection& conn, const QString& school);
+[[nodiscard]] db::Rows<LevelInfo> schoolLevels(sql::Connection& conn, const QString& school);
 
 // The preceptor's name: the logged-in teacher when the teacher keeps a course of the school
-// (c_prece) and has a prece row; nullopt otherwise.
-std::optional<QString> preceptorName(sql::Connection& conn, const QString& school,
-                                     const QString& teacher);
+// (c_prece) and has a prece row; no row otherwise.
+[[nodiscard]] db::FirstRow<QString> preceptorName(sql::Connection& conn, const QString& school,
+                                                  const QString& teacher);
 
 // ---- the enrolment list
 struct EnrolmentListRow {
@@ -80,7 +82,8 @@ struct ListFilter {
     QStringList levels;        // the level letters of the all-levels set (" " first)
     QChar chosenLevel = u' ';  // blank: every level of the set
 };
-std::vector<EnrolmentListRow> enrolmentList(sql::Connection& conn, const ListFilter& filter);
+[[nodiscard]] db::Rows<EnrolmentListRow> enrolmentList(sql::Connection& conn,
+                                                       const ListFilter& filter);
 
 // ---- one student's enrolment
 struct CourseChoice {
@@ -89,32 +92,36 @@ struct CourseChoice {
     QString plan;
 };
 // A blank entry, then the school's courses the preceptor keeps, in course order.
-std::vector<CourseChoice> preceptorCourseList(sql::Connection& conn, const QString& school,
-                                              const QString& preceptor);
+[[nodiscard]] db::Rows<CourseChoice> preceptorCourseList(sql::Connection& conn,
+                                                         const QString& school,
+                                                         const QString& preceptor);
 
 struct PreviousEnrolment {
     QString course;        // the text, or "NO EXISTEN DATOS"
     QString registration;  // num_mat, "----------" or "NO EXISTEN DATOS"
 };
-PreviousEnrolment previousEnrolment(sql::Connection& conn, const QString& document, QChar level);
+[[nodiscard]] std::optional<PreviousEnrolment> previousEnrolment(sql::Connection& conn,
+                                                                 const QString& document,
+                                                                 QChar level);
 
 struct ExamBlocks {
     QStringList permits;  // "0012 - MATEMATICA"
     QStringList records;
 };
-ExamBlocks examBlocks(sql::Connection& conn, const QString& school, const QString& document);
+[[nodiscard]] std::optional<ExamBlocks> examBlocks(sql::Connection& conn, const QString& school,
+                                                   const QString& document);
 
 // The student's owed subjects (medio rows of any year with a condition and proceso '0').
-std::vector<OwedRow> owedRows(sql::Connection& conn, const QString& school,
-                              const QString& document);
+[[nodiscard]] db::Rows<OwedRow> owedRows(sql::Connection& conn, const QString& school,
+                                         const QString& document);
 
 struct FeeRow {
     int month = 0;
     bool charge = false;   // cuota
     base::Decimal amount;  // importe
 };
-std::vector<FeeRow> feeRows(sql::Connection& conn, const QString& school, const QString& document,
-                            int year);
+[[nodiscard]] db::Rows<FeeRow> feeRows(sql::Connection& conn, const QString& school,
+                                       const QString& document, int year);
 
 struct Category {
     QString code;
@@ -122,18 +129,21 @@ struct Category {
     base::Decimal amount;
     bool annual = false;
 };
-std::vector<Category> categories(sql::Connection& conn, const QString& school);
+[[nodiscard]] db::Rows<Category> categories(sql::Connection& conn, const QString& school);
 struct Collector {
     int code = 0;
     QString label;
 };
-std::vector<Collector> collectors(sql::Connection& conn, const QString& school);
+[[nodiscard]] db::Rows<Collector> collectors(sql::Connection& conn, const QString& school);
 
-ModalityRow modality(sql::Connection& conn, const QString& school, const QString& code);
-HistoryRow lastHistory(sql::Connection& conn, const QString& school, const QString& document,
-                       int year);
-std::vector<ExistingGradeRow> existingGradeRows(sql::Connection& conn, const QString& school,
-                                                const QString& document, int year, QChar level);
+[[nodiscard]] std::optional<ModalityRow> modality(sql::Connection& conn, const QString& school,
+                                                  const QString& code);
+[[nodiscard]] std::optional<HistoryRow> lastHistory(sql::Connection& conn, const QString& school,
+                                                    const QString& document, int year);
+[[nodiscard]] db::Rows<ExistingGradeRow> existingGradeRows(sql::Connection& conn,
+                                                           const QString& school,
+                                                           const QString& document, int year,
+                                                           QChar level);
 
 // ---- the save
 struct SaveRequest {
@@ -183,6 +193,6 @@ struct SchoolCourse {
     QString plan;
     bool current = false;
 };
-std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school);
+[[nodiscard]] db::Rows<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school);
 
 }  // namespace enrolment

@@ -80,20 +80,28 @@ QString enrolledCourseText(const EnrolmentListRow& s) {
            QStringLiteral("' ") + shiftOf(k) + QStringLiteral("-") + modalityOf(k);
 }
 
-// The subject list of a plan course for the student (RECARGUEITOR_2 over the database).
-students::PlanSubjectList subjectList(sql::Connection& conn, const EnrolmentSession& session,
-                                      const EnrolmentListRow& s, const QString& planKey,
-                                      bool alternatives) {
+// The subject list of a plan course for the student (RECARGUEITOR_2 over the database);
+// nothing when a read was refused.
+std::optional<students::PlanSubjectList> subjectList(sql::Connection& conn,
+                                                     const EnrolmentSession& session,
+                                                     const EnrolmentListRow& s,
+                                                     const QString& planKey, bool alternatives) {
     SubjectListInput in;
     in.current = s.course;
     in.cursado = s.cursado;
     in.planKey = planKey;
     in.alternatives = alternatives;
     const QString q = base::padRight(planKey, keys::kPlanKeyWidth);
-    in.catalogue = students::planCatalogue(conn, session.ctx.school, q.at(10));
-    if (subjectListMode(s.course, s.cursado, planKey) == SubjectListMode::Existing)
-        in.gradeRows = existingGradeRows(conn, session.ctx.school, s.document, session.ctx.year,
-                                         levelOf(s.course));
+    std::optional<students::PlanCatalogue> catalogue =
+        students::planCatalogue(conn, session.ctx.school, q.at(10));
+    if (!catalogue) return std::nullopt;
+    in.catalogue = std::move(*catalogue);
+    if (subjectListMode(s.course, s.cursado, planKey) == SubjectListMode::Existing) {
+        db::Rows<ExistingGradeRow> rows = existingGradeRows(conn, session.ctx.school, s.document,
+                                                            session.ctx.year, levelOf(s.course));
+        if (!rows) return std::nullopt;
+        in.gradeRows = std::move(*rows);
+    }
     return RECARGUEITOR_2(in);
 }
 
@@ -108,8 +116,15 @@ CourseRulesResult courseRules(sql::Connection& conn, const EnrolmentSession& ses
     in.year = session.ctx.year;
     for (const LevelInfo& l : session.levels) in.levelNames.insert(l.letter, l.name);
     if (!isBlankCourse(s.course)) {
-        in.currentModality = modality(conn, session.ctx.school, modalityOf(s.course));
-        in.lastHistory = lastHistory(conn, session.ctx.school, s.document, session.ctx.year);
+        // A refused read refuses the course, as a rule would.
+        const std::optional<ModalityRow> current =
+            modality(conn, session.ctx.school, modalityOf(s.course));
+        if (!current) return CourseRulesResult{int(EnrolmentType::Refused)};
+        const std::optional<HistoryRow> history =
+            lastHistory(conn, session.ctx.school, s.document, session.ctx.year);
+        if (!history) return CourseRulesResult{int(EnrolmentType::Refused)};
+        in.currentModality = *current;
+        in.lastHistory = *history;
     }
     return VALIDADOR(in, ask);
 }
@@ -169,22 +184,32 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     }
 
     // 3-4: the courses and the previous enrolment.
-    const std::vector<CourseChoice> courses =
+    // A refused read stops the enrolment here: its error has been shown.
+    const db::Rows<CourseChoice> courseList =
         preceptorCourseList(*conn, ctx.school, session.preceptorDocument);
+    if (!courseList) return false;
+    const std::vector<CourseChoice>& courses = *courseList;
     const bool hasCourse = !isBlankCourse(s.course);
     const QChar studentLevel = levelOf(hasCourse ? s.course : s.preCourse);
-    const PreviousEnrolment previous = hasCourse
-                                           ? previousEnrolment(*conn, s.document, studentLevel)
-                                           : PreviousEnrolment{kNoData, kNoData};
+    const std::optional<PreviousEnrolment> previousRead =
+        hasCourse ? previousEnrolment(*conn, s.document, studentLevel)
+                  : PreviousEnrolment{kNoData, kNoData};
+    if (!previousRead) return false;
+    const PreviousEnrolment& previous = *previousRead;
 
     // 5-6: exams and owed subjects.
     std::vector<OwedRow> owed;
     if (hasCourse && secondaryOrTertiary(studentLevel)) {
-        if (!passesExamBlock(examBlocks(*conn, ctx.school, s.document))) return false;
-        owed = owedRows(*conn, ctx.school, s.document);
+        const std::optional<ExamBlocks> blocks = examBlocks(*conn, ctx.school, s.document);
+        if (!blocks || !passesExamBlock(*blocks)) return false;
+        db::Rows<OwedRow> owedRead = owedRows(*conn, ctx.school, s.document);
+        if (!owedRead) return false;
+        owed = std::move(*owedRead);
+        const std::optional<students::PlanCatalogue> catalogue =
+            students::planCatalogue(*conn, ctx.school, u'M');
+        if (!catalogue) return false;
         const LevelInfo* level = findLevel(session.levels, studentLevel);
-        const QString warning = owedWarning(owed, students::planCatalogue(*conn, ctx.school, u'M'),
-                                            level ? level->maxOwed : 0, s.name);
+        const QString warning = owedWarning(owed, *catalogue, level ? level->maxOwed : 0, s.name);
         if (!warning.isEmpty()) {
             const int answer = OPCIO_MATRI(
                 {QStringLiteral("Continuar"), QStringLiteral("Asignaturas adeudadas")}, warning);
@@ -203,8 +228,12 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     EnrolmentValues v;
     v.chosen = courses[size_t(courseIndex - 1)].key;
     bool alternatives = false;
-    if (courseIndex > 1)
-        v.subjects = subjectList(*conn, session, s, courses[size_t(courseIndex - 1)].plan, false);
+    if (courseIndex > 1) {
+        std::optional<students::PlanSubjectList> list =
+            subjectList(*conn, session, s, courses[size_t(courseIndex - 1)].plan, false);
+        if (!list) return false;
+        v.subjects = std::move(*list);
+    }
     const LevelInfo* startLevel = findLevel(session.levels, studentLevel);
     // A student enrolled this year keeps the stored entry date; the others start on the
     // level's first day.
@@ -213,9 +242,15 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
                                                                        : QDate();
     v.transfer = s.borra == 0 ? (s.cursado.at(1) == u'2' || s.cursado.at(1) == u'3')
                               : s.cursado.at(1) == u'5';
-    const std::vector<FeeRow> fees = feeRows(*conn, ctx.school, s.document, ctx.year);
-    const std::vector<Category> cats = categories(*conn, ctx.school);
-    const std::vector<Collector> cols = collectors(*conn, ctx.school);
+    const db::Rows<FeeRow> feeRead = feeRows(*conn, ctx.school, s.document, ctx.year);
+    if (!feeRead) return false;
+    const db::Rows<Category> catRead = categories(*conn, ctx.school);
+    if (!catRead) return false;
+    const db::Rows<Collector> colRead = collectors(*conn, ctx.school);
+    if (!colRead) return false;
+    const std::vector<FeeRow>& fees = *feeRead;
+    const std::vector<Category>& cats = *catRead;
+    const std::vector<Collector>& cols = *colRead;
     QStringList catLabels, colLabels;
     for (const Category& c : cats) catLabels << c.label;
     for (const Collector& c : cols) colLabels << c.label;
@@ -285,6 +320,16 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
         amount.enable(on && v.mustPay);
     };
 
+    // The course is dropped when a rule refuses it or a read it needs was refused: nothing is
+    // saved from a subject list that was not read.
+    const auto dropCourse = [&] {
+        courseIndex = 1;
+        v.chosen.clear();
+        v.subjects.clear();
+        course.refresh();
+        subjects.hide();
+        alt.hide();
+    };
     course.items(courseLabels).bind(courseIndex).onChange([&] {
         v.type = 1;
         v.courseChange = false;
@@ -299,25 +344,31 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
         DialogAsker ask;
         const CourseRulesResult r = courseRules(*conn, session, s, c.key, ask);
         if (!r.accepted()) {
-            courseIndex = 1;
-            v.chosen.clear();
-            v.subjects.clear();
-            course.refresh();
-            subjects.hide();
-            alt.hide();
+            dropCourse();
+            return;
+        }
+        std::optional<students::PlanSubjectList> list =
+            subjectList(*conn, session, s, c.plan, alternatives);
+        if (!list) {
+            dropCourse();
             return;
         }
         v.type = r.type;
         v.courseChange = r.courseChange;
-        v.subjects = subjectList(*conn, session, s, c.plan, alternatives);
+        v.subjects = std::move(*list);
         showCourseButtons();
     });
     entry.bind(v.entryDate);
     dlg.check(kTransfer).bind(v.transfer).color(gui::palette::kBlue);
     alt.bind(alternatives).onChange([&] {
-        if (courseIndex > 1)
-            v.subjects =
-                subjectList(*conn, session, s, courses[size_t(courseIndex - 1)].plan, alternatives);
+        if (courseIndex <= 1) return;
+        std::optional<students::PlanSubjectList> list =
+            subjectList(*conn, session, s, courses[size_t(courseIndex - 1)].plan, alternatives);
+        if (!list) {
+            dropCourse();
+            return;
+        }
+        v.subjects = std::move(*list);
     });
     subjects.onClick([&] {
         if (!app::CLICK()) return;

@@ -62,11 +62,13 @@ QString comingBoardsStatement(const QString& document, int days) {
                         QStringLiteral("CURDATE() + INTERVAL %1 DAY").arg(db::CLIPVALUE2SQL(days)));
 }
 
-QHash<QString, QString> schoolNames(sql::Connection& conn, const QStringList& schools) {
+std::optional<QHash<QString, QString>> schoolNames(sql::Connection& conn,
+                                                   const QStringList& schools) {
     QHash<QString, QString> names;
     auto q = conn.Query(
         QStringLiteral("SELECT codigo,colegio FROM parametros WHERE codigo IN %1 ORDER BY codigo")
             .arg(inList(schools)));
+    if (!q->ok()) return std::nullopt;
     for (q->GoTop(); !q->Eof(); q->Skip()) {
         const QString code = base::trim(q->text(u"codigo"));
         if (!names.contains(code)) names.insert(code, q->text(u"colegio"));
@@ -74,11 +76,13 @@ QHash<QString, QString> schoolNames(sql::Connection& conn, const QStringList& sc
     return names;
 }
 
-QHash<QString, QString> subjectNames(sql::Connection& conn, const QStringList& schools) {
+std::optional<QHash<QString, QString>> subjectNames(sql::Connection& conn,
+                                                    const QStringList& schools) {
     QHash<QString, QString> names;
     auto q = conn.Query(QStringLiteral("SELECT nombre,CONCAT(colegio,codigo) AS mat FROM materias "
                                        "WHERE colegio IN %1 AND decual = 'L'")
                             .arg(inList(schools)));
+    if (!q->ok()) return std::nullopt;
     for (q->GoTop(); !q->Eof(); q->Skip()) {
         const QString key = base::trim(q->text(u"mat"));
         if (!names.contains(key)) names.insert(key, q->text(u"nombre"));
@@ -86,8 +90,8 @@ QHash<QString, QString> subjectNames(sql::Connection& conn, const QStringList& s
     return names;
 }
 
-QHash<int, BoardRegistrations> registrationsByBoard(sql::Connection& conn,
-                                                    const QList<int>& boardIds) {
+std::optional<QHash<int, BoardRegistrations>> registrationsByBoard(sql::Connection& conn,
+                                                                   const QList<int>& boardIds) {
     QHash<int, BoardRegistrations> counts;
     if (boardIds.isEmpty()) return counts;
     QStringList ids;
@@ -103,12 +107,14 @@ QHash<int, BoardRegistrations> registrationsByBoard(sql::Connection& conn,
                                        "FROM horario_examen AS h JOIN examenes AS e ON %1 "
                                        "WHERE h.sql_rowid IN (%2) GROUP BY h.sql_rowid")
                             .arg(joined, ids.join(u',')));
+    if (!q->ok()) return std::nullopt;
     for (q->GoTop(); !q->Eof(); q->Skip())
         counts.insert(q->toInt(u"mesa"), {q->toInt(u"prendir"), q->text(u"curso")});
     return counts;
 }
 
-QList<QList<base::Value>> boardStudents(sql::Connection& conn, const BoardLine& board) {
+std::optional<QList<QList<base::Value>>> boardStudents(sql::Connection& conn,
+                                                       const BoardLine& board) {
     const QString& c = board.boardCourse;
     const QString where = kRegistrationsOfBoard.arg(
         db::CLIPVALUE2SQL(board.school), db::CLIPVALUE2SQL(board.periodNumber),
@@ -120,6 +126,7 @@ QList<QList<base::Value>> boardStudents(sql::Connection& conn, const BoardLine& 
                                        "ON a.colegio = e.colegio AND a.codigo = e.codigo "
                                        "WHERE %1 ORDER BY nombre")
                             .arg(where));
+    if (!q->ok()) return std::nullopt;
     return q->FillArray();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include "base/value.h"
 
 #include <QDate>
@@ -36,10 +37,13 @@ std::unique_ptr<sql::QueryResult> teacherBoards(sql::Connection& conn, const QSt
 // batch sent before the program has read that date (the login's check).
 QString comingBoardsStatement(const QString& document, int days);
 
-// School names by trimmed code (parametros.colegio), for the given school codes.
-QHash<QString, QString> schoolNames(sql::Connection& conn, const QStringList& schools);
+// School names by trimmed code (parametros.colegio), for the given school codes. This read and
+// those below give nothing when the server refused them (the error routine has spoken).
+[[nodiscard]] std::optional<QHash<QString, QString>> schoolNames(sql::Connection& conn,
+                                                                 const QStringList& schools);
 // Subject names by trimmed school code followed by the subject code, for the given schools.
-QHash<QString, QString> subjectNames(sql::Connection& conn, const QStringList& schools);
+[[nodiscard]] std::optional<QHash<QString, QString>> subjectNames(sql::Connection& conn,
+                                                                  const QStringList& schools);
 
 // What counts for one board: the registrations of its course year, division, shift and
 // modality, subject and condition that are not annulled, and the course key of one of them.
@@ -49,10 +53,11 @@ struct BoardRegistrations {
 };
 // The registrations of each of the boards (by horario_examen.sql_rowid), in one statement
 // whatever their number. Boards without registrations are missing from the result.
-QHash<int, BoardRegistrations> registrationsByBoard(sql::Connection& conn,
-                                                    const QList<int>& boardIds);
+[[nodiscard]] std::optional<QHash<int, BoardRegistrations>> registrationsByBoard(
+    sql::Connection& conn, const QList<int>& boardIds);
 
 // The registered students of one board: code, name, permit number and condition, by name.
-QList<QList<base::Value>> boardStudents(sql::Connection& conn, const BoardLine& board);
+[[nodiscard]] std::optional<QList<QList<base::Value>>> boardStudents(sql::Connection& conn,
+                                                                     const BoardLine& board);
 
 }  // namespace exams

@@ -67,6 +67,7 @@ void CONSUHORARIOEXA(bool fromToolbar) {
     std::unique_ptr<sql::QueryResult> boards = teacherBoards(
         *conn, app::OMAIN().mDOCU, fromToolbar ? BoardWindow::SchoolYear : BoardWindow::ComingDays,
         boardYear(app::C_LECTIVO, app::FECHASIS), app::FECHASIS, kComingDays);
+    if (!boards->ok()) return;  // reported; not "no boards"
     if (fromToolbar) {
         showBoards(*boards);
     } else {
@@ -102,11 +103,15 @@ void C_ACTAS_EXAMENES(sql::QueryResult& boards) {
         return;
     }
 
-    const QHash<QString, QString> names = schoolNames(*conn, schools);
-    const QHash<QString, QString> subjects = subjectNames(*conn, schools);
+    const std::optional<QHash<QString, QString>> names = schoolNames(*conn, schools);
+    if (!names) return;
+    const std::optional<QHash<QString, QString>> subjects = subjectNames(*conn, schools);
+    if (!subjects) return;
     QList<int> boardIds;
     for (boards.GoTop(); !boards.Eof(); boards.Skip()) boardIds << boards.toInt(u"sql_rowid");
-    const QHash<int, BoardRegistrations> registrations = registrationsByBoard(*conn, boardIds);
+    const std::optional<QHash<int, BoardRegistrations>> registrations =
+        registrationsByBoard(*conn, boardIds);
+    if (!registrations) return;
 
     const QString doc = base::trim(app::OMAIN().mDOCU);
     std::vector<BoardLine> lines;
@@ -115,17 +120,17 @@ void C_ACTAS_EXAMENES(sql::QueryResult& boards) {
         b.school = boards.text(u"colegio");
         b.periodNumber = boards.toInt(u"turnoex");
         b.period = periodText(b.periodNumber);
-        b.schoolName = names.value(base::trim(b.school));
+        b.schoolName = names->value(base::trim(b.school));
         b.date = boards.date(u"fecha");
         b.time = boards.text(u"hora");
         b.subjectKey = boards.text(u"materia");
-        b.subject = subjects.value(base::trim(b.school) + base::substr(b.subjectKey, 2, 3));
+        b.subject = subjects->value(base::trim(b.school) + base::substr(b.subjectKey, 2, 3));
         b.boardCourse = boards.text(u"curso");
         b.course = courseText(b.boardCourse);
         b.condition = boards.text(u"condicion");
         b.role = roleOf(boards, doc);
         b.boardId = boards.toInt(u"sql_rowid");
-        const BoardRegistrations counted = registrations.value(b.boardId);
+        const BoardRegistrations counted = registrations->value(b.boardId);
         b.registered = counted.count;
         b.registrationCourse = counted.course;
         lines.push_back(std::move(b));
@@ -195,7 +200,9 @@ void MUESTRALUMNOS(const std::vector<BoardLine>& lines, gui::Browse& browse) {
     sql::Connection* conn = db::server();
     const int r = browse.current();
     if (!conn || r < 0 || r >= int(lines.size())) return;
-    const QList<QList<base::Value>> rows = boardStudents(*conn, lines[size_t(r)]);
+    const std::optional<QList<QList<base::Value>>> read = boardStudents(*conn, lines[size_t(r)]);
+    if (!read) return;
+    const QList<QList<base::Value>>& rows = *read;
 
     gui::Dialog dlg(QStringLiteral("BROW_CHIQUITO"));
     dlg.title(QStringLiteral("Alumnos inscriptos en el Curso, Materia y Condición"))

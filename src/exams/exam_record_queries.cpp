@@ -33,7 +33,7 @@ const QString kLevels = QStringLiteral("%1, %2").arg(text(QChar(u'M')), text(QCh
 
 }  // namespace
 
-std::vector<TeachingPost> assignmentPosts(sql::Connection& conn, const QString& teacher) {
+db::Rows<TeachingPost> assignmentPosts(sql::Connection& conn, const QString& teacher) {
     return readRows<TeachingPost>(
         conn,
         QStringLiteral("SELECT colegio, curso, materia FROM cargosnd WHERE codigo = %1 AND "
@@ -47,7 +47,7 @@ std::vector<TeachingPost> assignmentPosts(sql::Connection& conn, const QString& 
         });
 }
 
-std::vector<TeachingPost> activePosts(sql::Connection& conn, const QString& teacher) {
+db::Rows<TeachingPost> activePosts(sql::Connection& conn, const QString& teacher) {
     return readRows<TeachingPost>(
         conn,
         QStringLiteral("SELECT colegio, clave FROM cargos WHERE codigo = %1 AND (fechabaja IS "
@@ -62,8 +62,8 @@ std::vector<TeachingPost> activePosts(sql::Connection& conn, const QString& teac
         });
 }
 
-std::vector<SchoolRow> schoolRows(sql::Connection& conn, const std::vector<QString>& schools) {
-    if (schools.empty()) return {};
+db::Rows<SchoolRow> schoolRows(sql::Connection& conn, const std::vector<QString>& schools) {
+    if (schools.empty()) return std::vector<SchoolRow>{};
     return readRows<SchoolRow>(
         conn,
         QStringLiteral("SELECT codigo, colegio, med, ter, c_lectivo, cierre_examenes, "
@@ -83,8 +83,7 @@ std::vector<SchoolRow> schoolRows(sql::Connection& conn, const std::vector<QStri
         });
 }
 
-std::vector<ExamTurn> examTurns(sql::Connection& conn, const QString& school, QChar level,
-                                int year) {
+db::Rows<ExamTurn> examTurns(sql::Connection& conn, const QString& school, QChar level, int year) {
     return readRows<ExamTurn>(
         conn,
         QStringLiteral("SELECT colegio, nivel, nombre, orden, turno, c_lectivo, sql_rowid, "
@@ -97,8 +96,8 @@ std::vector<ExamTurn> examTurns(sql::Connection& conn, const QString& school, QC
         });
 }
 
-std::vector<RecordRow> recordRows(sql::Connection& conn, const QString& school, int year,
-                                  QChar level) {
+db::Rows<RecordRow> recordRows(sql::Connection& conn, const QString& school, int year,
+                               QChar level) {
     // The subject's and the plan's names are looked up one row each, so that a catalogue
     // holding a name twice cannot list a record twice.
     return readRows<RecordRow>(
@@ -133,18 +132,20 @@ std::vector<RecordRow> recordRows(sql::Connection& conn, const QString& school, 
         });
 }
 
-QString modalityName(sql::Connection& conn, const QString& school, const QString& modality) {
+std::optional<QString> modalityName(sql::Connection& conn, const QString& school,
+                                    const QString& modality) {
     const auto names = readRows<QString>(
         conn,
         QStringLiteral("SELECT nombre FROM modali WHERE colegio = %1 AND codigo = %2 ORDER BY "
                        "sql_rowid LIMIT 1")
             .arg(text(school), text(modality)),
         [](const sql::QueryResult& q) { return q.text(u"nombre"); });
-    return names.empty() ? QString() : names.front();
+    if (!names) return std::nullopt;
+    return names->empty() ? QString() : names->front();
 }
 
-std::vector<GradingLine> gradingLines(sql::Connection& conn, const QString& school, int period,
-                                      QChar level, int recordNumber) {
+db::Rows<GradingLine> gradingLines(sql::Connection& conn, const QString& school, int period,
+                                   QChar level, int recordNumber) {
     return readRows<GradingLine>(
         conn,
         QStringLiteral(
@@ -168,9 +169,9 @@ std::vector<GradingLine> gradingLines(sql::Connection& conn, const QString& scho
         });
 }
 
-std::vector<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
-                                   const RecordRow& record, const QStringList& students) {
-    if (students.isEmpty()) return {};
+db::Rows<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
+                                const RecordRow& record, const QStringList& students) {
+    if (students.isEmpty()) return std::vector<GradeRowKey>{};
     const QString table =
         recordLevel(record.course) == u'M' ? QStringLiteral("medio") : QStringLiteral("terciari");
     const QString course =

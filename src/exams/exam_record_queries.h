@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "exams/exam_records.h"
 
 #include <QStringList>
@@ -9,33 +10,35 @@ namespace sql {
 class Connection;
 }
 
-// The exam records' reads and writes. Every read runs one statement and gives its rows (none
-// when the statement was refused: the connection's error routine reported it).
+// The exam records' reads and writes. Every read runs one statement and gives its rows, or
+// nothing when the statement was refused (the connection's error routine reported it).
 namespace exams {
 
 // The teacher's assignments (cargosnd) of level M or T, by school, course and subject.
-std::vector<TeachingPost> assignmentPosts(sql::Connection& conn, const QString& teacher);
+[[nodiscard]] db::Rows<TeachingPost> assignmentPosts(sql::Connection& conn, const QString& teacher);
 // The teacher's active posts (cargos without an end date, key beginning with "L") of level M
 // or T, by school and course.
-std::vector<TeachingPost> activePosts(sql::Connection& conn, const QString& teacher);
+[[nodiscard]] db::Rows<TeachingPost> activePosts(sql::Connection& conn, const QString& teacher);
 // The parametros rows of the schools, by school name.
-std::vector<SchoolRow> schoolRows(sql::Connection& conn, const std::vector<QString>& schools);
+[[nodiscard]] db::Rows<SchoolRow> schoolRows(sql::Connection& conn,
+                                             const std::vector<QString>& schools);
 // The exam turns of a school's level for a school year, by order and turn.
-std::vector<ExamTurn> examTurns(sql::Connection& conn, const QString& school, QChar level,
-                                int year);
+[[nodiscard]] db::Rows<ExamTurn> examTurns(sql::Connection& conn, const QString& school,
+                                           QChar level, int year);
 // The records of a school's level in a school year, by record number, with the subject's and
 // the plan's names.
-std::vector<RecordRow> recordRows(sql::Connection& conn, const QString& school, int year,
-                                  QChar level);
+[[nodiscard]] db::Rows<RecordRow> recordRows(sql::Connection& conn, const QString& school, int year,
+                                             QChar level);
 // The name of a school's modality; blanks when there is none.
-QString modalityName(sql::Connection& conn, const QString& school, const QString& modality);
+[[nodiscard]] std::optional<QString> modalityName(sql::Connection& conn, const QString& school,
+                                                  const QString& modality);
 // The registrations of a record, in record order, with the students' names and mark texts.
-std::vector<GradingLine> gradingLines(sql::Connection& conn, const QString& school, int period,
-                                      QChar level, int recordNumber);
+[[nodiscard]] db::Rows<GradingLine> gradingLines(sql::Connection& conn, const QString& school,
+                                                 int period, QChar level, int recordNumber);
 // The grade rows (medio for level M, terciari otherwise) of the students in a subject, of the
 // record's plan, or of its course year when the record spans modalities.
-std::vector<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
-                                   const RecordRow& record, const QStringList& students);
+[[nodiscard]] db::Rows<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
+                                              const RecordRow& record, const QStringList& students);
 
 // Inside the save's transaction: reads the record's processed flag and locks the record's row
 // until the transaction ends. False when the statement was refused or the record is gone.

@@ -201,40 +201,47 @@ struct Records {
     }
 };
 
+enum class TurnsRead { Filled, Closed, Refused };
+
 // The exam turns of a school-level into `turns`, with `year` as the school year of the date
 // conditions (which also becomes the process's school year). A school-level that is not open
-// for grading leaves `turns` as they were and gives false. With `list`, the exam turns' names
-// go into it, the current one selected; `current` receives the current exam turn.
-bool LLENA_TURNEXA(sql::Connection& conn, const SchoolLevel& level, int year,
-                   std::vector<ExamTurn>& turns, int& current, gui::Combo* list) {
+// for grading leaves `turns` as they were (Closed). A refused read leaves no turn. With `list`,
+// the exam turns' names go into it, the current one selected; `current` receives the current
+// exam turn.
+TurnsRead LLENA_TURNEXA(sql::Connection& conn, const SchoolLevel& level, int year,
+                        std::vector<ExamTurn>& turns, int& current, gui::Combo* list) {
     app::C_LECTIVO = year;
     const QDate today = app::FECHASIS;
-    if (!isOpenForGrading(level, year, today)) return false;
-    turns = examTurns(conn, level.school, level.level, examTurnYear(level, year, today));
-    current = currentExamTurn(turns, today);
+    if (!isOpenForGrading(level, year, today)) return TurnsRead::Closed;
+    db::Rows<ExamTurn> read =
+        examTurns(conn, level.school, level.level, examTurnYear(level, year, today));
+    turns = read ? std::move(*read) : std::vector<ExamTurn>{};
+    current = read ? currentExamTurn(turns, today) : -1;
     if (list) {
         QStringList names;
         for (const ExamTurn& t : turns) names << base::trim(t.name);
         list->items(names);
         list->setValue(current + 1);
     }
-    return true;
+    return read ? TurnsRead::Filled : TurnsRead::Refused;
 }
 
 // The record lines of the current school-level, exam turn and filter; the browse shows them
-// again when given.
-void RECARGACTAS(sql::Connection& conn, Records& s, gui::Browse* browse) {
+// again when given. False when the read was refused: no line is shown.
+bool RECARGACTAS(sql::Connection& conn, Records& s, gui::Browse* browse) {
     const SchoolLevel* level = s.currentLevel();
     const ExamTurn* turn = s.currentTurn();
-    std::vector<RecordRow> rows;
+    db::Rows<RecordRow> rows = std::vector<RecordRow>{};
     if (level && turn)
         rows = recordRows(conn, level->school, recordsYear(*level, app::FECHASIS), level->level);
-    s.lines = recordLines(rows, level ? level->school : QString(), s.posts,
-                          turn ? periodNumber(*turn) : 0, RecordFilter(s.filter));
+    s.lines = rows ? recordLines(*rows, level ? level->school : QString(), s.posts,
+                                 turn ? periodNumber(*turn) : 0, RecordFilter(s.filter))
+                   : std::vector<RecordLine>{};
     if (browse) {
         browse->refresh();
         browse->select(0);
     }
+    return rows.has_value();
 }
 
 // The mark of one student; true when it was entered. A student without an exam date starts
@@ -294,9 +301,10 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
 
     QStringList students;
     for (const GradingLine& l : lines) students << l.student;
-    const std::vector<GradeRowKey> rows = gradeRows(conn, school, record.record, students);
+    const db::Rows<GradeRowKey> rows = gradeRows(conn, school, record.record, students);
+    if (!rows) return false;
     const int missing =
-        firstWithoutGradeRow(lines, rows, record.record.subject, record.record.condition);
+        firstWithoutGradeRow(lines, *rows, record.record.subject, record.record.condition);
     if (missing >= 0) {
         gui::msgAlert(missingGradeRowText(record.record.number, lines[size_t(missing)].name),
                       kAttention);
@@ -352,15 +360,18 @@ bool MODICALIEXA(sql::Connection& conn, const Records& s, RecordLine& record) {
     const ExamTurn* turn = s.currentTurn();
     if (record.empty() || !level || !turn) return false;
     const RecordRow& r = record.record;
-    std::vector<GradingLine> lines =
+    db::Rows<GradingLine> read =
         gradingLines(conn, level->school, periodNumber(*turn), recordLevel(r.course), r.number);
+    if (!read) return false;
+    std::vector<GradingLine> lines = std::move(*read);
     if (lines.empty()) {
         gui::msgAlert(kNoRegistrations, kAttention);
         return false;
     }
-    const QString modality = spansModalities(r.course)
-                                 ? QString(30, u'-')
-                                 : modalityName(conn, level->school, recordModality(r.course));
+    const std::optional<QString> modality =
+        spansModalities(r.course) ? QString(30, u'-')
+                                  : modalityName(conn, level->school, recordModality(r.course));
+    if (!modality) return false;
     QString book = base::trim(r.book);
     int folio = r.folio;
     QDate date = r.date.isValid() ? r.date : app::FECHASIS;
@@ -373,7 +384,7 @@ bool MODICALIEXA(sql::Connection& conn, const Records& s, RecordLine& record) {
         {kRecordNumber, base::strZero(r.number, 4)},
         {kCondition, base::trim(r.condition)},
         {kSubject, r.subjectName},
-        {kModality, modality},
+        {kModality, *modality},
         {kCourse, base::trim(record.courseText)},
     };
     for (const auto& [id, text] : heading)
@@ -431,12 +442,18 @@ void ACTAS_EXAMEN() {
     if (!conn) return;
     Records s;
     const QString teacher = app::OMAIN().mDOCU;
-    s.posts = mergeTeachingPosts(assignmentPosts(*conn, teacher), activePosts(*conn, teacher));
+    const db::Rows<TeachingPost> assignments = assignmentPosts(*conn, teacher);
+    if (!assignments) return;
+    const db::Rows<TeachingPost> active = activePosts(*conn, teacher);
+    if (!active) return;
+    s.posts = mergeTeachingPosts(*assignments, *active);
     if (s.posts.empty()) {
         gui::msgAlert(kNoPosts, kAttention);
         return;
     }
-    s.levels = schoolLevels(schoolRows(*conn, postSchools(s.posts)));
+    const db::Rows<SchoolRow> schools = schoolRows(*conn, postSchools(s.posts));
+    if (!schools) return;
+    s.levels = schoolLevels(*schools);
 
     // The first school-level open for grading with exam turns becomes the current one; every
     // one is tried with the first one's school year.
@@ -444,7 +461,9 @@ void ACTAS_EXAMEN() {
     for (size_t i = 0; i < s.levels.size(); ++i) {
         std::vector<ExamTurn> turns;
         int current = -1;
-        if (LLENA_TURNEXA(*conn, s.levels[i], year, turns, current, nullptr) && !turns.empty()) {
+        const TurnsRead read = LLENA_TURNEXA(*conn, s.levels[i], year, turns, current, nullptr);
+        if (read == TurnsRead::Refused) return;
+        if (read == TurnsRead::Filled && !turns.empty()) {
             s.level = int(i);
             s.turns = std::move(turns);
             s.turn = current;
@@ -453,7 +472,7 @@ void ACTAS_EXAMEN() {
     }
     if (!s.levels.empty()) app::C_LECTIVO = year;
     if (s.level < 0) s.level = 0;
-    RECARGACTAS(*conn, s, nullptr);
+    if (!RECARGACTAS(*conn, s, nullptr)) return;
 
     gui::Dialog dlg(QStringLiteral("ACTAS_EXAMEN"));
     dlg.title(QStringLiteral("Calificación de Actas de Examenes")).font(kDialogFont);
@@ -480,7 +499,9 @@ void ACTAS_EXAMEN() {
         s.level = levelList.value() - 1;
         const SchoolLevel& level = s.levels[size_t(s.level)];
         int current = -1;
-        if (LLENA_TURNEXA(*conn, level, level.year, s.turns, current, &turnList)) s.turn = current;
+        if (LLENA_TURNEXA(*conn, level, level.year, s.turns, current, &turnList) !=
+            TurnsRead::Closed)
+            s.turn = current;
         RECARGACTAS(*conn, s, &records);
     });
     // The exam turn is the one at the chosen position of the list.

@@ -67,23 +67,27 @@ std::optional<Checklist> readChecklist(sql::Connection& conn, const QString& sta
 
 }  // namespace
 
-std::optional<LearningContext> readSchoolYear(sql::Connection& conn, const QString& school) {
-    auto q = conn.Query(QStringLiteral("SELECT codigo, c_lectivo FROM parametros WHERE codigo=%1 "
-                                       "ORDER BY sql_rowid LIMIT 1")
-                            .arg(CLIPVALUE2SQL(school)));
-    if (!q->ok() || q->Eof()) return std::nullopt;
-    return LearningContext{q->text(u"codigo"), q->toInt(u"c_lectivo"), QString()};
+db::FirstRow<LearningContext> readSchoolYear(sql::Connection& conn, const QString& school) {
+    return db::firstOf(db::readRows<LearningContext>(
+        conn,
+        QStringLiteral("SELECT codigo, c_lectivo FROM parametros WHERE codigo=%1 "
+                       "ORDER BY sql_rowid LIMIT 1")
+            .arg(CLIPVALUE2SQL(school)),
+        [](const sql::QueryResult& q) {
+            return LearningContext{q.text(u"codigo"), q.toInt(u"c_lectivo"), QString()};
+        }));
 }
 
-QString readLevelName(sql::Connection& conn, const QString& school, QChar level) {
+std::optional<QString> readLevelName(sql::Connection& conn, const QString& school, QChar level) {
     auto q = conn.Query(QStringLiteral("SELECT nombre FROM niveles WHERE colegio=%1 AND codigo=%2 "
                                        "ORDER BY sql_rowid LIMIT 1")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level))));
-    return q->ok() && !q->Eof() ? q->text(u"nombre") : QString();
+    if (!q->ok()) return std::nullopt;
+    return !q->Eof() ? q->text(u"nombre") : QString();
 }
 
-std::vector<NamedCode> readCoursePlans(sql::Connection& conn, const QString& school,
-                                       const QString& courseKey) {
+db::Rows<NamedCode> readCoursePlans(sql::Connection& conn, const QString& school,
+                                    const QString& courseKey) {
     return db::readRows<NamedCode>(
         conn,
         QStringLiteral("SELECT DISTINCT p.codigo, p.plan FROM c_plan p JOIN cursos c ON "
@@ -95,25 +99,27 @@ std::vector<NamedCode> readCoursePlans(sql::Connection& conn, const QString& sch
         });
 }
 
-SubjectList readSubjectList(sql::Connection& conn, const QString& school, const QString& plan,
-                            const QString& subjectKey) {
+std::optional<SubjectList> readSubjectList(sql::Connection& conn, const QString& school,
+                                           const QString& plan, const QString& subjectKey) {
     QStringList codes[2];
     const QString tables[2] = {QStringLiteral("m_plan"), QStringLiteral("a_plan")};
     for (int i = 0; i < 2; ++i) {
-        for (const QString& code : db::readRows<QString>(
-                 conn,
-                 QStringLiteral("SELECT materia FROM %1 WHERE colegio=%2 AND codigo=%3 "
-                                "ORDER BY posicion, sql_rowid")
-                     .arg(tables[i], CLIPVALUE2SQL(school), CLIPVALUE2SQL(plan)),
-                 [](const sql::QueryResult& q) { return q.text(u"materia"); }))
-            codes[i] << code;
+        const db::Rows<QString> read = db::readRows<QString>(
+            conn,
+            QStringLiteral("SELECT materia FROM %1 WHERE colegio=%2 AND codigo=%3 "
+                           "ORDER BY posicion, sql_rowid")
+                .arg(tables[i], CLIPVALUE2SQL(school), CLIPVALUE2SQL(plan)),
+            [](const sql::QueryResult& q) { return q.text(u"materia"); });
+        if (!read) return std::nullopt;
+        for (const QString& code : *read) codes[i] << code;
     }
     QHash<QString, QString> names;
     const QChar letter = namingLetter(subjectKey, plan);
     auto q = conn.Query(QStringLiteral("SELECT codigo, nombre FROM materias WHERE colegio=%1 AND "
                                        "decual=%2 ORDER BY sql_rowid")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(letter))));
-    for (q->GoTop(); q->ok() && !q->Eof(); q->Skip())
+    if (!q->ok()) return std::nullopt;
+    for (q->GoTop(); !q->Eof(); q->Skip())
         if (!names.contains(q->text(u"codigo")))
             names.insert(q->text(u"codigo"), q->text(u"nombre"));
     return subjectList(codes[0], codes[1], names, subjectKey);
@@ -209,9 +215,10 @@ std::optional<Checklist> readTemplateChecklist(sql::Connection& conn, const Lear
                  CLIPVALUE2SQL(key.subject), QString::number(key.stage)));
 }
 
-ChecklistHeader readChecklistHeader(sql::Connection& conn, const LearningContext& ctx,
-                                    const QString& student, const QString& plan,
-                                    const QString& subjectKey) {
+std::optional<ChecklistHeader> readChecklistHeader(sql::Connection& conn,
+                                                   const LearningContext& ctx,
+                                                   const QString& student, const QString& plan,
+                                                   const QString& subjectKey) {
     ChecklistHeader h;
     const QString school = CLIPVALUE2SQL(ctx.school);
     auto s = conn.Query(
@@ -223,7 +230,8 @@ ChecklistHeader readChecklistHeader(sql::Connection& conn, const LearningContext
                        "WHERE a.colegio=%1 AND a.codigo=%2 "
                        "ORDER BY a.sql_rowid, n.sql_rowid, c.sql_rowid, p.sql_rowid LIMIT 1")
             .arg(school, CLIPVALUE2SQL(student)));
-    if (s->ok() && !s->Eof()) {
+    if (!s->ok()) return std::nullopt;
+    if (!s->Eof()) {
         h.studentName = s->text(u"nombre");
         h.levelName = s->text(u"nivel");
         h.planName = s->text(u"plan");
@@ -238,7 +246,8 @@ ChecklistHeader readChecklistHeader(sql::Connection& conn, const LearningContext
                        "ORDER BY r.t, r.sql_rowid, m.sql_rowid LIMIT 1")
             .arg(school, CLIPVALUE2SQL(plan), CLIPVALUE2SQL(subjectKey.mid(1, 3)),
                  CLIPVALUE2SQL(subjectKey.left(1))));
-    if (m->ok() && !m->Eof()) h.subjectName = m->text(u"nombre");
+    if (!m->ok()) return std::nullopt;
+    if (!m->Eof()) h.subjectName = m->text(u"nombre");
     return h;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "learning/contents.h"
 
 #include <QString>
@@ -30,22 +31,24 @@ enum class SaveResult {
 };
 
 // ---- the template
-// The first parametros row of a school: its code and school year; std::nullopt when the school
-// has none (or the statement was refused).
-std::optional<LearningContext> readSchoolYear(sql::Connection& conn, const QString& school);
+// The first parametros row of a school: its code and school year.
+[[nodiscard]] db::FirstRow<LearningContext> readSchoolYear(sql::Connection& conn,
+                                                           const QString& school);
 struct NamedCode {
     QString code;
     QString name;
 };
-// niveles.nombre of the school and level; empty when none.
-QString readLevelName(sql::Connection& conn, const QString& school, QChar level);
+// niveles.nombre of the school and level; empty when none, nothing when refused.
+[[nodiscard]] std::optional<QString> readLevelName(sql::Connection& conn, const QString& school,
+                                                   QChar level);
 // The current plans (c_plan with actual = 1) of the course's current cursos row, by codigo.
-std::vector<NamedCode> readCoursePlans(sql::Connection& conn, const QString& school,
-                                       const QString& courseKey);
+[[nodiscard]] db::Rows<NamedCode> readCoursePlans(sql::Connection& conn, const QString& school,
+                                                  const QString& courseKey);
 // The subject list of a plan (see subjectList): m_plan and a_plan codes by posicion, names under
-// the naming letter.
-SubjectList readSubjectList(sql::Connection& conn, const QString& school, const QString& plan,
-                            const QString& subjectKey);
+// the naming letter; nothing when a read was refused.
+[[nodiscard]] std::optional<SubjectList> readSubjectList(sql::Connection& conn,
+                                                         const QString& school, const QString& plan,
+                                                         const QString& subjectKey);
 // The pairs of a plan, subject and stage by posicion (no placeholder); std::nullopt when refused.
 std::optional<PairList> readPairs(sql::Connection& conn, const LearningContext& ctx,
                                   const QString& plan, const SubjectEntry& subject, int stage);
@@ -78,9 +81,12 @@ struct ChecklistHeader {
     QString studentName;
     QString subjectName;
 };
-ChecklistHeader readChecklistHeader(sql::Connection& conn, const LearningContext& ctx,
-                                    const QString& student, const QString& plan,
-                                    const QString& subjectKey);
+// Nothing when a read was refused.
+[[nodiscard]] std::optional<ChecklistHeader> readChecklistHeader(sql::Connection& conn,
+                                                                 const LearningContext& ctx,
+                                                                 const QString& student,
+                                                                 const QString& plan,
+                                                                 const QString& subjectKey);
 // Saves the checklist. The saves of one student's checklists take turns on the student's row,
 // so a second save waits for the first. With `replace`, the stored rows of the key are deleted
 // and every row is inserted; without it, rows not stored yet are inserted and the others'

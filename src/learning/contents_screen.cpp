@@ -139,9 +139,12 @@ struct ContentsScreen {
         return subject >= 1 && subject <= int(subjects.size()) ? subjects[size_t(subject - 1)]
                                                                : SubjectEntry{};
     }
-    void load(sql::Connection& conn) {
-        pairs = withPlaceholder(
-            readPairs(conn, ctx, currentPlan().code, currentSubject(), stage).value_or(PairList{}));
+    // False when the read was refused: the screen then holds no pair.
+    [[nodiscard]] bool load(sql::Connection& conn) {
+        std::optional<PairList> read =
+            readPairs(conn, ctx, currentPlan().code, currentSubject(), stage);
+        pairs = read ? withPlaceholder(std::move(*read)) : PairList{};
+        return read.has_value();
     }
 };
 
@@ -205,31 +208,39 @@ void CARGA_LISTADO_APRENDIZAJES(const ContentsRequest& row) {
     sql::Connection* conn = db::server();
     if (!conn) return;
     ContentsScreen s;
-    const auto school = readSchoolYear(*conn, row.school);
-    if (!school) {
+    const db::FirstRow<LearningContext> school = readSchoolYear(*conn, row.school);
+    if (school.refused) return;
+    if (!school.row) {
         gui::msgAlert(kNoSchool, kAttention);
         return;
     }
-    s.ctx = *school;
+    s.ctx = *school.row;
     s.ctx.teacher = app::OMAIN().mDOCU;
     app::CODI_COLEGIO = s.ctx.school;
     app::C_LECTIVO = s.ctx.year;
 
-    const QString levelName = readLevelName(*conn, s.ctx.school, row.level);
-    s.plans = readCoursePlans(*conn, s.ctx.school, row.courseKey);
-    if (!s.plans.empty())
-        s.subjects = readSubjectList(*conn, s.ctx.school, s.plans.front().code, row.subjectKey);
+    const std::optional<QString> levelName = readLevelName(*conn, s.ctx.school, row.level);
+    if (!levelName) return;
+    db::Rows<NamedCode> plans = readCoursePlans(*conn, s.ctx.school, row.courseKey);
+    if (!plans) return;
+    s.plans = std::move(*plans);
+    if (!s.plans.empty()) {
+        std::optional<SubjectList> subjects =
+            readSubjectList(*conn, s.ctx.school, s.plans.front().code, row.subjectKey);
+        if (!subjects) return;
+        s.subjects = std::move(*subjects);
+    }
     if (s.subjects.empty()) {
         gui::msgAlert(kNoPlan, kAttention);
         return;
     }
-    s.load(*conn);
+    if (!s.load(*conn)) return;
 
     gui::Dialog dlg(QStringLiteral("CARGA_APRENDIZAJES"));
     dlg.title(QStringLiteral("Carga de Aprendizajes por Espacio Curricular"))
         .font(gui::palette::dialogFont(11));
     int levelIndex = 1;
-    dlg.combo(kLevelCombo).items({levelName}).bind(levelIndex).disable();
+    dlg.combo(kLevelCombo).items({*levelName}).bind(levelIndex).disable();
     QStringList planNames, subjectNames;
     for (const NamedCode& p : s.plans) planNames << p.name;
     for (const SubjectEntry& e : s.subjects) subjectNames << e.name;
@@ -254,8 +265,12 @@ void CARGA_LISTADO_APRENDIZAJES(const ContentsRequest& row) {
     brw.rowHeight(40).selectionColors(kNavy, gui::palette::kSelection);
 
     // CAMBIATODO: the pairs of the new selection.
+    // A refused read closes the screen: it would show pairs it does not hold.
     auto CAMBIATODO = [&] {
-        s.load(*conn);
+        if (!s.load(*conn)) {
+            dlg.end();
+            return;
+        }
         brw.refresh();
         brw.select(0);
         brw.focus();
@@ -305,22 +320,28 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
                            stageOn(app::FECHASIS, row.firstClosing)};
     auto stored = readStoredChecklist(*conn, ctx, key);
     if (!stored) return;
-    auto fromTemplate = [&] {
-        Checklist list =
-            withPlaceholder(readTemplateChecklist(*conn, ctx, key).value_or(Checklist{}));
+    // Nothing when the template's read was refused.
+    auto fromTemplate = [&]() -> std::optional<Checklist> {
+        std::optional<Checklist> read = readTemplateChecklist(*conn, ctx, key);
+        if (!read) return std::nullopt;
+        Checklist list = withPlaceholder(std::move(*read));
         PONE_TRU_FAL(list);
         return list;
     };
     // The student's stored checklist, or the template while none is stored.
-    auto storedOrTemplate = [&](Checklist rows) {
+    auto storedOrTemplate = [&](Checklist rows) -> std::optional<Checklist> {
         if (rows.empty()) return fromTemplate();
         PONE_TRU_FAL(rows);
         return rows;
     };
-    Checklist list = storedOrTemplate(std::move(*stored));
+    std::optional<Checklist> opening = storedOrTemplate(std::move(*stored));
+    if (!opening) return;
+    Checklist list = std::move(*opening);
     bool replace = false;
-    const ChecklistHeader header =
+    const std::optional<ChecklistHeader> read =
         readChecklistHeader(*conn, ctx, key.student, key.plan, subjectKey);
+    if (!read) return;
+    const ChecklistHeader header = *read;
 
     gui::Dialog dlg(QStringLiteral("CARGA_APRENDIZAJES_POR_ALUMNO"));
     dlg.title(QStringLiteral("Carga de Contenidos y Aprendizajes por Alumno"))
@@ -374,8 +395,10 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
                                           "que se utilizan como Plantilla?"),
                            kAttention))
             return;
+        std::optional<Checklist> templ = fromTemplate();
+        if (!templ) return;
         replace = true;
-        list = fromTemplate();
+        list = std::move(*templ);
         save.show(!onlyPlaceholder(list));
         brw.refresh();
         brw.select(0);
@@ -407,13 +430,18 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
         }
         // Another teacher stored this checklist meanwhile: the list shows what is stored now.
         if (result != SaveResult::Changed) return;
-        if (auto now = readStoredChecklist(*conn, ctx, key)) {
-            list = storedOrTemplate(std::move(*now));
-            replace = false;
-            save.show(!onlyPlaceholder(list));
-            brw.refresh();
-            brw.select(0);
+        // A refused read closes the screen rather than keep a list that is no longer stored.
+        std::optional<Checklist> now = readStoredChecklist(*conn, ctx, key);
+        if (now) now = storedOrTemplate(std::move(*now));
+        if (!now) {
+            dlg.end();
+            return;
         }
+        list = std::move(*now);
+        replace = false;
+        save.show(!onlyPlaceholder(list));
+        brw.refresh();
+        brw.select(0);
     });
     dlg.button(kChecklistExit).onClick([&dlg] {
         if (!app::CLICK()) return;

@@ -36,12 +36,10 @@ QChar courseLevel(const QString& courseKey) {
 
 }  // namespace
 
-QByteArray storedFileBytes(sql::Connection& conn, const QString& name) {
-    return app::storedFile(conn, name).value_or(QByteArray());
-}
-
-QImage storedPicture(sql::Connection& conn, const QString& name) {
-    const QByteArray bytes = storedFileBytes(conn, name);
+std::optional<QImage> storedPicture(sql::Connection& conn, const QString& name) {
+    const app::StoredFile file = app::storedFile(conn, name);
+    if (file.refused) return std::nullopt;
+    const QByteArray bytes = file.bytes.value_or(QByteArray());
     return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
 }
 
@@ -160,18 +158,26 @@ std::optional<PrintedReport> readPrintedReport(sql::Connection& conn, const QStr
         auto c = conn.Query(
             u"SELECT inspeccion FROM carreras WHERE colegio = %1 ORDER BY "
             u"sql_rowid LIMIT 1"_s.arg(sch));
-        if (c->ok() && !c->Eof())
-            rep.technical = c->text(u"inspeccion").toUpper().contains(u"TÉCNICA"_s);
+        if (!c->ok()) return std::nullopt;
+        if (!c->Eof()) rep.technical = c->text(u"inspeccion").toUpper().contains(u"TÉCNICA"_s);
     }
     if (school == u"0085") {
         auto m = conn.Query(
             u"SELECT nombre FROM modali WHERE colegio = %1 AND codigo = %2 ORDER "
             u"BY sql_rowid LIMIT 1"_s.arg(sch, CLIPVALUE2SQL(base::substr(s.courseKey, 6, 4))));
-        rep.modality = m->ok() && !m->Eof() ? m->text(u"nombre") : u""_s;
+        if (!m->ok()) return std::nullopt;
+        rep.modality = !m->Eof() ? m->text(u"nombre") : u""_s;
     }
-    if (level == u'P' && !rep.privateSchool) rep.logo = storedPicture(conn, u"LOGOCBA.JPG"_s);
-    if (const QString pic = levelPictureName(school, level); !pic.isEmpty())
-        rep.levelPicture = storedPicture(conn, pic);
+    if (level == u'P' && !rep.privateSchool) {
+        std::optional<QImage> logo = storedPicture(conn, u"LOGOCBA.JPG"_s);
+        if (!logo) return std::nullopt;
+        rep.logo = *logo;
+    }
+    if (const QString pic = levelPictureName(school, level); !pic.isEmpty()) {
+        std::optional<QImage> picture = storedPicture(conn, pic);
+        if (!picture) return std::nullopt;
+        rep.levelPicture = *picture;
+    }
     return rep;
 }
 

@@ -12,10 +12,9 @@ class Connection;
 // The reads of the printed pedagogical report, and the printout itself.
 namespace learning {
 
-// A file kept in the archivos table, read into memory; empty when there is none.
-QByteArray storedFileBytes(sql::Connection& conn, const QString& name);
-// A picture of archivos decoded in memory; a null image when missing or not decodable.
-QImage storedPicture(sql::Connection& conn, const QString& name);
+// A picture of archivos decoded in memory; a null image when missing or not decodable, nothing
+// when the server refused the read.
+[[nodiscard]] std::optional<QImage> storedPicture(sql::Connection& conn, const QString& name);
 // The name of a school's level picture ("0150_M.BMP"); empty unless the school is a 4-digit
 // code and the level a letter.
 QString levelPictureName(const QString& school, QChar level);

@@ -176,11 +176,11 @@ std::optional<PostRows> postRows(sql::Connection& conn, const QString& teacher, 
     const int planningAt = batch.add(planningStatement(teacher, year));
     const int positionsAt = batch.add(positionsStatement(teacher));
     if (!conn.Run(batch)) return std::nullopt;
-    PostRows out;
-    out.assignments = rowsOf<AssignmentRow>(*batch.take(assignmentsAt), assignmentRowOf);
-    out.planning = rowsOf<PlanningRow>(*batch.take(planningAt), planningRowOf);
-    out.positions = rowsOf<AssignmentRow>(*batch.take(positionsAt), positionRowOf);
-    return out;
+    auto assignments = rowsOf<AssignmentRow>(*batch.take(assignmentsAt), assignmentRowOf);
+    auto planning = rowsOf<PlanningRow>(*batch.take(planningAt), planningRowOf);
+    auto positions = rowsOf<AssignmentRow>(*batch.take(positionsAt), positionRowOf);
+    if (!assignments || !planning || !positions) return std::nullopt;
+    return PostRows{std::move(*assignments), std::move(*planning), std::move(*positions)};
 }
 
 std::optional<LevelSelection> levelSelection(sql::Connection& conn, const QString& teacher,
@@ -205,28 +205,32 @@ std::optional<LevelSelection> levelSelection(sql::Connection& conn, const QStrin
     const int studentsAt = byStudent ? batch.add(studentsStatement(teacher, level)) : -1;
     if (!conn.Run(batch)) return std::nullopt;
     LevelSelection out;
-    if (noticesAt >= 0)
-        out.noticeLevels = rowsOf<SelectorLevelRow>(*batch.take(noticesAt), levelOf);
-    if (levelsAt >= 0) out.levels = rowsOf<SelectorLevelRow>(*batch.take(levelsAt), levelOf);
-    if (byStudent) {
-        out.courses.assignments = rowsOf<TeacherCourse>(*batch.take(assignmentsAt), courseOf);
-        out.courses.positions = rowsOf<TeacherCourse>(*batch.take(positionsAt), courseOf);
-        out.students = rowsOf<SelectorStudentRow>(*batch.take(studentsAt), studentOf);
-    }
+    // Every result of the batch was read (Run said so); a missing one still stops the selection.
+    const auto into = [&batch](int at, auto& rows, auto read) {
+        if (at < 0) return true;
+        auto got = rowsOf<typename std::decay_t<decltype(rows)>::value_type>(*batch.take(at), read);
+        if (!got) return false;
+        rows = std::move(*got);
+        return true;
+    };
+    if (!into(noticesAt, out.noticeLevels, levelOf) || !into(levelsAt, out.levels, levelOf) ||
+        !into(assignmentsAt, out.courses.assignments, courseOf) ||
+        !into(positionsAt, out.courses.positions, courseOf) ||
+        !into(studentsAt, out.students, studentOf))
+        return std::nullopt;
     return out;
 }
 
-std::vector<SelectorLevelRow> levelRows(sql::Connection& conn,
-                                        const std::vector<SchoolLevel>& pairs) {
-    if (pairs.empty()) return {};
+db::Rows<SelectorLevelRow> levelRows(sql::Connection& conn, const std::vector<SchoolLevel>& pairs) {
+    if (pairs.empty()) return std::vector<SelectorLevelRow>{};
     return readRows<SelectorLevelRow>(conn, levelRowsStatement(pairs), levelOf);
 }
 
-std::vector<SelectorLevelRow> levelRowsOf(sql::Connection& conn, QChar level) {
+db::Rows<SelectorLevelRow> levelRowsOf(sql::Connection& conn, QChar level) {
     return readRows<SelectorLevelRow>(conn, levelRowsOfStatement(level), levelOf);
 }
 
-std::vector<ClosingDatesLine> closingDates(sql::Connection& conn, QChar level) {
+db::Rows<ClosingDatesLine> closingDates(sql::Connection& conn, QChar level) {
     return readRows<ClosingDatesLine>(
         conn,
         QStringLiteral("SELECT nomabrevia, cierre_fin_1, cierre_fin_2, cierre_fin_3, "

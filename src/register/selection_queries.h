@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "register/selection.h"
 
 #include <optional>
@@ -47,12 +48,12 @@ std::optional<LevelSelection> levelSelection(sql::Connection& conn, const QStrin
                                              QChar level, bool byStudent,
                                              const std::vector<SchoolLevel>& noticePairs = {});
 
-// The niveles rows of the given schools and levels (none when refused).
-std::vector<SelectorLevelRow> levelRows(sql::Connection& conn,
-                                        const std::vector<SchoolLevel>& pairs);
-// The niveles rows of a level at every school, by school (none when refused).
-std::vector<SelectorLevelRow> levelRowsOf(sql::Connection& conn, QChar level);
-// The closing dates of a level at every school, by short name (none when refused).
-std::vector<ClosingDatesLine> closingDates(sql::Connection& conn, QChar level);
+// The niveles rows of the given schools and levels.
+[[nodiscard]] db::Rows<SelectorLevelRow> levelRows(sql::Connection& conn,
+                                                   const std::vector<SchoolLevel>& pairs);
+// The niveles rows of a level at every school, by school.
+[[nodiscard]] db::Rows<SelectorLevelRow> levelRowsOf(sql::Connection& conn, QChar level);
+// The closing dates of a level at every school, by short name.
+[[nodiscard]] db::Rows<ClosingDatesLine> closingDates(sql::Connection& conn, QChar level);
 
 }  // namespace reg

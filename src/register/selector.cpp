@@ -138,7 +138,9 @@ void CARNIVCUE(sql::Connection& conn, Selector& s, CallKind kind) {
 void MUESTRAFECHAS(QChar level, const QString& levelName) {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    std::vector<ClosingDatesLine> rows = closingDates(*conn, level);
+    db::Rows<ClosingDatesLine> read = closingDates(*conn, level);
+    if (!read) return;
+    std::vector<ClosingDatesLine> rows = std::move(*read);
     gui::Dialog dlg(QStringLiteral("VISUFECHAS"));
     dlg.title(levelName).rightClickHelp(kHelpTopic);
     gui::Browse& list = dlg.browse(100);

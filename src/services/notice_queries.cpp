@@ -46,9 +46,9 @@ std::vector<NoticeRow> noticeRows(sql::QueryResult& q) {
     return rows;
 }
 
-std::vector<NoticeRow> teacherNotices(sql::Connection& conn, const QString& document,
-                                      NoticeSet set) {
+db::Rows<NoticeRow> teacherNotices(sql::Connection& conn, const QString& document, NoticeSet set) {
     auto q = conn.Query(noticesSelect(document, set));
+    if (!q->ok()) return std::nullopt;
     return noticeRows(*q);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "services/notices.h"
 
 #include <QString>
@@ -20,10 +21,10 @@ enum class NoticeSet {
 };
 
 // The notices of `document` (trailing blanks ignored) that concern at least one level, with all
-// six cells; the school's name without trailing blanks. Empty when the query is refused (the
+// six cells; the school's name without trailing blanks. Nothing when the query is refused (the
 // connection's error routine has reported it).
-std::vector<NoticeRow> teacherNotices(sql::Connection& conn, const QString& document,
-                                      NoticeSet set);
+[[nodiscard]] db::Rows<NoticeRow> teacherNotices(sql::Connection& conn, const QString& document,
+                                                 NoticeSet set);
 // The same as a SELECT of its own, for a statement that reads the notices along with other
 // columns (a derived table); its columns are the ones noticeRows reads.
 QString noticesSelect(const QString& document, NoticeSet set);

@@ -116,7 +116,9 @@ NoticeWrite appendReply(sql::Connection& conn, long long rowId, const QString& r
 void reloadAfterGone(std::vector<NoticeRow>& rows, NoticeMode mode) {
     sql::Connection* conn = db::server();
     if (mode == NoticeMode::List && conn) {
-        rows = teacherNotices(*conn, teacherDocument(), NoticeSet::All);
+        // A refused read leaves the list empty: nothing to act on.
+        db::Rows<NoticeRow> read = teacherNotices(*conn, teacherDocument(), NoticeSet::All);
+        rows = read ? std::move(*read) : std::vector<NoticeRow>{};
         return;
     }
     std::erase_if(rows, [](const NoticeRow& r) { return r.gone; });
@@ -140,7 +142,10 @@ QString levelsText(bool ini, bool pri, bool med, bool ter) {
 void CARGANOVEDADES() {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    std::vector<NoticeRow> rows = teacherNotices(*conn, teacherDocument(), NoticeSet::All);
+    // A refused read has been reported; it is not "no posts".
+    db::Rows<NoticeRow> read = teacherNotices(*conn, teacherDocument(), NoticeSet::All);
+    if (!read) return;
+    std::vector<NoticeRow> rows = std::move(*read);
     if (rows.empty()) {
         gui::msgAlert(QStringLiteral("Los Datos ingresados, no tienen cargos definidos o cargos "
                                      "activos - Verifique...") +

@@ -6,7 +6,7 @@
 
 namespace services {
 
-std::vector<SalarySchool> receiptSchools(sql::Connection& conn, const QString& document) {
+db::Rows<SalarySchool> receiptSchools(sql::Connection& conn, const QString& document) {
     return db::readRows<SalarySchool>(
         conn,
         QStringLiteral("SELECT e.colegio, MAX(p.colegio) AS nombre FROM e_sueldo e "
@@ -18,7 +18,7 @@ std::vector<SalarySchool> receiptSchools(sql::Connection& conn, const QString& d
         });
 }
 
-SalaryTables salaryTables(sql::Connection& conn, const QString& school) {
+std::optional<SalaryTables> salaryTables(sql::Connection& conn, const QString& school) {
     // One statement for the three tables: each row says which table it belongs to.
     SalaryTables t;
     auto q = conn.Query(
@@ -30,7 +30,7 @@ SalaryTables salaryTables(sql::Connection& conn, const QString& school) {
             "UNION ALL SELECT 3, nombre, codigo, '', '', '', '' FROM condicio "
             "ORDER BY tabla, decual, codigo")
             .arg(db::CLIPVALUE2SQL(school)));
-    if (!q || !q->ok()) return t;
+    if (!q->ok()) return std::nullopt;
     for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip()) {
         switch (q->number(u"tabla").toInt()) {
             case 1:
@@ -48,8 +48,8 @@ SalaryTables salaryTables(sql::Connection& conn, const QString& school) {
     return t;
 }
 
-std::vector<Receipt> teacherReceipts(sql::Connection& conn, const QString& school,
-                                     const QString& document) {
+db::Rows<Receipt> teacherReceipts(sql::Connection& conn, const QString& school,
+                                  const QString& document) {
     return db::readRows<Receipt>(
         conn,
         QStringLiteral("SELECT numero, mes, ano, clave, neto, fec_liq, horas, denoca "
@@ -70,7 +70,7 @@ std::vector<Receipt> teacherReceipts(sql::Connection& conn, const QString& schoo
         });
 }
 
-std::vector<ReceiptLine> receiptLines(sql::Connection& conn, const QString& school, qint64 number) {
+db::Rows<ReceiptLine> receiptLines(sql::Connection& conn, const QString& school, qint64 number) {
     return db::readRows<ReceiptLine>(
         conn,
         QStringLiteral("SELECT c.codsuel, s.nombre, c.imp1, c.imp2, c.imp3 FROM c_sueldo c "
@@ -84,7 +84,7 @@ std::vector<ReceiptLine> receiptLines(sql::Connection& conn, const QString& scho
         });
 }
 
-std::optional<ReceiptSchool> receiptSchool(sql::Connection& conn, const QString& school) {
+db::FirstRow<ReceiptSchool> receiptSchool(sql::Connection& conn, const QString& school) {
     const auto rows = db::readRows<ReceiptSchool>(
         conn,
         QStringLiteral("SELECT colegio, direccion, cuit, firma, detalle_firma FROM parametros "
@@ -94,11 +94,10 @@ std::optional<ReceiptSchool> receiptSchool(sql::Connection& conn, const QString&
             return ReceiptSchool{q.text(u"colegio"), q.text(u"direccion"), q.text(u"cuit"),
                                  q.blob(u"firma"), q.text(u"detalle_firma")};
         });
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
+    return db::firstOf(rows);
 }
 
-std::optional<ReceiptTeacher> receiptTeacher(sql::Connection& conn, const QString& document) {
+db::FirstRow<ReceiptTeacher> receiptTeacher(sql::Connection& conn, const QString& document) {
     const auto rows = db::readRows<ReceiptTeacher>(
         conn,
         QStringLiteral("SELECT nombre, cuil, antiguedad FROM personal WHERE codigo = %1 LIMIT 1")
@@ -106,8 +105,7 @@ std::optional<ReceiptTeacher> receiptTeacher(sql::Connection& conn, const QStrin
         [](const sql::QueryResult& q) {
             return ReceiptTeacher{q.text(u"nombre"), q.text(u"cuil"), q.date(u"antiguedad")};
         });
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
+    return db::firstOf(rows);
 }
 
 }  // namespace services

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "services/salary.h"
 
 namespace sql {
@@ -7,20 +8,24 @@ class Connection;
 }
 
 // The SQL of the salary receipts: read only (the receipts are written outside this program).
-// A refused statement gives no rows (the connection's error routine has reported it).
+// A refused statement gives nothing (the connection's error routine has reported it).
 namespace services {
 
 // The schools of the teacher's receipts, with their names, by school code.
-std::vector<SalarySchool> receiptSchools(sql::Connection& conn, const QString& document);
+[[nodiscard]] db::Rows<SalarySchool> receiptSchools(sql::Connection& conn, const QString& document);
 // The school's levels, subjects and the revista situations.
-SalaryTables salaryTables(sql::Connection& conn, const QString& school);
+[[nodiscard]] std::optional<SalaryTables> salaryTables(sql::Connection& conn,
+                                                       const QString& school);
 // The teacher's receipts of the school, by number.
-std::vector<Receipt> teacherReceipts(sql::Connection& conn, const QString& school,
-                                     const QString& document);
+[[nodiscard]] db::Rows<Receipt> teacherReceipts(sql::Connection& conn, const QString& school,
+                                                const QString& document);
 // The lines of a receipt: by concept kind, remunerative concepts first, then position.
-std::vector<ReceiptLine> receiptLines(sql::Connection& conn, const QString& school, qint64 number);
+[[nodiscard]] db::Rows<ReceiptLine> receiptLines(sql::Connection& conn, const QString& school,
+                                                 qint64 number);
 // The school's row and the teacher's row of the printed receipt.
-std::optional<ReceiptSchool> receiptSchool(sql::Connection& conn, const QString& school);
-std::optional<ReceiptTeacher> receiptTeacher(sql::Connection& conn, const QString& document);
+[[nodiscard]] db::FirstRow<ReceiptSchool> receiptSchool(sql::Connection& conn,
+                                                        const QString& school);
+[[nodiscard]] db::FirstRow<ReceiptTeacher> receiptTeacher(sql::Connection& conn,
+                                                          const QString& document);
 
 }  // namespace services

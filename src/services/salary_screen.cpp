@@ -40,32 +40,44 @@ QString dottedDocument(const QString& document) {
     return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3);
 }
 
-void RECARGARECIBO(sql::Connection& conn, SchoolReceipts& held, const QString& school,
+// False when a read was refused: the screen then holds no receipt to print.
+bool RECARGARECIBO(sql::Connection& conn, SchoolReceipts& held, const QString& school,
                    const QString& document, gui::Browse& brw) {
+    bool read = false;
     {
         gui::WaitCursor wait;
-        held.tables = salaryTables(conn, school);
-        held.receipts = teacherReceipts(conn, school, document);
-        held.rows = receiptListRows(held.receipts, held.tables);
+        held = {};
+        std::optional<SalaryTables> tables = salaryTables(conn, school);
+        db::Rows<Receipt> receipts =
+            tables ? teacherReceipts(conn, school, document) : std::nullopt;
+        if (receipts) {
+            held.tables = std::move(*tables);
+            held.receipts = std::move(*receipts);
+            held.rows = receiptListRows(held.receipts, held.tables);
+            read = true;
+        }
     }
     brw.refresh();
     brw.select(int(held.rows.size()) - 1);
     brw.focus();
+    return read;
 }
 
 // The school's logo, read into memory; a missing one is reported as a failed fetch and the
-// receipt prints without it.
-QByteArray logo(sql::Connection& conn, const QString& school, const SalaryLevel* level) {
+// receipt prints without it. Nothing when the read was refused.
+std::optional<QByteArray> logo(sql::Connection& conn, const QString& school,
+                               const SalaryLevel* level) {
     const QString name = logoName(school, level);
-    if (name.isEmpty()) return {};
-    std::optional<QByteArray> bytes = app::storedFile(conn, name);
-    if (!bytes) {
+    if (name.isEmpty()) return QByteArray();
+    const app::StoredFile file = app::storedFile(conn, name);
+    if (file.refused) return std::nullopt;
+    if (!file.bytes) {
         gui::msgAlert(QStringLiteral("No pudo descargarse el Archivo '") + name +
                           QStringLiteral("', el Sistema se detendrá..."),
                       kAtencion);
-        return {};
+        return QByteArray();
     }
-    return *bytes;
+    return *file.bytes;
 }
 
 void IMP_SUELDOS(sql::Connection& conn, const QString& school, const QString& document,
@@ -76,12 +88,18 @@ void IMP_SUELDOS(sql::Connection& conn, const QString& school, const QString& do
         return;
     const Receipt& receipt = held.receipts[size_t(position - 1)];
     gui::WaitCursor wait;
-    std::vector<ReceiptLine> lines = receiptLines(conn, school, receipt.number);
-    const ReceiptSchool schoolRow = receiptSchool(conn, school).value_or(ReceiptSchool{});
-    const ReceiptTeacher teacher = receiptTeacher(conn, document).value_or(ReceiptTeacher{});
+    db::Rows<ReceiptLine> lines = receiptLines(conn, school, receipt.number);
+    if (!lines) return;
+    const db::FirstRow<ReceiptSchool> schoolRow = receiptSchool(conn, school);
+    if (schoolRow.refused) return;
+    const db::FirstRow<ReceiptTeacher> teacher = receiptTeacher(conn, document);
+    if (teacher.refused) return;
+    std::optional<QByteArray> logoBytes = logo(conn, school, headerLevel(receipt.key, held.tables));
+    if (!logoBytes) return;
     ReceiptPrint r =
-        receiptPrint(school, receipt, held.tables, schoolRow, teacher, std::move(lines));
-    r.logo = logo(conn, school, headerLevel(receipt.key, held.tables));
+        receiptPrint(school, receipt, held.tables, schoolRow.row.value_or(ReceiptSchool{}),
+                     teacher.row.value_or(ReceiptTeacher{}), std::move(*lines));
+    r.logo = std::move(*logoBytes);
     print::Printer prn(QStringLiteral("Recibo_de_Sueldo"), print::Paper::A4,
                        print::Orientation::Landscape);
     IMPR_X(prn, r);
@@ -97,7 +115,9 @@ void SUELDOS() {
     std::vector<SalarySchool> schools;
     {
         gui::WaitCursor wait;
-        schools = receiptSchools(*conn, document);
+        db::Rows<SalarySchool> read = receiptSchools(*conn, document);
+        if (!read) return;
+        schools = std::move(*read);
     }
     if (schools.empty()) {
         gui::msgAlert(QStringLiteral("No posee Recibos de Sueldos generados por el o los "
@@ -136,6 +156,7 @@ void SUELDOS() {
         return schools[size_t(std::clamp(chosen, 1, int(schools.size())) - 1)].code;
     };
     dlg.combo(kSchoolCombo).items(names).bind(chosen).onChange([&] {
+        // A refused read leaves the list empty: nothing to print.
         RECARGARECIBO(*conn, held, schoolCode(), document, brw);
     });
     dlg.button(kPrintButton)
@@ -151,7 +172,7 @@ void SUELDOS() {
         if (!app::CLICK()) return;
         dlg.end();
     });
-    RECARGARECIBO(*conn, held, schoolCode(), document, brw);
+    if (!RECARGARECIBO(*conn, held, schoolCode(), document, brw)) return;
     dlg.activate();
 }
 

@@ -5,7 +5,7 @@
 #include "db/session.h"
 
 namespace services {
-std::vector<StaffRow> staffDirectory(sql::Connection& conn) {
+db::Rows<StaffRow> staffDirectory(sql::Connection& conn) {
     return db::readRows<StaffRow>(
         conn,
         QStringLiteral("SELECT p.nombre, p.codigo, p.direccion, l.ciudad, p.te, p.celular, "
@@ -18,8 +18,8 @@ std::vector<StaffRow> staffDirectory(sql::Connection& conn) {
         });
 }
 
-std::optional<StaffCard> staffCard(sql::Connection& conn, const QString& document) {
-    const std::vector<StaffCard> rows = db::readRows<StaffCard>(
+db::FirstRow<StaffCard> staffCard(sql::Connection& conn, const QString& document) {
+    const db::Rows<StaffCard> rows = db::readRows<StaffCard>(
         conn,
         QStringLiteral("SELECT p.codigo, p.nombre, p.direccion, p.te, p.sexo, p.email, "
                        "l.ciudad FROM personal p LEFT JOIN locali l ON l.codigo = p.cod_ciu "
@@ -30,11 +30,10 @@ std::optional<StaffCard> staffCard(sql::Connection& conn, const QString& documen
                              q.text(u"te"),     q.text(u"sexo"),   q.text(u"email"),
                              q.text(u"ciudad")};
         });
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
+    return db::firstOf(rows);
 }
 
-std::vector<PostRow> teacherPosts(sql::Connection& conn, const QString& document) {
+db::Rows<PostRow> teacherPosts(sql::Connection& conn, const QString& document) {
     // The level table of every school is joined on the post's school and course level, so the
     // card needs one statement whatever the number of schools.
     return db::readRows<PostRow>(
@@ -60,8 +59,7 @@ std::vector<PostRow> teacherPosts(sql::Connection& conn, const QString& document
         });
 }
 
-std::vector<TimetableRow> teacherTimetable(sql::Connection& conn, const QString& document,
-                                           int year) {
+db::Rows<TimetableRow> teacherTimetable(sql::Connection& conn, const QString& document, int year) {
     return db::readRows<TimetableRow>(
         conn,
         QStringLiteral("SELECT dia, curso, materia, hora, hora_h FROM hs_profe "
@@ -74,7 +72,7 @@ std::vector<TimetableRow> teacherTimetable(sql::Connection& conn, const QString&
         });
 }
 
-std::vector<SchoolMailRow> schoolMails(sql::Connection& conn) {
+db::Rows<SchoolMailRow> schoolMails(sql::Connection& conn) {
     return db::readRows<SchoolMailRow>(
         conn,
         QStringLiteral("SELECT colegio, email, ini, pri, med, ter FROM parametros "

@@ -125,10 +125,15 @@ void INDIVIDUAL(const QString& document) {
     std::vector<PostLine> posts;
     {
         gui::WaitCursor wait;
-        card = staffCard(*conn, document);
-        if (!card) return;
-        posts = postLines(teacherPosts(*conn, document),
-                          teacherTimetable(*conn, document, base::year(app::FECHASIS)));
+        db::FirstRow<StaffCard> read = staffCard(*conn, document);
+        if (!read.row) return;
+        card = std::move(read.row);
+        const db::Rows<PostRow> postRows = teacherPosts(*conn, document);
+        if (!postRows) return;
+        const db::Rows<TimetableRow> timetable =
+            teacherTimetable(*conn, document, base::year(app::FECHASIS));
+        if (!timetable) return;
+        posts = postLines(*postRows, *timetable);
     }
     const QString name = base::trim(card->name);
     gui::Dialog dlg(QStringLiteral("FICHAINDIVIDUAL"));
@@ -185,7 +190,9 @@ void BASEDOCENTES() {
     std::vector<StaffRow> rows;
     {
         gui::WaitCursor wait;
-        rows = staffDirectory(*conn);
+        db::Rows<StaffRow> read = staffDirectory(*conn);
+        if (!read) return;
+        rows = std::move(*read);
     }
     StaffColumn order = StaffColumn::Name;
     gui::Dialog dlg(QStringLiteral("DOCENTES"));
@@ -233,7 +240,9 @@ void CONSUEMAILS() {
     std::vector<SchoolMailRow> rows;
     {
         gui::WaitCursor wait;
-        rows = schoolMails(*conn);
+        db::Rows<SchoolMailRow> read = schoolMails(*conn);
+        if (!read) return;
+        rows = std::move(*read);
     }
     gui::Dialog dlg(QStringLiteral("EMAILS"));
     dlg.title(QStringLiteral("Direcciones de Correo Electrónico importantes"))

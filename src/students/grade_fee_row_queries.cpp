@@ -25,8 +25,8 @@ bool ACOARCHI_A(sql::Connection& conn, const RowContext& ctx, int firstMonth, in
     return true;
 }
 
-std::vector<FeePayment> feePayments(sql::Connection& conn, const RowContext& ctx,
-                                    const QString& document) {
+db::Rows<FeePayment> feePayments(sql::Connection& conn, const RowContext& ctx,
+                                 const QString& document) {
     return db::readRows<FeePayment>(
         conn,
         QStringLiteral("SELECT mes, importe FROM deu_soc WHERE colegio = %1 AND codigo = %2 "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "students/grade_fee_rows.h"
 
 #include <QChar>
@@ -29,7 +30,7 @@ bool ACOARCHI_A(sql::Connection& conn, const RowContext& ctx, int firstMonth, in
                 bool yearly, const FeeCharge& charge, const std::vector<FeePayment>& earlier);
 
 // The student's payment rows of the school year (deu_soc rows with cuota false), in month order.
-std::vector<FeePayment> feePayments(sql::Connection& conn, const RowContext& ctx,
-                                    const QString& document);
+[[nodiscard]] db::Rows<FeePayment> feePayments(sql::Connection& conn, const RowContext& ctx,
+                                               const QString& document);
 
 }  // namespace students

@@ -16,13 +16,14 @@ QString levelLiteral(QChar level) {
     return CLIPVALUE2SQL(QString(level));
 }
 
-std::vector<PlanSubjectRow> planRows(sql::Connection& conn, const QString& table,
-                                     const QString& school, QChar level) {
+std::optional<std::vector<PlanSubjectRow>> planRows(sql::Connection& conn, const QString& table,
+                                                    const QString& school, QChar level) {
     auto q = conn.Query(
         QStringLiteral("SELECT codigo, materia, posicion, numolet, referencia, promexa, areacon "
                        "FROM %1 WHERE colegio = %2 AND SUBSTRING(codigo, 11, 1) = %3 "
                        "ORDER BY codigo, posicion, sql_rowid")
             .arg(table, CLIPVALUE2SQL(school), levelLiteral(level)));
+    if (!q->ok()) return std::nullopt;
     std::vector<PlanSubjectRow> rows;
     for (; !q->Eof(); q->Skip()) {
         PlanSubjectRow r;
@@ -71,17 +72,23 @@ std::vector<CourseRow> levelCourses(sql::Connection& conn, const QString& school
     return rows;
 }
 
-PlanCatalogue planCatalogue(sql::Connection& conn, const QString& school, QChar level) {
+std::optional<PlanCatalogue> planCatalogue(sql::Connection& conn, const QString& school,
+                                           QChar level) {
     PlanCatalogue c;
     auto q = conn.Query(QStringLiteral("SELECT decual, codigo, nombre, adicional, digito "
                                        "FROM materias WHERE colegio = %1 "
                                        "ORDER BY decual, codigo, sql_rowid")
                             .arg(CLIPVALUE2SQL(school)));
+    if (!q->ok()) return std::nullopt;
     for (; !q->Eof(); q->Skip())
         c.subjects.push_back({q->text(u"decual"), q->text(u"codigo"), q->text(u"nombre"),
                               q->text(u"adicional"), q->text(u"digito")});
-    c.mainRows = planRows(conn, QStringLiteral("m_plan"), school, level);
-    c.alternativeRows = planRows(conn, QStringLiteral("a_plan"), school, level);
+    auto mainRows = planRows(conn, QStringLiteral("m_plan"), school, level);
+    if (!mainRows) return std::nullopt;
+    auto alternativeRows = planRows(conn, QStringLiteral("a_plan"), school, level);
+    if (!alternativeRows) return std::nullopt;
+    c.mainRows = std::move(*mainRows);
+    c.alternativeRows = std::move(*alternativeRows);
     return c;
 }
 
@@ -122,7 +129,9 @@ void RECAPLANES(sql::Connection& conn, const PlanContext& ctx, const PlanRequest
         r.gradeRows =
             studentGradeRows(conn, ctx, request.document,
                              keys::levelOfCourse(base::padRight(request.studentCourse, 12)));
-    plans.subjects = RECAPLANES(r, plans.years, planCatalogue(conn, ctx.school, level));
+    // A refused read of the catalogue lists no subject.
+    plans.subjects = RECAPLANES(r, plans.years,
+                                planCatalogue(conn, ctx.school, level).value_or(PlanCatalogue{}));
 }
 
 void RECARGUEITOR_1(sql::Connection& conn, const PlanContext& ctx, const PlanRequest& request,

@@ -3,6 +3,7 @@
 #include "students/plans.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace sql {
@@ -26,7 +27,9 @@ std::vector<CourseRow> levelCourses(sql::Connection& conn, const QString& school
                                     bool current);
 // The school's subjects and the plan rows (m_plan, a_plan) of a level, in plan and position
 // order.
-PlanCatalogue planCatalogue(sql::Connection& conn, const QString& school, QChar level);
+// Nothing when a read was refused.
+[[nodiscard]] std::optional<PlanCatalogue> planCatalogue(sql::Connection& conn,
+                                                         const QString& school, QChar level);
 // The student's grade rows of a school year in the grade table of a level.
 std::vector<GradeRowKey> studentGradeRows(sql::Connection& conn, const PlanContext& ctx,
                                           const QString& document, QChar level);

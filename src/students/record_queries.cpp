@@ -52,10 +52,11 @@ LevelValues recordLevel(sql::Connection& conn, const QString& school, QChar leve
     return l;
 }
 
-StudentRow studentById(sql::Connection& conn, const QString& school, qint64 rowId) {
+std::optional<StudentRow> studentById(sql::Connection& conn, const QString& school, qint64 rowId) {
     auto q =
         conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE colegio = %1 AND sql_rowid = %2")
                        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(int(rowId))));
+    if (!q->ok()) return std::nullopt;
     return rowOf(*q);
 }
 
@@ -78,17 +79,19 @@ std::optional<QString> lockedStudentName(sql::Connection& conn, const QString& s
     return q->Eof() ? QString() : base::trim(q->text(u"nombre"));
 }
 
-StudentRow studentByDocument(sql::Connection& conn, const QString& school,
-                             const QString& document) {
+std::optional<StudentRow> studentByDocument(sql::Connection& conn, const QString& school,
+                                            const QString& document) {
     auto q = conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE colegio = %1 AND codigo = %2 "
                                        "ORDER BY sql_rowid")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
+    if (!q->ok()) return std::nullopt;
     return rowOf(*q);
 }
 
-StudentRow studentAnywhere(sql::Connection& conn, const QString& document) {
+std::optional<StudentRow> studentAnywhere(sql::Connection& conn, const QString& document) {
     auto q = conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE codigo = %1 ORDER BY sql_rowid")
                             .arg(CLIPVALUE2SQL(document)));
+    if (!q->ok()) return std::nullopt;
     return rowOf(*q);
 }
 

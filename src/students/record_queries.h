@@ -16,9 +16,13 @@ namespace students {
 // The level row (niveles) of a school and level letter.
 LevelValues recordLevel(sql::Connection& conn, const QString& school, QChar level);
 
-// A student's `alumnos` row of a school, by row id or by document; empty when there is none.
-StudentRow studentById(sql::Connection& conn, const QString& school, qint64 rowId);
-StudentRow studentByDocument(sql::Connection& conn, const QString& school, const QString& document);
+// A student's `alumnos` row of a school, by row id or by document; empty when there is none,
+// nothing when the server refused the read (the error routine has spoken).
+[[nodiscard]] std::optional<StudentRow> studentById(sql::Connection& conn, const QString& school,
+                                                    qint64 rowId);
+[[nodiscard]] std::optional<StudentRow> studentByDocument(sql::Connection& conn,
+                                                          const QString& school,
+                                                          const QString& document);
 // Inside a save: the student's row locked until the transaction ends (nullopt when the
 // server refused the read; an empty row when it is gone).
 std::optional<StudentRow> lockStudentById(sql::Connection& conn, const QString& school,
@@ -27,8 +31,10 @@ std::optional<StudentRow> lockStudentById(sql::Connection& conn, const QString& 
 // (its name; nullopt when the server refused the read, an empty text for none).
 std::optional<QString> lockedStudentName(sql::Connection& conn, const QString& school,
                                          const QString& document);
-// The first `alumnos` row of any school with the document (ordered by sql_rowid).
-StudentRow studentAnywhere(sql::Connection& conn, const QString& document);
+// The first `alumnos` row of any school with the document (ordered by sql_rowid); nothing when
+// the read was refused.
+[[nodiscard]] std::optional<StudentRow> studentAnywhere(sql::Connection& conn,
+                                                        const QString& document);
 
 // The selection lists of the form: document types, towns, occupations, blood groups, fee
 // categories and collectors of the school.

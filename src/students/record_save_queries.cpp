@@ -290,8 +290,9 @@ bool saveNewStudentRows(sql::Connection& conn, const SaveRequest& r) {
     if (level == u'M' || level == u'T') {
         const QStringList chosen = r.plans.years.chosenKeys();
         const auto careers = levelCareers(conn, r.ctx.school, level);
-        const auto match = matchCareer(chosen, careers);
-        const QString certificate = match ? careers.at(*match).certificate : QString();
+        if (!careers) return false;
+        const auto match = matchCareer(chosen, *careers);
+        const QString certificate = match ? careers->at(*match).certificate : QString();
         RowColumns head;
         head.add(QStringLiteral("colegio"), Value::text(r.ctx.school));
         head.add(QStringLiteral("codigo"), Value::text(r.document()));
@@ -343,8 +344,9 @@ bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modal
             return CourseOfLevel{base::trimRight(q.text(u"codigo")),
                                  base::trimRight(q.text(u"plan"))};
         });
+    if (!courses) return false;
     const auto planOf = [&](const QString& key) -> std::optional<QString> {
-        for (const CourseOfLevel& c : courses)
+        for (const CourseOfLevel& c : *courses)
             if (c.key == base::trimRight(key)) return c.plan;
         return std::nullopt;
     };
@@ -366,7 +368,8 @@ bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modal
                            "ORDER BY sql_rowid")
                 .arg(table, ofStudent, ofPlan(*newPlan)),
             readGradeRow);
-        move = divisionMove(r.ctx.year, keys::levelOfCourse(newCourse), newCourse, subjects, rows);
+        if (!rows) return false;
+        move = divisionMove(r.ctx.year, keys::levelOfCourse(newCourse), newCourse, subjects, *rows);
     } else {
         modalityChanged = true;
         const auto oldPlan = planOf(oldCourse);
@@ -396,9 +399,10 @@ bool alignRows(sql::Connection& conn, const SaveRequest& r) {
     const QString table = alignedGradeTable(r.stored.course);
     if (table.isEmpty()) return true;
     const auto rows = storedGradeRows(conn, table, r.ctx.school, r.ctx.year, r.document());
+    if (!rows) return false;
     const GradeRowPlan plan =
         alignGradeRows(r.rowContext(), keys::levelOfCourse(r.stored.course), r.document(),
-                       r.stored.course, r.plans.subjects, rows, r.keptRows);
+                       r.stored.course, r.plans.subjects, *rows, r.keptRows);
     for (const RowColumns& row : plan.inserts)
         if (!insert(conn, table, row)) return false;
     for (size_t i = 0; i < plan.numoletUpdates.size(); ++i)
@@ -427,7 +431,8 @@ bool saveDocuments(sql::Connection& conn, const SaveRequest& r) {
             QStringLiteral("SELECT sql_rowid FROM documentacion WHERE colegio = %1 AND codigo = %2")
                 .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(r.document())),
             [](const sql::QueryResult& q) { return qint64(q.toInt(u"sql_rowid")); });
-        for (qint64 id : stored)
+        if (!stored) return false;
+        for (qint64 id : *stored)
             if (!listed.contains(id) &&
                 !execute(conn, QStringLiteral("DELETE FROM documentacion WHERE sql_rowid = %1")
                                    .arg(CLIPVALUE2SQL(int(id)))))
@@ -460,7 +465,7 @@ bool saveDocuments(sql::Connection& conn, const SaveRequest& r) {
 
 }  // namespace
 
-std::vector<CareerRow> levelCareers(sql::Connection& conn, const QString& school, QChar level) {
+db::Rows<CareerRow> levelCareers(sql::Connection& conn, const QString& school, QChar level) {
     return db::readRows<CareerRow>(
         conn,
         QStringLiteral("SELECT cur_1, cur_2, cur_3, cur_4, cur_5, cur_6, cur_7, t_certi FROM "
@@ -474,15 +479,16 @@ std::vector<CareerRow> levelCareers(sql::Connection& conn, const QString& school
         });
 }
 
-DivisionCourses divisionCourses(sql::Connection& conn, const QString& school,
-                                const QString& currentCourse) {
+std::optional<DivisionCourses> divisionCourses(sql::Connection& conn, const QString& school,
+                                               const QString& currentCourse) {
     DivisionCourses out;
     auto q = conn.Query(
         QStringLiteral("SELECT codigo, plan FROM cursos WHERE colegio = %1 AND LEFT(codigo, 2) = "
                        "%2 AND SUBSTRING(codigo, 10, 1) = %3 AND actual = 1 ORDER BY codigo")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(currentCourse.left(2)),
                  CLIPVALUE2SQL(QString(keys::levelOfCourse(currentCourse)))));
-    for (; q->ok() && !q->Eof(); q->Skip()) {
+    if (!q->ok()) return std::nullopt;
+    for (; !q->Eof(); q->Skip()) {
         const QString key = q->text(u"codigo");
         out.labels << recordCourseLabel(key);
         out.keys << key;
@@ -524,9 +530,8 @@ bool applyDivisionMove(sql::Connection& conn, const RowContext& ctx, const QStri
     return true;
 }
 
-std::vector<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString& table,
-                                            const QString& school, int year,
-                                            const QString& document) {
+db::Rows<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString& table,
+                                         const QString& school, int year, const QString& document) {
     return db::readRows<StoredGradeRow>(
         conn,
         QStringLiteral("SELECT curso, materia, posicion, condicion, c_lectivo, sql_rowid, "

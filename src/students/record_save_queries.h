@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "students/record_checks.h"
 #include "students/record_save.h"
 
@@ -22,16 +23,17 @@ using PhotoArchiver = std::function<bool(const QString& path, QByteArray& archiv
 PhotoArchiver& photoArchiver();
 
 // The careers of the school's level, in the order they were entered.
-std::vector<CareerRow> levelCareers(sql::Connection& conn, const QString& school, QChar level);
+[[nodiscard]] db::Rows<CareerRow> levelCareers(sql::Connection& conn, const QString& school,
+                                               QChar level);
 
 // The grade table whose rows follow a changed record's subject list: that of the stored
 // course's level (primario, medio, terciari); empty at level I.
 QString alignedGradeTable(const QString& storedCourse);
 // The student's grade rows of a grade table at the school up to the school year, by plan and
 // subject code, with whether each holds marks, a condition or texts.
-std::vector<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString& table,
-                                            const QString& school, int year,
-                                            const QString& document);
+[[nodiscard]] db::Rows<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString& table,
+                                                       const QString& school, int year,
+                                                       const QString& document);
 
 // The moves of a division change, inside the caller's transaction: each moved row of the grade
 // `table` takes its new curso, the deleted rows go, and each created subject gets its grade row
@@ -41,9 +43,10 @@ bool applyDivisionMove(sql::Connection& conn, const RowContext& ctx, const QStri
                        const PlanSubjectList& subjects, const DivisionMove& move);
 
 // The courses a student can move to: the school's current courses of the same grade and level
-// as the student's course, by key.
-DivisionCourses divisionCourses(sql::Connection& conn, const QString& school,
-                                const QString& currentCourse);
+// as the student's course, by key; nothing when the read was refused.
+[[nodiscard]] std::optional<DivisionCourses> divisionCourses(sql::Connection& conn,
+                                                             const QString& school,
+                                                             const QString& currentCourse);
 
 // Why a save did not happen.
 enum class SaveResult {

@@ -48,14 +48,15 @@ QString subjectName(const PlanSubjectList& subjects, const StoredGradeRow& row) 
 }
 
 // Unticked subjects whose row of this year holds marks, a condition or texts: asks about each;
-// the rows the user keeps are returned.
-QSet<qint64> askAboutUnticked(sql::Connection& conn, const RecordForm& f) {
+// the rows the user keeps are returned; nothing when the read was refused.
+std::optional<QSet<qint64>> askAboutUnticked(sql::Connection& conn, const RecordForm& f) {
     QSet<qint64> kept;
     const QString table = alignedGradeTable(f.stored.course);
     if (table.isEmpty()) return kept;
     const QString document = rowDocument(f.row);
     const auto rows = storedGradeRows(conn, table, f.ctx.school, f.ctx.year, document);
-    for (const StoredGradeRow& row : rowsToAskAbout(f.ctx.year, f.plans.subjects, rows))
+    if (!rows) return std::nullopt;
+    for (const StoredGradeRow& row : rowsToAskAbout(f.ctx.year, f.plans.subjects, *rows))
         if (!gui::msgYesNo(QStringLiteral("La asignatura ") +
                                base::trim(subjectName(f.plans.subjects, row)) +
                                QStringLiteral(" tiene calificaciones, condición o textos "
@@ -73,7 +74,9 @@ bool CAMBIODIVISION(RecordForm& f) {
     if (!conn) return false;
     StudentFormValues& v = f.values;
     const QString current = f.stored.course;
-    const DivisionCourses courses = divisionCourses(*conn, f.ctx.school, current);
+    const std::optional<DivisionCourses> read = divisionCourses(*conn, f.ctx.school, current);
+    if (!read) return false;
+    const DivisionCourses& courses = *read;
     const QDate entry = f.row.value(QStringLiteral("fecing")).toDate();
     int answer = v.divisionChange == 2 ? 2 : 1;
     int index = courses.startIndex(v.newCourse, current);
@@ -155,14 +158,19 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
     in.values = v;
     in.preEnrolmentNoCourse = f.stored.preEnrolmentNoCourse;
     if (v.document > 0) {
-        const StudentRow same = studentByDocument(*conn, f.ctx.school, document);
+        const std::optional<StudentRow> read = studentByDocument(*conn, f.ctx.school, document);
+        if (!read) return 0;  // the duplicate check stops: its read was refused
+        const StudentRow& same = *read;
         const qint64 sameId = same.value(QStringLiteral("sql_rowid")).toInt();
         in.duplicate = !same.isEmpty() && (f.ctx.mode == FormMode::New || sameId != f.stored.rowId);
         in.duplicateName = base::trim(same.value(QStringLiteral("nombre")).toText());
     }
     in.chosenPlans = f.plans.years.chosenKeys();
-    if (f.ctx.level.found && (f.ctx.level.code == u'M' || f.ctx.level.code == u'T'))
-        in.careers = levelCareers(*conn, f.ctx.school, f.ctx.level.code);
+    if (f.ctx.level.found && (f.ctx.level.code == u'M' || f.ctx.level.code == u'T')) {
+        db::Rows<CareerRow> careers = levelCareers(*conn, f.ctx.school, f.ctx.level.code);
+        if (!careers) return 0;
+        in.careers = std::move(*careers);
+    }
 
     for (int from = 1;;) {
         const auto failure = checkRecord(in, from);
@@ -195,8 +203,11 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
     r.teacher = app::OMAIN().mDOCU;
     r.photoPath = f.photoPath;
     r.serverNow = QDateTime(f.ctx.today, QTime(0, 0));
-    if (f.ctx.mode == FormMode::Change && !r.divisionChange())
-        r.keptRows = askAboutUnticked(*conn, f);
+    if (f.ctx.mode == FormMode::Change && !r.divisionChange()) {
+        std::optional<QSet<qint64>> kept = askAboutUnticked(*conn, f);
+        if (!kept) return 0;
+        r.keptRows = std::move(*kept);
+    }
 
     const SaveOutcome out = saveStudentRecord(*conn, r);
     if (out.result == SaveResult::OtherIdentity) {

@@ -300,10 +300,15 @@ bool RECARGA_BORRADOR(RecordForm& f) {
     sql::Connection* conn = db::server();
     if (!conn) return true;
     const QString document = documentText(f.values.document);
-    const StudentRow here =
+    // A refused read refuses the document, as the check would: its error has been shown.
+    const std::optional<StudentRow> hereRead =
         f.values.document == 0 ? StudentRow{} : studentByDocument(*conn, f.ctx.school, document);
-    const StudentRow elsewhere =
+    if (!hereRead) return false;
+    const StudentRow& here = *hereRead;
+    const std::optional<StudentRow> elsewhereRead =
         f.values.document == 0 || !here.isEmpty() ? StudentRow{} : studentAnywhere(*conn, document);
+    if (!elsewhereRead) return false;
+    const StudentRow& elsewhere = *elsewhereRead;
     const auto name = [](const StudentRow& r) {
         return base::trim(r.value(QStringLiteral("nombre")).toText());
     };
@@ -359,8 +364,9 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     f.ctx.level = recordLevel(*conn, course->school, keys::levelOfCourse(course->course));
 
     if (f.ctx.mode == FormMode::Change) {
-        f.row = studentById(*conn, f.ctx.school, rowId);
-        if (f.row.isEmpty()) return 0;
+        const std::optional<StudentRow> row = studentById(*conn, f.ctx.school, rowId);
+        if (!row || row->isEmpty()) return 0;
+        f.row = *row;
         f.stored = storedRecord(f.row);
         if (f.stored.preEnrolled) gui::msgInfo(kPreEnrolledNotice, QStringLiteral("Información"));
     }

@@ -27,7 +27,8 @@ QHash<QString, QList<keys::StudentEventRow>> eventsByStudent(sql::QueryResult& q
 
 }  // namespace
 
-std::vector<PreceptorCourseRow> preceptorCourses(sql::Connection& conn, const QString& teacher) {
+std::optional<std::vector<PreceptorCourseRow>> preceptorCourses(sql::Connection& conn,
+                                                                const QString& teacher) {
     auto q = conn.Query(
         QStringLiteral(
             "SELECT c.curso, c.colegio, p.colegio AS nombre, p.ciudad, p.c_lectivo, "
@@ -36,6 +37,7 @@ std::vector<PreceptorCourseRow> preceptorCourses(sql::Connection& conn, const QS
             "WHERE c.codigo = %1 AND (SUBSTRING(c.curso, 10, 1) IN ('I', 'P') OR c.colegio = %2) "
             "ORDER BY c.sql_rowid, p.sql_rowid")
             .arg(CLIPVALUE2SQL(teacher), CLIPVALUE2SQL(kAllLevelsSchool)));
+    if (!q->ok()) return std::nullopt;
     std::vector<PreceptorCourseRow> rows;
     for (; !q->Eof(); q->Skip()) {
         PreceptorCourseRow r;
@@ -53,10 +55,11 @@ std::vector<PreceptorCourseRow> preceptorCourses(sql::Connection& conn, const QS
     return rows;
 }
 
-LevelRow levelRow(sql::Connection& conn, const QString& school, QChar level) {
+std::optional<LevelRow> levelRow(sql::Connection& conn, const QString& school, QChar level) {
     auto q = conn.Query(QStringLiteral("SELECT colegio, orden, inicio FROM niveles "
                                        "WHERE colegio = %1 AND codigo = %2 ORDER BY sql_rowid")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level))));
+    if (!q->ok()) return std::nullopt;
     LevelRow row;
     row.school = school;
     if (q->LastRec() == 0) return row;
@@ -68,8 +71,9 @@ LevelRow levelRow(sql::Connection& conn, const QString& school, QChar level) {
     return row;
 }
 
-std::vector<StudentRecord> courseStudents(sql::Connection& conn, const LevelRow& level,
-                                          const QString& course) {
+std::optional<std::vector<StudentRecord>> courseStudents(sql::Connection& conn,
+                                                         const LevelRow& level,
+                                                         const QString& course) {
     const QString school = CLIPVALUE2SQL(level.school);
     const QString key = CLIPVALUE2SQL(course);
     // The events of the course's students, in one read.
@@ -79,6 +83,7 @@ std::vector<StudentRecord> courseStudents(sql::Connection& conn, const LevelRow&
                        "WHERE n.colegio = %1 AND a.clave = %2 AND a.cursado LIKE '0%' "
                        "ORDER BY n.codigo, n.fecha, n.sql_rowid")
             .arg(school, key));
+    if (!read->ok()) return std::nullopt;
     const auto events = eventsByStudent(*read);
 
     auto q = conn.Query(
@@ -87,6 +92,7 @@ std::vector<StudentRecord> courseStudents(sql::Connection& conn, const LevelRow&
                        "WHERE colegio = %1 AND clave = %2 AND cursado LIKE '0%' ORDER BY %3, "
                        "sql_rowid")
             .arg(school, key, keys::studentOrderBy(level.orden)));
+    if (!q->ok()) return std::nullopt;
     std::vector<StudentRecord> rows;
     for (; !q->Eof(); q->Skip()) {
         StudentRecord s;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace sql {
@@ -14,8 +15,10 @@ class Connection;
 namespace students {
 
 // The courses a preceptor keeps (c_prece) of level I or P, and every course of the school
-// kAllLevelsSchool, with the school's parameters.
-std::vector<PreceptorCourseRow> preceptorCourses(sql::Connection& conn, const QString& teacher);
+// kAllLevelsSchool, with the school's parameters. Each read here gives nothing when the server
+// refused it (the connection's error routine has spoken).
+[[nodiscard]] std::optional<std::vector<PreceptorCourseRow>> preceptorCourses(
+    sql::Connection& conn, const QString& teacher);
 
 // The columns of a school's level row (niveles) the lists read.
 struct LevelRow {
@@ -24,13 +27,15 @@ struct LevelRow {
     QChar orden;     // F girls first, M boys first, A by name
     QDate start;     // inicio: first day of the school year
 };
-LevelRow levelRow(sql::Connection& conn, const QString& school, QChar level);
+[[nodiscard]] std::optional<LevelRow> levelRow(sql::Connection& conn, const QString& school,
+                                               QChar level);
 
 // The students of a course registered this year (cursado beginning with "0") in the level's
 // order, each with the date of its latest event after the level's first day that took regular
 // status away.
-std::vector<StudentRecord> courseStudents(sql::Connection& conn, const LevelRow& level,
-                                          const QString& course);
+[[nodiscard]] std::optional<std::vector<StudentRecord>> courseStudents(sql::Connection& conn,
+                                                                       const LevelRow& level,
+                                                                       const QString& course);
 
 // The date of the student's latest event at the level's school, after its first day, that took
 // regular status away; the empty date when there is none.

@@ -169,11 +169,16 @@ void RECARGALU(StudentLists& lists, bool redraw) {
     lists.students.clear();
     sql::Connection* conn = db::server();
     const PreceptorCourseRow* course = lists.currentCourse();
-    if (conn && course) {
-        const LevelRow level = levelRow(*conn, course->school, keys::levelOfCourse(course->course));
+    // A refused read leaves the list empty: no student to act on.
+    const std::optional<LevelRow> level =
+        conn && course ? levelRow(*conn, course->school, keys::levelOfCourse(course->course))
+                       : std::nullopt;
+    const std::optional<std::vector<StudentRecord>> records =
+        level ? courseStudents(*conn, *level, course->course) : std::nullopt;
+    if (records) {
         const ListContext ctx{app::FECHASIS, course->year};
         int number = 0;
-        for (const StudentRecord& s : courseStudents(*conn, level, course->course))
+        for (const StudentRecord& s : *records)
             lists.students.push_back(studentListRow(s, ++number, ctx));
     }
     if (lists.studentBrowse) {
@@ -206,7 +211,10 @@ void ALUMNOS() {
     // them weakly.
     const auto shared = std::make_shared<StudentLists>();
     StudentLists& lists = *shared;
-    lists.courses = preceptorCourses(*conn, app::OMAIN().mDOCU);
+    std::optional<std::vector<PreceptorCourseRow>> courseRows =
+        preceptorCourses(*conn, app::OMAIN().mDOCU);
+    if (!courseRows) return;
+    lists.courses = std::move(*courseRows);
     if (lists.courses.empty()) {
         gui::msgAlert(kNoCourses, QStringLiteral("Atención"));
         return;

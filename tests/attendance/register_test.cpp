@@ -12,6 +12,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "program_connection.h"
+#include "read_sweep.h"
 #include "register/selector.h"
 #include "test_database.h"
 
@@ -180,8 +181,37 @@ TEST_F(Attendance, MissingRowsShowAMessageAndDoNotOpen) {
     EXPECT_TRUE(drv.dialogs().isEmpty());
 }
 
-// A refused read of the opening is reported and the register does not open: a missing school,
-// student or level row gets its own notice as well; refused events, types or post would
+// Each list of the register opened with each of its reads refused in turn: one error box, and
+// no register open on rows that were not read (its limits would count rows never read).
+TEST_F(Attendance, EachRefusedReadOfARegisterShowsOneError) {
+    const struct {
+        RegisterKind kind;
+        const char* school;
+        const char* templateName;
+    } cases[] = {
+        {RegisterKind::Absences, "0150", "INASISTENCIAS"},
+        {RegisterKind::Absences, "0087", "INASISTENCIAS"},  // listed by the teacher's subject
+        {RegisterKind::Sanctions, "0150", "SANCIONES"},
+        {RegisterKind::Observations, "0150", "SANCIONES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        SCOPED_TRACE(c.school);
+        Driver drv;
+        drv.on(c.templateName, [](Screen& s) { s.press(106); });
+        const QString student = QString(c.school) == "0150" ? kAna : kBeto;
+        testsupport::ReadSweeper sweep(t, conn(), drv, {"ausentes", "sancion", "observaciones"},
+                                       [&](bool) {
+                                           openRegister({c.kind, c.school, student, u'M', {}});
+                                       });
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 3);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    }
+}
+
+// A refused read of the opening is reported once and the register does not open: no "not
+// found" notice follows for a row that was never read; refused events, types or post would
 // otherwise open a LIBRE student's register as editable, or list another subject's absences.
 TEST_F(Attendance, ARefusedReadOfTheOpeningIsReportedAndOpensNothing) {
     events(
@@ -190,14 +220,13 @@ TEST_F(Attendance, ARefusedReadOfTheOpeningIsReportedAndOpensNothing) {
     const struct {
         const char* school;
         int statement;
-        const char* notice;  // the text of the notice after the error, none when empty
     } cases[] = {
-        {"0150", 1, "Establecimiento 0150"},
-        {"0150", 2, "Alumno 40000001"},
-        {"0150", 3, "Nivel M"},
-        {"0150", 4, ""},  // events
-        {"0150", 5, ""},  // absence types
-        {"0087", 6, ""},  // the teacher's post
+        {"0150", 1},  // the school's year
+        {"0150", 2},  // the student
+        {"0150", 3},  // the level
+        {"0150", 4},  // events
+        {"0150", 5},  // absence types
+        {"0087", 6},  // the teacher's post
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -205,11 +234,8 @@ TEST_F(Attendance, ARefusedReadOfTheOpeningIsReportedAndOpensNothing) {
         const QString student = QString(c.school) == "0150" ? kAna : kBeto;
         conn().failStatement(c.statement);
         EXPECT_FALSE(openModel(conn(), {RegisterKind::Absences, c.school, student, u'M', {}}));
-        const QString notice = QString::fromUtf8(c.notice);
-        ASSERT_EQ(drv.messages().size(), notice.isEmpty() ? 1 : 2)
-            << drv.events().join("\n").toStdString();
+        ASSERT_EQ(drv.messages().size(), 1) << drv.events().join("\n").toStdString();
         EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
-        if (!notice.isEmpty()) EXPECT_TRUE(drv.messages()[1].text.contains(notice));
     }
 }
 

@@ -66,7 +66,7 @@ class EnrolmentDb : public testsupport::ScreenFixture {
         f.group = group;
         f.levels = {" ", "P", "M"};
         f.chosenLevel = level;
-        return enrolmentList(*db::server(), f);
+        return enrolmentList(*db::server(), f).value();
     }
     void gradeRow(const QString& document, const QString& curso, const QString& subject, int year,
                   const QString& school = kSchool, const QString& numolet = "N") {

@@ -6,6 +6,7 @@
 
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "read_sweep.h"
 #include "screen_fixture.h"
 #include "shell/features.h"
 
@@ -319,6 +320,123 @@ TEST_F(EnrolmentScreen, TooManyOwedSubjectsAreShownBeforeTheDialog) {
     EXPECT_FALSE(dialog);
 }
 
+// A read the server refuses on the way to the enrolment dialog is reported once and stops
+// there: the owed subjects are not "none" (the stop would be skipped), the exam blocks are not
+// "none", and the fee rows are not "no account" (a second account could be opened).
+TEST_F(EnrolmentScreen, ARefusedReadStopsTheEnrolmentBeforeItsDialog) {
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra) VALUES "
+        "('0150', '40000006', 'F OWES', 'M', ' 1A M0001M', '10 ', 1);\n"
+        "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet) VALUES "
+        "('0150', 'P001 10001M    ', '101', 1, 'N'), ('0150', 'P001 10001M    ', '102', 2, 'N');\n"
+        "INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, condicion, "
+        "proceso) VALUES "
+        "('0150', '40000006', 'P001 10001M    A M', 'L101', 2025, 1, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L102', 2025, 2, 'PREVIA', 0), "
+        "('0150', '40000006', 'P001 10001M    A M', 'L102', 2024, 2, 'PREVIA', 0);\n"
+        "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
+        "('0150', 'A01', 'SOCIO', 250, 0);\n"
+        "INSERT INTO cobrador (colegio, codigo, nombre) VALUES ('0150', 3, 'GIL');\n"
+        "INSERT INTO deu_soc (colegio, codigo, ano, mes, cuota, categoria, importe) VALUES "
+        "('0150', '40000003', 2026, 3, 1, 'A01', 250)");
+    const struct {
+        const char* table;  // refused by the server: renamed away while the student opens
+        const char* student;
+    } cases[] = {
+        {"medio", "F OWES"},             // the owed subjects
+        {"examenes", "F OWES"},          // the exam blocks
+        {"materias", "F OWES"},          // the catalogue the owed units are counted on
+        {"deu_soc", "C NOT ENROLLED"},   // the fee account
+        {"catego", "C NOT ENROLLED"},    // the fee categories
+        {"cobrador", "C NOT ENROLLED"},  // the collectors
+        {"hmatricu", "A ATTENDS"},       // the previous enrolment
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        drv.clear();
+        bool dialog = false, owedStop = false;
+        drv.on("MATRICULALUMNO", [&](Screen& s) {
+            dialog = true;
+            s.press(1002);
+        });
+        drv.on("OPCIONES_2", [&](Screen& s) {
+            owedStop = true;
+            s.press(103);
+        });
+        drv.on("OPCIONES_3", [](Screen& s) { s.press(102); });  // "Continúa"
+        openList([&](Screen& s) {
+            db.exec(QStringLiteral("RENAME TABLE %1 TO gone_%1").arg(c.table));
+            s.browse(109).doubleClick(rowOf(s, c.student));
+            db.exec(QStringLiteral("RENAME TABLE gone_%1 TO %1").arg(c.table));
+            s.press(111);
+        });
+        EXPECT_FALSE(dialog);
+        EXPECT_FALSE(owedStop);
+        ASSERT_EQ(drv.messages().size(), 1) << trace();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+    }
+    // The stop itself, with every read answered: three owed subjects against two allowed.
+    drv.clear();
+    bool owedStop = false;
+    drv.on("OPCIONES_2", [&](Screen& s) {
+        owedStop = true;
+        s.press(103);
+    });
+    drv.on("MATERIAS_ADEUDADAS", [](Screen& s) { s.press(103); });
+    openList([&](Screen& s) {
+        s.browse(109).doubleClick(rowOf(s, "F OWES"));
+        s.press(111);
+    });
+    EXPECT_TRUE(owedStop) << trace();
+}
+
+// Every read on the way from the list to the enrolment dialog refused in turn: one error box,
+// nothing after it, and nothing written by a save tried from what opened (an open fee account
+// read as none would get a second one).
+TEST_F(EnrolmentScreen, EachRefusedReadOfTheOpeningShowsOneErrorAndWritesNothing) {
+    db.exec(
+        "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
+        "('0150', 'A01', 'SOCIO', 250, 0);\n"
+        "INSERT INTO cobrador (colegio, codigo, nombre) VALUES ('0150', 3, 'GIL');\n"
+        "INSERT INTO deu_soc (colegio, codigo, ano, mes, cuota, categoria, importe) VALUES "
+        "('0150', '40000003', 2026, 3, 1, 'A01', 250)");
+    for (const char* student : {"C NOT ENROLLED", "A ATTENDS"}) {
+        SCOPED_TRACE(student);
+        bool tryWrite = false;
+        testsupport::ReadSweeper* sweeper = nullptr;
+        drv.on("AM_ALUMNOS", [&](Screen& s) {
+            sweeper->from();  // the enrolment list and what it opens
+            s.press(106);
+            s.press(105);
+        });
+        drv.on("OPCIONES_3", [](Screen& s) { s.press(102); });  // "Continúa"
+        drv.on("MATRICULA", [&](Screen& s) {
+            const int row = rowOf(s, student);
+            if (row >= 0) s.browse(109).doubleClick(row);
+            s.press(111);
+        });
+        drv.on("MATRICULALUMNO", [&](Screen& s) {
+            if (tryWrite) {
+                sweeper->writing();
+                if (s.enabled(110)) s.check(110, true);
+                s.press(1001);
+            }
+            if (s.isOpen()) s.press(1002);
+        });
+        testsupport::ReadSweeper sweep(db, *db::server(), drv,
+                                       {"alumnos", "deu_soc", "novealu", "primario", "medio"},
+                                       [&](bool write) {
+                                           tryWrite = write;
+                                           students::ALUMNOS();
+                                       });
+        sweeper = &sweep;
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 10);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(QStringLiteral("enrolment opening"));
+    }
+}
+
 // Saving the enrolment of a student enrolled this year again, from the values the dialog
 // loads, keeps the stored entry date and writes no second entry event.
 TEST_F(EnrolmentScreen, ReSavingAnEnrolledStudentChangesNoStoredData) {
@@ -556,8 +674,8 @@ TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
     demoDb.loadDemo();
     auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
     ASSERT_TRUE(conn);
-    EXPECT_EQ(enrolment::preceptorName(*conn, "0150", "20111222").value_or(""), "GÓMEZ, LAURA");
-    const auto levels = enrolment::schoolLevels(*conn, "0150");
+    EXPECT_EQ(enrolment::preceptorName(*conn, "0150", "20111222").row.value_or(""), "GÓMEZ, LAURA");
+    const auto levels = enrolment::schoolLevels(*conn, "0150").value();
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(enrolment::enrolmentOpening(QDate(2026, 5, 13), 2026, levels.front().start),
               enrolment::Opening::Open);
@@ -572,10 +690,12 @@ TEST(DemoData, TheEnrolmentListOfTheDemoSchool) {
     f.levels = {" "};
     for (const auto& l : levels) f.levels << QString(l.letter);
     QStringList states;
-    for (const auto& r : enrolment::enrolmentList(*conn, f))
+    const auto list = enrolment::enrolmentList(*conn, f).value();
+    for (const auto& r : list)
         if (r.document.startsWith("573")) states << r.current;
     EXPECT_EQ(states, (QStringList{"NO CURSA 2026", "NO CURSA 2026", "PREINSCRIPTO"}));
-    EXPECT_EQ(enrolment::previousEnrolment(*conn, "57300001", u'P').course, "2º 'A' 0201 - MAÑANA");
+    EXPECT_EQ(enrolment::previousEnrolment(*conn, "57300001", u'P')->course,
+              "2º 'A' 0201 - MAÑANA");
 }
 
 }  // namespace

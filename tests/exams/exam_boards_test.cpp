@@ -6,6 +6,7 @@
 #include "db/session.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "read_sweep.h"
 #include "screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,26 @@ TEST_F(Boards, AfterLoginYesOpensTheBoards) {
     exams::CONSUHORARIOEXA(false);
     EXPECT_EQ(role, "1º VOCAL");
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// The boards' list and a board's students, each read refused in turn: one error box, and no
+// "no boards" notice after it.
+TEST_F(Boards, EachRefusedReadOfTheBoardsShowsOneError) {
+    app::C_LECTIVO = 2026;
+    board("0150", 52026, QDate(2026, 5, 20), "08:00", kCourse, "L201", "REGULA", {kMe});
+    registration("40000001", 52026, kPlanCourse, "L201", "REGULA", 11);
+    Driver drv;
+    drv.on("BROW_CHIQUITO", [](Screen& s) { s.press(102); });
+    drv.on("BROW_GENERICO", [](Screen& s) {
+        auto b = s.browse(102);
+        if (b.rows() > 0) b.enter();
+        s.press(104);
+    });
+    testsupport::ReadSweeper sweep(t, *db::server(), drv, {"horario_examen"},
+                                   [](bool) { exams::CONSUHORARIOEXA(true); });
+    const testsupport::ReadSweep r = sweep.run();
+    EXPECT_GT(r.points, 3);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "platform/sql/connection.h"
+#include "read_sweep.h"
 #include "screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -676,6 +677,36 @@ TEST_F(ExamRecords, AFaultAtAnyStatementLeavesNothingOrEverything) {
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
     EXPECT_EQ(marks(), kLoaded);
     r.print(QStringLiteral("exam record"));
+}
+
+// The records list and a record's grading dialog, each read refused in turn: one error box, no
+// "no registrations" notice, and no mark saved from lines or grade rows that were not read.
+TEST_F(ExamRecords, EachRefusedReadOfTheRecordsShowsOneErrorAndWritesNothing) {
+    standard();
+    Driver drv;
+    bool write = false;
+    testsupport::ReadSweeper* sweeper = nullptr;
+    openRecord(drv, 0, [&](Screen& s) {
+        auto b = s.browse(kStudents);
+        if (write && b.rows() >= 4) {
+            sweeper->writing();
+            grade(drv, b, 2, "0750");
+            drv.answerYes();
+            drv.answerYes();
+            s.press(kSave);
+        }
+        if (s.isOpen()) s.press(kClose);
+    });
+    testsupport::ReadSweeper sweep(t, *db::server(), drv, {"examenes", "actas"}, [&](bool w) {
+        write = w;
+        exams::ACTAS_EXAMEN();
+    });
+    sweeper = &sweep;
+    const testsupport::ReadSweep r = sweep.run();
+    EXPECT_GT(r.points, 5);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    EXPECT_EQ(marks(), kLoaded);
+    r.print(QStringLiteral("exam records"));
 }
 
 }  // namespace

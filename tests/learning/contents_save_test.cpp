@@ -76,35 +76,39 @@ class ContentsSave : public testsupport::ScreenFixture {
 
 TEST_F(ContentsSave, PlansAndSubjectsOfACourse) {
     auto& conn = *db::server();
-    const auto school = readSchoolYear(conn, QStringLiteral("0087"));
+    const auto school = readSchoolYear(conn, QStringLiteral("0087")).row;
     ASSERT_TRUE(school);
     EXPECT_EQ(school->year, 2025);
-    EXPECT_FALSE(readSchoolYear(conn, QStringLiteral("9999")));
-    EXPECT_EQ(readLevelName(conn, QStringLiteral("0150"), u'P').trimmed(),
+    const auto none = readSchoolYear(conn, QStringLiteral("9999"));
+    EXPECT_FALSE(none.refused);
+    EXPECT_FALSE(none.row);
+    EXPECT_EQ(readLevelName(conn, QStringLiteral("0150"), u'P')->trimmed(),
               QStringLiteral("NIVEL PRIMARIO"));
 
     // Only the plan of the course's current row.
     const auto plans =
-        readCoursePlans(conn, QStringLiteral("0150"), QStringLiteral("01A M0101P01"));
+        readCoursePlans(conn, QStringLiteral("0150"), QStringLiteral("01A M0101P01")).value();
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans[0].code, kPlan);
     EXPECT_EQ(plans[0].name.trimmed(), QStringLiteral("PRIMER GRADO"));
     EXPECT_TRUE(
-        readCoursePlans(conn, QStringLiteral("0150"), QStringLiteral("99X M0101P01")).empty());
+        readCoursePlans(conn, QStringLiteral("0150"), QStringLiteral("99X M0101P01"))->empty());
 
     // By student: every subject of the plan, m_plan by posicion then a_plan.
-    const auto all = readSubjectList(conn, QStringLiteral("0150"), kPlan, QString());
+    const auto all = readSubjectList(conn, QStringLiteral("0150"), kPlan, QString()).value();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].name.trimmed(), QStringLiteral("MATEMATICA"));
     EXPECT_EQ(all[1].name.trimmed(), QStringLiteral("LENGUA"));
     EXPECT_EQ(all[2].name.trimmed(), QStringLiteral("INGLES"));
     EXPECT_EQ(all[2].number, 3);
     // By subject: that subject alone.
-    const auto one = readSubjectList(conn, QStringLiteral("0150"), kPlan, QStringLiteral("L102"));
+    const auto one =
+        readSubjectList(conn, QStringLiteral("0150"), kPlan, QStringLiteral("L102")).value();
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].code, QStringLiteral("102"));
     // A kindergarten plan names its subjects under "I".
-    const auto kinder = readSubjectList(conn, QStringLiteral("0150"), kKinderPlan, QString());
+    const auto kinder =
+        readSubjectList(conn, QStringLiteral("0150"), kKinderPlan, QString()).value();
     ASSERT_EQ(kinder.size(), 1u);
     EXPECT_EQ(kinder[0].name.trimmed(), QStringLiteral("JUEGO"));
 }
@@ -320,7 +324,7 @@ TEST_F(ContentsSave, TwoFirstSavesOfOneChecklistStoreOneSet) {
 
 TEST_F(ContentsSave, ChecklistHeader) {
     const ChecklistHeader h =
-        readChecklistHeader(*db::server(), ctx, kAna, kPlan, QStringLiteral("L201"));
+        readChecklistHeader(*db::server(), ctx, kAna, kPlan, QStringLiteral("L201")).value();
     EXPECT_EQ(h.studentName.trimmed(), QStringLiteral("PEREZ, ANA"));
     EXPECT_EQ(h.levelName.trimmed(), QStringLiteral("NIVEL PRIMARIO"));
     EXPECT_EQ(h.planName.trimmed(), QStringLiteral("PRIMER GRADO"));

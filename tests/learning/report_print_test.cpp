@@ -369,7 +369,7 @@ TEST_F(ReportPrintDb, ReadsTheCardAndPrintsIt) {
     EXPECT_EQ(rep->absences.size(), 1);  // last year's absence is left out
     EXPECT_FALSE(rep->signature.isNull());
     EXPECT_FALSE(rep->levelPicture.isNull());
-    EXPECT_EQ(storedPicture(*db::server(), QStringLiteral("LOGOCBA.JPG")).isNull(), true);
+    EXPECT_EQ(storedPicture(*db::server(), QStringLiteral("LOGOCBA.JPG"))->isNull(), true);
     EXPECT_EQ(levelPictureName(QStringLiteral("0'87"), u'M'), QString());
     EXPECT_EQ(levelPictureName(QStringLiteral("0087"), u'M'), QStringLiteral("0087_M.BMP"));
     auto booklet = readPrintedReport(*db::server(), QStringLiteral("0087"), 2026, u'M',

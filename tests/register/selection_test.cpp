@@ -245,7 +245,7 @@ TEST_F(Posts, PlanningRowOfTheYearGivesIdAndFileByMode) {
 
     level("0150", "M", "Normal");
     const SelectionRows rows =
-        subjectRows(Mode::Planning, u'M', planning.posts, levelRowsOf(*db::server(), u'M'));
+        subjectRows(Mode::Planning, u'M', planning.posts, *levelRowsOf(*db::server(), u'M'));
     const SelectionList list = listRows(Mode::Planning, rows);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(base::trim(list[1].column4), "plan.pdf");
@@ -262,7 +262,7 @@ TEST_F(Posts, SubjectLinesReplaceTheStoredLineBreakAndNeedTheLevelRow) {
     ASSERT_EQ(posts.posts.size(), 2u);
     EXPECT_EQ(posts.posts[1].subjectName, R"(Exploración del\r\nambiente)");
     const SelectionRows rows =
-        subjectRows(Mode::Grades, u'I', posts.posts, levelRowsOf(*db::server(), u'I'));
+        subjectRows(Mode::Grades, u'I', posts.posts, *levelRowsOf(*db::server(), u'I'));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "Exploración del ambiente");
     EXPECT_EQ(rows[0].courseSubjectText, courseText(kI5) + "I101");
@@ -281,7 +281,7 @@ TEST_F(Posts, SchoolNoticesOncePerSchoolAndLevelInOrder) {
     level("0087", "M", " Alberdi ", "A", "Cierre de notas el 10.");
     const TeacherPosts posts = read(Mode::Grades);
     const auto notices =
-        schoolNotices(posts.noticePairs, levelRows(*db::server(), posts.noticePairs));
+        schoolNotices(posts.noticePairs, *levelRows(*db::server(), posts.noticePairs));
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0].title, "Del Establecimiento: Normal (Primaria)");
     EXPECT_EQ(notices[0].text, "Reunión de padres el viernes.");
@@ -415,7 +415,7 @@ TEST_F(Students, ClosingDatesByShortNameWithEmptyDatesBlank) {
     level("0150", "M", "Normal", "A", "", "'2026-06-05', '2026-09-11', NULL, '0000-00-00'");
     level("0087", "M", "Alberdi", "A", "", "'2026-06-01', NULL, NULL, NULL");
     level("0087", "P", "Alberdi Primaria", "A", "", "'2026-06-01', NULL, NULL, NULL");
-    const auto rows = closingDates(*db::server(), u'M');
+    const auto rows = closingDates(*db::server(), u'M').value();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(base::trim(rows[0].shortName), "Alberdi");
     QStringList texts;

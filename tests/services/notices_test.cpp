@@ -8,6 +8,7 @@
 #include "db/session.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "read_sweep.h"
 #include "screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -280,7 +281,8 @@ TEST_F(Notices, ANoticeDeletedWhileOpenIsReportedAndLeavesTheList) {
         std::vector<NoticeRow> rows = services::teacherNotices(*db::server(), kTeacher,
                                                                c.mode == services::NoticeMode::List
                                                                    ? services::NoticeSet::All
-                                                                   : services::NoticeSet::Unread);
+                                                                   : services::NoticeSet::Unread)
+                                          .value();
         drv.clear();
         QStringList after;
         drv.on("CONSULNOTICIAS", [&](Screen& s) {
@@ -397,6 +399,60 @@ TEST_F(Notices, RefusedReadMarkIsNotReportedAsSent) {
     bool error = false;
     for (const auto& m : drv.messages()) error |= m.kind == MsgKind::Stop;
     EXPECT_TRUE(error) << drv.events().join("\n").toStdString();
+}
+
+// A connection lost under the notices' read is reported once: no "no posts" notice follows,
+// which would send the teacher to the school over a network fault.
+TEST_F(Notices, ALostReadOfTheListIsNotNoPosts) {
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost);
+        Driver drv;
+        bool listed = false;
+        drv.on("CONSULNOTICIAS", [&](Screen& s) {
+            listed = true;
+            s.press(101);
+        });
+        if (lost)
+            db::server()->loseReplyOf(1);
+        else
+            db::server()->failStatement(1, 2013, QStringLiteral("Lost connection to server"));
+        services::CARGANOVEDADES();
+        EXPECT_FALSE(listed);
+        ASSERT_EQ(drv.messages().size(), 1) << drv.events().join("\n").toStdString();
+        EXPECT_EQ(drv.messages()[0].kind, MsgKind::Stop);
+    }
+}
+
+// The notices list and a notice opened from it, each read refused in turn: one error box, and
+// no reply written from a list or a notice that was not read.
+TEST_F(Notices, EachRefusedReadOfTheListShowsOneErrorAndWritesNothing) {
+    notice("0150", "0100", "Aviso.");
+    notice("0150", "0010", "Otro.", 1);
+    bool write = false;
+    testsupport::ReadSweeper* sweeper = nullptr;
+    drv.on("CONSULNOTICIAS", [&](Screen& s) {
+        auto b = s.browse(100);
+        if (b.rows() > 0) b.enter();
+        if (s.isOpen()) s.press(101);
+    });
+    drv.on("EDITANOTICIA", [&](Screen& s) {
+        if (write) {
+            sweeper->writing();
+            s.type(102, "Gracias");
+            drv.answerYes();
+            s.press(4001);
+        }
+        if (s.isOpen()) s.press(4002);
+    });
+    testsupport::ReadSweeper sweep(t, *db::server(), drv, {"personal_aviso"}, [&](bool w) {
+        write = w;
+        services::CARGANOVEDADES();
+    });
+    sweeper = &sweep;
+    const testsupport::ReadSweep r = sweep.run();
+    EXPECT_GT(r.points, 0);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    r.print(QStringLiteral("notices list"));
 }
 
 }  // namespace

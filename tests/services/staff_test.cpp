@@ -5,6 +5,7 @@
 #include "services/staff_directory_queries.h"
 
 #include "app/app.h"
+#include "read_sweep.h"
 #include "screen_fixture.h"
 
 #include <QDir>
@@ -208,6 +209,31 @@ TEST_F(Staff, FormsDownloadAsksBeforeReplacingAndLeavesNothingOnFailure) {
               "No pudo descargarse el Archivo 'FICHA_DE_PERSONAL.DOC', el Sistema se detendrá...");
     // Nothing else was left in the folder (no partial or temporary file).
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// The staff directory with a teacher's card, and the schools' e-mails, each read refused in
+// turn: one error box, and no list or card opened on rows that were not read.
+TEST_F(Staff, EachRefusedReadOfTheDirectoryShowsOneError) {
+    const struct {
+        const char* what;
+        void (*open)();
+    } screens[] = {{"directory and card", BASEDOCENTES}, {"school mails", CONSUEMAILS}};
+    drv.on("DOCENTES", [](Screen& s) {
+        auto b = s.browse(101);
+        if (b.rows() > 0) b.enter();
+        if (s.isOpen()) s.press(111);
+    });
+    drv.on("FICHAINDIVIDUAL", [](Screen& s) { s.press(102); });
+    drv.on("EMAILS", [](Screen& s) { s.press(4001); });
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.what);
+        testsupport::ReadSweeper sweep(db, *db::server(), drv, {"personal"},
+                                       [&](bool) { screen.open(); });
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 0);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(QString::fromUtf8(screen.what));
+    }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(RowMakers, FeeRowsMarkWhatThePaymentRowsCover) {
         "('0150', '40000001', 2026, 3, 0, 300), ('0150', '40000001', 2026, 4, 0, 100), "
         "('0150', '40000001', 2026, 4, 0, 100), ('0150', '40000001', 2025, 5, 0, 100), "
         "('0150', '40000001', 2026, 5, 1, 100), ('0087', '40000001', 2026, 6, 0, 100)");
-    const auto earlier = students::feePayments(*db::server(), kCtx, "40000001");
+    const auto earlier = students::feePayments(*db::server(), kCtx, "40000001").value();
     ASSERT_EQ(earlier.size(), 3u);
     const students::FeeCharge charge{"40000001", "A01", base::Decimal(250)};
     ASSERT_TRUE(students::ACOARCHI_A(*db::server(), kCtx, 3, 6, false, charge, earlier)) << trace();

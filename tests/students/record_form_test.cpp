@@ -173,6 +173,26 @@ TEST_F(RecordForm, NewDocumentCheck) {
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
+// The check of a new document whose read of the school's students, or of every school's, is
+// refused keeps the focus in the field, as a refusal of the check would: the number of a
+// student already stored does not pass for a new one.
+TEST_F(RecordForm, ARefusedReadOfTheNewDocumentCheckKeepsTheField) {
+    for (const char* document : {"40000001", "40000002"}) {
+        SCOPED_TRACE(document);
+        openForm(102, [&](Screen& s) {
+            Screen p1 = s.page(1000, 1);
+            drv.clear();
+            // The first read the check makes: the school's students of that document.
+            db::server()->failStatement(1);
+            p1.type(103, QString::fromUtf8(document));
+            EXPECT_EQ(p1.focusedId(), 103);
+            ASSERT_EQ(drv.messages().size(), 1) << trace();
+            EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+            EXPECT_EQ(p1.text(106).trimmed(), "");
+        });
+    }
+}
+
 TEST_F(RecordForm, OpensAStoredRecordInChangeMode) {
     openForm(103, [&](Screen& s) {
         EXPECT_EQ(s.title(), "Modificación de Alumnos");
@@ -688,7 +708,7 @@ TEST(RecordDemo, TheDemoStudentsRecordLoads) {
     ctx.today = QDate(2026, 5, 13);
     ctx.level = students::recordLevel(*conn, "0150", u'P');
     const auto lists = students::selectionLists(*conn, "0150");
-    const auto row = students::studentByDocument(*conn, "0150", "56100201");
+    const auto row = students::studentByDocument(*conn, "0150", "56100201").value();
     students::StudentFormValues v;
     students::RECARGAFICHA(ctx, lists, row, v);
     EXPECT_EQ(v.surname, "ACUÑA");

@@ -146,8 +146,8 @@ class RecordSave : public testsupport::ScreenFixture {
         r.ctx.mode = FormMode::Change;
         r.ctx.attending = true;
         r.stored.rowId = db.scalar("SELECT sql_rowid FROM alumnos").toLongLong();
-        r.row =
-            students::studentById(*db::server(), "0150", r.stored.rowId);  // as the form reads it
+        r.row = students::studentById(*db::server(), "0150", r.stored.rowId)
+                    .value();  // as the form reads it
         r.stored.course = kCourseA;
         r.values.feeData = false;
         r.values.transfer = false;
@@ -376,7 +376,8 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
     // 011 (with a mark) and 022 unticked, 033 ticked (only last year's row), 044 unticked.
     r.plans.subjects = {subject(kPlan, "011", 1, false), subject(kPlan, "022", 2, false),
                         subject(kPlan, "033", 3, true), subject(kPlan2, "044", 1, false)};
-    const auto rows = students::storedGradeRows(*db::server(), "medio", "0150", 2026, "45111222");
+    const auto rows =
+        students::storedGradeRows(*db::server(), "medio", "0150", 2026, "45111222").value();
     const auto ask = students::rowsToAskAbout(2026, r.plans.subjects, rows);
     ASSERT_EQ(ask.size(), 1u);
     EXPECT_EQ(ask[0].materia, "L011");
@@ -389,7 +390,7 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
         << "a changed record keeps its pre-enrolment";
 
     // Yes: the marked row goes too; a ticked subject without any row gets one at its position.
-    r.row = students::studentById(*db::server(), "0150", r.stored.rowId);  // the form anew
+    r.row = students::studentById(*db::server(), "0150", r.stored.rowId).value();  // the form anew
     r.keptRows.clear();
     r.plans.subjects[3].takes = true;
     ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
@@ -442,7 +443,7 @@ TEST_F(RecordSave, UntickingAsksAboutARowWithAnyEnteredColumn) {
                                         "45111222", plan + "A M"));
         const auto asked = [&] {
             const auto rows =
-                students::storedGradeRows(*db::server(), table, "0150", 2026, "45111222");
+                students::storedGradeRows(*db::server(), table, "0150", 2026, "45111222").value();
             return students::rowsToAskAbout(2026, subjects, rows).size();
         };
         EXPECT_EQ(asked(), 0u) << "the empty row holds nothing";
@@ -674,7 +675,7 @@ TEST_F(RecordSave, AnotherUsersChangeMeanwhileRefusesTheSave) {
 
     // Read again (as the form opened anew), then another user changes only what this form
     // does not write.
-    r.row = students::studentById(*db::server(), "0150", r.stored.rowId);
+    r.row = students::studentById(*db::server(), "0150", r.stored.rowId).value();
     db.exec("UPDATE alumnos SET cursado = '00 ', usuario_q = '27000111'");
     ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
     EXPECT_EQ(db.rows("SELECT sft_apell, te, cursado FROM alumnos"),
@@ -685,7 +686,7 @@ TEST_F(RecordSave, AnotherUsersChangeMeanwhileRefusesTheSave) {
     students::RecordForm f;
     f.ctx = r.ctx;
     f.lists = theLists;
-    f.row = students::studentById(*db::server(), "0150", r.stored.rowId);
+    f.row = students::studentById(*db::server(), "0150", r.stored.rowId).value();
     f.stored = r.stored;
     f.values = r.values;
     f.values.cuil = "20-45111222-9";  // the computed one: no question

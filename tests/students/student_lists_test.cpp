@@ -83,7 +83,7 @@ class StudentLists : public testsupport::ScreenFixture {
 // The teacher's courses of level I and P, and every course of school 0087; another teacher's
 // row of school 0087 is not the teacher's.
 TEST_F(StudentLists, CoursesOfThePreceptor) {
-    const auto rows = students::preceptorCourses(*db::server(), kTeacher);
+    const auto rows = students::preceptorCourses(*db::server(), kTeacher).value();
     QStringList got;
     for (const auto& r : rows) got << r.school + "|" + r.course;
     EXPECT_EQ(got, (QStringList{"0150|" + kPrimary, "0087|" + kOtherSchoolSecondary,
@@ -99,7 +99,7 @@ TEST_F(StudentLists, CoursesOfThePreceptor) {
     // A school without parameters gives an empty name.
     db.exec(
         "INSERT INTO c_prece (codigo, colegio, curso) VALUES ('20111222', '0999', ' 1A M0001I')");
-    const auto more = students::preceptorCourses(*db::server(), kTeacher);
+    const auto more = students::preceptorCourses(*db::server(), kTeacher).value();
     ASSERT_EQ(more.size(), 4u);
     EXPECT_EQ(more[3].schoolName, "");
     EXPECT_EQ(more[3].year, 0);
@@ -207,7 +207,7 @@ TEST_F(StudentLists, StateTextOfOneStudentReadsTheLatestEvent) {
         "('0150', '40000002', '2026-06-20', 'A', 1), ('0150', '40000002', '2026-04-10', 'F', 1), "
         "('0150', '40000002', '2026-09-01', 'I', 0)");
     auto& conn = *db::server();
-    const auto level = students::levelRow(conn, "0150", u'P');
+    const auto level = students::levelRow(conn, "0150", u'P').value();
     ASSERT_TRUE(level.found);
     EXPECT_EQ(level.orden, u'F');
     EXPECT_EQ(
@@ -356,12 +356,12 @@ TEST(DemoData, TheDemoTeacherKeepsCoursesWithStudents) {
     demoDb.loadDemo();
     auto conn = db::CONNECTTO(testsupport::connectionSettings(demoDb));
     ASSERT_TRUE(conn);
-    const auto courses = students::preceptorCourses(*conn, kTeacher);
+    const auto courses = students::preceptorCourses(*conn, kTeacher).value();
     QStringList keys;
     for (const auto& c : courses) keys << c.school + c.course;
     EXPECT_EQ(keys, (QStringList{"0150 3A M0201P  ", "0150 1A M0201P  ", "0087 2B M0301M  "}));
-    const auto level = students::levelRow(*conn, "0150", u'P');
-    const auto list = students::courseStudents(*conn, level, courses[0].course);
+    const auto level = students::levelRow(*conn, "0150", u'P').value();
+    const auto list = students::courseStudents(*conn, level, courses[0].course).value();
     EXPECT_EQ(list.size(), 6u);
     students::PlanRequest r;
     r.course = courses[2].course;
