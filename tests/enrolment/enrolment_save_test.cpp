@@ -419,6 +419,7 @@ TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
         EXPECT_TRUE(r.changedMeanwhile);
         EXPECT_EQ(ask.asked.value(ask.asked.size() - 1),
                   "stop:" + students::changedMeanwhileText());
+        EXPECT_TRUE(drv.messages().isEmpty()) << "the refusal alone: " << trace();
         EXPECT_EQ(db.rows("SELECT * FROM alumnos"), before);
         EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc"), "0");
         EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
