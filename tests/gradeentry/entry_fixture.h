@@ -93,6 +93,11 @@ class EntryFixture : public AppFixture {
         for (const gui::Message& m : drv.messages()) out << m.title + u'|' + m.text;
         return out;
     }
+    QStringList shownTexts() const {
+        QStringList out;
+        for (const gui::Message& m : drv.messages()) out << m.text;
+        return out;
+    }
 
     // Every dialog closed, nothing left unanswered.
     void finish() {
