@@ -364,7 +364,7 @@ TEST_F(SecondarySaveButton, AFaultAtAnyStatementLeavesNothingOrEverything) {
             const reg::RegisterRowList rows = gridRows();
             testsupport::FaultSweeper sweep(db, *conn, {"medio", "anali_no", "alumnos"},
                                             [&] { return save(rows, index); });
-            sweep.checkMessages([&] { return shownTexts(); }, db::saveFailedText());
+            sweep.checkMessages([&] { return noticeTexts(); }, db::saveFailedText());
             const testsupport::FaultSweep r = sweep.run();
             EXPECT_GE(r.statements, stored ? 5 : 8);
             EXPECT_EQ(r.points, 2 * r.statements);
