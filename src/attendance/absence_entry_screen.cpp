@@ -361,33 +361,38 @@ bool AbsenceDialog::save(gui::Dialog& dlg, Action action) {
 // The save's transaction: the limits checked again on the locked rows, the absence written,
 // and with the LIBRE button the LIBRE steps.
 bool AbsenceDialog::saveRows(Action action, AbsenceValues& values) {
+    using db::SaveDecision;
     const bool byAbsences = action == Action::SaveAndLibre && state_.proposal.type == u'F';
+    QString refusal;  // a limit the locked rows refuse the save by
     const auto saveRow = [&] {
         const std::optional<QList<AbsenceListRow>> rows =
             lockAbsences(conn_, m_.ctx, m_.student, m_.level, m_.subjectFilter);
-        if (!rows) return false;
+        if (!rows) return SaveDecision::Fail;
         if (!perSubject_) {
             const int count = absencesOn(*rows, values.date, values.rowId);
             if (sameDateRefuses(count)) {
-                gui::msgAlert(sameDateText(m_.student.name, count), kAttention);
-                return false;
+                refusal = sameDateText(m_.student.name, count);
+                return SaveDecision::Stop;
             }
         }
-        if (!writeAbsence(conn_, m_.ctx, m_.student, values)) return false;
+        if (!writeAbsence(conn_, m_.ctx, m_.student, values)) return SaveDecision::Fail;
         if (byAbsences && !readmissionReached(m_.level, totalWith(*rows, values, m_.types))) {
-            gui::msgAlert(QStringLiteral("Las inasistencias del Alumno ") +
-                              base::trim(m_.student.name) +
-                              QStringLiteral(" cambiaron mientras se registraba la novedad: ya no "
-                                             "alcanzan el límite de reincorporación."),
-                          kAttention);
-            return false;
+            refusal = QStringLiteral("Las inasistencias del Alumno ") +
+                      base::trim(m_.student.name) +
+                      QStringLiteral(
+                          " cambiaron mientras se registraba la novedad: ya no "
+                          "alcanzan el límite de reincorporación.");
+            return SaveDecision::Stop;
         }
-        return true;
+        return SaveDecision::Write;
     };
-    if (action == Action::SaveAndLibre)
-        return saveWithLibre(conn_, m_.ctx, m_.student, m_.level, state_.proposal.date,
-                             state_.proposal.by(), saveRow);
-    return db::saveInTransaction(conn_, saveRow);
+    const bool saved = action == Action::SaveAndLibre
+                           ? saveWithLibre(conn_, m_.ctx, m_.student, m_.level,
+                                           state_.proposal.date, state_.proposal.by(), saveRow)
+                           : db::saveInTransaction(conn_, saveRow);
+    // Said alone, after the rollback.
+    if (!refusal.isEmpty()) gui::msgAlert(refusal, kAttention);
+    return saved;
 }
 
 void AbsenceDialog::run() {

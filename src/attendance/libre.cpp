@@ -35,15 +35,15 @@ bool confirmLibre(sql::Connection& conn, const Context& ctx, const StudentRow& s
 
 bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& student,
                    const LevelRecord& level, const QDate& date, LibreBy by,
-                   const std::function<bool()>& saveRow) {
+                   const std::function<db::SaveDecision()>& saveRow) {
     StudentRow changed = student;
     LibreOutcome outcome = LibreOutcome::Failed;
     NewsRow blocking;
     const bool saved = db::saveInTransaction(conn, [&] {
-        if (!saveRow()) return false;
+        if (const db::SaveDecision row = saveRow(); row != db::SaveDecision::Write) return row;
         changed = student;
         outcome = applyLibreSteps(conn, ctx, changed, level, date, by, &blocking);
-        return outcome != LibreOutcome::Failed;
+        return outcome != LibreOutcome::Failed ? db::SaveDecision::Write : db::SaveDecision::Fail;
     });
     if (!saved) return false;
     student = changed;

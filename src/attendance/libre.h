@@ -2,6 +2,7 @@
 
 #include "attendance/register_model.h"
 #include "attendance/regular_status.h"
+#include "db/transaction.h"
 
 #include <QDate>
 #include <functional>
@@ -28,12 +29,13 @@ bool confirmLibre(sql::Connection& conn, const Context& ctx, const StudentRow& s
 
 // One transaction: `saveRow` writes the absence or sanction, then the LIBRE steps run with the
 // event's date and letter. A refused statement rolls everything back, shows the failure
-// message and returns false. When the steps were skipped by an existing event, the teacher is
-// told so after the commit; the absence or sanction stays saved. `student` is read again when
+// message and returns false; `saveRow` stopping the save (a limit it has found) rolls back and
+// returns false with nothing shown. When the steps were skipped by an existing event, the teacher
+// is told so after the commit; the absence or sanction stays saved. `student` is read again when
 // the steps wrote.
 bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& student,
                    const LevelRecord& level, const QDate& date, LibreBy by,
-                   const std::function<bool()>& saveRow);
+                   const std::function<db::SaveDecision()>& saveRow);
 
 // The registration window of the absence and sanction dialogs: when it has closed for the
 // register's level, shows `closedText` ("Atención") and returns false.

@@ -221,33 +221,37 @@ bool SanctionDialog::save(gui::Dialog& dlg, Action action) {
 // in force as stored (another teacher may have added one since the list was read), the
 // sanction written, the uncounted notes accumulated, and with the LIBRE button the LIBRE steps.
 bool SanctionDialog::saveRows(Action action, SanctionValues& values, bool& overLimit) {
+    using db::SaveDecision;
     const auto saveRow = [&] {
-        if (!lockStudent(conn_, m_.student)) return false;
+        if (!lockStudent(conn_, m_.student)) return SaveDecision::Fail;
         const std::optional<int> others =
             sanctionsInForceNow(conn_, m_.ctx, m_.student, edited_.rowId);
-        if (!others) return false;
+        if (!others) return SaveDecision::Fail;
         if (sanctionLimitExceeded(m_.level, values.quantity, *others)) {
             overLimit = true;
-            gui::msgInfo(sanctionLimitText(m_.student.name), kInformation);
-            return false;
+            return SaveDecision::Stop;
         }
-        if (!writeSanction(conn_, m_.ctx, m_.student, values)) return false;
-        if (!accumulatesNotes(m_.level)) return true;
+        if (!writeSanction(conn_, m_.ctx, m_.student, values)) return SaveDecision::Fail;
+        if (!accumulatesNotes(m_.level)) return SaveDecision::Write;
         const std::optional<QList<SanctionListRow>> notes =
             lockUncountedNotes(conn_, m_.ctx, m_.student);
-        if (!notes) return false;
+        if (!notes) return SaveDecision::Fail;
         for (const QList<qint64>& group : accumulations(*notes, m_.level.notesPerSanction)) {
             QDate last;
             for (const SanctionListRow& n : *notes)
                 if (n.rowId == group.last()) last = n.date;
-            if (!writeAccumulation(conn_, m_.ctx, m_.student, m_.level, group, last)) return false;
+            if (!writeAccumulation(conn_, m_.ctx, m_.student, m_.level, group, last))
+                return SaveDecision::Fail;
         }
-        return true;
+        return SaveDecision::Write;
     };
-    if (action == Action::SaveAndLibre)
-        return saveWithLibre(conn_, m_.ctx, m_.student, m_.level, date_, LibreBy::Sanctions,
-                             saveRow);
-    return db::saveInTransaction(conn_, saveRow);
+    const bool saved =
+        action == Action::SaveAndLibre
+            ? saveWithLibre(conn_, m_.ctx, m_.student, m_.level, date_, LibreBy::Sanctions, saveRow)
+            : db::saveInTransaction(conn_, saveRow);
+    // The limit reached by a sanction stored meanwhile: said alone, after the rollback.
+    if (overLimit) gui::msgInfo(sanctionLimitText(m_.student.name), kInformation);
+    return saved;
 }
 
 void SanctionDialog::run() {

@@ -49,15 +49,27 @@ bool afterFailedCommit(sql::Connection& connection, OnFailure onFailure,
 
 bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
                        OnFailure onFailure, const LandedCheck& landed) {
+    return saveInTransaction(
+        connection, [&] { return steps() ? SaveDecision::Write : SaveDecision::Fail; }, onFailure,
+        landed);
+}
+
+bool saveInTransaction(sql::Connection& connection, const std::function<SaveDecision()>& steps,
+                       OnFailure onFailure, const LandedCheck& landed) {
     if (!connection.BeginTransaction()) return giveUp(connection, onFailure);
-    bool ok = false;
+    SaveDecision decision = SaveDecision::Fail;
     try {
-        ok = steps();
+        decision = steps();
     } catch (...) {
         connection.RollBack();
         throw;
     }
-    if (!ok || connection.transactionFailed()) return giveUp(connection, onFailure);
+    if (decision == SaveDecision::Fail || connection.transactionFailed())
+        return giveUp(connection, onFailure);
+    if (decision == SaveDecision::Stop) {
+        connection.RollBack();
+        return false;
+    }
     if (connection.CommitTransaction()) return true;
     return afterFailedCommit(connection, onFailure, landed);
 }

@@ -44,6 +44,18 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
                        OnFailure onFailure = OnFailure::SaveFailedNotice,
                        const LandedCheck& landed = {});
 
+// What the steps of a save decide: go on to COMMIT (Write); end the save because a rule or
+// another user's change refuses it, which the caller says after the rollback, with nothing
+// more shown (Stop); or fail it, with the save-failed notice (Fail).
+enum class SaveDecision { Write, Stop, Fail };
+
+// saveInTransaction for steps that can refuse the save: Stop rolls back and returns false
+// without the save-failed notice (a statement refused before it still fails the save with the
+// notice); Write and Fail are as true and false.
+bool saveInTransaction(sql::Connection& connection, const std::function<SaveDecision()>& steps,
+                       OnFailure onFailure = OnFailure::SaveFailedNotice,
+                       const LandedCheck& landed = {});
+
 // A save in two round trips. The first batch carries `checks` (what must be asked before the
 // transaction: the post, the server's date), BEGIN, and `lockedReads` (the rows the save locks
 // and compares); `decide` reads its answers and either adds the writes to the second batch
@@ -54,7 +66,6 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
 // could not be built sends nothing of the second batch, and a lost answer to the second batch
 // is resolved with `landed` or the rows its inserts generated. `decide` is called only when
 // the whole first batch ran.
-enum class SaveDecision { Write, Stop, Fail };
 bool saveInTwoBatches(
     sql::Connection& connection, const std::function<void(sql::Batch&)>& checks,
     const std::function<void(sql::Batch&)>& lockedReads,

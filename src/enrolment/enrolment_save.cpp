@@ -116,8 +116,11 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
     req.firstFeeMonth = ctx.firstFeeMonth;
     req.lastFeeMonth = ctx.lastFeeMonth;
     bool changed = false;
-    const bool saved =
-        db::saveInTransaction(conn, [&] { return writeEnrolment(conn, req, changed); });
+    const bool saved = db::saveInTransaction(conn, [&] {
+        if (writeEnrolment(conn, req, changed)) return db::SaveDecision::Write;
+        // Another user's change refuses the save: said alone, once the transaction is gone.
+        return changed ? db::SaveDecision::Stop : db::SaveDecision::Fail;
+    });
     if (changed) ask.stop(students::changedMeanwhileText());
     return {saved, SaveFocus::None, changed};
 }

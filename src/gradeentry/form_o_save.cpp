@@ -16,6 +16,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace gradeentry {
 
 namespace {
@@ -29,16 +31,24 @@ QStringList columnNames(const QList<ColumnValue>& columns) {
 }
 
 // What the grid loaded still stands in every row about to be written (the date the save
-// derives is not compared).
+// derives is not compared). A column that holds what this save writes already (this save's own
+// earlier write, whose answer was lost) is no change of another user's.
 StoredRefusal compareStored(const QList<RowWrite>& writes, const QList<reg::Record>& records) {
     for (const RowWrite& w : writes) {
         const reg::Record* stored = nullptr;
         for (const reg::Record& r : records)
             if (r.number(QStringLiteral("sql_rowid")).toInt() == w.rowId) stored = &r;
         if (!stored) return StoredRefusal::Missing;
-        for (const ColumnValue& c : w.loaded)
-            if (c.column != u"fechaexa" && !sameAsLoaded(c.value, stored->value(c.column)))
+        for (const ColumnValue& c : w.loaded) {
+            if (c.column == u"fechaexa") continue;
+            const base::Value now = stored->value(c.column);
+            if (sameAsLoaded(c.value, now)) continue;
+            const auto written =
+                std::find_if(w.columns.begin(), w.columns.end(),
+                             [&](const ColumnValue& v) { return v.column == c.column; });
+            if (written == w.columns.end() || !sameColumnValue(written->value, now))
                 return StoredRefusal::ChangedMeanwhile;
+        }
     }
     return StoredRefusal::None;
 }
@@ -144,9 +154,11 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
                                                    plan.shared, teacher));
             return db::SaveDecision::Write;
         },
-        db::OnFailure::Quiet);
+        db::OnFailure::SaveFailedNotice);
     if (!ok) {
-        if (!stopped) showStoredRefusal(refusal, secondaryChangedMeanwhileText());
+        // A failure has been said by the save; a refusal by the stored rows is said here, alone.
+        if (!stopped && refusal != StoredRefusal::None)
+            showStoredRefusal(refusal, secondaryChangedMeanwhileText());
         return false;
     }
     *s.rows = plan.rows;

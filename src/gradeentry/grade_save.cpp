@@ -121,8 +121,11 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
                 gui::msgStop(missingGradeRowText(), kAttention);
                 return db::SaveDecision::Stop;
             }
+            // A column that holds what this save writes already (this save's own earlier
+            // write, whose answer was lost) is no change of another user's.
             for (int i = 0; i < loaded.size(); ++i) {
-                if (!sameAsLoaded(loaded[i].value, stored.values.value(i))) {
+                if (!sameAsLoaded(loaded[i].value, stored.values.value(i)) &&
+                    !sameColumnValue(written[i].value, stored.values.value(i))) {
                     changed = true;
                     gui::msgStop(changedMeanwhileText(), kAttention);
                     return db::SaveDecision::Stop;

@@ -201,9 +201,12 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                 if (rowKind(row) == RowKind::Letter)
                     row.setText(m::ExamDate, base::dateToText(date));
 
-                // The row itself, addressed by its own id: what the teacher saw must still stand.
+                // The row itself, addressed by its own id: what the teacher saw must still stand,
+                // unless it holds what this save writes already (this save's own earlier write,
+                // whose answer was lost).
                 const int own = recordWithId(records, row.rowId());
-                if (own < 0 || !unchangedSinceLoad(ctx, before[i], records[own])) {
+                if (own < 0 || (!unchangedSinceLoad(ctx, before[i], records[own]) &&
+                                !sameAsStored(columns, records[own]))) {
                     refusal = own < 0 ? StoredRefusal::Missing : StoredRefusal::ChangedMeanwhile;
                     return db::SaveDecision::Stop;
                 }
@@ -261,9 +264,11 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                 writes.add(raiseStageFlagsStatement(conn, s.student.rowId, raise));
             return db::SaveDecision::Write;
         },
-        db::OnFailure::Quiet);
+        db::OnFailure::SaveFailedNotice);
     if (!ok) {
-        if (!stopped) showStoredRefusal(refusal, secondaryChangedMeanwhileText());
+        // A failure has been said by the save; a refusal by the stored rows is said here, alone.
+        if (!stopped && refusal != StoredRefusal::None)
+            showStoredRefusal(refusal, secondaryChangedMeanwhileText());
         return false;
     }
     for (reg::RegisterRow& r : rows) r.setChanged(false);

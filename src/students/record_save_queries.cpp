@@ -561,7 +561,8 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
     const bool isNew = r.ctx.mode == FormMode::New;
     const QString lockName = CLIPVALUE2SQL(creatorsLockName(r.ctx.school, r.document()));
     SaveResult refusal = SaveResult::Failed;
-    const bool ok = db::saveInTransaction(conn, [&] {
+    // A refusal (the document taken, another user's change) is said by the form alone.
+    const auto write = [&] {
         if (isNew) {
             // The check before the question ran outside this transaction: under the creators'
             // lock, the document is looked for again.
@@ -606,6 +607,10 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
             return false;
         }
         return saveDocuments(conn, r);
+    };
+    const bool ok = db::saveInTransaction(conn, [&] {
+        if (write()) return db::SaveDecision::Write;
+        return refusal == SaveResult::Failed ? db::SaveDecision::Fail : db::SaveDecision::Stop;
     });
     if (isNew) conn.Query(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lockName));
     out.result = ok ? SaveResult::Saved : refusal;

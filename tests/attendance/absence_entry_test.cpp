@@ -549,7 +549,7 @@ TEST_F(AbsenceEntry, LibrePathInOneTransaction) {
 }
 
 // Two teachers at once: while another session holds the student and writes a third absence
-// on the date, this save waits for it and is then refused at the limit.
+// on the date, this save waits for it and is then refused at the limit, which is all it says.
 TEST_F(AbsenceEntry, ConcurrentSaveRefusedAtTheLimit) {
     absences(
         "('0150', '40000001', '2026-05-12', '01', 1, 0, 1, ''),"
@@ -580,9 +580,8 @@ TEST_F(AbsenceEntry, ConcurrentSaveRefusedAtTheLimit) {
     teacher.join();
     EXPECT_EQ(count("ausentes", "fecha='2026-05-12'"), "3");
     const QStringList shown = alerts();
-    ASSERT_EQ(shown.size(), 3) << trace();
-    EXPECT_TRUE(shown[1].contains("TRES (3)"));
-    EXPECT_EQ(shown[2], kFailed);
+    ASSERT_EQ(shown.size(), 2) << trace();
+    EXPECT_TRUE(shown[1].contains("TRES (3)")) << "the limit alone";
 }
 
 // A date of an earlier school year is refused, although it is after the student's entry: the

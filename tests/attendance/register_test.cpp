@@ -545,8 +545,9 @@ class Libre : public Attendance {
              base::Value::number(1), base::Value::text(kTeacher)});
     }
     bool save() {
-        return saveWithLibre(conn(), m.ctx, m.student, m.level, kJune10, LibreBy::Absences,
-                             [this] { return saveAbsence(); });
+        return saveWithLibre(conn(), m.ctx, m.student, m.level, kJune10, LibreBy::Absences, [this] {
+            return saveAbsence() ? db::SaveDecision::Write : db::SaveDecision::Fail;
+        });
     }
     // Everything the save may change, as text.
     QStringList state() {

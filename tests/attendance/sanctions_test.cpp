@@ -316,7 +316,7 @@ TEST_F(Sanctions, ConcurrentSavesAccumulateOnce) {
 
 // Two teachers at once, each within the limit of 10 by the list the register read (3 in
 // force): the other teacher's save of 4 holds the student; this save of 4 waits for it, then
-// counts the other's sanction from the table and is refused with the limit message.
+// counts the other's sanction from the table and is refused with the limit message alone.
 TEST_F(Sanctions, TheLimitCountsASanctionAnotherTeacherSavedMeanwhile) {
     sanctions("('0150', '40000001', '2026-04-06', 'uno', 3, 1, 1, 1, '')");
     std::unique_ptr<sql::Connection> other = db::CONNECTTO(settings(), false);
@@ -345,10 +345,10 @@ TEST_F(Sanctions, TheLimitCountsASanctionAnotherTeacherSavedMeanwhile) {
     EXPECT_EQ(db.scalar("SELECT SUM(cantidad) FROM sancion WHERE firme=1"), "7") << trace();
     EXPECT_EQ(count("sancion", "motivo='mía'"), "0");
     EXPECT_EQ(texts(), QStringList({"El Alumno " + kAnaName +
-                                        " no puede registrar más de las Sanciones permitidas "
-                                        "por Reglamento,\r\ndebería revisar la Cantidad "
-                                        "aplicada...",
-                                    kFailed}));
+                                    " no puede registrar más de las Sanciones permitidas "
+                                    "por Reglamento,\r\ndebería revisar la Cantidad "
+                                    "aplicada..."}))
+        << "the limit alone";
 }
 
 // Save-and-LIBRE: pending exams refuse it with nothing written; otherwise the sanction and the

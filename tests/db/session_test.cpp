@@ -448,6 +448,48 @@ TEST_F(LostAnswerTest, TheSavesOwnWritesTellWhetherItWasStored) {
     EXPECT_TRUE(save(1, 2));
 }
 
+// A save that deletes rows and writes the same rows again (an account's charges made anew), and
+// a save whose writes find the values already stored: a lost answer to COMMIT is resolved as
+// stored, with nothing said.
+TEST_F(LostAnswerTest, RowsDeletedAndWrittenAgainOrLeftAsTheyWereAreFoundStored) {
+    struct Case {
+        const char* name;
+        std::function<bool(sql::Connection&)> write;
+        int commitAt;    // after BEGIN and the writes
+        QString stored;  // the table once the save is stored
+    };
+    const Case cases[] = {
+        {"deleted and written again",
+         [](sql::Connection& c) {
+             return c.Execute("DELETE FROM ausencias WHERE codigo = '40111222'") &&
+                    c.Insert("ausencias", {"codigo", "cantidad"},
+                             {Value::text("40111222"), Value::number(3)}) &&
+                    c.Insert("ausencias", {"codigo", "cantidad"},
+                             {Value::text("40111222"), Value::number(4)});
+         },
+         5, QStringLiteral("3.00|4.00")},
+        {"the values already stored",
+         [](sql::Connection& c) {
+             return c.Update("ausencias", {"cantidad"}, {Value::number(2)}, "sql_rowid = 2");
+         },
+         3, QStringLiteral("1.00|2.00")},
+    };
+    ASSERT_TRUE(c->Update("ausencias", {"cantidad"}, {Value::number(1)}, "sql_rowid = 1"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        t.exec("DELETE FROM ausencias");
+        t.exec(
+            "INSERT INTO ausencias (sql_rowid, codigo, cantidad) VALUES "
+            "(1, '40111222', 1), (2, '40111222', 2)");
+        shown.shown.clear();
+        c->loseReplyOf(k.commitAt);
+        EXPECT_TRUE(db::saveInTransaction(*c, [&] { return k.write(*c); }));
+        EXPECT_EQ(absences(), k.stored);
+        EXPECT_TRUE(shown.shown.isEmpty()) << shown.shown.value(0).text.toStdString();
+        EXPECT_FALSE(c->inTransaction());
+    }
+}
+
 // A save of many rows is looked for in a few round trips, not one or two per row.
 TEST_F(LostAnswerTest, ManyWritesAreLookedForTogether) {
     constexpr int kRows = 12;

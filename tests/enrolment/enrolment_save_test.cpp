@@ -1,6 +1,7 @@
 // The enrolment's reads and writes against the server: the list's state texts and filters,
 // the save with its questions, and the annulment.
 #include "enrolment/enrolment_save.h"
+#include "db/transaction.h"
 #include "scripted_asker.h"
 #include "students/record_save.h"
 #include "support/fault_sweep.h"
@@ -419,6 +420,7 @@ TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
         EXPECT_TRUE(r.changedMeanwhile);
         EXPECT_EQ(ask.asked.value(ask.asked.size() - 1),
                   "stop:" + students::changedMeanwhileText());
+        EXPECT_TRUE(drv.messages().isEmpty()) << "the refusal alone: " << trace();
         EXPECT_EQ(db.rows("SELECT * FROM alumnos"), before);
         EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc"), "0");
         EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
@@ -441,24 +443,43 @@ namespace {
 // A new student's enrolment with a new fee account (grade rows, the student, the charges, the
 // payment, the event), with one fault at each of its statements in turn: a statement refused,
 // or its answer lost. Each run leaves the tables as they were or as the save leaves them, and
-// says which.
+// says which, with one message at most; a lost answer to COMMIT is a save. The same for a
+// student whose old charges of the year the new account replaces (deleted, then written
+// anew).
 TEST_F(EnrolmentDb, AFaultAtAnyStatementLeavesNothingOrEverything) {
-    const auto s = student("20000007", kM2A, "10 ");
-    gradeRow("20000007", kPlan2 + "A M", "L101", 2025);
-    EnrolmentValues v = withNewFeeAccount(kM3A);
-    v.subjects = {subject(kPlan3, "101", true), subject(kPlan3, "102", true)};
-    v.amount = base::Decimal(2500);
-    v.paid = true;
-    testsupport::FaultSweeper sweep(db, *db::server(),
-                                    {"alumnos", "medio", "deu_soc", "novealu", "inicobs"}, [&] {
-                                        ScriptedAsker ask;
-                                        return save(s, v, ask).saved;
-                                    });
-    const testsupport::FaultSweep r = sweep.run();
-    EXPECT_GT(r.statements, 5);
-    EXPECT_EQ(r.points, 2 * r.statements);
-    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
-    r.print(QStringLiteral("enrolment"));
+    for (const bool oldCharges : {false, true}) {
+        SCOPED_TRACE(oldCharges ? "old charges" : "no charges");
+        db.exec("DELETE FROM alumnos;\nDELETE FROM medio;\nDELETE FROM deu_soc");
+        const auto s = student("20000007", kM2A, "10 ");
+        gradeRow("20000007", kPlan2 + "A M", "L101", 2025);
+        if (oldCharges)
+            db.exec(
+                "INSERT INTO deu_soc (colegio, codigo, ano, mes, cuota, importe) VALUES "
+                "('0150', '20000007', 2026, 4, 1, 900), ('0150', '20000007', 2026, 5, 1, 900)");
+        EnrolmentValues v = withNewFeeAccount(kM3A);
+        v.subjects = {subject(kPlan3, "101", true), subject(kPlan3, "102", true)};
+        v.amount = base::Decimal(2500);
+        v.paid = true;
+        testsupport::FaultSweeper sweep(db, *db::server(),
+                                        {"alumnos", "medio", "deu_soc", "novealu", "inicobs"}, [&] {
+                                            drv.clear();
+                                            ScriptedAsker ask;
+                                            return save(s, v, ask).saved;
+                                        });
+        sweep.checkMessages(
+            [&] {
+                QStringList texts;
+                for (const gui::Message& m : drv.messages()) texts << m.text;
+                return texts;
+            },
+            db::saveFailedText());
+        const testsupport::FaultSweep r = sweep.run();
+        EXPECT_GT(r.statements, 5);
+        EXPECT_EQ(r.points, 2 * r.statements);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(oldCharges ? QStringLiteral("enrolment (old charges replaced)")
+                           : QStringLiteral("enrolment"));
+    }
 }
 
 }  // namespace

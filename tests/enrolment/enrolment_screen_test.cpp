@@ -1,5 +1,6 @@
 // The enrolment screens under the kit's driver: the opening refusals, the list's colours and
 // filters, the enrolment dialog and the way to the annulment.
+#include "db/transaction.h"
 #include "enrolment/enrolment.h"
 #include "students/record_save.h"
 #include "students/students.h"
@@ -501,6 +502,7 @@ TEST_F(EnrolmentScreen, ARefusedSaveIsTriedAgainFromTheStoredState) {
     QStringList texts;
     for (const auto& m : drv.messages()) texts << m.text;
     EXPECT_TRUE(texts.contains(students::changedMeanwhileText())) << trace();
+    EXPECT_FALSE(texts.contains(db::saveFailedText())) << "the refusal alone: " << trace();
     EXPECT_EQ(db.rows("SELECT clave, cursado FROM alumnos WHERE codigo = '40000003'"),
               (QList<QStringList>{{" 2A M0001P", "00"}}));
 }

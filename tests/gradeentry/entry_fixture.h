@@ -93,6 +93,13 @@ class EntryFixture : public AppFixture {
         for (const gui::Message& m : drv.messages()) out << m.title + u'|' + m.text;
         return out;
     }
+    // The texts of the boxes that tell something, without the questions.
+    QStringList noticeTexts() const {
+        QStringList out;
+        for (const gui::Message& m : drv.messages())
+            if (m.kind != gui::MsgKind::YesNo && m.kind != gui::MsgKind::Choice) out << m.text;
+        return out;
+    }
 
     // Every dialog closed, nothing left unanswered.
     void finish() {

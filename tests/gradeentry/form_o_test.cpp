@@ -626,23 +626,48 @@ TEST_F(FormOOtherRows, AnotherUsersChangeOnAnotherRow) {
 
 // One fault at each statement of a save that writes the edited row, the other students' marks
 // and the shared texts: a statement refused, or its answer lost. Each run leaves the grade
-// rows as they were or as saved, and says which.
+// rows as they were or as saved, and says which, with one message at most; a lost answer to
+// COMMIT is a save. The same again for a save of the values already stored.
 TEST_F(FormOOtherRows, AFaultAtAnyStatementLeavesNothingOrEverything) {
-    const reg::RegisterRowList grid = gridRows(u'P', "g.materia='L201'");
-    testsupport::FaultSweeper sweep(db, *conn, {"primario"}, [&] {
-        drv.clear();
-        reg::RegisterRowList rows = grid;
-        EditorSession s = formOSession(u'P', rows, 0);
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "values stored" : "values typed");
+        const auto saveTyped = [&](const reg::RegisterRowList& grid) {
+            drv.clear();
+            reg::RegisterRowList rows = grid;
+            EditorSession s = formOSession(u'P', rows, 0);
+            GradeEntryValues v = edited(s);
+            v.at(22).text = "Suma";
+            drv.answerYes();
+            return save(s, v);
+        };
+        if (stored) ASSERT_TRUE(saveTyped(gridRows(u'P', "g.materia='L201'")));
+        const reg::RegisterRowList grid = gridRows(u'P', "g.materia='L201'");
+        testsupport::FaultSweeper sweep(db, *conn, {"primario"}, [&] { return saveTyped(grid); });
+        sweep.checkMessages([&] { return noticeTexts(); }, db::saveFailedText());
+        const testsupport::FaultSweep r = sweep.run();
+        EXPECT_GE(r.statements, stored ? 4 : 7);
+        EXPECT_EQ(r.points, 2 * r.statements);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(stored ? QStringLiteral("form O (primary, values stored)")
+                       : QStringLiteral("form O (primary)"));
+    }
+}
+
+// An earlier press of the same save stored its values, but the register never learnt it (the
+// answer was lost and the outcome could not be told): pressing again finds the rows holding
+// what it writes, which is no other user's change; the register takes the values.
+TEST_F(FormOOtherRows, ItsOwnEarlierWriteIsNotAnotherUsersChange) {
+    reg::RegisterRowList rows = gridRows(u'P', "g.materia='L201'");
+    reg::RegisterRowList unseen = rows;
+    for (reg::RegisterRowList* grid : {&unseen, &rows}) {
+        EditorSession s = formOSession(u'P', *grid, 0);
         GradeEntryValues v = edited(s);
-        v.at(22).text = "Suma";
-        drv.answerYes();
-        return save(s, v);
-    });
-    const testsupport::FaultSweep r = sweep.run();
-    EXPECT_GE(r.statements, 7);
-    EXPECT_EQ(r.points, 2 * r.statements);
-    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
-    r.print(QStringLiteral("form O (primary)"));
+        drv.clear();
+        EXPECT_TRUE(save(s, v)) << messageTexts().join("\n").toStdString();
+        EXPECT_TRUE(noticeTexts().isEmpty()) << messageTexts().join("\n").toStdString();
+    }
+    EXPECT_EQ(rows[0].text(P::Mark1), unseen[0].text(P::Mark1));
+    EXPECT_EQ(rows[0].text(P::Mark1), "E ");
 }
 
 // ---------------------------------------------------------------- the dialogs

@@ -172,6 +172,24 @@ TEST_F(GradeSave, ARefusedStatementAtAnyStepLeavesEverythingAsItWas) {
     EXPECT_EQ(primaryStored().at(0), "E");
 }
 
+// An earlier press of the same save stored its values, but the register never learnt it (the
+// answer was lost and the outcome could not be told): pressing again is no other user's change.
+TEST_F(GradeSave, ItsOwnEarlierWriteIsNotAnotherUsersChange) {
+    reg::RegisterRowList rows = primaryRows();
+    reg::RegisterRowList unseen = rows;
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    for (reg::RegisterRowList* grid : {&unseen, &rows}) {
+        EditorSession s = session(u'P', *grid, 2, "40000002", kCourseP);
+        GradeEntryValues v = loadValues(spec, (*grid)[0], commonPrimaryScale());
+        v.selectionAt(2) = 2;
+        drv.clear();
+        EXPECT_TRUE(GRABATOR(*conn, spec, s, v)) << messageTexts().join("\n").toStdString();
+        EXPECT_TRUE(messageTexts().isEmpty());
+    }
+    EXPECT_EQ(rows[0].text(reg::primario::Mark2), unseen[0].text(reg::primario::Mark2));
+    EXPECT_NE(rows[0].text(reg::primario::Mark2), "--");
+}
+
 TEST_F(GradeSave, AChangeMadeMeanwhileIsNotOverwritten) {
     reg::RegisterRowList rows = primaryRows();
     EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);

@@ -1,4 +1,5 @@
 #include "gradeentry/secondary_save.h"
+#include "db/transaction.h"
 #include "entry_fixture.h"
 #include "fault_sweep.h"
 #include "gradeentry/grade_save.h"
@@ -181,6 +182,32 @@ TEST_F(SecondarySave, AChangeMadeMeanwhileIsRefused) {
     EXPECT_EQ(rows[0].text(m::Mark1_1), "--");
 }
 
+// An earlier press of the same save stored its values, but the register never learnt it (the
+// answer was lost and the outcome could not be told): pressing again finds the rows holding
+// what it writes, which is no other user's change. The save goes through, says nothing, and
+// the register takes the values.
+TEST_F(SecondarySave, ItsOwnEarlierWriteIsNotAnotherUsersChange) {
+    reg::RegisterRowList rows = gridRows();
+    {
+        reg::RegisterRowList unseen = rows;
+        EditorSession earlier = secondarySession(unseen, 0);
+        ASSERT_TRUE(saveSecondaryGrades(*conn, earlier, marked(), u'T'));
+    }
+    EditorSession s = secondarySession(rows, 0);
+    EXPECT_TRUE(saveSecondaryGrades(*conn, s, marked(), u'T'))
+        << messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(rows[0].text(m::Mark1_1), " 7");
+    EXPECT_EQ(row("SELECT e1_1, usuario_q FROM medio WHERE sql_rowid=101"),
+              QStringList({"7.00", kTeacher}));
+    // Another user's value still refuses it.
+    rows = gridRows();
+    db.exec("UPDATE medio SET e1_2=9 WHERE sql_rowid=101");
+    EditorSession again = secondarySession(rows, 0);
+    EXPECT_FALSE(saveSecondaryGrades(*conn, again, marked(), u'T'));
+    EXPECT_EQ(messageTexts(), QStringList({"Atención|" + secondaryChangedMeanwhileText()}));
+}
+
 // Every column the save writes back from the grid is compared, not only the first marks: a
 // change made meanwhile in any of them refuses the save and stays stored.
 TEST_F(SecondarySave, AChangeMeanwhileInAnyWrittenColumnIsRefused) {
@@ -324,18 +351,27 @@ TEST_F(SecondarySaveButton, TheChecksStopTheSaveBeforeAnyWrite) {
 
 // One fault at each statement of the save in turn, refused or its answer lost (COMMIT's too):
 // the grade rows, the transcript rows and the stage flags are left as they were or as saved,
-// and the save says which.
+// and the save says which, with one message at most; a lost answer to COMMIT is a save. The
+// same again for a save of the values already stored, whose writes change nothing.
 TEST_F(SecondarySaveButton, AFaultAtAnyStatementLeavesNothingOrEverything) {
-    for (int index : {0, 3}) {
-        SCOPED_TRACE(index);
-        // The grid is read before the sweep: its statements are not the save's.
-        const reg::RegisterRowList rows = gridRows();
-        testsupport::FaultSweeper sweep(db, *conn, {"medio", "anali_no", "alumnos"},
-                                        [&] { return save(rows, index); });
-        const testsupport::FaultSweep r = sweep.run();
-        EXPECT_GE(r.statements, 8);
-        EXPECT_EQ(r.points, 2 * r.statements);
-        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
-        r.print(QStringLiteral("grade (secondary, row %1)").arg(index));
+    for (const bool stored : {false, true}) {
+        for (int index : {0, 3}) {
+            SCOPED_TRACE(
+                QStringLiteral("row %1%2").arg(index).arg(stored ? ", stored" : "").toStdString());
+            if (stored)
+                ASSERT_TRUE(save(gridRows(), index)) << messageTexts().join("\n").toStdString();
+            // The grid is read before the sweep: its statements are not the save's.
+            const reg::RegisterRowList rows = gridRows();
+            testsupport::FaultSweeper sweep(db, *conn, {"medio", "anali_no", "alumnos"},
+                                            [&] { return save(rows, index); });
+            sweep.checkMessages([&] { return noticeTexts(); }, db::saveFailedText());
+            const testsupport::FaultSweep r = sweep.run();
+            EXPECT_GE(r.statements, stored ? 5 : 8);
+            EXPECT_EQ(r.points, 2 * r.statements);
+            EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+            r.print(QStringLiteral("grade (secondary, row %1%2)")
+                        .arg(index)
+                        .arg(stored ? ", values stored" : ""));
+        }
     }
 }

@@ -681,7 +681,7 @@ TEST_F(RecordSave, AnotherUsersChangeMeanwhileRefusesTheSave) {
     EXPECT_EQ(db.rows("SELECT sft_apell, te, cursado FROM alumnos"),
               (Rows{{"O'BRIEN", "4251234", "00"}}));
 
-    // The form's own save: the refusal's notice, the form stays open.
+    // The form's own save: the question, then the refusal's notice alone; the form stays open.
     drv.clear();
     students::RecordForm f;
     f.ctx = r.ctx;
@@ -698,8 +698,11 @@ TEST_F(RecordSave, AnotherUsersChangeMeanwhileRefusesTheSave) {
     drv.answerYes();  // save
     EXPECT_EQ(students::ALUMNOS_G(f, [](int, int) {}), 0);
     EXPECT_EQ(db.scalar("SELECT te FROM alumnos"), "155000");
-    ASSERT_FALSE(drv.messages().isEmpty());
-    EXPECT_EQ(drv.messages().last().text, students::changedMeanwhileText()) << trace();
+    QStringList texts;
+    for (const gui::Message& m : drv.messages()) texts << m.text;
+    EXPECT_EQ(texts, QStringList({"Desea grabar las Modificaciones realizadas al Alumno?",
+                                  students::changedMeanwhileText()}))
+        << trace();
 }
 
 // Two users creating the same student: the second's save looks for the document again under

@@ -23,15 +23,20 @@ struct FaultSweep {
     int partialWrites = 0;   // tables neither as before nor as saved
     int falseSuccesses = 0;  // said saved, not stored
     int falseFailures = 0;   // said not saved, stored
+    int wrongMessages = 0;   // more than one message for the outcome, or one for a success
     QStringList faults;      // one line per wrong run
 
-    bool clean() const { return partialWrites == 0 && falseSuccesses == 0 && falseFailures == 0; }
+    bool clean() const {
+        return partialWrites == 0 && falseSuccesses == 0 && falseFailures == 0 &&
+               wrongMessages == 0;
+    }
     // The figures on one line of the test's output, after `what` (the save swept).
     void print(const QString& what) const {
         std::printf(
             "%s: %d statements, %d faults injected, %d partial writes, %d false successes, %d "
-            "false failures\n",
-            qPrintable(what), statements, points, partialWrites, falseSuccesses, falseFailures);
+            "false failures, %d wrong messages\n",
+            qPrintable(what), statements, points, partialWrites, falseSuccesses, falseFailures,
+            wrongMessages);
     }
 };
 
@@ -48,6 +53,15 @@ class FaultSweeper {
     }
     ~FaultSweeper() {
         for (const QString& t : tables_) db_.exec(QStringLiteral("DROP TABLE sweep_%1").arg(t));
+    }
+
+    // The messages each run showed (the save clears them when it starts), and the save-failed
+    // notice's text: a run that says it saved shows no notice, and no run shows it twice. The
+    // save's last statement is its COMMIT: when its answer is lost, the server has stored the
+    // save, which then says it saved, with nothing shown.
+    void checkMessages(std::function<QStringList()> shown, QString saveFailed) {
+        shown_ = std::move(shown);
+        saveFailed_ = std::move(saveFailed);
     }
 
     FaultSweep run(int refusal = 1205) {
@@ -83,6 +97,18 @@ class FaultSweeper {
                 } else if (!ok && after == saved && after != before) {
                     ++r.falseFailures;
                     r.faults << where + QStringLiteral("said not saved, stored");
+                }
+                if (!shown_) continue;
+                const QStringList texts = shown_();
+                const qsizetype notices = texts.count(saveFailed_);
+                const bool commitLost = lose && n == r.statements;
+                if (commitLost && (!ok || !texts.isEmpty())) {
+                    ++r.wrongMessages;
+                    r.faults << where + QStringLiteral("COMMIT's answer lost: said %1, shown: %2")
+                                            .arg(ok ? "saved" : "not saved", texts.join(" | "));
+                } else if ((ok && notices > 0) || notices > 1) {
+                    ++r.wrongMessages;
+                    r.faults << where + QStringLiteral("shown: ") + texts.join(" | ");
                 }
             }
         }
@@ -122,6 +148,8 @@ class FaultSweeper {
     sql::Connection& conn_;
     QStringList tables_;
     std::function<bool()> save_;
+    std::function<QStringList()> shown_;
+    QString saveFailed_;
 };
 
 }  // namespace testsupport

@@ -234,9 +234,11 @@ class Connection {
     bool commitOutcomeUnknown() const { return commitUnknown_; }
     // After a COMMIT whose outcome is unknown, what the transaction's own writes left tells
     // whether it was stored: a row one of its inserts generated (by its auto-increment id) is
-    // there; rows one of its deletes removed are gone; rows one of its updates changed hold the
-    // values written (for an update whose condition does not name a column it sets). True
-    // or false when these agree, nothing when the transaction left no such trace, they
+    // there; rows one of its deletes removed are gone (but for the rows its own inserts
+    // generated in that table afterwards); rows one of its updates changed hold the values
+    // written (for an update whose condition does not name a column it sets). True or false
+    // when these agree; true when none of its writes changed a row (the tables hold what it
+    // wrote either way); nothing when a write that changed rows left no such trace, they
     // disagree (another user meanwhile), or the server could not be asked.
     std::optional<bool> transactionLanded();
     // The server's id of the current session (changes on reconnection); 0 when closed.
@@ -291,11 +293,13 @@ class Connection {
         Lookup,     // a column list an insert needs: as a statement, but never failed on purpose
     };
     // A trace of a write of the open transaction, to tell afterwards whether it was stored: a
-    // row an insert generated (table and auto-increment id), or a count that is zero once the
-    // write is stored (the rows a delete removed, the rows an update left to change).
+    // row an insert generated (table and auto-increment id), the rows a delete removed (table
+    // and condition), or a count that is zero once the write is stored (the rows an update
+    // left to change).
     struct Trace {
         QString table;
         qulonglong id = 0;
+        QString deleted;  // the delete's condition
         QString countWhenStoredIsZero;
     };
     // What a text column can hold: its character set and its length in characters.
@@ -347,11 +351,13 @@ class Connection {
     void forget(QueryResult* result);
     // Keeps the trace of a statement of the open transaction that went through.
     void noteTrace(const QString& statement, qulonglong insertId, quint64 rows);
+    // Notes, for a statement of the open transaction whose answer was lost, that a write's
+    // effect cannot be told from the traces.
+    void noteLostWrite(const QString& statement);
     // Keeps, for an update statement built inside a transaction, the count that tells whether
     // it was stored.
-    void noteUpdateTrace(const QString& statement, const QString& table,
-                         const QStringList& columns, const QStringList& literals,
-                         const QString& condition);
+    void noteUpdateTrace(const QString& statement, const QString& table, const QStringList& columns,
+                         const QStringList& literals, const QString& condition);
 
     ConnectionOptions options_;
     ErrorRoutine routine_;
@@ -369,6 +375,8 @@ class Connection {
     bool transactionFailed_ = false;
     bool commitUnknown_ = false;
     std::vector<Trace> traces_;  // of the open transaction's writes
+    // A write of the open transaction changed rows (or may have) without a trace to tell it by.
+    bool untraced_ = false;
     QHash<QString, QString> updateTraces_;  // update statements built, and their counts
     int reconnections_ = 0;
     int inRoutine_ = 0;
