@@ -3,10 +3,14 @@
 #include "platform/gui/internal.h"
 #include "platform/gui/messages.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 
 namespace gui::detail {
 
@@ -169,6 +173,33 @@ void EditWidget::passFocus() {
     focusNextPrevChild(true);
 }
 
+namespace {
+// A control the next typed key writes into: an edit field, a memo or a date, enabled, shown
+// and taking the focus from the keyboard. Buttons, check boxes and lists are not: the key
+// would press, tick or choose.
+bool takesText(QWidget* w) {
+    if (!w->isEnabled() || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus)) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return !line->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+               !qobject_cast<QComboBox*>(w->parentWidget());
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) return !rich->isReadOnly();
+    return false;
+}
+}  // namespace
+
+void EditWidget::passFocusToText() {
+    // The controls after this one in the dialog's tab order, up to its end (no wrapping round
+    // to the first field).
+    QWidget* top = window();
+    for (QWidget* w = nextInFocusChain(); w && w != this && w != top; w = w->nextInFocusChain()) {
+        if (!top->isAncestorOf(w) || !takesText(w)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 void EditWidget::focusInEvent(QFocusEvent* e) {
     firstKeyPending = clearFirst || numeric || decimalPicture();
     QLineEdit::focusInEvent(e);
@@ -211,7 +242,8 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         passFocus();
         return;
     }
-    if (isReadOnly()) {
+    if (isReadOnly() || isModifierKey(key)) {
+        // Shift held for a capital changes nothing: a number's first key still replaces it.
         QLineEdit::keyPressEvent(e);
         return;
     }
@@ -244,7 +276,8 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         }
         insert(t);
         if (edited) edited();
-        if (maxChars > 0 && text().size() >= maxChars && cursorPosition() >= maxChars) passFocus();
+        if (maxChars > 0 && text().size() >= maxChars && cursorPosition() >= maxChars)
+            passFocusToText();
         return;
     }
 
@@ -253,12 +286,27 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         QString buf = text();
         if (buf.size() != tmpl.size()) buf = blankTemplate();
         int pos = cursorPosition();
+        if (hasSelectedText() && !firstKeyPending) {
+            // Typing over a selection replaces it, however it was made: a number whose every
+            // digit is selected starts again, as with the first key; otherwise the selected
+            // positions are cleared and the typing starts where the selection starts.
+            const int from = selectionStart(), to = selectionEnd();
+            bool allDigits = numeric || decimalPicture();
+            for (int i = 0; i < buf.size() && allDigits; ++i)
+                if (editable(tmpl[i]) && buf[i] != u' ' && (i < from || i >= to)) allDigits = false;
+            if (allDigits) {
+                firstKeyPending = true;
+            } else {
+                for (int i = from; i < to && i < buf.size(); ++i)
+                    if (editable(tmpl[i])) buf[i] = u' ';
+                pos = from;
+            }
+        }
         if (firstKeyPending) {
             firstKeyPending = false;
             buf = blankTemplate();
             pos = 0;
         }
-        firstKeyPending = false;
         for (QChar c : typed) {
             if (c == u'.' && decimalPicture()) {
                 // The point: the digits typed so far are the integer part, right-aligned
@@ -291,7 +339,7 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         const int next = pos < 0 ? -1 : nextEditable(pos);
         setCursorPosition(next < 0 ? tmpl.size() : next);
         if (edited) edited();
-        if (next < 0) passFocus();
+        if (next < 0) passFocusToText();
         return;
     }
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
@@ -300,6 +348,17 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         int pos = key == Qt::Key_Backspace ? prevEditable(cursorPosition() - 1)
                                            : nextEditable(cursorPosition());
         firstKeyPending = false;
+        if (hasSelectedText()) {
+            // The selection goes, whichever way it was made.
+            const int from = selectionStart(), to = selectionEnd();
+            for (int i = from; i < to && i < buf.size(); ++i)
+                if (editable(tmpl[i])) buf[i] = u' ';
+            setText(buf);
+            setCursorPosition(from);
+            if (edited) edited();
+            e->accept();
+            return;
+        }
         if (pos >= 0) {
             buf[pos] = u' ';
             setText(buf);

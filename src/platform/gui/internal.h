@@ -43,6 +43,28 @@ void wrapButtonTexts(QWidget* root);
 void focusQuietly(Dialog& d, QWidget* w, Qt::FocusReason reason = Qt::OtherFocusReason);
 void processEvents();
 
+// A key that only changes what the next key means (Shift, Ctrl, Alt, the lock keys): pressed
+// alone it types nothing and moves nothing.
+inline bool isModifierKey(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The edit field widget: pictures, first-key replace, focus passing, leave checks.
 class EditWidget : public QLineEdit {
   public:
@@ -74,6 +96,8 @@ class EditWidget : public QLineEdit {
     int nextEditable(int from) const;
     int prevEditable(int from) const;
     void passFocus();
+    // The last position typed: on to the next control that takes text, or stay.
+    void passFocusToText();
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
