@@ -303,6 +303,19 @@ QString Edit::text() const {
     return c_->w ? static_cast<QLineEdit*>(c_->w.data())->text() : QString();
 }
 
+bool Edit::isBlank() const {
+    auto* ew = static_cast<EditWidget*>(c_->w.data());
+    if (!ew) return true;
+    const QString shown = ew->text();
+    const bool date = ew->tmpl == u"99-99-9999";
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool editable =
+            ew->tmpl.isEmpty() || (i < ew->tmpl.size() && EditWidget::editable(ew->tmpl[i]));
+        if (editable && shown[i] != u' ' && !(date && shown[i] == u'0')) return false;
+    }
+    return true;
+}
+
 void Edit::setText(const QString& text) {
     if (!c_->w) return;
     static_cast<EditWidget*>(c_->w.data())->setFixedText(text);

@@ -302,8 +302,15 @@ QWidget* focusTarget(Dialog& d) {
 }  // namespace
 
 void Screen::typeKeys(const QString& keys) {
-    for (QChar c : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         if (!dialog_->isOpen()) return;
+        const QChar c = keys[i];
+        if (c.isHighSurrogate() && i + 1 < keys.size()) {
+            // A character outside the basic plane (an emoji) comes as one key.
+            sendKey(focusTarget(*dialog_), Qt::Key_unknown, keys.mid(i, 2));
+            ++i;
+            continue;
+        }
         QWidget* target = focusTarget(*dialog_);
         if (c == u'\n')
             sendKey(target, Qt::Key_Return, QStringLiteral("\r"));

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <deque>
 #include <map>
@@ -65,6 +66,25 @@ inline bool isModifierKey(int key) {
     }
 }
 
+// The shared database keeps text in latin1 (Windows-1252) columns: text typed, pasted or dropped
+// into a field with characters outside it is refused there, with a message naming each of them
+// and the field by the label the screen shows beside it. True when `text` was refused.
+bool refuseCharactersNotHeld(QWidget* field, const QString& text);
+// The caption of the label the screen shows for `field`: its buddy, else the nearest label on
+// its left in the same line, else the nearest one just above it; empty when there is none.
+QString fieldLabel(QWidget* field);
+
+// The memo widget: the characters of the shared database only.
+class MemoWidget : public QPlainTextEdit {
+  public:
+    explicit MemoWidget(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
 // The edit field widget: pictures, first-key replace, focus passing, leave checks.
 class EditWidget : public QLineEdit {
   public:
@@ -104,6 +124,8 @@ class EditWidget : public QLineEdit {
     void focusInEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 };
 
 class KitDialog : public QDialog {
