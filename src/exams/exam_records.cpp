@@ -103,6 +103,10 @@ bool inExamPeriod(const QDate& date, const ExamTurn& turn) {
     return !(turn.to.isValid() && date > turn.to);
 }
 
+bool examDateReadable(const QDate& date, bool fieldBlank) {
+    return date.isValid() || fieldBlank;
+}
+
 QString recordCourseText(const QString& course) {
     return base::substr(course, 5, 2) + QStringLiteral("º ") + base::substr(course, 16, 2) + u' ' +
            base::substr(course, 18, 1) + u'-' + base::substr(course, 7, 4);

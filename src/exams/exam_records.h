@@ -79,6 +79,9 @@ int currentExamTurn(const std::vector<ExamTurn>& turns, const QDate& today);
 // A student's exam date must lie within the exam turn's days (a day the turn leaves empty
 // bounds nothing); the empty date (not examined) is always accepted.
 bool inExamPeriod(const QDate& date, const ExamTurn& turn);
+// A typed exam date is read or the field was left blank: a date that was typed and cannot be
+// read ("17-12-202", "31-04-2026") is never taken as "not examined".
+bool examDateReadable(const QDate& date, bool fieldBlank);
 
 // A record (actas) as the records query reads it.
 struct RecordRow {

@@ -26,6 +26,8 @@ const gui::Font kDialogFont{QStringLiteral("Tahoma"), 11};
 const gui::Font kValueFont{QStringLiteral("Tahoma"), 12, true};
 
 const QString kAttention = QStringLiteral("Atención");
+const QString kUnreadableDate =
+    QStringLiteral("La Fecha del Examen ingresada no es una fecha válida - Verifique...");
 const QString kNoPosts = QStringLiteral(
     "Los Datos ingresados, no tienen cargos definidos o cargos activos - Verifique...");
 const QString kNoRegistrations = QStringLiteral("No existen datos para visualizar...");
@@ -257,7 +259,17 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate, const ExamTurn& turn
     dlg.title(QStringLiteral("Calificación del Examen")).font(kDialogFont);
     dlg.label(kStudentName).setText(base::trim(line.name)).color(kNavy).font(kValueFont);
     gui::Edit& dateField = dlg.edit(kStudentDate).bind(date);
-    dateField.valid([&] { return inExamPeriod(date, turn); });
+    // Only a blank field means "not examined": a typed date that cannot be read is refused.
+    const auto dateAccepted = [&] {
+        return examDateReadable(date, dateField.isBlank()) && inExamPeriod(date, turn);
+    };
+    dateField.valid([&] {
+        if (!examDateReadable(date, dateField.isBlank())) {
+            gui::msgStop(kUnreadableDate, kAttention);
+            return false;
+        }
+        return inExamPeriod(date, turn);
+    });
     gui::Edit& markField = dlg.edit(kMark).bind(mark).picture(QStringLiteral("99.99"));
     markField.valid([&] { return isValidMark(base::val(mark)); }).enable(!absent);
     gui::CheckBox& absentBox = dlg.check(kAbsent).bind(absent).color(kRed);
@@ -271,8 +283,8 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate, const ExamTurn& turn
     dlg.button(kSaveMark).onClick([&] {
         if (!app::CLICK()) return;
         const Decimal value = absent ? Decimal() : base::val(mark);
-        for (const auto& [accepted, field] : {std::pair{inExamPeriod(date, turn), &dateField},
-                                              std::pair{isValidMark(value), &markField}}) {
+        for (const auto& [accepted, field] :
+             {std::pair{dateAccepted(), &dateField}, std::pair{isValidMark(value), &markField}}) {
             if (accepted) continue;
             gui::beep();
             field->focus();

@@ -86,6 +86,9 @@ struct RuleCase {
     const char* email;    // create: typed into the empty field
     const char* message;  // kind|title|text
     int focus;
+    // A message the field itself gave while typing: characters the database cannot hold are
+    // refused where they are typed, before any rule of the save sees them.
+    const char* refusedInField = "";
 };
 
 class Rules : public Passwords, public ::testing::WithParamInterface<RuleCase> {};
@@ -120,6 +123,12 @@ TEST_P(Rules, FirstFailingRuleDecidesMessageAndFocus) {
         EXPECT_EQ(accounts::MODICLA(login, state), 0);
     }
     EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+    if (*c.refusedInField) {
+        QStringList texts;
+        for (const gui::Message& m : drv.messages()) texts << m.text;
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.refusedInField)))
+            << texts.join(u'\n').toStdString();
+    }
     EXPECT_EQ(focus, c.focus);
     EXPECT_TRUE(open) << "a refused form keeps the dialog open";
     EXPECT_EQ(row(app::OMAIN().mDOCU), before);
@@ -171,13 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                  18},
         // Characters the latin1 table cannot hold, and the lock word.
         RuleCase{"GreekPassword", true, "", "", "κλειδί", "κλειδί", 3, "gato", "a@b.c",
-                 ALERT "La Contraseña no puede contener el carácter \"κ\": use letras sin "
-                       "símbolos especiales, números y signos del teclado - Verifique...",
-                 12},
+                 ALERT "La Contraseña debe tener cuatro caracteres como mínimo - Verifique...", 12,
+                 "El campo \"Contraseña (*)\" no admite el carácter \"κ\" (U+03BA): no se puede "
+                 "guardar en la base de datos."},
         RuleCase{"CjkAnswer", false, "tiza", "tiza", "nueva", "nueva", 3, "答案答案", "",
-                 ALERT "La Respuesta Secreta no puede contener el carácter \"答\": use letras "
-                       "sin símbolos especiales, números y signos del teclado - Verifique...",
-                 18},
+                 ALERT "La Respuesta Secreta debe tener cuatro caracteres como mínimo - "
+                       "Verifique...",
+                 18,
+                 "El campo \"Nueva respuesta\" no admite el carácter \"答\" (U+7B54): no se puede "
+                 "guardar en la base de datos."},
         RuleCase{"LockWord", false, "tiza", "tiza", "BLOQUEADA", "BLOQUEADA", 3, "gato", "",
                  ALERT "La Contraseña no puede ser la palabra BLOQUEADA - Verifique...", 15}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -318,6 +318,33 @@ TEST_F(AbsenceEntry, FormsInBothModes) {
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
+// Characters the database's latin1 columns cannot hold are refused in the field where they are
+// typed or pasted, every one named once, with the label the dialog shows; the field keeps what
+// it held, and the Windows-1252 characters ("ñ", "€", the curly quotes) are taken.
+TEST_F(AbsenceEntry, CharactersTheDatabaseCannotHoldAreRefusedInTheField) {
+    QString shown;
+    inDialog(kAna, 101, [&](Screen& s) {
+        s.type(107, "Año “€” α");
+        s.paste(107, "βeta 中 😀 β");
+        shown = s.text(107);
+        s.press(109);
+    });
+    QStringList texts;
+    for (const gui::Message& m : drv.messages()) {
+        EXPECT_EQ(m.kind, gui::MsgKind::Stop);
+        EXPECT_EQ(m.title, "Atención");
+        texts << m.text;
+    }
+    EXPECT_EQ(texts, QStringList({"El campo \"Observaciones\" no admite el carácter \"α\" "
+                                  "(U+03B1): no se puede guardar en la base de datos.",
+                                  "El campo \"Observaciones\" no admite los caracteres \"β\" "
+                                  "(U+03B2), \"中\" (U+4E2D) y \"😀\" (U+1F600): no se pueden "
+                                  "guardar en la base de datos."}));
+    EXPECT_EQ(shown, "Año “€” ");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM ausentes"), "0");
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
 // The checks of a save in their order, each question answered No in turn: the LIBRE question,
 // the two absences already on the date, the weekend; then the range and the saved absence.
 TEST_F(AbsenceEntry, ChecksInTheirOrder) {

@@ -416,6 +416,26 @@ TEST_F(Sanctions, ChecksOfASave) {
     EXPECT_EQ(count("sancion"), "1");
 }
 
+// The sanction's reason refuses, where it is typed or pasted, what the database cannot hold,
+// naming the field as the dialog shows it; the sanction is then saved with the text kept.
+TEST_F(Sanctions, TheReasonRefusesCharactersTheDatabaseCannotHold) {
+    inSanction(101, [](Screen& s) {
+        s.setDate(101, QDate(2026, 5, 12));
+        s.type(102, "Usó el celular ");
+        s.typeKeys("😀");
+        s.paste(102, "en clase Ω");
+        s.typeKeys("en clase");
+        s.type(103, "01");
+        s.type(104, "001");
+        s.press(105);
+    });
+    EXPECT_EQ(texts(), QStringList({"El campo \"Motivo\" no admite el carácter \"😀\" (U+1F600): "
+                                    "no se puede guardar en la base de datos.",
+                                    "El campo \"Motivo\" no admite el carácter \"Ω\" (U+03A9): "
+                                    "no se puede guardar en la base de datos."}));
+    EXPECT_EQ(db.scalar("SELECT TRIM(motivo) FROM sancion"), "Usó el celular en clase");
+}
+
 // After the registration window: sanctions can be neither added nor deleted; observations can
 // be added but not deleted. Within it both are deleted and the register follows.
 TEST_F(Sanctions, WindowAndDeletion) {

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -372,35 +374,75 @@ TEST_F(ExamRecords, GradesAndSavesTheRecord) {
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
 
-// "17-12-202" (one Backspace too many) is no date: the student is saved without an exam date,
-// never with the year 202.
-TEST_F(ExamRecords, ADateWithAThreeDigitYearIsNeverStored) {
+// A typed exam date that cannot be read ("17-12-202", one Backspace too many; "31-04-2026") is
+// refused with a message and the focus stays in it: the mark is never saved as "not examined".
+// Only a blank field (or one typed all zeros) means no exam date.
+TEST_F(ExamRecords, AnUnreadableExamDateIsRefusedOnlyABlankOneMeansNoDate) {
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> date;
+        bool refused;
+        const char* stored;  // nota|fecharindi of the student after the save
+    };
+    const Case cases[] = {
+        {"three_digit_year",
+         [](Screen& m) {
+             typeFromStart(m, kMarkDate, "1712202");
+             m.key(Qt::Key_Delete);
+         },
+         true, "sin nota|sin fecha"},
+        {"april_31", [](Screen& m) { typeFromStart(m, kMarkDate, "31042026"); }, true,
+         "sin nota|sin fecha"},
+        {"blanked",
+         [](Screen& m) {
+             typeFromStart(m, kMarkDate, "");
+             m.key(Qt::Key_End, Qt::ShiftModifier);
+             m.key(Qt::Key_Delete);
+         },
+         false, "7.50|sin fecha"},
+        {"zeros", [](Screen& m) { typeFromStart(m, kMarkDate, "00000000"); }, false,
+         "7.50|sin fecha"},
+        {"readable", [](Screen& m) { typeFromStart(m, kMarkDate, "14072026"); }, false,
+         "7.50|2026-07-14"},
+    };
     standard();
-    Driver drv;
-    QString shownDate;
-    openRecord(drv, 0, [&](Screen& s) {
-        drv.once("CALIFICAEXAMEN", [&](Screen& m) {
-            typeFromStart(m, kMark, "0750");
-            typeFromStart(m, kMarkDate, "1712202");
-            m.key(Qt::Key_Delete);  // the last digit of the year removed
-            shownDate = m.text(kMarkDate);
-            m.press(kSaveMark);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.exec(
+            "UPDATE examenes SET nota = NULL, fecharindi = NULL, usuario_q = NULL WHERE codigo = "
+            "'40000003'");
+        Driver drv;
+        bool stayed = false, open = false;
+        openRecord(drv, 0, [&](Screen& s) {
+            drv.once("CALIFICAEXAMEN", [&](Screen& m) {
+                typeFromStart(m, kMark, "0750");
+                c.date(m);
+                m.press(kSaveMark);
+                open = m.isOpen();
+                stayed = m.focused(kMarkDate);
+                if (open) m.press(kMarkExit);
+            });
+            auto b = s.browse(kStudents);
+            b.select(2);
+            b.enter();
+            drv.answerYes();
+            drv.answerYes();
+            s.press(kSave);
+            EXPECT_FALSE(s.isOpen());
         });
-        auto b = s.browse(kStudents);
-        b.select(2);
-        b.enter();
-        drv.answerYes();
-        drv.answerYes();
-        s.press(kSave);
-        EXPECT_FALSE(s.isOpen());
-    });
-    exams::ACTAS_EXAMEN();
-    EXPECT_EQ(shownDate, "17-12-202 ");
-    EXPECT_EQ(t.scalar("SELECT CONCAT(nota, '|', IFNULL(fecharindi, 'sin fecha')) FROM examenes "
-                       "WHERE nroacta = 1 AND codigo = '40000003'"),
-              "7.50|sin fecha");
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM examenes WHERE YEAR(fecharindi) < 1980"), "0");
-    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+        exams::ACTAS_EXAMEN();
+        EXPECT_EQ(open, c.refused);
+        EXPECT_EQ(stayed, c.refused);
+        const bool told = std::any_of(drv.messages().begin(), drv.messages().end(), [](auto& m) {
+            return m.kind == MsgKind::Stop && m.title == "Atención" &&
+                   m.text == "La Fecha del Examen ingresada no es una fecha válida - Verifique...";
+        });
+        EXPECT_EQ(told, c.refused);
+        EXPECT_EQ(t.scalar("SELECT CONCAT(IFNULL(nota, 'sin nota'), '|', IFNULL(fecharindi, "
+                           "'sin fecha')) FROM examenes WHERE nroacta = 1 AND codigo = '40000003'"),
+                  c.stored);
+        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    }
 }
 
 TEST_F(ExamRecords, AnswerNoToEitherQuestionWritesNothing) {

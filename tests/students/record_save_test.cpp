@@ -559,6 +559,7 @@ TEST_F(DivisionDialog, ConfirmsAnotherCourseOfTheGradeWithAValidDate) {
         "INSERT INTO a_plan (colegio, codigo, materia, referencia) VALUES "
         "('0150', 'M001 10001M', '077', '')");
     auto f = form();
+    qsizetype refusals = 0;
     drv.on("CAMBIODIVISION", [&](gui::Screen& s) {
         EXPECT_EQ(s.title(), "Cambio de División?");
         EXPECT_TRUE(s.enabled(101));
@@ -578,14 +579,18 @@ TEST_F(DivisionDialog, ConfirmsAnotherCourseOfTheGradeWithAValidDate) {
             s.key(Qt::Key_Home);
             s.typeKeys(digits);
         };
-        typeDate("01032026");  // before the entry date: the focus stays
+        typeDate("01032026");  // before the entry date: refused, the focus stays
+        s.press(106);
+        EXPECT_TRUE(s.isOpen());
         EXPECT_EQ(s.focusedId(), 105);
+        refusals = drv.events().filter("La fecha de Cambio de División es incorrecta").size();
         typeDate("10052026");
         s.press(106);
     });
     EXPECT_TRUE(students::CAMBIODIVISION(f));
-    EXPECT_EQ(drv.events().filter("La fecha de Cambio de División es incorrecta").size(), 1)
-        << trace();
+    EXPECT_GE(refusals, 1) << trace();
+    EXPECT_EQ(drv.events().filter("La fecha de Cambio de División es incorrecta").size(), refusals)
+        << "the valid date is taken" << trace();
     EXPECT_EQ(f.values.divisionChange, 2);
     EXPECT_EQ(f.values.newCourse.trimmed(), kCourseB.trimmed());
     EXPECT_TRUE(f.values.newAlternatives);

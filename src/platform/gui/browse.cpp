@@ -216,6 +216,8 @@ struct Browse::Impl {
 
     // A key for the incremental search; true when the key was taken.
     bool searchKey(const QKeyEvent& k) {
+        // Shift for a capital, or any other modifier pressed alone, leaves the search as it is.
+        if (isModifierKey(k.key())) return false;
         const QString text = k.text();
         const bool printable = text.size() == 1 && text[0].isPrint() &&
                                !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier));

@@ -4,17 +4,22 @@
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/internal.h"
+#include "platform/gui/messages.h"
+
+#include "base/dates.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +30,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -295,6 +301,19 @@ Edit& Edit::onFocus(Action action) {
 
 QString Edit::text() const {
     return c_->w ? static_cast<QLineEdit*>(c_->w.data())->text() : QString();
+}
+
+bool Edit::isBlank() const {
+    auto* ew = static_cast<EditWidget*>(c_->w.data());
+    if (!ew) return true;
+    const QString shown = ew->text();
+    const bool date = ew->tmpl == u"99-99-9999";
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool editable =
+            ew->tmpl.isEmpty() || (i < ew->tmpl.size() && EditWidget::editable(ew->tmpl[i]));
+        if (editable && shown[i] != u' ' && !(date && shown[i] == u'0')) return false;
+    }
+    return true;
 }
 
 void Edit::setText(const QString& text) {
@@ -677,6 +696,145 @@ QString Group::text() const {
     return static_cast<QGroupBox*>(c_->w.data())->title();
 }
 
+namespace {
+
+// A date typed into the picker, read by the rule of the masked date field: digits typed from
+// the start fill day, month and year of "99-99-9999"; once the last position is typed or the
+// picker is left, a whole date is taken and anything else gives the empty date. The picker's
+// own section editing never sees the keys, so it cannot turn a typed day into another.
+class DateTyping {
+  public:
+    explicit DateTyping(QDateEdit* de) : de_(de) {}
+
+    bool key(QKeyEvent* k) {
+        if (isModifierKey(k->key())) return false;
+        const QString typed = k->text();
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (k->matches(QKeySequence::Paste)) {
+            paste(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        if (plain && typed.size() == 1 && typed[0].isDigit()) {
+            if (!active_) start(kBlank, 0);
+            type(typed[0]);
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
+            // From the end of what is shown, one digit a key, as in the masked field.
+            if (!active_) start(dateText(shownDate()), int(kBlank.size()));
+            const int p = prevDigit(pos_ - 1);
+            if (p >= 0) {
+                text_[p] = u' ';
+                pos_ = p;
+            }
+            show();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape && active_) {
+            active_ = false;
+            redisplay(de_->date());
+            return true;
+        }
+        if (plain && typed.size() == 1 && typed[0].isPrint()) {
+            gui::beep();  // only digits fill a date
+            return true;
+        }
+        commit();  // Enter, Tab, the arrows: what was typed is read first
+        return false;
+    }
+
+    void commit() {
+        if (!active_) return;
+        active_ = false;
+        settle(parseDate(text_), text_ != kBlank);
+    }
+
+  private:
+    // The picker takes `d`; a date that was typed and cannot be read is the empty date, with
+    // a beep.
+    void settle(const QDate& d, bool typed) {
+        if (!d.isValid() && typed) gui::beep();
+        const QDate target = d.isValid() ? d : kEmptyDateSentinel;
+        if (de_->date() != target)
+            de_->setDate(target);
+        else
+            redisplay(target);
+    }
+
+    static int nextDigit(int from) {
+        for (int i = std::max(0, from); i < kMask.size(); ++i)
+            if (kMask[i] == u'9') return i;
+        return -1;
+    }
+    static int prevDigit(int from) {
+        for (int i = std::min(from, int(kMask.size()) - 1); i >= 0; --i)
+            if (kMask[i] == u'9') return i;
+        return -1;
+    }
+
+    QDate shownDate() const {
+        const QDate d = de_->date();
+        return d == kEmptyDateSentinel ? QDate() : d;
+    }
+
+    void start(const QString& text, int pos) {
+        active_ = true;
+        text_ = text;
+        pos_ = pos;
+    }
+
+    void type(QChar digit) {
+        const int p = nextDigit(pos_);
+        if (p < 0) return;
+        text_[p] = digit;
+        pos_ = p + 1;
+        show();
+        if (nextDigit(pos_) < 0) commit();
+    }
+
+    void paste(const QString& pasted) {
+        const QString t = pasted.trimmed();
+        if (t.contains(u'-') || t.contains(u'/')) {
+            // A date with its separators is read whole.
+            active_ = false;
+            settle(base::textToDate(t), true);
+            return;
+        }
+        start(kBlank, 0);
+        for (QChar c : t) {
+            if (!active_) break;
+            if (c.isDigit()) type(c);
+        }
+        commit();
+    }
+
+    // The typed text in the picker's field, past the picker's own reading of it.
+    void show() {
+        QLineEdit* edit = de_->findChild<QLineEdit*>();
+        if (!edit) return;
+        const QSignalBlocker block(edit);
+        edit->setText(text_);
+        const int next = nextDigit(pos_);
+        edit->setCursorPosition(next < 0 ? int(text_.size()) : next);
+    }
+
+    // Shows `date` again after typing that did not change it.
+    void redisplay(const QDate& date) {
+        const QSignalBlocker block(de_);
+        de_->setDate(date == kEmptyDateSentinel ? date.addDays(1) : kEmptyDateSentinel);
+        de_->setDate(date);
+    }
+
+    static inline const QString kMask = QStringLiteral("99-99-9999");
+    static inline const QString kBlank = QStringLiteral("  -  -    ");
+    QDateEdit* de_;
+    QString text_;
+    int pos_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace
+
 DateBox::DateBox(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Date, w) {
     auto* de = static_cast<QDateEdit*>(w);
     de->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
@@ -687,6 +845,13 @@ DateBox::DateBox(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Date
         if (c_->updating) return;
         if (c_->boundDate) *c_->boundDate = value();
         if (c_->change) runAction(c_->change);
+    });
+    auto typing = std::make_shared<DateTyping>(de);
+    hook(de, [typing](QEvent* e) {
+        if (e->type() == QEvent::KeyPress) return typing->key(static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::FocusOut || e->type() == QEvent::MouseButtonPress)
+            typing->commit();
+        return false;
     });
 }
 DateBox& DateBox::bind(QDate& date) {

@@ -102,6 +102,9 @@ void prepareWidgets(QWidget* root) {
         const QString name = b->property("picture").toString();
         if (!name.isEmpty()) showPicture(b, name);
     }
+    // Tab moves on from a memo as from an edit field: the text never holds a tab.
+    for (QPlainTextEdit* m : root->findChildren<QPlainTextEdit*>()) m->setTabChangesFocus(true);
+    for (QTextEdit* m : root->findChildren<QTextEdit*>()) m->setTabChangesFocus(true);
     wrapButtonTexts(root);
 }
 

@@ -159,6 +159,9 @@ class Edit : public ControlT<Edit> {
 
     QString text() const;  // as shown, with the picture's fixed characters
     void setText(const QString& text);
+    // Nothing typed in it: no character but blanks in its editable positions (a date field
+    // typed all zeros, "00-00-0000", is the empty date too).
+    bool isBlank() const;
     void refresh() override;
     class Widget;
 

@@ -268,6 +268,21 @@ void sendKey(QWidget* target, int key, const QString& text,
     detail::processEvents();
 }
 
+// A key typed with Shift held, as a keyboard sends it: Shift pressed alone first, then the key
+// with the Shift modifier, then Shift released.
+void sendShifted(QWidget* target, int key, const QString& text) {
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &shiftDown);
+    detail::processEvents();
+    // The Shift press may have moved the focus elsewhere: the key goes where the focus is.
+    QWidget* now = QApplication::focusWidget();
+    sendKey(now ? now : target, key, text, Qt::ShiftModifier);
+    now = QApplication::focusWidget();
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(now ? now : target, &shiftUp);
+    detail::processEvents();
+}
+
 int keyFor(QChar c) {
     if (c >= u'0' && c <= u'9') return Qt::Key_0 + (c.unicode() - '0');
     const QChar u = c.toUpper();
@@ -287,15 +302,24 @@ QWidget* focusTarget(Dialog& d) {
 }  // namespace
 
 void Screen::typeKeys(const QString& keys) {
-    for (QChar c : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         if (!dialog_->isOpen()) return;
+        const QChar c = keys[i];
+        if (c.isHighSurrogate() && i + 1 < keys.size()) {
+            // A character outside the basic plane (an emoji) comes as one key.
+            sendKey(focusTarget(*dialog_), Qt::Key_unknown, keys.mid(i, 2));
+            ++i;
+            continue;
+        }
         QWidget* target = focusTarget(*dialog_);
         if (c == u'\n')
             sendKey(target, Qt::Key_Return, QStringLiteral("\r"));
         else if (c == u'\b')
             sendKey(target, Qt::Key_Backspace, QString());
         else if (c == u'\t')
-            sendKey(target, Qt::Key_Tab, QString());
+            sendKey(target, Qt::Key_Tab, QStringLiteral("\t"));
+        else if (c != c.toLower())
+            sendShifted(target, keyFor(c), QString(c));  // a capital, with Shift held down
         else
             sendKey(target, keyFor(c), QString(c));
     }
@@ -329,11 +353,14 @@ void Screen::paste(int id, const QString& text) {
     sendKey(w, Qt::Key_V, QString(), Qt::ControlModifier);
 }
 
-void Screen::key(int qtKey) {
+void Screen::key(int qtKey, Qt::KeyboardModifiers modifiers) {
     QString text;
     if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) text = QStringLiteral("\r");
     if (qtKey == Qt::Key_Escape) text = QString(QChar(27));
-    sendKey(focusTarget(*dialog_), qtKey, text);
+    if (modifiers == Qt::ShiftModifier)
+        sendShifted(focusTarget(*dialog_), qtKey, text);
+    else
+        sendKey(focusTarget(*dialog_), qtKey, text, modifiers);
 }
 
 void Screen::leave(int id) {
@@ -343,7 +370,7 @@ void Screen::leave(int id) {
         w->setFocus(Qt::MouseFocusReason);
         detail::processEvents();
     }
-    sendKey(w, Qt::Key_Tab, QString());
+    sendKey(w, Qt::Key_Tab, QStringLiteral("\t"));
 }
 
 void Screen::press(int id) {

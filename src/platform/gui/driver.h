@@ -49,10 +49,12 @@ class Screen {
     void typeKeys(const QString& keys);  // to the control that has the focus
     // Pastes `text` from the clipboard into the control (Ctrl+V), line breaks and all.
     void paste(int id, const QString& text);
-    void key(int qtKey);  // to the control that has the focus
-    void leave(int id);   // Tab out of the control
-    void press(int id);   // a button, as a mouse would
-    void click(int id);   // a label's click
+    // To the control that has the focus; with Shift, Shift is pressed alone first, as a
+    // keyboard does (capitals typed by type() and typeKeys() come the same way).
+    void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void leave(int id);  // Tab out of the control
+    void press(int id);  // a button, as a mouse would
+    void click(int id);  // a label's click
     // A mouse click on the control whatever its state: a user can click a disabled or greyed
     // control, which must then do nothing.
     void clickAnyway(int id);

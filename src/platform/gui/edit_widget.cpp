@@ -2,11 +2,22 @@
 
 #include "platform/gui/internal.h"
 #include "platform/gui/messages.h"
+#include "platform/sql/literal.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 
 namespace gui::detail {
 
@@ -78,6 +89,15 @@ bool EditWidget::decimalPicture() const {
 }
 
 namespace {
+// A label's caption as read: without its shortcut mark, line breaks or closing colon.
+QString cleanCaption(QString text) {
+    text.remove(u'&');
+    text.replace(u'\n', u' ');
+    text = text.simplified();
+    while (text.endsWith(u':')) text.chop(1);
+    return text.trimmed();
+}
+
 QString digitsOf(const QString& s) {
     QString out;
     for (QChar c : s)
@@ -169,6 +189,33 @@ void EditWidget::passFocus() {
     focusNextPrevChild(true);
 }
 
+namespace {
+// A control the next typed key writes into: an edit field, a memo or a date, enabled, shown
+// and taking the focus from the keyboard. Buttons, check boxes and lists are not: the key
+// would press, tick or choose.
+bool takesText(QWidget* w) {
+    if (!w->isEnabled() || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus)) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return !line->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+               !qobject_cast<QComboBox*>(w->parentWidget());
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) return !rich->isReadOnly();
+    return false;
+}
+}  // namespace
+
+void EditWidget::passFocusToText() {
+    // The controls after this one in the dialog's tab order, up to its end (no wrapping round
+    // to the first field).
+    QWidget* top = window();
+    for (QWidget* w = nextInFocusChain(); w && w != this && w != top; w = w->nextInFocusChain()) {
+        if (!top->isAncestorOf(w) || !takesText(w)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
 void EditWidget::focusInEvent(QFocusEvent* e) {
     firstKeyPending = clearFirst || numeric || decimalPicture();
     QLineEdit::focusInEvent(e);
@@ -211,13 +258,24 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         passFocus();
         return;
     }
-    if (isReadOnly()) {
+    if (isReadOnly() || isModifierKey(key)) {
+        // Shift held for a capital changes nothing: a number's first key still replaces it.
         QLineEdit::keyPressEvent(e);
         return;
     }
     const QString typed = e->text();
     const bool printable = !typed.isEmpty() && typed[0].isPrint() &&
                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        refuseCharactersNotHeld(this, typed)) {
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste) &&
+        refuseCharactersNotHeld(this, QGuiApplication::clipboard()->text())) {
+        e->accept();
+        return;
+    }
     auto transform = [&](QChar c, QChar t) {
         if (upper || t == u'!') c = c.toUpper();
         if (lower) c = c.toLower();
@@ -244,7 +302,8 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         }
         insert(t);
         if (edited) edited();
-        if (maxChars > 0 && text().size() >= maxChars && cursorPosition() >= maxChars) passFocus();
+        if (maxChars > 0 && text().size() >= maxChars && cursorPosition() >= maxChars)
+            passFocusToText();
         return;
     }
 
@@ -253,12 +312,27 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         QString buf = text();
         if (buf.size() != tmpl.size()) buf = blankTemplate();
         int pos = cursorPosition();
+        if (hasSelectedText() && !firstKeyPending) {
+            // Typing over a selection replaces it, however it was made: a number whose every
+            // digit is selected starts again, as with the first key; otherwise the selected
+            // positions are cleared and the typing starts where the selection starts.
+            const int from = selectionStart(), to = selectionEnd();
+            bool allDigits = numeric || decimalPicture();
+            for (int i = 0; i < buf.size() && allDigits; ++i)
+                if (editable(tmpl[i]) && buf[i] != u' ' && (i < from || i >= to)) allDigits = false;
+            if (allDigits) {
+                firstKeyPending = true;
+            } else {
+                for (int i = from; i < to && i < buf.size(); ++i)
+                    if (editable(tmpl[i])) buf[i] = u' ';
+                pos = from;
+            }
+        }
         if (firstKeyPending) {
             firstKeyPending = false;
             buf = blankTemplate();
             pos = 0;
         }
-        firstKeyPending = false;
         for (QChar c : typed) {
             if (c == u'.' && decimalPicture()) {
                 // The point: the digits typed so far are the integer part, right-aligned
@@ -291,7 +365,7 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         const int next = pos < 0 ? -1 : nextEditable(pos);
         setCursorPosition(next < 0 ? tmpl.size() : next);
         if (edited) edited();
-        if (next < 0) passFocus();
+        if (next < 0) passFocusToText();
         return;
     }
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
@@ -300,6 +374,17 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         int pos = key == Qt::Key_Backspace ? prevEditable(cursorPosition() - 1)
                                            : nextEditable(cursorPosition());
         firstKeyPending = false;
+        if (hasSelectedText()) {
+            // The selection goes, whichever way it was made.
+            const int from = selectionStart(), to = selectionEnd();
+            for (int i = from; i < to && i < buf.size(); ++i)
+                if (editable(tmpl[i])) buf[i] = u' ';
+            setText(buf);
+            setCursorPosition(from);
+            if (edited) edited();
+            e->accept();
+            return;
+        }
         if (pos >= 0) {
             buf[pos] = u' ';
             setText(buf);
@@ -319,6 +404,98 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
     const bool toAnEnd = key == Qt::Key_Home || key == Qt::Key_End;
     if (!(toAnEnd && decimalPicture())) firstKeyPending = false;
     QLineEdit::keyPressEvent(e);
+}
+
+void EditWidget::inputMethodEvent(QInputMethodEvent* e) {
+    if (refuseCharactersNotHeld(this, e->commitString())) {
+        e->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(e);
+}
+
+void EditWidget::dropEvent(QDropEvent* e) {
+    if (e->mimeData() && refuseCharactersNotHeld(this, e->mimeData()->text())) {
+        e->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(e);
+}
+
+void MemoWidget::keyPressEvent(QKeyEvent* e) {
+    const QString typed = e->text();
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isReadOnly() &&
+        refuseCharactersNotHeld(this, typed)) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);  // a paste comes through insertFromMimeData
+}
+
+void MemoWidget::inputMethodEvent(QInputMethodEvent* e) {
+    if (refuseCharactersNotHeld(this, e->commitString())) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void MemoWidget::insertFromMimeData(const QMimeData* source) {
+    if (source && refuseCharactersNotHeld(this, source->text())) return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+QString fieldLabel(QWidget* field) {
+    QWidget* top = field->window();
+    const QRect f(field->mapTo(top, QPoint(0, 0)), field->size());
+    QLabel* best = nullptr;
+    int bestScore = 0;
+    for (QLabel* l : top->findChildren<QLabel*>()) {
+        if (l->buddy() == field && !l->text().trimmed().isEmpty()) return cleanCaption(l->text());
+    }
+    for (QLabel* l : top->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(top) || l->text().trimmed().isEmpty() ||
+            l->textFormat() == Qt::RichText)
+            continue;
+        const QRect r(l->mapTo(top, QPoint(0, 0)), l->size());
+        int score = -1;
+        if (r.right() <= f.left() + 4 && r.center().y() >= f.top() && r.center().y() <= f.bottom())
+            score = (f.left() - r.right()) + std::abs(r.top() - f.top());  // on its left
+        else if (r.bottom() <= f.top() + 4 && f.top() - r.bottom() <= 30 && r.left() < f.right() &&
+                 r.right() > f.left())
+            score = 1000 + (f.top() - r.bottom());  // just above it
+        if (score >= 0 && (!best || score < bestScore)) {
+            best = l;
+            bestScore = score;
+        }
+    }
+    return best ? cleanCaption(best->text()) : QString();
+}
+
+bool refuseCharactersNotHeld(QWidget* field, const QString& text) {
+    const std::vector<char32_t> refused = sql::charactersNotHeld(text, u"latin1");
+    if (refused.empty()) return false;
+    QStringList named;
+    for (char32_t c : refused)
+        named << QStringLiteral("\"%1\" (U+%2)")
+                     .arg(QString::fromUcs4(&c, 1),
+                          QString::number(quint32(c), 16).toUpper().rightJustified(4, u'0'));
+    QString list = named.join(QStringLiteral(", "));
+    if (named.size() > 1) {
+        const QString last = named.takeLast();
+        list = named.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
+    }
+    const QString label = fieldLabel(field);
+    const QString which = label.isEmpty() ? QStringLiteral("Este campo")
+                                          : QStringLiteral("El campo \"%1\"").arg(label);
+    const bool one = refused.size() == 1;
+    msgStop(QStringLiteral("%1 no admite %2 %3: %4 en la base de datos.")
+                .arg(which, one ? QStringLiteral("el carácter") : QStringLiteral("los caracteres"),
+                     list,
+                     one ? QStringLiteral("no se puede guardar")
+                         : QStringLiteral("no se pueden guardar")),
+            QStringLiteral("Atención"));
+    return true;
 }
 
 }  // namespace gui::detail

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <deque>
 #include <map>
@@ -43,6 +44,47 @@ void wrapButtonTexts(QWidget* root);
 void focusQuietly(Dialog& d, QWidget* w, Qt::FocusReason reason = Qt::OtherFocusReason);
 void processEvents();
 
+// A key that only changes what the next key means (Shift, Ctrl, Alt, the lock keys): pressed
+// alone it types nothing and moves nothing.
+inline bool isModifierKey(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The shared database keeps text in latin1 (Windows-1252) columns: text typed, pasted or dropped
+// into a field with characters outside it is refused there, with a message naming each of them
+// and the field by the label the screen shows beside it. True when `text` was refused.
+bool refuseCharactersNotHeld(QWidget* field, const QString& text);
+// The caption of the label the screen shows for `field`: its buddy, else the nearest label on
+// its left in the same line, else the nearest one just above it; empty when there is none.
+QString fieldLabel(QWidget* field);
+
+// The memo widget: the characters of the shared database only.
+class MemoWidget : public QPlainTextEdit {
+  public:
+    explicit MemoWidget(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
 // The edit field widget: pictures, first-key replace, focus passing, leave checks.
 class EditWidget : public QLineEdit {
   public:
@@ -74,12 +116,16 @@ class EditWidget : public QLineEdit {
     int nextEditable(int from) const;
     int prevEditable(int from) const;
     void passFocus();
+    // The last position typed: on to the next control that takes text, or stay.
+    void passFocusToText();
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 };
 
 class KitDialog : public QDialog {

@@ -209,6 +209,8 @@ class Loader : public QUiLoader {
             w = new KitDialog();
         } else if (className == u"QLineEdit") {
             w = new EditWidget(parent);
+        } else if (className == u"QPlainTextEdit") {
+            w = new MemoWidget(parent);
         }
         if (w) {
             w->setObjectName(name);

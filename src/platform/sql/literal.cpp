@@ -112,6 +112,17 @@ bool latin1Holds(char32_t c) {
 
 }  // namespace
 
+std::vector<char32_t> charactersNotHeld(QStringView text, QStringView charset) {
+    std::vector<char32_t> out;
+    for (char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (firstCharacterNotHeld(one, charset) != 0 &&
+            std::find(out.begin(), out.end(), c) == out.end())
+            out.push_back(c);
+    }
+    return out;
+}
+
 char32_t firstCharacterNotHeld(QStringView text, QStringView charset) {
     const QString cs = charset.toString().trimmed().toLower();
     bool (*holds)(char32_t) = nullptr;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <vector>
 
 // SQL literals and text comparison as the server does it.
 namespace sql {
@@ -34,6 +35,8 @@ QString escape(QStringView text);
 // ascii, utf8/utf8mb3 (no characters outside the basic plane) and utf8mb4; any other set is
 // not checked.
 char32_t firstCharacterNotHeld(QStringView text, QStringView charset);
+// Every character of `text` such a column cannot hold, each once, in the order they come.
+std::vector<char32_t> charactersNotHeld(QStringView text, QStringView charset);
 
 // Bytes as a hexadecimal literal (X'0a1b'), byte-exact whatever the connection's character
 // set; empty bytes give ''.

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -130,53 +131,127 @@ void typeWithArrows(Screen& s, int id, const QString& keys) {
     }
 }
 
-// Dates as people type them into "99-99-9999": whole only with a four-digit year or a
-// two-digit one (80..99 -> 19xx, 00..79 -> 20xx); anything else is the empty date.
+// Dates as people type them, into the masked field "99-99-9999" and into the date picker, read
+// by one rule: whole only with a four-digit year or a two-digit one (80..99 -> 19xx, 00..79 ->
+// 20xx); anything else is the empty date, never another date. The picker starts from a
+// February date that the typing replaces.
 struct TypedDateCase {
     const char* name;
     const char* keys;
     QDate bound;
+    bool maskOnly = false;  // arrows over the mask's blanks, or more digits than it holds
 };
 
-class TypedDateTest : public ::testing::TestWithParam<TypedDateCase> {};
+enum class DateControl { Masked, Picker };
+
+class TypedDateTest : public ::testing::TestWithParam<std::tuple<TypedDateCase, DateControl>> {};
 
 TEST_P(TypedDateTest, OnlyAWholeDateReachesTheVariable) {
-    const TypedDateCase& c = GetParam();
+    const auto& [c, control] = GetParam();
+    const int id = control == DateControl::Picker ? 45 : 10;
     Driver drv;
-    QDate date;
+    QDate date = control == DateControl::Picker ? QDate(2026, 2, 14) : QDate();
+    QString shown;
     drv.on("TEST_FORM", [&](Screen& s) {
-        typeWithArrows(s, 10, QString::fromUtf8(c.keys));
-        s.leave(10);
+        typeWithArrows(s, id, QString::fromUtf8(c.keys));
+        s.leave(id);
+        shown = s.text(id);
         s.close();
     });
     Dialog dlg("TEST_FORM");
-    dlg.edit(10).bind(date);
+    if (control == DateControl::Picker)
+        dlg.date(45).bind(date);
+    else
+        dlg.edit(10).bind(date);
     dlg.edit(11);
     dlg.activate();
     EXPECT_EQ(date, c.bound) << "typed " << c.keys << ", got " << date.toString().toStdString();
+    if (control == DateControl::Picker)
+        EXPECT_EQ(shown, c.bound.isValid() ? c.bound.toString("dd-MM-yyyy") : "  -  -    ")
+            << "the picker shows the date it holds";
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Dates, TypedDateTest, ::testing::Values(
+const TypedDateCase kTypedDates[] = {
     TypedDateCase{"four_digit_year", "17122024", QDate(2024, 12, 17)},
     TypedDateCase{"two_digit_year_2000s", "171224", QDate(2024, 12, 17)},
     TypedDateCase{"two_digit_year_1980", "171280", QDate(1980, 12, 17)},
     TypedDateCase{"two_digit_year_2079", "171279", QDate(2079, 12, 17)},
-    TypedDateCase{"one_digit_too_many_stays_out", "171220245", QDate(2024, 12, 17)},
+    TypedDateCase{"one_digit_too_many_stays_out", "171220245", QDate(2024, 12, 17), true},
     TypedDateCase{"three_digit_year", "1712202", QDate()},
     TypedDateCase{"one_digit_year", "17122", QDate()},
     TypedDateCase{"no_year", "1712", QDate()},
     TypedDateCase{"month_missing", "17", QDate()},
-    TypedDateCase{"blank_inside_the_year", "171220>4", QDate()},
-    TypedDateCase{"blank_before_the_day", ">7122024", QDate(2024, 12, 7)},
+    TypedDateCase{"blank_inside_the_year", "171220>4", QDate(), true},
+    TypedDateCase{"blank_before_the_day", ">7122024", QDate(2024, 12, 7), true},
     TypedDateCase{"february_31", "31022024", QDate()},
     TypedDateCase{"february_29_leap", "29022024", QDate(2024, 2, 29)},
     TypedDateCase{"february_29_not_leap", "29022023", QDate()},
+    TypedDateCase{"april_31", "31042026", QDate()},
     TypedDateCase{"day_zero", "00052024", QDate()},
     TypedDateCase{"month_13", "01132024", QDate()},
-    TypedDateCase{"year_zero", "17120000", QDate()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TypedDateCase{"year_zero", "17120000", QDate()},
+};
 // clang-format on
+
+// Every case in the masked field; those without the mask's own keys in the picker too.
+std::vector<std::tuple<TypedDateCase, DateControl>> typedDateRuns() {
+    std::vector<std::tuple<TypedDateCase, DateControl>> runs;
+    for (const TypedDateCase& c : kTypedDates) {
+        runs.emplace_back(c, DateControl::Masked);
+        if (!c.maskOnly) runs.emplace_back(c, DateControl::Picker);
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, TypedDateTest, ::testing::ValuesIn(typedDateRuns()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == DateControl::Picker ? "_picker"
+                                                                                    : "_masked");
+                         });
+
+// The picker: a date can be emptied from the keyboard, Esc puts back the date it held, a
+// pasted date is read by the same rule, and only digits are typed.
+TEST(Edit, ThePickerTakesTypedDatesLikeTheMaskedField) {
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> keys;
+        QDate bound;
+        int beeps;
+    };
+    const QDate start(2026, 2, 14);
+    const Case cases[] = {
+        {"backspaces_empty_it", [](Screen& s) { s.type(45, QString(8, u'\b')); }, QDate(), 0},
+        {"one_backspace_leaves_three_year_digits", [](Screen& s) { s.type(45, "\b"); }, QDate(), 1},
+        {"escape_keeps_the_date",
+         [](Screen& s) {
+             s.type(45, "3104");
+             s.key(Qt::Key_Escape);
+         },
+         start, 0},
+        {"letters_refused", [](Screen& s) { s.type(45, "1a7b122026"); }, QDate(2026, 12, 17), 2},
+        {"pasted_whole", [](Screen& s) { s.paste(45, "17-12-2026"); }, QDate(2026, 12, 17), 0},
+        {"pasted_impossible", [](Screen& s) { s.paste(45, "31/04/2026"); }, QDate(), 1},
+        {"pasted_digits", [](Screen& s) { s.paste(45, "17122026"); }, QDate(2026, 12, 17), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver drv;
+        QDate date = start;
+        drv.on("TEST_FORM", [&](Screen& s) {
+            c.keys(s);
+            s.leave(45);
+            s.close();
+        });
+        Dialog dlg("TEST_FORM");
+        dlg.date(45).bind(date);
+        dlg.edit(11);
+        dlg.activate();
+        EXPECT_EQ(date, c.bound) << date.toString().toStdString();
+        EXPECT_EQ(drv.beeps(), c.beeps);
+    }
+}
 
 // Numbers typed into a decimal picture: digits, then the point, place the integer part
 // before the point; the blanks of the mask are never digits; the bound text is the value
@@ -374,6 +449,114 @@ TEST(Edit, PassingCheckRunsTheLeaveHandlerThenTheButton) {
     EXPECT_TRUE(dlg.activate());
     EXPECT_EQ(pass, "5678");
     EXPECT_EQ(order, QStringList({"check", "check", "leave", "save"}));
+}
+
+// A field whose last position is typed passes the focus over the buttons (and the check boxes,
+// radios and lists a key would change) to the next control that takes text, or keeps it when
+// none follows: the next key never presses a button.
+TEST(Edit, AFullFieldPassesTheFocusToTextNeverToAButton) {
+    struct Case {
+        const char* name;
+        const char* picture;  // "" for free text of three characters
+        bool laterTextControls;
+        int focused;  // after typing the field full
+    };
+    const Case cases[] = {
+        {"free_text_to_the_date", "", true, 45},
+        {"picture_to_the_date", "999", true, 45},
+        {"free_text_stays", "", false, 19},
+        {"picture_stays", "999", false, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver drv;
+        QString text;
+        int presses = 0, focused = 0;
+        drv.on("TEST_FORM", [&](Screen& s) {
+            s.type(19, "");  // the focus, then a click in the blank field
+            s.clickAnyway(19);
+            s.typeKeys("123");
+            focused = s.focusedId();
+            s.typeKeys("  ");  // a space would press the button after the field
+            s.close();
+        });
+        Dialog dlg("TEST_FORM");
+        auto& e = dlg.edit(19).bind(text);
+        if (*c.picture)
+            e.picture(c.picture);
+        else
+            e.maxLength(3);
+        dlg.button(30).onClick([&] { ++presses; });
+        dlg.button(31).onClick([&] { ++presses; });
+        dlg.date(45).setEnabled(c.laterTextControls);
+        dlg.memo(47).setEnabled(c.laterTextControls);
+        dlg.activate();
+        EXPECT_EQ(focused, c.focused);
+        EXPECT_EQ(presses, 0);
+        EXPECT_EQ(text, "123");
+    }
+}
+
+// Tab in a memo moves on, as in an edit field: the text never holds a tab.
+TEST(Edit, TabInAMemoMovesOn) {
+    Driver drv;
+    QString memo;
+    int focused = 0;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.type(47, "Llegó tarde\t");
+        focused = s.focusedId();
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.memo(47).bind(memo);
+    dlg.edit(10);
+    dlg.activate();
+    EXPECT_EQ(memo, "Llegó tarde");
+    EXPECT_NE(focused, 47);
+}
+
+// Typing over a selection in a number field replaces what is selected, however it was made
+// (before, a selection made from the keyboard was ignored: "0" selected and 5 typed gave 50,
+// or the 5 was lost and the focus moved on).
+TEST(Edit, TypingOverASelectionInANumberReplacesIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> select;  // keys, after one click
+        const char* keys;
+        int bound;
+    };
+    const auto shift = Qt::KeyboardModifiers(Qt::ShiftModifier);
+    const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    const Case cases[] = {
+        {"shift_home", {{Qt::Key_End, none}, {Qt::Key_Home, shift}}, "5", 5},
+        {"shift_end", {{Qt::Key_Home, none}, {Qt::Key_End, shift}}, "5", 5},
+        {"shift_left", {{Qt::Key_End, none}, {Qt::Key_Left, shift}}, "5", 5},
+        {"select_all", {{Qt::Key_A, ctrl}}, "5", 5},
+        {"shift_home_two_digits", {{Qt::Key_End, none}, {Qt::Key_Home, shift}}, "50", 50},
+        {"one_digit_of_two", {{Qt::Key_End, none}, {Qt::Key_Left, shift}}, "7", 47},
+        {"backspace_over_it",
+         {{Qt::Key_End, none}, {Qt::Key_Home, shift}, {Qt::Key_Backspace, none}},
+         "",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver drv;
+        int part = std::string(c.name) == "one_digit_of_two" ? 42 : 0;
+        drv.on("TEST_FORM", [&](Screen& s) {
+            s.type(10, "");
+            for (const auto& [key, mods] : c.select) s.key(key, mods);
+            s.typeKeys(QString::fromUtf8(c.keys));
+            if (s.focusedId() == 10) s.leave(10);
+            s.close();
+        });
+        Dialog dlg("TEST_FORM");
+        dlg.edit(10).bind(part).picture("999");
+        dlg.edit(11);
+        dlg.activate();
+        EXPECT_EQ(part, c.bound);
+    }
 }
 
 // ---------------------------------------------------------------- other controls
@@ -1008,6 +1191,32 @@ TEST(Browse, PaintsLiveRowsAndRepaintsOneRow) {
         .alternateRowColor(QColor(203, 223, 254))
         .onSelect([&] { selected = br.current(); });
     EXPECT_FALSE(dlg.activate()) << "Esc closes";
+}
+
+// A key pressed alone that types nothing (Shift for a capital, Ctrl, Alt) leaves the search as
+// it is; a key that moves starts it again.
+TEST(Browse, ModifierKeysAloneLeaveTheSearchAsItIs) {
+    Driver drv;
+    const QStringList rows = {"ACOSTA", "NAVARRO", "VERA"};
+    QString searched;
+    drv.on("TEST_BROWSE", [&](Screen& s) {
+        s.dialog().browse(101).focus();
+        s.typeKeys("NAV");
+        EXPECT_EQ(searched, "NAV") << "capitals come with Shift held";
+        for (int key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_CapsLock}) s.key(key);
+        EXPECT_EQ(searched, "NAV");
+        s.typeKeys("a");
+        EXPECT_EQ(searched, "NAVa");
+        s.key(Qt::Key_Down);
+        EXPECT_EQ(searched, "");
+        s.close();
+    });
+    Dialog dlg("TEST_BROWSE");
+    dlg.browse(101)
+        .rowCount([&] { return int(rows.size()); })
+        .column("Apellido", 150, [&](int r) { return rows[r]; })
+        .onSearch([&](const QString& typed) { searched = typed; });
+    dlg.activate();
 }
 
 TEST(Browse, FrozenColumnsStayInPlaceWhenScrolling) {
