@@ -612,7 +612,7 @@ TEST(Controls, PicturesOnButtonsAndModelessDialogs) {
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 
     drv.on("TEST_FORM", [&](Screen& s) {
-        EXPECT_EQ(s.text(32), "SALIDA_FALTANTE") << "an empty bitmap button shows a text instead";
+        EXPECT_EQ(s.text(32), "") << "a missing picture gives no caption of its own";
         s.close();
     });
     Dialog dlg("TEST_FORM");
