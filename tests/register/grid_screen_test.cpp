@@ -6,7 +6,11 @@
 #include "register/grid_layout.h"
 #include "register/selector.h"
 
+#include "platform/os/program_temp.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -214,6 +218,36 @@ TEST_F(GridScreen, CalculatorExportAndKindergarten) {
     ASSERT_EQ(drv.opened().size(), 2);
     EXPECT_EQ(drv.opened()[0], QStringLiteral("run galculator --rpn"));
     EXPECT_TRUE(drv.opened()[1].endsWith(QStringLiteral(".xlsx")));
+}
+
+// "Envía la Visualización al MS Excel" on a desktop where no program opens the file: the file
+// is kept in the user's documents folder, past the end of the program, and a message says where.
+TEST_F(GridScreen, AnExportNoProgramOpensIsKeptInTheDocumentsFolder) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    subject("0150", "I", "101", "AMBIENTE");
+    student("0150", "40000003", "SOSA, ANA", kCourseI.key, "F");
+    grade(kCourseI, "40000003", "I101", "", 1, "a_1", "'Avanza'");
+    Driver drv;
+    drv.noProgramOpens();
+    drv.on("BROWMATEI", [&](Screen& s) {
+        s.press(121);
+        s.close();
+    });
+    reg::EDITORS(bySubject(kCourseI, "I101"));
+    ASSERT_EQ(drv.opened().size(), 1);
+    const QString name = QFileInfo(drv.opened()[0]).fileName();
+    const QString kept = QDir(home.path()).filePath(QStringLiteral("Documents/") + name);
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Información"));
+    EXPECT_EQ(drv.messages()[0].text,
+              QStringLiteral("No se pudo abrir la planilla con ningún programa.\r\n"
+                             "La planilla quedó guardada en ") +
+                  kept);
+    os::removeProgramTempDir();
+    EXPECT_TRUE(QFileInfo(kept).size() > 0);
 }
 
 }  // namespace

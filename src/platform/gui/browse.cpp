@@ -2,6 +2,7 @@
 
 #include "platform/gui/browse.h"
 
+#include "platform/os/paths.h"
 #include "platform/os/program_temp.h"
 
 #include "platform/gui/desktop.h"
@@ -585,14 +586,14 @@ bool Browse::exportXlsx(const QString& path, QString* error) const {
     return sheet::writeXlsx(path, table, error);
 }
 
-bool Browse::exportToSpreadsheet() {
+QString Browse::exportToSpreadsheet() {
     // In the program's private temporary folder (made 0700 in one step, emptied at exit and
     // at the next start), never under a name in /tmp that another user could take first.
     const QString folder = os::programTempDir();
     if (folder.isEmpty()) {
         msgStop(QStringLiteral("No pudo crearse la carpeta temporal del programa."),
                 QStringLiteral("Error"));
-        return false;
+        return {};
     }
     const QString path =
         folder +
@@ -601,9 +602,16 @@ bool Browse::exportToSpreadsheet() {
     QString error;
     if (!exportXlsx(path, &error)) {
         msgStop(error, QStringLiteral("Error"));
-        return false;
+        return {};
     }
-    return openWithDesktop(path);
+    if (openWithDesktop(path)) return path;
+    // No program opened it: the file goes where the user keeps documents, past the program's end.
+    const QString kept = os::keepInDocuments(path);
+    msgInfo(QStringLiteral("No se pudo abrir la planilla con ningún programa.\r\n"
+                           "La planilla quedó guardada en ") +
+                kept,
+            QStringLiteral("Información"));
+    return kept;
 }
 
 // ---------------------------------------------------------------- BrowseProbe

@@ -138,6 +138,9 @@ class Driver {
     void answer(int button);  // Choice: 1-based, 0 = closed
     // Answers to file and folder pickers, in order; an empty text cancels.
     void pick(const QString& path);
+    // From now on no program opens what is handed to the desktop (it is still recorded), as on
+    // a desktop without a program for the file.
+    void noProgramOpens();
 
     const QList<Message>& messages() const;
     QStringList dialogs() const;  // names of the dialogs opened, in order
