@@ -224,9 +224,13 @@ struct Browse::Impl {
         }
         if (!view || row >= cachedRows || columns.empty()) return;
         const QModelIndex idx = model->index(row, firstVisibleColumn());
+        // The row is brought into view; the columns stay where the user scrolled them.
+        QScrollBar* sideways = view->horizontalScrollBar();
+        const int across = sideways->value();
         view->selectionModel()->setCurrentIndex(
             idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->scrollTo(idx);
+        sideways->setValue(across);
     }
 };
 
