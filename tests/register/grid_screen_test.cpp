@@ -259,6 +259,10 @@ class GridDemo : public registertest::RegisterDb {};
 
 TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
     t.loadDemo();
+    // The longest values the dates take.
+    t.exec(
+        "UPDATE medio SET fechaexa = '2026-11-30';\n"
+        "UPDATE terciari SET fechaexa = '2026-11-30', fechaprob = '2026-11-30'");
     app::FECHASIS = QDate(2026, 12, 17);
     reg::Handoffs handoffs;
     handoffs.grades = [](const reg::SelectionRows& rows, int index, reg::Grouping grouping,
@@ -271,6 +275,8 @@ TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
     const auto record = [&](Screen& s) {
         auto b = s.browse(999);
         grids << QStringLiteral("%1 %2x%3").arg(s.name()).arg(b.rows()).arg(b.columns());
+        // Every header and value is seen whole in the program's font.
+        for (const QString& cut : b.cutTexts()) grids << cut;
         s.close();
     };
     drv.on("BROWMATE", record);

@@ -13,12 +13,15 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -30,6 +33,12 @@ namespace {
 // The role under which a cell gives the name of its bitmap (read by the test probe).
 constexpr int kPictureNameRole = Qt::UserRole + 1;
 constexpr int kCellPictureSide = 16;
+
+// The pixels of a cell that are not room for its text: the item view's margin on each side and
+// the grid line.
+int cellMargin(const QTableView* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+}
 }  // namespace
 
 namespace {
@@ -156,9 +165,38 @@ struct Browse::Impl {
         return 0;
     }
 
-    void applyColumns() {
+    // The width that shows column c whole in the browse's font: its header on one line, and
+    // the longest word of every row's value (a longer value wraps between words).
+    int wholeWidth(int c) {
+        const int header = view->horizontalHeader()->sectionSizeHint(c);
+        const Column& col = columns[size_t(c)];
+        if (!col.text) return header;
+        const QFontMetrics fm(view->font());
+        const int margin = cellMargin(view);
+        int widest = 0;
+        const int rows = std::min(cachedRows, liveCount());  // the rows may have gone since
+        for (int r = 0; r < rows; ++r) {
+            QString text;
+            guarded([&] { text = col.text(r); });
+            for (const QString& word :
+                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                widest = std::max(widest, fm.horizontalAdvance(word));
+        }
+        return std::max(header, widest > 0 ? widest + margin : 0);
+    }
+
+    // Widens column c (when shown) to show it whole.
+    void widen(int c) {
+        if (view && !columns[size_t(c)].hidden)
+            columns[size_t(c)].width = std::max(columns[size_t(c)].width, wholeWidth(c));
+    }
+
+    // Applies the columns' widths and hiding; `measure` widens every shown column first (the
+    // rows or the columns changed).
+    void applyColumns(bool measure = false) {
         if (!view) return;
         for (int c = 0; c < int(columns.size()); ++c) {
+            if (measure) widen(c);
             view->setColumnWidth(c, columns[c].width);
             view->setColumnHidden(c, columns[c].hidden);
             if (frozen) {
@@ -206,7 +244,7 @@ struct Browse::Impl {
         cachedRows = liveCount();
         failureShown = false;
         model->reset();
-        applyColumns();
+        applyColumns(true);
         if (cachedRows > 0) selectRow(std::clamp(keep, 0, cachedRows - 1));
     }
 
@@ -456,6 +494,7 @@ Browse& Browse::setHeader(int column, const QString& header) {
 Browse& Browse::setWidth(int column, int width) {
     if (column >= 0 && column < columnCount()) {
         b_->columns[column].width = width;
+        b_->widen(column);
         b_->applyColumns();
     }
     return *this;
@@ -463,6 +502,7 @@ Browse& Browse::setWidth(int column, int width) {
 Browse& Browse::setColumnHidden(int column, bool hidden) {
     if (column >= 0 && column < columnCount()) {
         b_->columns[column].hidden = hidden;
+        b_->widen(column);
         b_->applyColumns();
     }
     return *this;
@@ -733,6 +773,36 @@ int BrowseProbe::columnX(int column) const {
         return f->geometry().x() + f->viewport()->geometry().x() +
                f->columnViewportPosition(column) - v->viewport()->geometry().x();
     return v->columnViewportPosition(column);
+}
+QStringList BrowseProbe::cutTexts() const {
+    QTableView* v = viewOf(w_);
+    QStringList out;
+    const QFontMetrics fm(v->font());
+    const int margin = cellMargin(v);
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int c = 0; c < v->model()->columnCount(); ++c) {
+        if (v->isColumnHidden(c)) continue;
+        const int has = v->columnWidth(c);
+        const int header = v->horizontalHeader()->sectionSizeHint(c);
+        if (header > has)
+            out << QStringLiteral("column %1 header \"%2\" needs %3 px, has %4")
+                       .arg(c)
+                       .arg(this->header(c))
+                       .arg(header)
+                       .arg(has);
+        for (int r = 0; r < v->model()->rowCount(); ++r)
+            for (const QString& word :
+                 v->model()->index(r, c).data().toString().split(blanks, Qt::SkipEmptyParts))
+                if (fm.horizontalAdvance(word) + margin > has)
+                    out << QStringLiteral("column %1 (\"%2\") row %3 \"%4\" needs %5 px, has %6")
+                               .arg(c)
+                               .arg(this->header(c))
+                               .arg(r)
+                               .arg(word)
+                               .arg(fm.horizontalAdvance(word) + margin)
+                               .arg(has);
+    }
+    return out;
 }
 int BrowseProbe::frozenColumns() const {
     QTableView* f = frozenOf(w_);
