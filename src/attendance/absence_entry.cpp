@@ -154,9 +154,9 @@ int timetableDay(const QDate& date) {
 QString sameDateText(const QString& name, int count) {
     if (count <= 0) return QString();
     if (sameDateRefuses(count))
-        return QStringLiteral("El Alumno ") + name +
+        return QStringLiteral("El Alumno ") + base::trim(name) +
                QStringLiteral(" ya registra TRES (3) inasistencias en la fecha ingresada");
-    return QStringLiteral("El Alumno ") + name + QStringLiteral(" ya registra ") +
+    return QStringLiteral("El Alumno ") + base::trim(name) + QStringLiteral(" ya registra ") +
            (count == 1 ? QStringLiteral("UNA") : QStringLiteral("DOS")) + QStringLiteral(" (") +
            QString::number(count) +
            QStringLiteral(
@@ -187,7 +187,7 @@ bool dateInRange(const QDate& date, const QDate& entry, const QDate& yearStart,
 
 QString readmissionNotice(const QString& name, const LevelRecord& level, Decimal total,
                           bool abandonment) {
-    const QString student = QStringLiteral("El Alumno ") + name;
+    const QString student = QStringLiteral("El Alumno ") + base::trim(name);
     if (abandonment)
         return student + QStringLiteral(
                              " registra ABANDONO DE CURSADO,\r\n"

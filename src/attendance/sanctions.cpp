@@ -90,21 +90,21 @@ QString sanctionSameDateText(const QString& name) {
 }
 
 QString sanctionLimitText(const QString& name) {
-    return QStringLiteral("El Alumno ") + name +
+    return QStringLiteral("El Alumno ") + base::trim(name) +
            QStringLiteral(
                " no puede registrar más de las Sanciones permitidas por Reglamento,"
                "\r\ndebería revisar la Cantidad aplicada...");
 }
 
 QString sanctionMaximumText(const QString& name) {
-    return QStringLiteral("El Alumno ") + name +
+    return QStringLiteral("El Alumno ") + base::trim(name) +
            QStringLiteral(
                " registra el máximo de Sanciones permitidas,\r\n"
                "debería colocar al mismo en Condición de LIBRE");
 }
 
 QString observationSameDateText(const QString& name) {
-    return QStringLiteral("El Alumno ") + name +
+    return QStringLiteral("El Alumno ") + base::trim(name) +
            QStringLiteral(
                " ya registra Observaciones en la fecha ingresada\r\n"
                "Igualmente, desea registrar la Novedad?");

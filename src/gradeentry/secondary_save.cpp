@@ -193,13 +193,12 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                 const QDate groupDate = latestGroupDate(rows, rowStudent, group);
                 const QDate date = approvalDateToWrite(ctx, row, groupDate);
                 const QList<ColumnValue> columns = secondaryColumns(ctx, row, date);
+                bool writesDate = false;
                 for (const ColumnValue& c : columns)
-                    if (c.column == u"FECHAEXA")
+                    if (c.column == u"FECHAEXA") {
                         row.setText(m::ExamDate, base::dateToText(c.value.toDate()));
-                // A letter row writes no date, but the grid shows the one it stands for (the
-                // level's year end once it has a final).
-                if (rowKind(row) == RowKind::Letter)
-                    row.setText(m::ExamDate, base::dateToText(date));
+                        writesDate = true;
+                    }
 
                 // The row itself, addressed by its own id: what the teacher saw must still stand,
                 // unless it holds what this save writes already (this save's own earlier write,
@@ -210,6 +209,12 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                     refusal = own < 0 ? StoredRefusal::Missing : StoredRefusal::ChangedMeanwhile;
                     return db::SaveDecision::Stop;
                 }
+                // A row that writes no date (a letter row of the forms other than R) shows the
+                // one the table holds.
+                if (!writesDate)
+                    row.setText(
+                        m::ExamDate,
+                        base::dateToText(records[own].value(QStringLiteral("fechaexa")).toDate()));
                 for (const QString& subject : group) {
                     const int at = subject == row.subjectKey()
                                        ? own

@@ -540,7 +540,10 @@ QString cardMarkText(Decimal stored) {
 }
 QString cardFinalText(Decimal stored) {
     if (stored <= Decimal(0)) return u"--.-"_s;
-    return base::padLeft((stored / Decimal(10)).toString(2), 4);
+    QString mark = (stored / Decimal(10)).toString(2);
+    // A whole mark of two digits (10) prints without its decimals, as the cell holds four.
+    if (mark.size() > 4 && mark.endsWith(u".00"_s)) mark.chop(3);
+    return base::padLeft(mark, 4);
 }
 QString cardAbsenceText(Decimal n) {
     if (n <= Decimal(0)) return u"--.--"_s;

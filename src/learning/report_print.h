@@ -99,7 +99,7 @@ QHash<QString, CardAbsenceSums> cardAbsenceSums(const QList<CardSubject>& subjec
                                                 const QList<CardAbsence>& absences,
                                                 const std::array<QDate, 4>& ends);
 QString cardMarkText(base::Decimal stored);   // 75 gives "7.5", "-.-" when not above 0
-QString cardFinalText(base::Decimal stored);  // 75 gives "7.50", "--.-" when not above 0
+QString cardFinalText(base::Decimal stored);  // 75 gives "7.50", 100 "  10", "--.-" for 0
 QString cardAbsenceText(base::Decimal n);     // " 2.00", "--.--" when not above 0
 
 // The page footer: a thin line, the school's name and the printing line.

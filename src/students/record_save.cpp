@@ -51,6 +51,48 @@ const StoredGradeRow* findRow(const std::vector<StoredGradeRow>& rows, const Pla
     return nullptr;
 }
 
+// Whether a slot holds the same value in both forms' values.
+bool sameSlot(StudentFormValues& a, StudentFormValues& b, int slot) {
+    const SlotRef x = slotRef(a, slot), y = slotRef(b, slot);
+    return std::visit(
+        [&](auto* p) {
+            using T = decltype(p);
+            return std::holds_alternative<T>(y) && *p == *std::get<T>(y);
+        },
+        x);
+}
+
+// Columns the save composes from more than one slot, or reads by a rule of its own.
+struct ComposedColumn {
+    const char* column;
+    int fields[2];  // 0 for none
+};
+const ComposedColumn kComposedColumns[] = {
+    {"sexo", {4}},
+    {"nombre", {5, 6}},
+    {"c_const", {54, 55}},
+    {"si_obra", {69}},
+};
+
+// Change mode: every column whose slots the user did not change keeps its stored value, even
+// when the form could not show it (a code its list lacks loads as the blank entry).
+void keepUnchangedColumns(const SaveRequest& r, RowColumns& row) {
+    if (r.ctx.mode != FormMode::Change) return;
+    StudentFormValues loaded, edited = r.values;
+    loadColumns(r.row, *r.lists, loaded);
+    const auto keep = [&](const QString& column) {
+        const qsizetype at = row.columns.indexOf(column);
+        if (at >= 0 && r.row.contains(column)) row.values[at] = r.row.value(column);
+    };
+    for (const Slot& s : kSlots())
+        if (s.load != Load::None && sameSlot(edited, loaded, s.slot))
+            keep(QString::fromLatin1(s.column));
+    for (const ComposedColumn& c : kComposedColumns)
+        if (std::all_of(std::begin(c.fields), std::end(c.fields),
+                        [&](int slot) { return slot == 0 || sameSlot(edited, loaded, slot); }))
+            keep(QString::fromLatin1(c.column));
+}
+
 }  // namespace
 
 QString SaveRequest::storedDocument() const {
@@ -129,6 +171,7 @@ RowColumns studentColumns(const SaveRequest& r) {
         row.add(QStringLiteral("fechaalta"), Value::date(v.entryDate));
         row.add(QStringLiteral("titular_recibo"), Value::number(4));
     }
+    keepUnchangedColumns(r, row);
     return row;
 }
 

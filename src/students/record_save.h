@@ -45,7 +45,8 @@ struct SaveRequest {
 
 // ---- alumnos
 
-// The columns of `alumnos` the save writes, in their order, for the mode and the form.
+// The columns of `alumnos` the save writes, in their order, for the mode and the form. In change
+// mode a column whose fields the user did not change is written as stored.
 RowColumns studentColumns(const SaveRequest& r);
 // "cursado" of a new record: "0" + ("0" | "2" transfer | "3" transfer as a repeater) + " " for
 // an attending student, "14 " for one who does not attend.

@@ -177,8 +177,11 @@ bool insertEvent(sql::Connection& conn, const SaveRequest& r, const QString& typ
     return insert(conn, QStringLiteral("novealu"), row);
 }
 
+// The student's vaccines of the catalogue follow the form; a stored code the catalogue lacks
+// (which the form cannot show) stays.
 bool saveVaccines(sql::Connection& conn, const SaveRequest& r) {
-    if (!execute(conn, QStringLiteral("DELETE FROM vacalu WHERE colegio = %1 AND codigo = %2")
+    if (!execute(conn, QStringLiteral("DELETE FROM vacalu WHERE colegio = %1 AND codigo = %2 AND "
+                                      "identi IN (SELECT identi FROM vacuna)")
                            .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(r.document()))))
         return false;
     if (r.values.vaccines.isEmpty()) return true;

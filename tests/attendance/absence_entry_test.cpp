@@ -354,7 +354,7 @@ TEST_F(AbsenceEntry, ChecksInTheirOrder) {
         "('0150', '40000001', '2026-05-09', '06', 0.5, 0, 6, '')");
     const QString libreQuestion = "Está seguro que desea colocar en Condición de Libre";
     const QString twoOnDate =
-        "El Alumno " + QStringLiteral("ZAPATA, ANA").leftJustified(30) +
+        "El Alumno " + QStringLiteral("ZAPATA, ANA") +
         " ya registra DOS (2) inasistencia/s en la fecha ingresada\r\nIgualmente, desea "
         "registrar la Novedad?";
     const QString saturday =
@@ -413,7 +413,7 @@ TEST_F(AbsenceEntry, AbsencesOnTheSameDate) {
         EXPECT_TRUE(s.isOpen());
         s.press(109);
     });
-    EXPECT_EQ(alerts(), QStringList{"El Alumno " + QStringLiteral("ZAPATA, ANA").leftJustified(30) +
+    EXPECT_EQ(alerts(), QStringList{"El Alumno " + QStringLiteral("ZAPATA, ANA") +
                                     " ya registra TRES (3) inasistencias en la fecha ingresada"});
     EXPECT_EQ(count("ausentes", "fecha='2026-05-12'"), "3");
     // Modifying one of the three keeps its date without a question about itself.
@@ -505,7 +505,7 @@ TEST_F(AbsenceEntry, NoticeAfterASave) {
     ASSERT_EQ(drv.messages().size(), 1) << trace();
     EXPECT_EQ(drv.messages()[0].title, "Información");
     EXPECT_EQ(drv.messages()[0].text,
-              "El Alumno " + QStringLiteral("ZAPATA, ANA").leftJustified(30) +
+              "El Alumno " + QStringLiteral("ZAPATA, ANA") +
                   " registra 15.00 inasistencia/s,\r\ndebería verificar la reincorporación por "
                   "PRIMERA VEZ");
     EXPECT_EQ(db.scalar("SELECT CONCAT(codi_falta, cantidad, justifica, tipofalta, usuario_q) "

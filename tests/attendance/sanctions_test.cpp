@@ -95,7 +95,8 @@ class Sanctions : public EntryFixture {
     }
 };
 
-const QString kAnaName = QStringLiteral("ZAPATA, ANA").leftJustified(30);
+// As the messages name her: trimmed, though the register holds her name padded to 30.
+const QString kAnaName = QStringLiteral("ZAPATA, ANA");
 
 // t_sancion 10 with 4 and 3 in force: a new one of 4 is refused, one of 3 is saved and the
 // maximum is announced; in modify mode the edited sanction is left out of the sum.
@@ -141,8 +142,8 @@ TEST_F(Sanctions, LimitInAddAndModifyMode) {
             EXPECT_FALSE(s.isOpen());
         },
         1);
-    EXPECT_EQ(texts().value(0).left(40), ("El Alumno " + kAnaName).left(40));
-    EXPECT_TRUE(texts().value(0).contains("no puede registrar")) << trace();
+    EXPECT_TRUE(texts().value(0).startsWith("El Alumno " + kAnaName + " no puede registrar"))
+        << trace();
     EXPECT_EQ(count("sancion"), "3");
 }
 

@@ -627,6 +627,13 @@ TEST_F(EnrolmentScreen, TheListSortsAsTheServerDoes) {
                                              "01-12-2019", "02-02-2020"}));
         s.browse(109).clickHeader(11);  // "Edad"
         EXPECT_EQ(column(s, 11), (QStringList{"6", "6", "7", "8", "9", "16"}));
+        // Scrolled sideways, a header click sorts and the view stays where it was.
+        auto list = s.browse(109);
+        list.scrollToColumn(9);
+        const int at = list.columnX(9);
+        list.clickHeader(9);
+        EXPECT_EQ(column(s, 9).value(0), "15-06-2009");
+        EXPECT_EQ(list.columnX(9), at);
         s.press(111);
     });
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();

@@ -118,6 +118,7 @@ TEST_F(Boards, ToolbarListsTheBoardsOfTheYearWithRolesAndCounts) {
         EXPECT_EQ(b.header(1), "Apellido y Nombre");
         EXPECT_EQ(b.header(2), "Nº Permiso");
         EXPECT_EQ(b.header(3), "Condic");
+        EXPECT_EQ(b.cutTexts(), QStringList()) << "every header and value seen whole";
         for (int r = 0; r < b.rows(); ++r)
             students << QStringList{b.cell(r, 0), b.cell(r, 1).trimmed(), b.cell(r, 2).trimmed(),
                                     b.cell(r, 3).trimmed()};
@@ -134,6 +135,7 @@ TEST_F(Boards, ToolbarListsTheBoardsOfTheYearWithRolesAndCounts) {
                                      "Condic.", "Situación",       "Inscriptos"};
         for (int c = 0; c < headers.size(); ++c) EXPECT_EQ(b.header(c), headers[c]);
         for (int c = 9; c < 13; ++c) EXPECT_TRUE(b.columnHidden(c)) << c;
+        EXPECT_EQ(b.cutTexts(), QStringList()) << "every header and value seen whole";
         EXPECT_EQ(b.current(), 0);
         for (int r = 0; r < b.rows(); ++r) {
             QStringList line;

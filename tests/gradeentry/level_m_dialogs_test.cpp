@@ -127,9 +127,9 @@ TEST_F(LevelMDialogs, FormRRecoveryChainsAndTheFinal) {
     finish();
 }
 
-// A letter row given a final: the grid's row shows the level's year end as its approval date,
-// not the date the dialog held; the table keeps its own, as letter rows write none.
-TEST_F(LevelMDialogs, ALetterRowWithAFinalShowsTheYearEnd) {
+// A letter row given a final: the table keeps its own approval date, as letter rows write
+// none, and the grid's row shows that date.
+TEST_F(LevelMDialogs, ALetterRowWithAFinalShowsTheStoredDate) {
     reg::RegisterRowList rows = rowOf(u'T', "L", "    ", "pf, fechaexa", "'M ', '2026-11-20'");
     EditorSession s = sessionOf(rows, u'T', 3);
     drv.once("REG_CAL_MEDIO_LETRAS", [&](Screen& sc) {
@@ -137,7 +137,7 @@ TEST_F(LevelMDialogs, ALetterRowWithAFinalShowsTheYearEnd) {
         sc.press(4001);
     });
     ASSERT_TRUE(run(DialogKind::Letras, s)) << messageTexts().join("\n").toStdString();
-    EXPECT_EQ(rows[0].text(reg::medio::ExamDate), "18-12-2026");
+    EXPECT_EQ(rows[0].text(reg::medio::ExamDate), "20-11-2026");
     EXPECT_EQ(stored("TRIM(pf), fechaexa"), QStringList({"B", "2026-11-20"}));
     finish();
 }
@@ -397,6 +397,22 @@ TEST_F(LevelMDialogs, CycledLettersKeepCodesTheListsCannotShow) {
     }
 }
 
+// Cycled letters whose final is a code outside the scale: changing only the first stage keeps
+// the final and its stored approval date.
+TEST_F(LevelMDialogs, ChangingAStageKeepsAFinalTheListsCannotShowAndItsDate) {
+    reg::RegisterRowList rows =
+        rowOf(u'R', "L", "    ", "l1_1, pf, fechaexa", "'SA', 'MB', '2026-11-30'");
+    EditorSession s = sessionOf(rows, u'R');
+    drv.once("REG_CAL_CICLADAS", [&](Screen& sc) {
+        sc.choose(101, 4);  // "Básico"
+        sc.press(108);
+    });
+    ASSERT_TRUE(run(DialogKind::Cicladas, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(stored("l1_1, TRIM(pf), IFNULL(fechaexa, '')"),
+              QStringList({"BÁ", "MB", "2026-11-30"}));
+    finish();
+}
+
 // Forms R and D: an approval date the teacher typed inside the school year stays, through the
 // marks typed after it and through the save, while the final passes.
 TEST_F(LevelMDialogs, FormsRAndDKeepTheTypedApprovalDate) {
@@ -607,6 +623,81 @@ TEST_F(LevelMDemoRoad, EveryDialogOpensFromTheGridAndSaves) {
             << messageTexts().join("\n").toStdString();
         drv.clear();
     }
+    finish();
+}
+
+// From the grid: the first row of subject L950 of a demo course edited in its dialog.
+class LetterRowsFromTheGrid : public DemoGridFixture {
+  protected:
+    // `edit` drives the dialog; `after` reads the grid once the dialog is closed.
+    void editFirstRow(const QString& course, const QString& dialog,
+                      const std::function<void(Screen&)>& edit,
+                      const std::function<void(gui::BrowseProbe&)>& after) {
+        drv.once("BROWMATE", [&](Screen& s) {
+            gui::BrowseProbe b = s.browse(999);
+            ASSERT_GE(b.rows(), 1);
+            b.select(0);
+            b.enter();
+            after(b);
+            s.press(120);
+        });
+        drv.once(dialog, edit);
+        reg::GridRequest r;
+        r.school = QStringLiteral("0150");
+        r.level = u'M';
+        r.courseKey = course;
+        r.subjectKey = QStringLiteral("L950");
+        r.grouping = reg::Grouping::BySubject;
+        reg::EDITORS(r);
+    }
+    QStringList savedRow(const QString& columns) {
+        return row("SELECT " + columns +
+                   " FROM medio WHERE materia = 'L950' AND usuario_q = '20111222'");
+    }
+    // The column of the grid headed `header`; -1 when there is none.
+    static int columnOf(gui::BrowseProbe& b, const QString& header) {
+        for (int c = 0; c < b.columns(); ++c)
+            if (b.header(c) == header) return c;
+        return -1;
+    }
+};
+
+// Cycled letters whose final is a code outside the scale: changing only the first stage keeps
+// the final and the stored approval date.
+TEST_F(LetterRowsFromTheGrid, ChangingAStageKeepsAnUnshownFinalAndItsDate) {
+    db.exec("UPDATE medio SET pf = 'MB', fechaexa = '2026-11-30' WHERE materia = 'L950'");
+    editFirstRow(
+        QStringLiteral(" 5A M0101M  "), QStringLiteral("REG_CAL_CICLADAS"),
+        [](Screen& sc) {
+            sc.choose(101, 4);  // "Básico"
+            sc.press(108);
+        },
+        [](gui::BrowseProbe&) {});
+    EXPECT_EQ(savedRow("l1_1, TRIM(pf), IFNULL(fechaexa, '')"),
+              QStringList({"BÁ", "MB", "2026-11-30"}))
+        << messageTexts().join("\n").toStdString();
+    finish();
+}
+
+// A letter row of the other forms writes no approval date: after its save the grid shows the
+// date the table holds, not the level's year end.
+TEST_F(LetterRowsFromTheGrid, TheGridShowsTheStoredDateAfterTheSave) {
+    db.exec("UPDATE medio SET fechaexa = '2026-11-30' WHERE materia = 'L950'");
+    QString shown;
+    editFirstRow(
+        QStringLiteral(" 3A M0101M  "), QStringLiteral("REG_CAL_MEDIO_LETRAS"),
+        [](Screen& sc) {
+            sc.choose(101, 2);  // a first mark of the first term
+            sc.press(4001);
+        },
+        [&](gui::BrowseProbe& b) {
+            const int date = columnOf(b, QStringLiteral("F.Aprob."));
+            ASSERT_GE(date, 0);
+            shown = b.cell(0, date);
+        });
+    EXPECT_EQ(savedRow("IFNULL(fechaexa, '')"), QStringList({"2026-11-30"}))
+        << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(shown, "30-11-2026");
     finish();
 }
 

@@ -199,6 +199,7 @@ TEST(ReportPrint, CardAbsencesByBimesterEnd) {
     EXPECT_EQ(cardMarkText(Decimal(100)), QStringLiteral(" 10"));  // not "10."
     EXPECT_EQ(cardMarkText(Decimal(0)), QStringLiteral("-.-"));
     EXPECT_EQ(cardFinalText(Decimal(75)), QStringLiteral("7.50"));
+    EXPECT_EQ(cardFinalText(Decimal(100)), QStringLiteral("  10"));  // as a bimester's 10
     EXPECT_EQ(cardFinalText(Decimal(0)), QStringLiteral("--.-"));
     EXPECT_EQ(printedCourse(QStringLiteral(" 3B T0101P  "), QString()),
               QStringLiteral("3 'B'- TARDE"));

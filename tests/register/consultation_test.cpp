@@ -336,6 +336,8 @@ TEST_F(Consultation, DialogPerLevel) {
             t.exec(QStringLiteral("UPDATE cursos SET forma_calificacion = '%1' WHERE codigo = '%2'")
                        .arg(c.form, courseOf(c.level).key));
         subjects(c.level, 1);
+        // A long name: the field of knowledge of level I shows it.
+        t.exec("UPDATE materias SET nombre = 'PSICOMOTRICIDAD'");
         record(c.level, courseOf(c.level).planCourse(), 1, QString(), 2026, "0150", doc);
         const qint64 rowId =
             t.scalar(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE codigo = '%1'").arg(doc))
@@ -352,8 +354,9 @@ TEST_F(Consultation, DialogPerLevel) {
             EXPECT_EQ(b.rows(), 1);
             if (c.level != u'I') {
                 EXPECT_EQ(b.header(0), QStringLiteral("Asignatura"));
-                EXPECT_EQ(b.cell(0, 0).trimmed(), QStringLiteral("MATERIA 1"));
+                EXPECT_EQ(b.cell(0, 0).trimmed(), QStringLiteral("PSICOMOTRICIDAD"));
             }
+            EXPECT_EQ(b.cutTexts(), QStringList()) << "every header and value seen whole";
             EXPECT_EQ(s.text(100).trimmed(), QStringLiteral("ALUMNO %1").arg(c.level));
             EXPECT_FALSE(s.enabled(103));
             s.press(104);

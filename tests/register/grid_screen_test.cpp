@@ -7,7 +7,11 @@
 #include "register/grid_layout.h"
 #include "register/selector.h"
 
+#include "platform/os/program_temp.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -217,6 +221,36 @@ TEST_F(GridScreen, CalculatorExportAndKindergarten) {
     EXPECT_TRUE(drv.opened()[1].endsWith(QStringLiteral(".xlsx")));
 }
 
+// "Envía la Visualización al MS Excel" on a desktop where no program opens the file: the file
+// is kept in the user's documents folder, past the end of the program, and a message says where.
+TEST_F(GridScreen, AnExportNoProgramOpensIsKeptInTheDocumentsFolder) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    subject("0150", "I", "101", "AMBIENTE");
+    student("0150", "40000003", "SOSA, ANA", kCourseI.key, "F");
+    grade(kCourseI, "40000003", "I101", "", 1, "a_1", "'Avanza'");
+    Driver drv;
+    drv.noProgramOpens();
+    drv.on("BROWMATEI", [&](Screen& s) {
+        s.press(121);
+        s.close();
+    });
+    reg::EDITORS(bySubject(kCourseI, "I101"));
+    ASSERT_EQ(drv.opened().size(), 1);
+    const QString name = QFileInfo(drv.opened()[0]).fileName();
+    const QString kept = QDir(home.path()).filePath(QStringLiteral("Documents/") + name);
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages()[0].title, QStringLiteral("Información"));
+    EXPECT_EQ(drv.messages()[0].text,
+              QStringLiteral("No se pudo abrir la planilla con ningún programa.\r\n"
+                             "La planilla quedó guardada en ") +
+                  kept);
+    os::removeProgramTempDir();
+    EXPECT_TRUE(QFileInfo(kept).size() > 0);
+}
+
 }  // namespace
 
 namespace {
@@ -249,11 +283,17 @@ void openEveryLevel(Driver& drv, const std::function<void(Screen&)>& onGrid) {
 
 TEST_F(GridDemo, EveryLevelOpensFromTheSelector) {
     t.loadDemo();
+    // The longest values the dates take.
+    t.exec(
+        "UPDATE medio SET fechaexa = '2026-11-30';\n"
+        "UPDATE terciari SET fechaexa = '2026-11-30', fechaprob = '2026-11-30'");
     Driver drv;
     QStringList grids;
     openEveryLevel(drv, [&](Screen& s) {
         auto b = s.browse(999);
         grids << QStringLiteral("%1 %2x%3").arg(s.name()).arg(b.rows()).arg(b.columns());
+        // Every header and value is seen whole in the program's font.
+        for (const QString& cut : b.cutTexts()) grids << cut;
         s.close();
     });
     // Primary by student (a 1º A student's mathematics), tertiary by subject, secondary by

@@ -910,3 +910,62 @@ TEST_F(RecordForm, ButtonsThatAreNotActivity) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored values the form cannot show (a vaccine the catalogue lacks, codes missing from their
+// lists, a sex other than F or M) stay as they are when only the birth town is changed: every
+// other column of the row is written as it was read, and the vaccine stays beside the ones of
+// the catalogue.
+TEST_F(RecordForm, ChangingOneFieldLeavesEveryOtherColumnAsStored) {
+    db.exec(
+        "UPDATE alumnos SET tdoc_pad = 'XX', sangre = 'ZZ', ciu_pad = '9999', tdoc_mad = 'DNI', "
+        "sexo = 'X', nombre = 'PEREZ ANA (ANTES)', c_const = 'ESCUELA 12' WHERE colegio = '0150';\n"
+        "INSERT INTO vacalu (colegio, codigo, identi) VALUES ('0150', '40000001', 'XYZ')");
+    const QString columns = db.rows(
+                                  "SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) "
+                                  "FROM information_schema.columns WHERE table_schema = "
+                                  "DATABASE() AND table_name = 'alumnos'")
+                                .value(0)
+                                .value(0);
+    const QString read =
+        "SELECT " + columns + " FROM alumnos WHERE colegio = '0150' AND codigo = '40000001'";
+    const QStringList before = db.rows(read).value(0);
+    drv.answerYes();  // the stored CUIL is not the computed one: keep it
+    drv.answerYes();  // save
+    openForm(103, [&](Screen& s) {
+        EXPECT_EQ(s.page(1000, 2).text(101), "") << "a code the list lacks shows blank";
+        s.page(1000, 1).choose(115, 3);  // born in MENDOZA
+        s.press(103);
+        EXPECT_FALSE(s.isOpen()) << trace();
+    });
+    const QStringList after = db.rows(read).value(0);
+    const QStringList names = columns.split(u',');
+    ASSERT_EQ(after.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i] == "cod_ciu_na") {
+            EXPECT_EQ(after[i], "5500");
+        } else if (names[i] != "usuario_q") {
+            EXPECT_EQ(after[i], before[i]) << names[i].toStdString();
+        }
+    }
+    EXPECT_EQ(db.rows("SELECT identi FROM vacalu WHERE colegio = '0150' ORDER BY identi"),
+              (QList<QStringList>{{"SABI"}, {"XYZ"}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+}  // namespace
+
+namespace {
+
+// Page 6: the document buttons have no picture of their own; they show no caption, not their
+// tool tips cut to the button's width.
+TEST_F(RecordForm, DocumentButtonsWithoutAPictureShowNoCaption) {
+    openForm(103, [&](Screen& s) {
+        Screen p6 = s.page(1000, 6);
+        for (int id : {101, 102, 103}) EXPECT_EQ(p6.text(id), "") << id;
+    });
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/gui/browse.h"
 
+#include "platform/os/paths.h"
 #include "platform/os/program_temp.h"
 
 #include "platform/gui/desktop.h"
@@ -12,14 +13,17 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStaticText>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextOption>
@@ -32,6 +36,12 @@ namespace {
 // The role under which a cell gives the name of its bitmap (read by the test probe).
 constexpr int kPictureNameRole = Qt::UserRole + 1;
 constexpr int kCellPictureSide = 16;
+
+// The pixels of a cell that are not room for its text: the item view's margin on each side and
+// the grid line.
+int cellMargin(const QTableView* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+}
 }  // namespace
 
 namespace {
@@ -242,9 +252,40 @@ struct Browse::Impl {
         return 0;
     }
 
-    void applyColumns() {
+    // The width that shows column c whole in the browse's font: its header on one line, and
+    // the longest word of every row's value (a longer value wraps between words).
+    int wholeWidth(int c) {
+        const int header = view->horizontalHeader()->sectionSizeHint(c);
+        const Column& col = columns[size_t(c)];
+        if (!col.text) return header;
+        const QFontMetrics fm(view->font());
+        const int margin = cellMargin(view);
+        int widest = 0;
+        const int rows = std::min(cachedRows, liveCount());  // the rows may have gone since
+        for (int r = 0; r < rows; ++r) {
+            QString text;
+            guarded([&] { text = col.text(r); });
+            for (const QString& word :
+                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                widest = std::max(widest, fm.horizontalAdvance(word));
+        }
+        return std::max(header, widest > 0 ? widest + margin : 0);
+    }
+
+    // Widens column c (when shown) to show it whole.
+    void widen(int c) {
+        if (view && !columns[size_t(c)].hidden)
+            columns[size_t(c)].width = std::max(columns[size_t(c)].width, wholeWidth(c));
+    }
+
+    // Applies the columns' widths and hiding; `measure` widens every shown column first (the
+    // rows or the columns changed).
+    void applyColumns(bool measure = false) {
         if (!view) return;
-        for (int c = 0; c < int(columns.size()); ++c) applyColumn(c);
+        for (int c = 0; c < int(columns.size()); ++c) {
+            if (measure) widen(c);
+            applyColumn(c);
+        }
         updateFrozen();
     }
 
@@ -294,7 +335,7 @@ struct Browse::Impl {
         cachedRows = liveCount();
         failureShown = false;
         model->reset();
-        applyColumns();
+        applyColumns(true);
         if (cachedRows > 0) selectRow(std::clamp(keep, 0, cachedRows - 1));
     }
 
@@ -309,6 +350,7 @@ struct Browse::Impl {
         const int at = int(columns.size());
         model->insertColumn(at, std::move(c));
         if (!view) return;
+        widen(at);
         applyColumn(at);
         updateFrozen();
     }
@@ -327,9 +369,13 @@ struct Browse::Impl {
         }
         if (!view || row >= cachedRows || columns.empty()) return;
         const QModelIndex idx = model->index(row, firstVisibleColumn());
+        // The row is brought into view; the columns stay where the user scrolled them.
+        QScrollBar* sideways = view->horizontalScrollBar();
+        const int across = sideways->value();
         view->selectionModel()->setCurrentIndex(
             idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->scrollTo(idx);
+        sideways->setValue(across);
     }
 };
 
@@ -560,6 +606,7 @@ Browse& Browse::setHeader(int column, const QString& header) {
 Browse& Browse::setWidth(int column, int width) {
     if (column >= 0 && column < columnCount()) {
         b_->columns[column].width = width;
+        b_->widen(column);
         b_->applyColumns();
     }
     return *this;
@@ -567,6 +614,7 @@ Browse& Browse::setWidth(int column, int width) {
 Browse& Browse::setColumnHidden(int column, bool hidden) {
     if (column >= 0 && column < columnCount()) {
         b_->columns[column].hidden = hidden;
+        b_->widen(column);
         b_->applyColumns();
     }
     return *this;
@@ -694,14 +742,14 @@ bool Browse::exportXlsx(const QString& path, QString* error) const {
     return sheet::writeXlsx(path, table, error);
 }
 
-bool Browse::exportToSpreadsheet() {
+QString Browse::exportToSpreadsheet() {
     // In the program's private temporary folder (made 0700 in one step, emptied at exit and
     // at the next start), never under a name in /tmp that another user could take first.
     const QString folder = os::programTempDir();
     if (folder.isEmpty()) {
         msgStop(QStringLiteral("No pudo crearse la carpeta temporal del programa."),
                 QStringLiteral("Error"));
-        return false;
+        return {};
     }
     const QString path =
         folder +
@@ -710,9 +758,16 @@ bool Browse::exportToSpreadsheet() {
     QString error;
     if (!exportXlsx(path, &error)) {
         msgStop(error, QStringLiteral("Error"));
-        return false;
+        return {};
     }
-    return openWithDesktop(path);
+    if (openWithDesktop(path)) return path;
+    // No program opened it: the file goes where the user keeps documents, past the program's end.
+    const QString kept = os::keepInDocuments(path);
+    msgInfo(QStringLiteral("No se pudo abrir la planilla con ningún programa.\r\n"
+                           "La planilla quedó guardada en ") +
+                kept,
+            QStringLiteral("Información"));
+    return kept;
 }
 
 // ---------------------------------------------------------------- BrowseProbe
@@ -830,6 +885,36 @@ int BrowseProbe::columnX(int column) const {
         return f->geometry().x() + f->viewport()->geometry().x() +
                f->columnViewportPosition(column) - v->viewport()->geometry().x();
     return v->columnViewportPosition(column);
+}
+QStringList BrowseProbe::cutTexts() const {
+    QTableView* v = viewOf(w_);
+    QStringList out;
+    const QFontMetrics fm(v->font());
+    const int margin = cellMargin(v);
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int c = 0; c < v->model()->columnCount(); ++c) {
+        if (v->isColumnHidden(c)) continue;
+        const int has = v->columnWidth(c);
+        const int header = v->horizontalHeader()->sectionSizeHint(c);
+        if (header > has)
+            out << QStringLiteral("column %1 header \"%2\" needs %3 px, has %4")
+                       .arg(c)
+                       .arg(this->header(c))
+                       .arg(header)
+                       .arg(has);
+        for (int r = 0; r < v->model()->rowCount(); ++r)
+            for (const QString& word :
+                 v->model()->index(r, c).data().toString().split(blanks, Qt::SkipEmptyParts))
+                if (fm.horizontalAdvance(word) + margin > has)
+                    out << QStringLiteral("column %1 (\"%2\") row %3 \"%4\" needs %5 px, has %6")
+                               .arg(c)
+                               .arg(this->header(c))
+                               .arg(r)
+                               .arg(word)
+                               .arg(fm.horizontalAdvance(word) + margin)
+                               .arg(has);
+    }
+    return out;
 }
 int BrowseProbe::frozenColumns() const {
     QTableView* f = frozenOf(w_);

@@ -92,8 +92,10 @@ class Browse : public ControlT<Browse> {
     // Writes the visible columns with their headers to an .xlsx file (texts as strings,
     // numeric columns as numbers). Returns false and fills `error` on failure.
     bool exportXlsx(const QString& path, QString* error = nullptr) const;
-    // Exports to a private temporary file and opens it with the desktop's default program.
-    bool exportToSpreadsheet();
+    // Exports to a private temporary file and opens it with the desktop's default program. When
+    // no program opens it, the file is kept in the user's documents folder and a message says
+    // where. The file's path; empty when none could be written (a message says why).
+    QString exportToSpreadsheet();
 
     struct Impl;
 

@@ -49,10 +49,7 @@ QString pickFolder(const QString& title, const QString& startFolder) {
 
 bool openWithDesktop(const QString& pathOrUrl) {
     detail::ensureApplication();
-    if (detail::DriverHooks::active()) {
-        detail::DriverHooks::opened(pathOrUrl);
-        return true;
-    }
+    if (detail::DriverHooks::active()) return detail::DriverHooks::opened(pathOrUrl);
     const bool isUrl = pathOrUrl.startsWith(QStringLiteral("mailto:")) ||
                        pathOrUrl.contains(QStringLiteral("://"));
     return QDesktopServices::openUrl(isUrl ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl));
@@ -61,10 +58,8 @@ bool openWithDesktop(const QString& pathOrUrl) {
 bool startProgram(const QStringList& argv) {
     detail::ensureApplication();
     if (argv.isEmpty() || argv.first().isEmpty()) return false;
-    if (detail::DriverHooks::active()) {
-        detail::DriverHooks::opened(QStringLiteral("run ") + argv.join(u' '));
-        return true;
-    }
+    if (detail::DriverHooks::active())
+        return detail::DriverHooks::opened(QStringLiteral("run ") + argv.join(u' '));
     return QProcess::startDetached(argv.first(), argv.mid(1));
 }
 

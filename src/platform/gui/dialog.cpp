@@ -112,8 +112,8 @@ bool showPicture(QAbstractButton* b, const QString& bitmapName) {
     const int side = std::max(16, std::min(b->width(), b->height()) - 8);
     QPixmap pm = detail::picture(bitmapName, side);
     if (pm.isNull()) {
-        // No picture: a visible text instead of an empty button.
-        if (b->text().isEmpty()) b->setText(b->toolTip().isEmpty() ? bitmapName : b->toolTip());
+        // No picture: the button keeps the caption it has. Its tool tip is not a caption: cut
+        // to the button's width it would read as a broken word.
         b->setIcon(QIcon());
         return false;
     }

@@ -33,6 +33,7 @@ struct Driver::Impl {
     QList<int> help;
     int beeps = 0;
     bool wasManual = false;
+    bool noProgram = false;
 };
 
 namespace {
@@ -73,6 +74,9 @@ void Driver::answer(int button) {
 }
 void Driver::pick(const QString& path) {
     d_->picks.push_back(path);
+}
+void Driver::noProgramOpens() {
+    d_->noProgram = true;
 }
 const QList<Message>& Driver::messages() const {
     return d_->messages;
@@ -140,9 +144,10 @@ QString DriverHooks::pick(const QString& what) {
     return p;
 }
 
-void DriverHooks::opened(const QString& what) {
+bool DriverHooks::opened(const QString& what) {
     g_driver->impl()->opened << what;
     g_driver->impl()->events << QStringLiteral("open %1").arg(what);
+    return !g_driver->impl()->noProgram;
 }
 
 void DriverHooks::help(int topic) {

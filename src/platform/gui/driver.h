@@ -111,6 +111,10 @@ class BrowseProbe {
     // Where `column` is drawn, in pixels from the browse's left edge (as the user sees it).
     int columnX(int column) const;
     int frozenColumns() const;
+    // The headers and cells of the shown columns that are not seen whole in the browse's font:
+    // a header longer than its column, or a word of a cell's text longer than the column's
+    // room for text. "column 3 header \"F.Aprob.\" needs 70 px, has 65"; empty when all are.
+    QStringList cutTexts() const;
     // Paints the browse and gives the colour of the pixel at (x, y) of its viewport.
     QColor pixel(int x, int y) const;
     // True when any pixel of the cell's painted rectangle has the given colour.
@@ -144,6 +148,9 @@ class Driver {
     void answer(int button);  // Choice: 1-based, 0 = closed
     // Answers to file and folder pickers, in order; an empty text cancels.
     void pick(const QString& path);
+    // From now on no program opens what is handed to the desktop (it is still recorded), as on
+    // a desktop without a program for the file.
+    void noProgramOpens();
 
     const QList<Message>& messages() const;
     QStringList dialogs() const;  // names of the dialogs opened, in order

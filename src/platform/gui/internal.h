@@ -218,7 +218,7 @@ struct DriverHooks {
     static int message(MsgKind kind, const QString& title, const QString& text,
                        const QStringList& buttons);
     static QString pick(const QString& what);
-    static void opened(const QString& what);
+    static bool opened(const QString& what);  // false: no program opens it
     static void help(int topic);
     static void beep();
     static void wait(const QString& title, const QString& message);

@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUiLoader>
 
 namespace gui {
@@ -77,6 +79,20 @@ void applyLookOnce() {
     }
 }
 
+// Qt's own texts (the file and folder pickers, the standard buttons) in Spanish, from Qt's
+// translation as the system installs it.
+void loadTranslationOnce() {
+    static bool done = false;
+    if (done || !QCoreApplication::instance()) return;
+    done = true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_es"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 }  // namespace
 
 void ensureApplication() {
@@ -89,6 +105,7 @@ void ensureApplication() {
         new QApplication(argc, argv);
     }
     applyLookOnce();
+    loadTranslationOnce();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include "platform/os/paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -57,6 +59,19 @@ QString fitFileName(const QString& name, int width) {
     if (dot <= 0 || name.size() - dot >= width) return name.left(width);
     const QString extension = name.mid(dot);
     return name.left(width - extension.size()) + extension;
+}
+
+QString documentsFolder() {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty() || !QDir().mkpath(docs)) return {};
+    return docs;
+}
+
+QString keepInDocuments(const QString& file) {
+    const QString docs = documentsFolder();
+    if (docs.isEmpty()) return file;
+    const QString kept = QDir(docs).filePath(QFileInfo(file).fileName());
+    return !QFileInfo::exists(kept) && QFile::rename(file, kept) ? kept : file;
 }
 
 }  // namespace os

@@ -16,6 +16,15 @@ QString privateFolder(const QString& path);
 // The user's data folder (~/.local/share/pradelix), created on demand; empty on failure.
 QString dataDir();
 
+// The user's documents folder, lasting beyond the program, where a file no program took is
+// kept. Created on demand; empty when it cannot be.
+QString documentsFolder();
+
+// Moves a file of the program's temporary folder into documentsFolder(), under its own name,
+// and gives where it is: the new path, or the old one when a file of its name is there already
+// or it cannot be moved.
+QString keepInDocuments(const QString& file);
+
 // Reduces a name that comes from the database or from another user to its base name, so
 // that it can only name a file inside the folder it is joined to: folders of both kinds
 // ('/' and '\\') are stripped. Empty (refused) when nothing usable is left: "", ".", "..",

@@ -157,12 +157,6 @@ QString emailFolder() {
     return os::privateFolder(QDir(cache).filePath(QStringLiteral("pradelix-correo")));
 }
 
-QString documentsFolder() {
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty() || !QDir().mkpath(docs)) return {};
-    return docs;
-}
-
 QString SendEmail(const Job& job, const QDateTime& when) {
     const QString folder = emailFolder();
     const QString name = emailFileName(job.document, when);
@@ -181,10 +175,7 @@ QString SendEmail(const Job& job, const QDateTime& when) {
                  [&](gui::WaitBox&) { started = ENVIARMAIL(file, name); });
     if (started) return file;
     // No mail program took it: the PDF goes where the user keeps documents.
-    if (const QString docs = documentsFolder(); !docs.isEmpty()) {
-        const QString kept = QDir(docs).filePath(name);
-        if (!QFileInfo::exists(kept) && QFile::rename(file, kept)) file = kept;
-    }
+    file = os::keepInDocuments(file);
     gui::msgInfo(QStringLiteral("No se pudo abrir el programa de correo: no se envió nada.\r\n"
                                 "El PDF quedó guardado en ") +
                      file,

@@ -41,15 +41,15 @@ QString emailFileName(const QString& document, const QDateTime& when);
 QString SaveAs(const Job& job, const QString& file = QString(), std::optional<bool> view = {},
                bool askBeforeReplacing = true);
 
-// The folders the e-mail PDF is kept in, both lasting beyond the program: the mail program's
-// copy in the user's cache folder (a private "pradelix-correo" inside it), and a PDF no mail
-// program took in the user's documents folder. Created on demand; empty when they cannot be.
+// The folder the e-mail PDF is kept in, lasting beyond the program: the mail program's copy in
+// the user's cache folder (a private "pradelix-correo" inside it); a PDF no mail program took
+// goes to the user's documents folder (os::documentsFolder). Created on demand; empty when it
+// cannot be.
 QString emailFolder();
-QString documentsFolder();
 
 // Writes the job as a PDF into emailFolder() and hands it to the desktop's mail program as an
 // attachment, which may read it long after. Messages say when no PDF was written or no mail
-// program could be started; then the PDF is moved into documentsFolder() (kept where it was
+// program could be started; then the PDF is moved into os::documentsFolder() (kept where it was
 // when a file of its name is there already) and the message says where it is. The PDF's
 // path, or empty.
 QString SendEmail(const Job& job, const QDateTime& when = QDateTime::currentDateTime());

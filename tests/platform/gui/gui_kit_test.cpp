@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -795,7 +796,7 @@ TEST(Controls, PicturesOnButtonsAndModelessDialogs) {
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 
     drv.on("TEST_FORM", [&](Screen& s) {
-        EXPECT_EQ(s.text(32), "SALIDA_FALTANTE") << "an empty bitmap button shows a text instead";
+        EXPECT_EQ(s.text(32), "") << "a missing picture gives no caption of its own";
         s.close();
     });
     Dialog dlg("TEST_FORM");
@@ -1400,6 +1401,48 @@ TEST(MainWindowStatus, LockIndicatorsShowWhatThePlatformReads) {
     gui::MainWindow plain;
     plain.statusBar(QStringLiteral("Estado"));
     EXPECT_EQ(plain.lockIndicators(), std::nullopt) << "the offscreen platform reads no keys";
+}
+
+// The file and folder pickers read in Spanish: Qt's own texts come from its Spanish
+// translation. Each picker is opened for real (no driver) and its buttons and labels are read.
+TEST(Pickers, ReadInSpanish) {
+    { gui::Dialog application(QStringLiteral("MENSAJE")); }  // the application, for the timer
+    QTemporaryDir dir;
+    const auto textsOf = [&](const std::function<void()>& open) {
+        QStringList texts;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QDialog*>(w);
+                if (!d || !d->isVisible() || !d->inherits("QFileDialog")) continue;
+                for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                    if (b->isVisible()) texts << b->text().remove(u'&');
+                for (QLabel* l : d->findChildren<QLabel*>())
+                    if (l->isVisible()) texts << l->text().remove(u'&');
+                d->reject();
+                poll.stop();
+            }
+        });
+        poll.start(20);
+        open();
+        return texts;
+    };
+    const QStringList open = textsOf([&] { gui::pickFileToOpen("Abrir archivo", {}, dir.path()); });
+    const QStringList save =
+        textsOf([&] { gui::pickFileToSave("Guardar archivo", {}, dir.filePath("notas.xlsx")); });
+    const QStringList folder = textsOf([&] { gui::pickFolder("Elegir carpeta", dir.path()); });
+    const struct {
+        const QStringList& shown;
+        QStringList expected;
+    } cases[] = {
+        {open, {"Abrir", "Cancelar", "Ver en:", "Nombre de fichero:", "Ficheros de tipo:"}},
+        {save, {"Guardar", "Cancelar", "Ver en:", "Nombre de fichero:"}},
+        {folder, {"Seleccionar", "Cancelar", "Ver en:", "Directorio:"}},
+    };
+    for (const auto& c : cases)
+        for (const QString& text : c.expected)
+            EXPECT_TRUE(c.shown.contains(text))
+                << text.toStdString() << " in " << c.shown.join(u'|').toStdString();
 }
 
 }  // namespace
