@@ -2,7 +2,7 @@
 
 #include "accounts/accounts.h"
 #include "app/app.h"
-#include "attendance/register.h"
+#include "attendance/attendance_book.h"
 #include "base/dates.h"
 #include "enrolment/enrolment.h"
 #include "exams/exam_boards.h"
@@ -44,7 +44,7 @@ void ALUMNOS() {
     students::ALUMNOS();
 }
 void REGISTRO(int mode) {
-    // The grade grid, the absence register, the planning files, the learning contents and
+    // The grade grid, the absence book, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::gridHooks().gradeEntry = gradeentry::editGridRow;
     gradeentry::setConsultation(

@@ -1,4 +1,4 @@
-#include "attendance/register_queries.h"
+#include "attendance/attendance_book_queries.h"
 
 #include "db/session.h"
 #include "grading/absence_queries.h"
@@ -232,7 +232,7 @@ bool lockStudent(sql::Connection& conn, const StudentRow& student) {
     return q->ok();
 }
 
-void reloadList(sql::Connection& conn, RegisterModel& m) {
+void reloadList(sql::Connection& conn, AttendanceBookModel& m) {
     switch (m.kind) {
         case RegisterKind::Absences:
             m.absences = readAbsences(conn, m.ctx, m.level, m.student.code, m.subjectFilter);
