@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/staff_directory.h"
+#include "staff_services/staff_directory.h"
 
 #include <optional>
 
