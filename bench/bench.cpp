@@ -15,7 +15,7 @@
 #include "accounts/accounts.h"
 #include "app/app.h"
 #include "app/messages.h"
-#include "attendance/register.h"
+#include "attendance/attendance_book.h"
 #include "db/session.h"
 #include "db/settings.h"
 #include "gradeentry/dialog_spec.h"
@@ -564,7 +564,7 @@ Sample Bench::consultation() {
 // The absence register of a level-M student up to its dialog on screen.
 Sample Bench::absenceRegister() {
     return untilShown({QStringLiteral("INASISTENCIAS")}, [this] {
-        attendance::openRegister({reg::RegisterKind::Absences, kSchool, student_, u'M', {}});
+        attendance::openBook({reg::RegisterKind::Absences, kSchool, student_, u'M', {}});
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attendance/register_model.h"
+#include "attendance/attendance_book_model.h"
 #include "attendance/regular_status.h"
 #include "register/selection.h"
 
@@ -16,11 +16,11 @@
 // the queries are in absence_entry_queries.h, the dialogs in absence_entry_screen.cpp.
 namespace attendance {
 
-class Register;
+class AttendanceBook;
 
-// The dialogs the register opens for absences (its entry slots).
-void MO_AUSEW(Register& reg, EntryMode mode);
-void BA_AUSEW(Register& reg);
+// The dialogs the book opens for absences (its entry slots).
+void MO_AUSEW(AttendanceBook& reg, EntryMode mode);
+void BA_AUSEW(AttendanceBook& reg);
 
 // The seven absence kinds (tipofalta), numbered as stored.
 enum class AbsenceKind {
@@ -103,7 +103,7 @@ struct AbsenceEntryState {
     LibreProposal proposal;
 };
 
-// Applies the chosen form (none: nothing changes). `total` is the register's current total;
+// Applies the chosen form (none: nothing changes). `total` is the book's current total;
 // in modify mode the edited absence's stored quantity (`counted`) is already part of it and is
 // taken out before the form's quantity is added, whatever form was chosen in between.
 void VERICNT(EntryMode mode, const AbsenceForm* form, bool perSubject, const LevelRecord& level,
@@ -154,7 +154,7 @@ bool sameDateRefuses(int count);
 // "La Fecha ingresada corresponde al día DOMINGO|SÁBADO (DÍA NO LABORABLE)..." for a weekend
 // date, empty otherwise.
 QString weekendQuestion(const QDate& date);
-// The date is neither before the student's entry, nor before the school year (the register
+// The date is neither before the student's entry, nor before the school year (the book
 // lists and counts the year's rows only), nor after the level's last day, nor after today.
 bool dateInRange(const QDate& date, const QDate& entry, const QDate& yearStart,
                  const QDate& yearEnd, const QDate& today);

@@ -1,9 +1,9 @@
-// The absence dialog of the register (add and modify) and the deletion of an absence.
+// The absence dialog of the book (add and modify) and the deletion of an absence.
 #include "app/activity.h"
 #include "attendance/absence_entry.h"
 #include "attendance/absence_entry_queries.h"
+#include "attendance/attendance_book.h"
 #include "attendance/libre.h"
-#include "attendance/register.h"
 #include "base/text.h"
 #include "db/transaction.h"
 #include "grading/absences.h"
@@ -65,7 +65,7 @@ QString windowClosedText() {
         "y Curso seleccionado - Verifique...");
 }
 
-bool windowOpen(const RegisterModel& m) {
+bool windowOpen(const AttendanceBookModel& m) {
     return registrationWindowOpen(m, windowClosedText());
 }
 
@@ -101,7 +101,7 @@ Decimal totalWith(QList<AbsenceListRow> rows, const AbsenceValues& v,
 
 class AbsenceDialog {
   public:
-    AbsenceDialog(Register& reg, EntryMode mode)
+    AbsenceDialog(AttendanceBook& reg, EntryMode mode)
         : reg_(reg), m_(reg.model()), conn_(reg.connection()), mode_(mode) {}
 
     void run();
@@ -122,8 +122,8 @@ class AbsenceDialog {
     QString reasonToSave() const;
     QString subjectKey() const;
 
-    Register& reg_;
-    RegisterModel& m_;
+    AttendanceBook& reg_;
+    AttendanceBookModel& m_;
     sql::Connection& conn_;
     EntryMode mode_;
 
@@ -416,12 +416,12 @@ void AbsenceDialog::run() {
 
 }  // namespace
 
-void MO_AUSEW(Register& reg, EntryMode mode) {
+void MO_AUSEW(AttendanceBook& reg, EntryMode mode) {
     AbsenceDialog(reg, mode).run();
 }
 
-void BA_AUSEW(Register& reg) {
-    RegisterModel& m = reg.model();
+void BA_AUSEW(AttendanceBook& reg) {
+    AttendanceBookModel& m = reg.model();
     sql::Connection& conn = reg.connection();
     const int at = reg.current();
     if (at < 0 || at >= m.absences.size()) return;

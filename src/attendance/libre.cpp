@@ -52,13 +52,13 @@ bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& studen
     return true;
 }
 
-bool registrationWindowOpen(const RegisterModel& m, const QString& closedText) {
+bool registrationWindowOpen(const AttendanceBookModel& m, const QString& closedText) {
     if (registrationOpen(base::trim(m.ctx.school), m.level, m.ctx.today)) return true;
     gui::msgAlert(closedText, kAttention);
     return false;
 }
 
-bool dateAccepted(const RegisterModel& m, const QDate& date) {
+bool dateAccepted(const AttendanceBookModel& m, const QDate& date) {
     const QString weekend = weekendQuestion(date);
     if (!weekend.isEmpty() && !gui::msgYesNo(weekend, kAttention)) return false;
     if (!dateInRange(date, m.student.entryDate, m.ctx.yearStart(), m.level.rules.yearEnd,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attendance/register_model.h"
+#include "attendance/attendance_book_model.h"
 #include "attendance/regular_status.h"
 #include "db/transaction.h"
 
@@ -38,13 +38,13 @@ bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& studen
                    const std::function<db::SaveDecision()>& saveRow);
 
 // The registration window of the absence and sanction dialogs: when it has closed for the
-// register's level, shows `closedText` ("Atención") and returns false.
-bool registrationWindowOpen(const RegisterModel& model, const QString& closedText);
+// book's level, shows `closedText` ("Atención") and returns false.
+bool registrationWindowOpen(const AttendanceBookModel& model, const QString& closedText);
 
 // The date checks of the saves: a weekend date is asked about ("Atención"); a date before the
 // student's entry, after the level's last day or after today is refused ("La fecha ingresada
 // es errónea..."). True when the date is accepted.
-bool dateAccepted(const RegisterModel& model, const QDate& date);
+bool dateAccepted(const AttendanceBookModel& model, const QDate& date);
 
 // The saves of an entry dialog with a LIBRE button. Each button calls CLICK first; `save` with
 // action 1 (button `saveId`) or 3 (`saveLibreId`) ends the dialog with that result when it

@@ -1,9 +1,9 @@
-// The observation dialog of the register (add and modify).
+// The observation dialog of the book (add and modify).
 #include "app/activity.h"
 #include "app/app.h"
 #include "attendance/absence_entry.h"
+#include "attendance/attendance_book.h"
 #include "attendance/libre.h"
-#include "attendance/register.h"
 #include "attendance/sanctions.h"
 #include "attendance/sanctions_queries.h"
 #include "base/text.h"
@@ -38,7 +38,7 @@ const gui::DeclareControls kObservationControls(QStringLiteral("ABMOBSERVACIONES
                                                  {kExit, gui::Kind::Button}});
 
 // The checks of GRABOBSW in their order; true when the observation may be written.
-bool observationChecks(gui::Dialog& dlg, const RegisterModel& m, const ObservationValues& v) {
+bool observationChecks(gui::Dialog& dlg, const AttendanceBookModel& m, const ObservationValues& v) {
     const bool sameDate =
         std::any_of(m.observations.begin(), m.observations.end(),
                     [&](const auto& o) { return o.date == v.date && o.rowId != v.rowId; });
@@ -58,8 +58,8 @@ bool observationChecks(gui::Dialog& dlg, const RegisterModel& m, const Observati
 
 }  // namespace
 
-void MO_OBSEW(Register& reg, EntryMode mode) {
-    RegisterModel& m = reg.model();
+void MO_OBSEW(AttendanceBook& reg, EntryMode mode) {
+    AttendanceBookModel& m = reg.model();
     sql::Connection& conn = reg.connection();
     ObservationValues v;
     v.date = m.ctx.today;

@@ -13,7 +13,7 @@ namespace attendance {
 
 using base::Decimal;
 
-// The school being worked on and who is working: every rule and save of the register takes
+// The school being worked on and who is working: every rule and save of the book takes
 // it explicitly.
 struct Context {
     QString school;   // CODI_COLEGIO
@@ -25,7 +25,7 @@ struct Context {
     QDate yearStart() const { return year > 0 ? QDate(year, 1, 1) : QDate(); }
 };
 
-// The columns of the student's `alumnos` row that the register and its saves read.
+// The columns of the student's `alumnos` row that the book and its saves read.
 struct StudentRow {
     QString school;       // colegio
     QString code;         // codigo: the student's document (8)

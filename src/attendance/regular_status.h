@@ -13,7 +13,7 @@
 // that go with it. Pure rules; the queries and the save are in regular_status_queries.h.
 namespace attendance {
 
-// The LIBRE events written by the register's saves, by their letters.
+// The LIBRE events written by the book's saves, by their letters.
 enum class LibreBy : char16_t {
     Absences = char16_t(keys::StudentEvent::LibreByAbsences),
     Abandonment = char16_t(keys::StudentEvent::LibreByAbandonment),

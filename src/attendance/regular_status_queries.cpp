@@ -1,6 +1,6 @@
 #include "attendance/regular_status_queries.h"
 
-#include "attendance/register_queries.h"
+#include "attendance/attendance_book_queries.h"
 #include "base/dates.h"
 #include "base/keys.h"
 #include "base/text.h"

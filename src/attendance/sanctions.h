@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attendance/register_model.h"
+#include "attendance/attendance_book_model.h"
 
 #include <QDate>
 #include <QList>
@@ -13,12 +13,12 @@
 // the dialogs in sanctions_screen.cpp and observations_screen.cpp.
 namespace attendance {
 
-class Register;
+class AttendanceBook;
 
-// The dialogs the register opens for sanctions and observations (its entry slots).
-void MO_SANCW(Register& reg, EntryMode mode);
-void MO_OBSEW(Register& reg, EntryMode mode);
-void BA_SANCW(Register& reg, RegisterKind kind);
+// The dialogs the book opens for sanctions and observations (its entry slots).
+void MO_SANCW(AttendanceBook& reg, EntryMode mode);
+void MO_OBSEW(AttendanceBook& reg, EntryMode mode);
+void BA_SANCW(AttendanceBook& reg, RegisterKind kind);
 
 // Whether the level limits sanctions (t_sancion above 0; a level without a limit set never
 // reaches it).

@@ -1,6 +1,6 @@
 #include "attendance/sanctions_queries.h"
 
-#include "attendance/register_queries.h"
+#include "attendance/attendance_book_queries.h"
 #include "base/text.h"
 #include "db/rows.h"
 #include "db/session.h"

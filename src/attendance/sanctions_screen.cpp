@@ -1,10 +1,10 @@
-// The sanction dialog of the register (add and modify), the list of sanctions not in force,
+// The sanction dialog of the book (add and modify), the list of sanctions not in force,
 // and the deletion of a sanction or an observation.
 #include "app/activity.h"
 #include "attendance/absence_entry.h"
+#include "attendance/attendance_book.h"
+#include "attendance/attendance_book_queries.h"
 #include "attendance/libre.h"
-#include "attendance/register.h"
-#include "attendance/register_queries.h"
 #include "attendance/sanctions.h"
 #include "attendance/sanctions_queries.h"
 #include "base/text.h"
@@ -84,7 +84,7 @@ int pickNotInForce(const QList<SanctionListRow>& pending) {
 
 class SanctionDialog {
   public:
-    SanctionDialog(Register& reg, EntryMode mode)
+    SanctionDialog(AttendanceBook& reg, EntryMode mode)
         : reg_(reg), m_(reg.model()), conn_(reg.connection()), mode_(mode) {}
     void run();
 
@@ -95,8 +95,8 @@ class SanctionDialog {
     bool saveRows(Action action, SanctionValues& values, bool& overLimit);
     int quantityIn(gui::Dialog& dlg) const { return dlg.edit(kQuantity).text().trimmed().toInt(); }
 
-    Register& reg_;
-    RegisterModel& m_;
+    AttendanceBook& reg_;
+    AttendanceBookModel& m_;
     sql::Connection& conn_;
     EntryMode mode_;
     SanctionListRow edited_;  // modify mode (or the picked sanction)
@@ -271,12 +271,12 @@ void SanctionDialog::run() {
 
 }  // namespace
 
-void MO_SANCW(Register& reg, EntryMode mode) {
+void MO_SANCW(AttendanceBook& reg, EntryMode mode) {
     SanctionDialog(reg, mode).run();
 }
 
-void BA_SANCW(Register& reg, RegisterKind kind) {
-    RegisterModel& m = reg.model();
+void BA_SANCW(AttendanceBook& reg, RegisterKind kind) {
+    AttendanceBookModel& m = reg.model();
     sql::Connection& conn = reg.connection();
     const int at = reg.current();
     const bool sanction = kind == RegisterKind::Sanctions;

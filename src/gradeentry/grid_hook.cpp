@@ -7,22 +7,25 @@ namespace gradeentry {
 
 namespace {
 
-LevelInfo levelOf(const reg::Record& n) {
+// The editor's level: the grid's level row (letter, year end, readmission limits) and what only
+// the editor reads of the niveles row (the closing dates, the start, the flags).
+LevelInfo levelOf(const reg::GridContext& grid) {
+    const grading::LevelRow& row = grid.levelRow;
+    const reg::Record& n = grid.niveles;
     LevelInfo l;
-    const QString letter = n.text(QStringLiteral("codigo"));
-    l.closing.level = letter.isEmpty() ? QChar() : letter[0];
+    l.closing.level = row.letter;
     l.closing.close1 = n.date(QStringLiteral("cierre_fin_1"));
     l.closing.close2 = n.date(QStringLiteral("cierre_fin_2"));
     l.closing.close3 = n.date(QStringLiteral("cierre_fin_3"));
     l.closing.close4 = n.date(QStringLiteral("cierre_fin_4"));
-    l.closing.yearEnd = n.date(QStringLiteral("final"));
+    l.closing.yearEnd = row.yearEnd;
     l.start = n.date(QStringLiteral("inicio"));
     l.realMarks = n.logical(QStringLiteral("notareal"));
     l.withConduct = n.logical(QStringLiteral("si_conduct"));
     l.extendedDay = n.logical(QStringLiteral("jornada"));
-    l.firstReadmission = n.number(QStringLiteral("p_reinc"));
-    l.secondReadmission = n.number(QStringLiteral("s_reinc"));
-    l.thirdReadmission = n.number(QStringLiteral("t_reinc"));
+    l.firstReadmission = row.firstReadmission;
+    l.secondReadmission = row.secondReadmission;
+    l.thirdReadmission = row.thirdReadmission;
     return l;
 }
 
@@ -39,7 +42,7 @@ QList<PlanRow> planOf(const QList<reg::Record>& rows) {
 
 bool editGridRow(reg::GridContext& grid, reg::RegisterRow& row) {
     EditorArgs a;
-    a.level = levelOf(grid.niveles);
+    a.level = levelOf(grid);
     if (a.level.letter().isNull()) a.level.closing.level = grid.level;
     a.modality = grid.modality;
     a.course = {grid.curso.text(QStringLiteral("codigo")), grid.curso.text(QStringLiteral("plan")),

@@ -2,11 +2,13 @@
 
 #include "accounts/accounts.h"
 #include "app/app.h"
-#include "attendance/register.h"
+#include "attendance/attendance_book.h"
 #include "base/dates.h"
 #include "enrolment/enrolment.h"
 #include "exams/exam_boards.h"
 #include "exams/exam_records_screen.h"
+#include "families/notifications.h"
+#include "families/planning.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grid_hook.h"
 #include "learning/contents_screen.h"
@@ -20,9 +22,7 @@
 #include "reports/progress_report.h"
 #include "services/notice_queries.h"
 #include "services/notices.h"
-#include "services/notifications.h"
-#include "services/planning.h"
-#include "services/staff.h"
+#include "staff_services/staff.h"
 #include "students/record_screen.h"
 #include "students/students.h"
 
@@ -44,7 +44,7 @@ void ALUMNOS() {
     students::ALUMNOS();
 }
 void REGISTRO(int mode) {
-    // The grade grid, the absence register, the planning files, the learning contents and
+    // The grade grid, the absence book, the planning files, the learning contents and
     // the notifications are joined here as they arrive; an empty slot leaves its control off.
     reg::gridHooks().gradeEntry = gradeentry::editGridRow;
     gradeentry::setConsultation(

@@ -1,7 +1,7 @@
-// Entering and deleting absences from the register: the rules alone, then the dialogs driven
+// Entering and deleting absences from the book: the rules alone, then the dialogs driven
 // offscreen against the private MariaDB server.
 #include "attendance/absence_entry.h"
-#include "attendance/register.h"
+#include "attendance/attendance_book.h"
 
 #include "db/session.h"
 #include "db/transaction.h"
@@ -146,11 +146,11 @@ TEST(AbsenceRules, SubjectReasonAndHour) {
 
 class AbsenceEntry : public attendance_test::EntryFixture {
   protected:
-    void inRegister(const QString& school, const QString& student,
-                    const std::function<void(Screen&)>& inside, QChar levelLetter = u'M') {
-        EntryFixture::inRegister(RegisterKind::Absences, school, student, inside, levelLetter);
+    void inBook(const QString& school, const QString& student,
+                const std::function<void(Screen&)>& inside, QChar levelLetter = u'M') {
+        EntryFixture::inBook(RegisterKind::Absences, school, student, inside, levelLetter);
     }
-    // The absence dialog from the register (modify at level P: at level M the register of
+    // The absence dialog from the book (modify at level P: at level M the book of
     // school 0150 offers no modify or delete).
     void inDialog(const QString& student, int button, const std::function<void(Screen&)>& inside,
                   int row = 0, const QString& school = QStringLiteral("0150")) {
@@ -204,7 +204,7 @@ TEST_F(AbsenceEntry, RegistrationWindowAroundTheClosingDates) {
                     .arg(c.c2, c.c3, c.c4, c.level));
         drv.clear();
         drv.once("ABMINASISTENCIAS", [](Screen& s) { s.press(109); });
-        inRegister(
+        inBook(
             "0150", kAna, [](Screen& s) { s.press(101); }, QChar::fromLatin1(c.level[0]));
         const std::string at = std::string(c.level) + " " + c.c2 + " " + c.c3 + " " + c.c4;
         EXPECT_EQ(drv.dialogs().contains("ABMINASISTENCIAS"), c.open) << at << trace();
@@ -216,7 +216,7 @@ TEST_F(AbsenceEntry, RegistrationWindowAroundTheClosingDates) {
         "cierre_fin_4='2026-01-01' WHERE colegio='0087'");
     drv.clear();
     drv.once("ABMINASISTENCIAS", [](Screen& s) { s.press(109); });
-    inRegister("0087", kCris, [](Screen& s) { s.press(101); });
+    inBook("0087", kCris, [](Screen& s) { s.press(101); });
     EXPECT_TRUE(drv.dialogs().contains("ABMINASISTENCIAS")) << trace();
 }
 
@@ -224,16 +224,16 @@ TEST_F(AbsenceEntry, DeletionWithinAndOutsideTheWindow) {
     anaAbsences(2);
     // Outside the window: refused, nothing asked.
     db.exec("UPDATE niveles SET cierre_fin_3='2026-04-01' WHERE colegio='0150'");
-    inRegister(
+    inBook(
         "0150", kAna, [](Screen& s) { s.press(102); }, u'P');
     EXPECT_EQ(alerts(), QStringList{kWindowClosed});
     EXPECT_EQ(count("ausentes"), "2");
-    // Within it: asked; No keeps the row, Yes deletes it and the register follows.
+    // Within it: asked; No keeps the row, Yes deletes it and the book follows.
     db.exec("UPDATE niveles SET cierre_fin_3=NULL WHERE colegio='0150'");
     drv.clear();
     drv.answerNo();
     drv.answerYes();
-    inRegister(
+    inBook(
         "0150", kAna,
         [](Screen& s) {
             s.browse(105).select(1);
@@ -258,7 +258,7 @@ TEST_F(AbsenceEntry, School0087DeletesOnlyTheTeachersSubjects) {
         "('0087', '40000003', '2026-04-02', '01', 1, 0, 1, '(305) HISTORIA                   "
         "    -1')");
     drv.answerYes();
-    inRegister("0087", kCris, [](Screen& s) {
+    inBook("0087", kCris, [](Screen& s) {
         s.browse(105).select(1);
         s.press(102);  // history: not the teacher's at 0087
         s.browse(105).select(0);
@@ -271,7 +271,7 @@ TEST_F(AbsenceEntry, School0087DeletesOnlyTheTeachersSubjects) {
     EXPECT_EQ(db.scalar("SELECT SUBSTRING(motivo,2,3) FROM ausentes"), "305");
 }
 
-// Modify mode with a register total of 14 that includes the edited absence of quantity 1, and
+// Modify mode with a book total of 14 that includes the edited absence of quantity 1, and
 // p_reinc 15: a form of quantity 2 enables the save-and-LIBRE button, one of quantity 1 does
 // not; switching the kind takes the new kind's first form.
 TEST_F(AbsenceEntry, FormsInBothModes) {
@@ -483,12 +483,12 @@ TEST_F(AbsenceEntry, PerSubjectReasonRoundTrip) {
     // A teacher who teaches the student nothing: the dialog does not open.
     posts.clear();
     drv.clear();
-    inRegister("0091", kBeto, [](Screen& s) { s.press(101); });
+    inBook("0091", kBeto, [](Screen& s) { s.press(101); });
     EXPECT_FALSE(drv.dialogs().contains("ABMINASISTENCIAS"));
     ASSERT_EQ(alerts().size(), 1);
 }
 
-// After a save the register shows the new row and the teacher is told of the readmission
+// After a save the book shows the new row and the teacher is told of the readmission
 // threshold reached.
 TEST_F(AbsenceEntry, NoticeAfterASave) {
     anaAbsences(14);
@@ -496,7 +496,7 @@ TEST_F(AbsenceEntry, NoticeAfterASave) {
         s.setDate(102, QDate(2026, 5, 12));
         s.press(108);
     });
-    inRegister("0150", kAna, [](Screen& s) {
+    inBook("0150", kAna, [](Screen& s) {
         s.press(101);
         EXPECT_EQ(s.browse(105).rows(), 15);
         EXPECT_EQ(s.browse(105).current(), 14);
@@ -516,7 +516,7 @@ TEST_F(AbsenceEntry, NoticeAfterASave) {
 // An abandonment row keeps the dialog closed for add and modify.
 TEST_F(AbsenceEntry, AbandonmentKeepsTheDialogClosed) {
     absences("('0150', '40000001', '2026-04-01', '03', 99, 1, 1, '')");
-    inRegister(
+    inBook(
         "0150", kAna,
         [](Screen& s) {
             s.press(101);
@@ -532,7 +532,7 @@ TEST_F(AbsenceEntry, AbandonmentKeepsTheDialogClosed) {
 
 // The save-and-LIBRE button writes the absence and the LIBRE steps in one transaction: a
 // refused statement anywhere leaves nothing behind and the dialog open; the whole save closes
-// the register.
+// the book.
 TEST_F(AbsenceEntry, LibrePathInOneTransaction) {
     anaAbsences(15);
     const auto state = [&] {
@@ -612,11 +612,11 @@ TEST_F(AbsenceEntry, ConcurrentSaveRefusedAtTheLimit) {
 }
 
 // A date of an earlier school year is refused, although it is after the student's entry: the
-// register lists and counts the year's rows only, so such a row could never be seen, changed,
+// book lists and counts the year's rows only, so such a row could never be seen, changed,
 // deleted or counted against the day's limit.
 TEST_F(AbsenceEntry, AnAbsenceOfAnEarlierYearIsRefused) {
     bool stillOpen = false;
-    inRegister("0150", kAna, [&](Screen& s) {
+    inBook("0150", kAna, [&](Screen& s) {
         drv.once("ABMINASISTENCIAS", [&](Screen& d) {
             d.setDate(102, QDate(2025, 11, 12));  // a Wednesday of last year
             d.press(108);
@@ -687,8 +687,8 @@ TEST_F(AbsenceEntry, ModifyOfADeletedAbsenceFails) {
 
 namespace {
 
-// A new absence from the register, with one fault at each statement of the road (the
-// register's reads, the dialog's, the save's) in turn: each run leaves the absences as they
+// A new absence from the book, with one fault at each statement of the road (the
+// book's reads, the dialog's, the save's) in turn: each run leaves the absences as they
 // were or with the new one, and says which.
 TEST_F(AbsenceEntry, AFaultAtAnyStatementLeavesNothingOrEverything) {
     testsupport::FaultSweeper sweep(db, *db::server(), {"ausentes"}, [&] {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The fixture of the register's entry dialogs: two schools (0150 and 0087) with their levels,
+// The fixture of the book's entry dialogs: two schools (0150 and 0087) with their levels,
 // absence forms and students, a modality that takes attendance per subject, the teacher's
-// posts, subjects and timetable; the program's entry dialogs in the register's slots.
-#include "attendance/register.h"
+// posts, subjects and timetable; the program's entry dialogs in the book's slots.
+#include "attendance/attendance_book.h"
 
 #include "screen_fixture.h"
 
@@ -12,7 +12,7 @@
 namespace attendance_test {
 
 using attendance::entryDialogs;
-using attendance::openRegister;
+using attendance::openBook;
 using attendance::RegisterKind;
 using attendance::standardEntryDialogs;
 
@@ -98,22 +98,22 @@ class EntryFixture : public testsupport::ScreenFixture {
                                "cantidad, justifica, tipofalta, motivo) VALUES ") +
                 values);
     }
-    // Opens the student's register of `kind`; `inside` drives it, then it is closed.
-    void inRegister(RegisterKind kind, const QString& school, const QString& student,
-                    const std::function<void(gui::Screen&)>& inside, QChar levelLetter = u'M') {
+    // Opens the student's book of `kind`; `inside` drives it, then it is closed.
+    void inBook(RegisterKind kind, const QString& school, const QString& student,
+                const std::function<void(gui::Screen&)>& inside, QChar levelLetter = u'M') {
         drv.once(kind == RegisterKind::Absences ? "INASISTENCIAS" : "SANCIONES",
                  [&](gui::Screen& s) {
                      inside(s);
                      if (s.isOpen()) s.press(106);
                  });
-        openRegister({kind, school, student, levelLetter, posts});
+        openBook({kind, school, student, levelLetter, posts});
     }
-    // Opens an entry dialog from the register (101 add, 103 modify on row `row`).
+    // Opens an entry dialog from the book (101 add, 103 modify on row `row`).
     void inDialog(RegisterKind kind, const QString& templateName, const QString& student,
                   int button, const std::function<void(gui::Screen&)>& inside, int row,
                   const QString& school, QChar levelLetter = u'M') {
         drv.once(templateName, inside);
-        inRegister(
+        inBook(
             kind, school, student,
             [&](gui::Screen& s) {
                 if (button == 103) s.browse(105).select(row);

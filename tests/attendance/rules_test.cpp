@@ -1,5 +1,5 @@
-// The rules of the register and of the loss of regular status, without a database.
-#include "attendance/register_model.h"
+// The rules of the book and of the loss of regular status, without a database.
+#include "attendance/attendance_book_model.h"
 #include "attendance/regular_status.h"
 
 #include <gtest/gtest.h>
@@ -156,8 +156,8 @@ TEST(Register, ButtonRules) {
         {K::Observations, false, 'T', "0150", 0, true, false},
     };
     for (const Case& c : cases) {
-        const RegisterButtons b =
-            registerButtons(c.kind, c.libre, QChar(c.level), QString::fromLatin1(c.school), c.rows);
+        const BookButtons b =
+            bookButtons(c.kind, c.libre, QChar(c.level), QString::fromLatin1(c.school), c.rows);
         EXPECT_EQ(b.addActs, c.add) << int(c.kind) << c.level << c.school << c.rows;
         EXPECT_EQ(b.changesShown, c.changes) << int(c.kind) << c.level << c.school << c.rows;
     }

@@ -1,7 +1,7 @@
-// Sanctions and observations from the register: the rules alone, then the dialogs driven
+// Sanctions and observations from the book: the rules alone, then the dialogs driven
 // offscreen against the private MariaDB server.
 #include "attendance/sanctions.h"
-#include "attendance/register_queries.h"
+#include "attendance/attendance_book_queries.h"
 #include "attendance/sanctions_queries.h"
 
 #include "db/session.h"
@@ -60,7 +60,7 @@ class Sanctions : public EntryFixture {
             values);
     }
     void inSanctions(const std::function<void(Screen&)>& inside, QChar level = u'M') {
-        inRegister(RegisterKind::Sanctions, "0150", kAna, inside, level);
+        inBook(RegisterKind::Sanctions, "0150", kAna, inside, level);
     }
     // Opens the sanction dialog (101 add, 103 modify on row `row`).
     void inSanction(int button, const std::function<void(Screen&)>& inside, int row = 0,
@@ -261,7 +261,7 @@ TEST_F(Sanctions, NotesAccumulateIntoASanction) {
               "2026-03-20"
               "1011");
     EXPECT_EQ(db.scalar("SELECT motivo FROM sancion WHERE cantidad=2"), "otra cosa");
-    // The register follows: the accumulated sanction is listed and counted.
+    // The book follows: the accumulated sanction is listed and counted.
     inSanctions([](Screen& s) {
         EXPECT_EQ(s.browse(105).rows(), 6);
         EXPECT_EQ(s.text(111), " 3.00");
@@ -315,7 +315,7 @@ TEST_F(Sanctions, ConcurrentSavesAccumulateOnce) {
     EXPECT_EQ(count("sancion", "proceso=0"), "1");
 }
 
-// Two teachers at once, each within the limit of 10 by the list the register read (3 in
+// Two teachers at once, each within the limit of 10 by the list the book read (3 in
 // force): the other teacher's save of 4 holds the student; this save of 4 waits for it, then
 // counts the other's sanction from the table and is refused with the limit message alone.
 TEST_F(Sanctions, TheLimitCountsASanctionAnotherTeacherSavedMeanwhile) {
@@ -353,7 +353,7 @@ TEST_F(Sanctions, TheLimitCountsASanctionAnotherTeacherSavedMeanwhile) {
 }
 
 // Save-and-LIBRE: pending exams refuse it with nothing written; otherwise the sanction and the
-// LIBRE steps are saved together and the register closes.
+// LIBRE steps are saved together and the book closes.
 TEST_F(Sanctions, SaveAndSetLibre) {
     sanctions("('0150', '40000001', '2026-04-06', 'uno', 8, 1, 1, 1, '')");
     db.exec(
@@ -375,16 +375,16 @@ TEST_F(Sanctions, SaveAndSetLibre) {
     db.exec("UPDATE examenes SET rindio=1");
     drv.clear();
     drv.answerYes();
-    bool registerOpen = true;
+    bool bookOpen = true;
     inSanctions([&](Screen& s) {
         drv.once("ABMSANCIONES", [](Screen& d) {
             typeSanction(d, QDate(2026, 5, 12), "grave", 2, 107);
             EXPECT_FALSE(d.isOpen());
         });
         s.press(101);
-        registerOpen = s.isOpen();
+        bookOpen = s.isOpen();
     });
-    EXPECT_FALSE(registerOpen);
+    EXPECT_FALSE(bookOpen);
     EXPECT_EQ(count("sancion"), "2");
     EXPECT_EQ(db.scalar("SELECT CONCAT(fecha, tipo, libre) FROM novealu"), "2026-05-12S1");
     EXPECT_EQ(db.scalar("SELECT cursado FROM alumnos WHERE codigo='40000001'"), "003");
@@ -438,7 +438,7 @@ TEST_F(Sanctions, TheReasonRefusesCharactersTheDatabaseCannotHold) {
 }
 
 // After the registration window: sanctions can be neither added nor deleted; observations can
-// be added but not deleted. Within it both are deleted and the register follows.
+// be added but not deleted. Within it both are deleted and the book follows.
 TEST_F(Sanctions, WindowAndDeletion) {
     sanctions(
         "('0150', '40000001', '2026-04-06', 'uno', 2, 1, 1, 1, ''),"
@@ -455,7 +455,7 @@ TEST_F(Sanctions, WindowAndDeletion) {
         s.type(102, "charla");
         s.press(106);
     });
-    inRegister(RegisterKind::Observations, "0150", kAna, [](Screen& s) {
+    inBook(RegisterKind::Observations, "0150", kAna, [](Screen& s) {
         s.press(101);
         EXPECT_EQ(s.browse(105).rows(), 2);
         s.press(102);
@@ -480,7 +480,7 @@ TEST_F(Sanctions, WindowAndDeletion) {
         EXPECT_EQ(s.browse(105).rows(), 1);
         EXPECT_EQ(s.text(111), " 2.00");
     });
-    inRegister(RegisterKind::Observations, "0150", kAna, [](Screen& s) {
+    inBook(RegisterKind::Observations, "0150", kAna, [](Screen& s) {
         s.press(102);
         EXPECT_EQ(s.browse(105).rows(), 1);
     });
@@ -568,7 +568,7 @@ TEST_F(SanctionDemo, NotInForceAndAccumulation) {
         EXPECT_EQ(s.text(111), " 5.00");  // 2 + 2 + the accumulated 1
         s.press(106);
     });
-    openRegister({RegisterKind::Sanctions, "0150", "51200002", u'P', {}});
+    openBook({RegisterKind::Sanctions, "0150", "51200002", u'P', {}});
     EXPECT_EQ(db.scalar("SELECT fecha FROM sancion WHERE motivo='ACUMULACIÓN DE OBSERVACIONES'"),
               "2026-06-01")
         << trace();
@@ -577,7 +577,7 @@ TEST_F(SanctionDemo, NotInForceAndAccumulation) {
 namespace {
 
 // A new sanction through its dialog, two uncounted notes accumulating into a sanction of their
-// own, with one fault at each statement of the road (the register's reads, the dialog's, the
+// own, with one fault at each statement of the road (the book's reads, the dialog's, the
 // save's) in turn: each run leaves the sanctions as they were or with the new one and the
 // accumulation, and says which.
 TEST_F(Sanctions, AFaultAtAnyStatementLeavesNothingOrEverything) {
@@ -586,7 +586,7 @@ TEST_F(Sanctions, AFaultAtAnyStatementLeavesNothingOrEverything) {
         "('0150', '40000001', '2026-04-06', 'uno', 3, 1, 1, 1, ''),"
         "('0150', '40000001', '2026-03-10', 'nota 1', 0, 0, 1, 0, ''),"
         "('0150', '40000001', '2026-03-12', 'nota 2', 0, 0, 1, 0, '')");
-    // Handlers of their own for the whole sweep: a run whose register never opens leaves no
+    // Handlers of their own for the whole sweep: a run whose book never opens leaves no
     // handler behind for the next.
     bool saved = false;
     drv.on("SANCIONES", [](Screen& s) {
@@ -601,7 +601,7 @@ TEST_F(Sanctions, AFaultAtAnyStatementLeavesNothingOrEverything) {
     testsupport::FaultSweeper sweep(db, *db::server(), {"sancion", "observaciones"}, [&] {
         saved = false;
         drv.clear();
-        openRegister({RegisterKind::Sanctions, "0150", kAna, u'M', posts});
+        openBook({RegisterKind::Sanctions, "0150", kAna, u'M', posts});
         return saved;
     });
     const testsupport::FaultSweep r = sweep.run();

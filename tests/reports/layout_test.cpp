@@ -9,8 +9,8 @@
 #include "reports/grade_sheet.h"
 #include "reports/progress_report.h"
 #include "reports/progress_report_queries.h"
-#include "services/salary_print.h"
-#include "services/staff.h"
+#include "staff_services/salary_print.h"
+#include "staff_services/staff.h"
 
 #include "app/app.h"
 #include "page_layout.h"

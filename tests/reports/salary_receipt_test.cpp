@@ -1,8 +1,8 @@
 // Salary receipts: the amount in words, the list's rules, golden page models of receipts with
 // 18, 19, 26 and 40 lines, a PDF read back, and the screen against the private MariaDB server.
-#include "services/salary.h"
-#include "services/salary_print.h"
-#include "services/staff.h"
+#include "staff_services/salary.h"
+#include "staff_services/salary_print.h"
+#include "staff_services/staff.h"
 
 #include "app/app.h"
 #include "report_test_support.h"

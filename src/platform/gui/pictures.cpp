@@ -78,6 +78,63 @@ void drawMark(QPainter& p, int s) {
     p.drawRect(QRectF(24, 82, 52, 6));
 }
 
+// The print preview's page moves, magnifiers and page views, on a 20 x 20 grid; false for any
+// other name.
+bool drawPreviewPicture(QPainter& p, const QString& name, int s) {
+    static const QStringList kNames = {QStringLiteral("TOP"),       QStringLiteral("PREVIOUS"),
+                                       QStringLiteral("NEXT"),      QStringLiteral("BOTTOM"),
+                                       QStringLiteral("ZOOM"),      QStringLiteral("UNZOOM"),
+                                       QStringLiteral("TWO_PAGES"), QStringLiteral("ONE_PAGE")};
+    if (!kNames.contains(name)) return false;
+    p.scale(s / 20.0, s / 20.0);
+    p.setPen(QPen(QColor(0, 0, 128), 1.5));
+    p.setBrush(QColor(0, 0, 128));
+    const auto triangle = [&](bool left, double x) {
+        QPainterPath path;
+        if (left) {
+            path.moveTo(x + 8, 4);
+            path.lineTo(x, 10);
+            path.lineTo(x + 8, 16);
+        } else {
+            path.moveTo(x, 4);
+            path.lineTo(x + 8, 10);
+            path.lineTo(x, 16);
+        }
+        path.closeSubpath();
+        p.drawPath(path);
+    };
+    const auto sheet = [&](QRectF r) {
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+    };
+    const auto lens = [&](bool plus) {
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(2, 2, 11, 11));
+        p.drawLine(QPointF(11.5, 11.5), QPointF(18, 18));
+        p.drawLine(QPointF(5, 7.5), QPointF(10, 7.5));
+        if (plus) p.drawLine(QPointF(7.5, 5), QPointF(7.5, 10));
+    };
+    if (name == u"TOP") {
+        p.drawLine(QPointF(4, 4), QPointF(4, 16));
+        triangle(true, 6);
+    } else if (name == u"PREVIOUS") {
+        triangle(true, 6);
+    } else if (name == u"NEXT") {
+        triangle(false, 6);
+    } else if (name == u"BOTTOM") {
+        triangle(false, 6);
+        p.drawLine(QPointF(16, 4), QPointF(16, 16));
+    } else if (name == u"ZOOM" || name == u"UNZOOM") {
+        lens(name == u"ZOOM");
+    } else if (name == u"TWO_PAGES") {
+        sheet(QRectF(1.5, 3.5, 8, 13));
+        sheet(QRectF(10.5, 3.5, 8, 13));
+    } else {
+        sheet(QRectF(5.5, 2.5, 9, 15));
+    }
+    return true;
+}
+
 // Drawings of our own for the program's marks and the few pictures no icon theme has.
 QPixmap drawn(const QString& name, int size) {
     const int s = size > 0 ? size : 48;
@@ -105,7 +162,7 @@ QPixmap drawn(const QString& name, int size) {
             p.drawLine(QPointF(s * 0.27, s * 0.5), QPointF(s * 0.44, s * 0.68));
             p.drawLine(QPointF(s * 0.44, s * 0.68), QPointF(s * 0.74, s * 0.3));
         }
-    } else {
+    } else if (!drawPreviewPicture(p, n, s)) {
         return QPixmap();
     }
     return pm;

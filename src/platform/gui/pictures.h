@@ -7,7 +7,8 @@
 // name the code gives the kit (bitmap buttons, images, toolbar buttons, menu items, the window
 // icon, the wait box) to an icon of the desktop's theme, used when the theme has it, and to a
 // picture of the program's own otherwise: a bundled free icon or one of our drawings (the
-// program's marks). A screen that names a new bitmap adds its line to the table.
+// program's marks, the print preview's page pictures). A screen that names a new bitmap adds its
+// line to the table.
 namespace gui {
 
 // The names of the table, in its order.

@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -87,81 +86,13 @@ const QStringList kFactorTexts = {
     QStringLiteral("160 %"), QStringLiteral("170 %"), QStringLiteral("180 %"),
     QStringLiteral("190 %"), QStringLiteral("200 %")};
 
-// The bar's pictures: the desktop theme's icon when there is one, else a drawing of ours.
+// The bar's and the menu's pictures, from the program's table of pictures.
 QIcon pictureOf(const QString& name) {
-    static const std::map<QString, QString> theme = {
-        {QStringLiteral("TOP"), QStringLiteral("go-first")},
-        {QStringLiteral("PREVIOUS"), QStringLiteral("go-previous")},
-        {QStringLiteral("NEXT"), QStringLiteral("go-next")},
-        {QStringLiteral("BOTTOM"), QStringLiteral("go-last")},
-        {QStringLiteral("ZOOM"), QStringLiteral("zoom-in")},
-        {QStringLiteral("UNZOOM"), QStringLiteral("zoom-out")},
-        {QStringLiteral("PRINTER"), QStringLiteral("document-print")},
-        {QStringLiteral("EXIT"), QStringLiteral("application-exit")},
-    };
-    if (auto it = theme.find(name); it != theme.end() && QIcon::hasThemeIcon(it->second))
-        return QIcon::fromTheme(it->second);
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 1.5));
-    p.setBrush(QColor(0, 0, 128));
-    const auto triangle = [&](bool left, double x) {
-        QPainterPath path;
-        if (left) {
-            path.moveTo(x + 8, 4);
-            path.lineTo(x, 10);
-            path.lineTo(x + 8, 16);
-        } else {
-            path.moveTo(x, 4);
-            path.lineTo(x + 8, 10);
-            path.lineTo(x, 16);
-        }
-        path.closeSubpath();
-        p.drawPath(path);
-    };
-    const auto sheet = [&](QRectF r) {
-        p.setBrush(Qt::white);
-        p.drawRect(r);
-    };
-    const auto lens = [&](bool plus) {
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(2, 2, 11, 11));
-        p.drawLine(QPointF(11.5, 11.5), QPointF(18, 18));
-        p.drawLine(QPointF(5, 7.5), QPointF(10, 7.5));
-        if (plus) p.drawLine(QPointF(7.5, 5), QPointF(7.5, 10));
-    };
-    if (name == u"TOP") {
-        p.drawLine(QPointF(4, 4), QPointF(4, 16));
-        triangle(true, 6);
-    } else if (name == u"PREVIOUS") {
-        triangle(true, 6);
-    } else if (name == u"NEXT") {
-        triangle(false, 6);
-    } else if (name == u"BOTTOM") {
-        triangle(false, 6);
-        p.drawLine(QPointF(16, 4), QPointF(16, 16));
-    } else if (name == u"ZOOM") {
-        lens(true);
-    } else if (name == u"UNZOOM") {
-        lens(false);
-    } else if (name == u"TWO_PAGES") {
-        sheet(QRectF(1.5, 3.5, 8, 13));
-        sheet(QRectF(10.5, 3.5, 8, 13));
-    } else if (name == u"ONE_PAGE") {
-        sheet(QRectF(5.5, 2.5, 9, 15));
-    } else if (name == u"PRINTER") {
-        sheet(QRectF(5.5, 1.5, 9, 6));
-        p.setBrush(QColor(0, 0, 128));
-        p.drawRect(QRectF(2.5, 7.5, 15, 7));
-        sheet(QRectF(5.5, 12.5, 9, 6));
-    } else if (name == u"EXIT") {
-        p.setPen(QPen(QColor(160, 0, 0), 2.5));
-        p.drawLine(QPointF(4, 4), QPointF(16, 16));
-        p.drawLine(QPointF(16, 4), QPointF(4, 16));
-    }
-    return QIcon(pm);
+    return QIcon(gui::detail::picture(name, 20));
+}
+
+void alertPrinting(const QString& text) {
+    gui::msgAlert(text, QStringLiteral("Error de Impresión"));
 }
 
 // The magnifier cursor over the pages.
@@ -363,7 +294,34 @@ TPreview::TPreview(Job job, QWidget* parent)
     d_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!d_->chosenPrinter.isEmpty()) d_->printer->setPrinterName(d_->chosenPrinter);
 
-    // Menu.
+    buildMenu();
+    auto* bar = addToolBar(QStringLiteral("bar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addCommandButtons(bar);
+    addViewFields(bar);
+    addPrinterFields(bar);
+    d_->status = new QLabel(QStringLiteral("  ") + kTexts.status, this);
+    statusBar()->addWidget(d_->status, 1);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setHandleWidth(4);
+    split->setChildrenCollapsible(false);
+    split->addWidget(buildThumbnails(split));
+    split->addWidget(buildPageArea(split));
+    split->setStretchFactor(1, 1);
+    // The list is as wide as a thumbnail and 50 pixels.
+    const bool anyWide = std::any_of(job_.pages.begin(), job_.pages.end(),
+                                     [](const Page& p) { return p.landscape(); });
+    split->setSizes({(anyWide ? 100 : 80) + 50, 10000});
+    connect(split, &QSplitter::splitterMoved, this, [this] { sync(); });
+    setCentralWidget(split);
+    resize(1000, 700);
+    sync();
+}
+
+void TPreview::buildMenu() {
     const auto makeItem = [&](CommandId id, const std::function<void()>& action) {
         const Command& c = command(id);
         auto* a = new QAction(pictureOf(c.picture), c.prompt, this);
@@ -396,12 +354,9 @@ TPreview::TPreview(Job job, QWidget* parent)
     view->addSeparator();
     view->addAction(makeItem(kTwoPages, [this] { TwoPages(); }));
     view->addAction(makeItem(kOnePage, [this] { TwoPages(); }));
+}
 
-    // Button bar.
-    auto* bar = addToolBar(QStringLiteral("bar"));
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+void TPreview::addCommandButtons(QToolBar* bar) {
     const int side = QFontMetrics(QApplication::font()).height() > 16 ? 30 : 26;
     const auto addButton = [&](CommandId id, bool gap, const std::function<void()>& action) {
         if (gap) bar->addSeparator();
@@ -426,6 +381,9 @@ TPreview::TPreview(Job job, QWidget* parent)
     addButton(kTwoPages, false, [this] { TwoPages(); });
     addButton(kPrint, true, [this] { PrintPage(); });
     addButton(kExit, true, [this] { close(); });
+}
+
+void TPreview::addViewFields(QToolBar* bar) {
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Vista: "), bar));
     d_->factor = new QComboBox(bar);
@@ -443,16 +401,23 @@ TPreview::TPreview(Job job, QWidget* parent)
     d_->pageEntry->setValidator(new QIntValidator(0, 999999, d_->pageEntry));
     if (const int digits = state_.pageEntryDigits(); digits > 0)
         d_->pageEntry->setMaxLength(digits);
-    connect(d_->pageEntry, &QLineEdit::editingFinished, this, [this] {
-        if (d_->syncing) return;
-        const int wanted = d_->pageEntry->text().toInt();
-        if (wanted == state_.page()) return;
-        if (!GoPage(wanted))
-            QTimer::singleShot(0, d_->pageEntry, [e = QPointer<QLineEdit>(d_->pageEntry)] {
-                if (e) e->setFocus();
-            });
-    });
+    connect(d_->pageEntry, &QLineEdit::editingFinished, this, [this] { pageEntered(); });
     bar->addWidget(d_->pageEntry);
+}
+
+// The page typed into "Ir a página": shown when it is one, else refused with the entry kept in
+// focus.
+void TPreview::pageEntered() {
+    if (d_->syncing) return;
+    const int wanted = d_->pageEntry->text().toInt();
+    if (wanted == state_.page()) return;
+    if (!GoPage(wanted))
+        QTimer::singleShot(0, d_->pageEntry, [e = QPointer<QLineEdit>(d_->pageEntry)] {
+            if (e) e->setFocus();
+        });
+}
+
+void TPreview::addPrinterFields(QToolBar* bar) {
     d_->printers = new QComboBox(bar);
     d_->printers->setMinimumWidth(175);
     d_->printers->addItems(QPrinterInfo::availablePrinterNames());
@@ -466,27 +431,13 @@ TPreview::TPreview(Job job, QWidget* parent)
         connect(b, &QPushButton::clicked, this, [action] { gui::runAction(action); });
         bar->addWidget(b);
     };
-    addTextButton(QStringLiteral("&Propiedades"), [this] {
-        if (!gui::activity()) return;
-        if (d_->chosenPrinter.isEmpty()) {
-            gui::msgAlert(QStringLiteral("No hay ninguna impresora instalada."),
-                          QStringLiteral("Error de Impresión"));
-            return;
-        }
-        QPageSetupDialog dialog(d_->printer.get(), this);
-        dialog.exec();
-    });
+    addTextButton(QStringLiteral("&Propiedades"), [this] { PrinterProperties(); });
     addTextButton(QStringLiteral("&Enviar PDF"), [this] { SaveAs(); });
     addTextButton(QStringLiteral("&E-Mail"), [this] { SendEmail(); });
+}
 
-    d_->status = new QLabel(QStringLiteral("  ") + kTexts.status, this);
-    statusBar()->addWidget(d_->status, 1);
-
-    // Thumbnails, splitter and page area.
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setHandleWidth(4);
-    split->setChildrenCollapsible(false);
-    d_->thumbs = new QListWidget(split);
+QWidget* TPreview::buildThumbnails(QWidget* parent) {
+    d_->thumbs = new QListWidget(parent);
     d_->thumbs->setViewMode(QListView::IconMode);
     d_->thumbs->setFlow(QListView::TopToBottom);
     d_->thumbs->setWrapping(false);
@@ -505,7 +456,11 @@ TPreview::TPreview(Job job, QWidget* parent)
         if (d_->syncing) return;
         GoPage(d_->thumbs->row(item) + 1);
     });
-    d_->area = new PageArea(split);
+    return d_->thumbs;
+}
+
+QWidget* TPreview::buildPageArea(QWidget* parent) {
+    d_->area = new PageArea(parent);
     d_->meta1 = new PageControl(this, 1, d_->area);
     d_->meta2 = new PageControl(this, 2, d_->area);
     d_->area->resized = [this] { sync(); };
@@ -519,17 +474,7 @@ TPreview::TPreview(Job job, QWidget* parent)
         state_.scrollH(scrollMoveOf(action), d_->area->hbar->sliderPosition());
         QTimer::singleShot(0, this, [this] { sync(); });
     });
-    split->addWidget(d_->thumbs);
-    split->addWidget(d_->area);
-    split->setStretchFactor(1, 1);
-    // The list is as wide as a thumbnail and 50 pixels.
-    const bool anyWide = std::any_of(job_.pages.begin(), job_.pages.end(),
-                                     [](const Page& p) { return p.landscape(); });
-    split->setSizes({(anyWide ? 100 : 80) + 50, 10000});
-    connect(split, &QSplitter::splitterMoved, this, [this] { sync(); });
-    setCentralWidget(split);
-    resize(1000, 700);
-    sync();
+    return d_->area;
 }
 
 TPreview::~TPreview() {
@@ -735,8 +680,7 @@ void TPreview::PrintPrv(const std::vector<int>& pages) {
     // With no printer installed the printer object quietly writes a PDF instead; only an
     // output file set on purpose is printed to then.
     if (d_->printers->count() == 0 && prn.outputFileName().isEmpty()) {
-        gui::msgAlert(QStringLiteral("No hay ninguna impresora instalada."),
-                      QStringLiteral("Error de Impresión"));
+        alertPrinting(QStringLiteral("No hay ninguna impresora instalada."));
         return;
     }
     bool ok = false;
@@ -744,10 +688,18 @@ void TPreview::PrintPrv(const std::vector<int>& pages) {
         const gui::WaitCursor wait;
         ok = printPages(job_, prn, pages);
     }
-    if (!ok)
-        gui::msgAlert(QStringLiteral("No se pudo imprimir en ") + d_->chosenPrinter,
-                      QStringLiteral("Error de Impresión"));
+    if (!ok) alertPrinting(QStringLiteral("No se pudo imprimir en ") + d_->chosenPrinter);
     d_->meta1->setFocus();
+}
+
+void TPreview::PrinterProperties() {
+    if (!gui::activity()) return;
+    if (d_->chosenPrinter.isEmpty()) {
+        alertPrinting(QStringLiteral("No hay ninguna impresora instalada."));
+        return;
+    }
+    QPageSetupDialog dialog(d_->printer.get(), this);
+    dialog.exec();
 }
 
 void TPreview::ChangePrinter(const QString& name) {

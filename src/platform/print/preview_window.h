@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPrinter;
+class QToolBar;
 
 namespace print {
 
@@ -41,6 +42,7 @@ class TPreview : public QMainWindow {
     void PrintPage();  // the print button: at once for one page, else "PRINT"
     void PrintPrv(const std::vector<int>& pages);
     void ChangePrinter(const QString& name);
+    void PrinterProperties();  // "&Propiedades": the chosen printer's page setup
     QString chosenPrinter() const;
     QPrinter& printer();  // the chosen printer with its properties
     QString SaveAs();     // "&Enviar PDF"
@@ -63,6 +65,15 @@ class TPreview : public QMainWindow {
     void resizeEvent(QResizeEvent* e) override;
 
   private:
+    // The window's parts, built by the constructor.
+    void buildMenu();
+    void addCommandButtons(QToolBar* bar);
+    void addViewFields(QToolBar* bar);  // the view factor, the page shown, the page to go to
+    void addPrinterFields(QToolBar* bar);
+    QWidget* buildThumbnails(QWidget* parent);
+    QWidget* buildPageArea(QWidget* parent);
+    void pageEntered();
+
     void sync();
     void refused();
 

@@ -11,6 +11,7 @@
 
 #include "platform/gui/dialog.h"
 #include "platform/gui/driver.h"
+#include "platform/gui/pictures.h"
 #include "platform/print/preview_window.h"
 #include "platform/print/print.h"
 #include "print_test_support.h"
@@ -254,6 +255,9 @@ TEST_F(PreviewWindow, PagesThroughZoomsShowsTwoPagesAndCloses) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Planilla de prueba"));
     EXPECT_EQ(w->pageLabelText(), QStringLiteral("Página 1 / 3"));
     EXPECT_EQ(w->statusText(), QStringLiteral("  Vista previa de impresión"));
+    // Every picture of the bar and the menu comes from the program's table of pictures.
+    EXPECT_TRUE(gui::missingPictures().isEmpty())
+        << gui::missingPictures().join(u' ').toStdString();
 
     QWidget* page1 = w->pageControl(1);
     pressKey(page1, Qt::Key_PageDown);

@@ -6,8 +6,8 @@
 #include "db/session.h"
 #include "platform/gui/gui.h"
 #include "platform/os/paths.h"
-#include "services/staff.h"
-#include "services/staff_directory_queries.h"
+#include "staff_services/staff.h"
+#include "staff_services/staff_directory_queries.h"
 
 #include <QDir>
 #include <QFileInfo>

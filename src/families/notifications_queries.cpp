@@ -1,4 +1,4 @@
-#include "services/notifications_queries.h"
+#include "families/notifications_queries.h"
 
 #include "base/text.h"
 #include "base/value.h"

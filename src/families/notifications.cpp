@@ -1,4 +1,4 @@
-#include "services/notifications.h"
+#include "families/notifications.h"
 
 #include "app/activity.h"
 #include "app/app.h"
@@ -7,12 +7,12 @@
 #include "base/text.h"
 #include "db/session.h"
 #include "db/transaction.h"
+#include "families/notifications_queries.h"
+#include "families/planning.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/sql/literal.h"
 #include "register/selection.h"
-#include "services/notifications_queries.h"
-#include "services/planning.h"
 
 #include <QFileInfo>
 #include <algorithm>

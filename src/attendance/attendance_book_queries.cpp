@@ -1,4 +1,4 @@
-#include "attendance/register_queries.h"
+#include "attendance/attendance_book_queries.h"
 
 #include "db/session.h"
 #include "grading/absence_queries.h"
@@ -230,7 +230,7 @@ bool lockStudent(sql::Connection& conn, const StudentRow& student) {
     return q->ok();
 }
 
-bool reloadList(sql::Connection& conn, RegisterModel& m) {
+bool reloadList(sql::Connection& conn, AttendanceBookModel& m) {
     bool read = false;
     const auto take = [&read](auto& list, auto rows) {
         read = rows.has_value();

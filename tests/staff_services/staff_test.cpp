@@ -1,8 +1,8 @@
 // The staff directory, a teacher's card with its posts and timetables, the schools' e-mails and
 // the forms' download, against the private MariaDB server and driven offscreen.
-#include "services/staff.h"
-#include "services/staff_directory.h"
-#include "services/staff_directory_queries.h"
+#include "staff_services/staff.h"
+#include "staff_services/staff_directory.h"
+#include "staff_services/staff_directory_queries.h"
 
 #include "app/app.h"
 #include "read_sweep.h"

@@ -1,4 +1,4 @@
-#include "services/planning.h"
+#include "families/planning.h"
 
 #include "app/activity.h"
 #include "app/app.h"
@@ -6,10 +6,10 @@
 #include "base/text.h"
 #include "db/session.h"
 #include "db/transaction.h"
+#include "families/planning_queries.h"
 #include "platform/gui/gui.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
-#include "services/planning_queries.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attendance/register_model.h"
+#include "attendance/attendance_book_model.h"
 #include "platform/sql/query_result.h"
 
 #include <QString>
@@ -10,7 +10,7 @@ namespace sql {
 class Connection;
 }
 
-// The register's reads: the school's year, the student and level rows, the student's events,
+// The book's reads: the school's year, the student and level rows, the student's events,
 // the teacher's post in the student's course and the three lists.
 namespace attendance {
 
@@ -33,7 +33,7 @@ std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& scho
 [[nodiscard]] std::optional<QList<NewsRow>> readEvents(sql::Connection& conn, const QString& school,
                                                        const QString& student);
 
-// What the register opens on.
+// What the book opens on.
 struct OpeningRequest {
     QString school;
     QString student;
@@ -52,7 +52,7 @@ struct Opening {
     grading::AbsenceTypeTable types;    // as grading::CAR_TFALTA with totals
     QString post;  // the teacher's first active post in the student's course, empty when none
 };
-// The reads above that the register opens on, in one round trip.
+// The reads above that the book opens on, in one round trip.
 Opening readOpening(sql::Connection& conn, const OpeningRequest& request);
 
 // " AND <column>>=<1 January of the school year>": rows of this school year only (empty without
@@ -84,6 +84,6 @@ bool lockStudent(sql::Connection& conn, const StudentRow& student);
 
 // Reads the model's list again, recounts its totals and sets its row count. False when the read
 // was refused: the list is then empty.
-[[nodiscard]] bool reloadList(sql::Connection& conn, RegisterModel& model);
+[[nodiscard]] bool reloadList(sql::Connection& conn, AttendanceBookModel& model);
 
 }  // namespace attendance

@@ -1,8 +1,8 @@
 // Notifications to families: the rules of the audiences and the checks, and the list, the add,
 // modify and delete dialogs driven offscreen against the private MariaDB server, with the
 // list staying open beside the work selector.
-#include "services/notifications.h"
-#include "services/notifications_queries.h"
+#include "families/notifications.h"
+#include "families/notifications_queries.h"
 
 #include "db/transaction.h"
 #include "families_fixture.h"
@@ -10,7 +10,7 @@
 #include "register/selector.h"
 
 #include <QDir>
-#include "services/planning.h"
+#include "families/planning.h"
 
 namespace {
 

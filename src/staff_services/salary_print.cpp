@@ -1,4 +1,4 @@
-#include "services/salary_print.h"
+#include "staff_services/salary_print.h"
 
 #include "base/dates.h"
 #include "base/text.h"

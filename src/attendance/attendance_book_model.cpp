@@ -1,4 +1,4 @@
-#include "attendance/register_model.h"
+#include "attendance/attendance_book_model.h"
 
 #include "base/keys.h"
 #include "base/text.h"
@@ -16,9 +16,8 @@ bool absenceChangesAllowed(QChar level, QStringView school) {
     return school == u"0085" || school == u"0087" || school == u"0091";
 }
 
-RegisterButtons registerButtons(RegisterKind kind, bool libre, QChar level, QStringView school,
-                                int rows) {
-    RegisterButtons b;
+BookButtons bookButtons(RegisterKind kind, bool libre, QChar level, QStringView school, int rows) {
+    BookButtons b;
     if (libre) return b;
     b.addActs = true;
     b.changesShown = rows > 0;
@@ -36,7 +35,7 @@ QString absenceSubjectFilter(QStringView school, QStringView postKey) {
     return keys::subjectCodeOf(postKey);
 }
 
-void RegisterModel::recount() {
+void AttendanceBookModel::recount() {
     switch (kind) {
         case RegisterKind::Absences: {
             QList<grading::AbsenceRow> rows;
@@ -60,7 +59,7 @@ void RegisterModel::recount() {
     }
 }
 
-int RegisterModel::listSize() const {
+int AttendanceBookModel::listSize() const {
     switch (kind) {
         case RegisterKind::Absences:
             return int(absences.size());
@@ -72,7 +71,7 @@ int RegisterModel::listSize() const {
     return 0;
 }
 
-qint64 RegisterModel::rowIdAt(int index) const {
+qint64 AttendanceBookModel::rowIdAt(int index) const {
     if (index < 0 || index >= listSize()) return 0;
     switch (kind) {
         case RegisterKind::Absences:
@@ -85,7 +84,7 @@ qint64 RegisterModel::rowIdAt(int index) const {
     return 0;
 }
 
-int RegisterModel::indexOf(qint64 rowId) const {
+int AttendanceBookModel::indexOf(qint64 rowId) const {
     for (int i = 0; i < listSize(); ++i)
         if (rowIdAt(i) == rowId) return i;
     return -1;

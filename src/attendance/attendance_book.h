@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attendance/register_model.h"
+#include "attendance/attendance_book_model.h"
 #include "register/selection.h"
 
 #include <QString>
@@ -13,18 +13,18 @@ namespace sql {
 class Connection;
 }
 
-// The absence and sanction register of one student (AUSESANCI): its absences with their
+// The absence and sanction book of one student (AUSESANCI): its absences with their
 // running totals, its sanctions with the total in force, or the teachers' observations, with
 // the buttons that open the entry dialogs.
 namespace attendance {
 
-// The open register as the entry dialogs see it: the model they change and the view they
+// The open book as the entry dialogs see it: the model they change and the view they
 // refresh afterwards.
-class Register {
+class AttendanceBook {
   public:
-    Register(RegisterModel& model, gui::Dialog& dialog, sql::Connection& connection);
+    AttendanceBook(AttendanceBookModel& model, gui::Dialog& dialog, sql::Connection& connection);
 
-    RegisterModel& model() { return model_; }
+    AttendanceBookModel& model() { return model_; }
     sql::Connection& connection() { return conn_; }
 
     // The selected row of the list, -1 when none.
@@ -36,32 +36,32 @@ class Register {
     // Shows the model again as it is: list, totals and buttons.
     void refresh();
     void focusList();
-    // Closes the register (after a student was set LIBRE).
+    // Closes the book (after a student was set LIBRE).
     void close();
 
   private:
-    RegisterModel& model_;
+    AttendanceBookModel& model_;
     gui::Dialog& dlg_;
     sql::Connection& conn_;
 };
 
-// The entry dialogs the register's buttons open. An empty slot leaves its button disabled.
+// The entry dialogs the book's buttons open. An empty slot leaves its button disabled.
 struct EntryDialogs {
-    std::function<void(Register&, EntryMode)> absence;      // add or modify an absence
-    std::function<void(Register&)> deleteAbsence;           // delete the selected absence
-    std::function<void(Register&, EntryMode)> sanction;     // add or modify a sanction
-    std::function<void(Register&, EntryMode)> observation;  // add or modify an observation
+    std::function<void(AttendanceBook&, EntryMode)> absence;      // add or modify an absence
+    std::function<void(AttendanceBook&)> deleteAbsence;           // delete the selected absence
+    std::function<void(AttendanceBook&, EntryMode)> sanction;     // add or modify a sanction
+    std::function<void(AttendanceBook&, EntryMode)> observation;  // add or modify an observation
     // Delete the selected sanction (kind Sanctions) or observation (kind Observations).
-    std::function<void(Register&, RegisterKind)> deleteSanctionOrObservation;
+    std::function<void(AttendanceBook&, RegisterKind)> deleteSanctionOrObservation;
 };
 // The slots as the program fills them (the dialogs of absences, sanctions and observations).
 EntryDialogs standardEntryDialogs();
-// The slots the register uses; filled with standardEntryDialogs() at first use.
+// The slots the book uses; filled with standardEntryDialogs() at first use.
 EntryDialogs& entryDialogs();
 
-// What the register opens on: the kind, the student, the school and level of the chosen line,
+// What the book opens on: the kind, the student, the school and level of the chosen line,
 // and the teacher's posts.
-struct RegisterInput {
+struct BookInput {
     RegisterKind kind = RegisterKind::Absences;
     QString school;
     QString student;
@@ -69,14 +69,14 @@ struct RegisterInput {
     reg::TeacherAssignmentList posts;
 };
 
-// The register of the work selector's entry `index` (by student: its document, school and
+// The book of the work selector's entry `index` (by student: its document, school and
 // level). Switches the school being worked on to the student's school and its year.
 void AUSESANCI(RegisterKind kind, const reg::SelectionRows& rows, int index,
                const reg::TeacherAssignmentList& posts);
-void openRegister(const RegisterInput& input);
+void openBook(const BookInput& input);
 
 // The opening steps without the dialog: the school and year switched, the rows read, the
 // LIBRE notice shown and the list read. Nothing when a row is missing (a message was shown).
-std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInput& input);
+std::optional<AttendanceBookModel> openModel(sql::Connection& conn, const BookInput& input);
 
 }  // namespace attendance

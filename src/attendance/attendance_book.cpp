@@ -1,9 +1,9 @@
-#include "attendance/register.h"
+#include "attendance/attendance_book.h"
 
 #include "app/activity.h"
 #include "app/app.h"
 #include "attendance/absence_entry.h"
-#include "attendance/register_queries.h"
+#include "attendance/attendance_book_queries.h"
 #include "attendance/regular_status.h"
 #include "attendance/sanctions.h"
 #include "base/dates.h"
@@ -58,8 +58,8 @@ const gui::DeclareControls kSanctionControls(QStringLiteral("SANCIONES"),
 
 // ---- the columns of the three lists
 
-using CellText = QString (*)(const RegisterModel&, int);
-using CellColor = QColor (*)(const RegisterModel&, int);
+using CellText = QString (*)(const AttendanceBookModel&, int);
+using CellColor = QColor (*)(const AttendanceBookModel&, int);
 
 struct ListColumn {
     const char* header;
@@ -74,74 +74,78 @@ QString justifiedText(bool justified) {
     return justified ? QStringLiteral("Justificada") : QStringLiteral("Injustificada");
 }
 
-const AbsenceListRow& absence(const RegisterModel& m, int r) {
+const AbsenceListRow& absence(const AttendanceBookModel& m, int r) {
     return m.absences[r];
 }
-const SanctionListRow& sanction(const RegisterModel& m, int r) {
+const SanctionListRow& sanction(const AttendanceBookModel& m, int r) {
     return m.sanctions[r];
 }
-const ObservationListRow& observation(const RegisterModel& m, int r) {
+const ObservationListRow& observation(const AttendanceBookModel& m, int r) {
     return m.observations[r];
 }
 
 const ListColumn kAbsenceColumns[] = {
     {"Fecha", 60, Align::Center,
-     [](const RegisterModel& m, int r) { return base::dateToText(absence(m, r).row.date); }},
-    {"Et.", 30, Align::Center, [](const RegisterModel& m, int r) { return absence(m, r).term; }},
+     [](const AttendanceBookModel& m, int r) { return base::dateToText(absence(m, r).row.date); }},
+    {"Et.", 30, Align::Center,
+     [](const AttendanceBookModel& m, int r) { return absence(m, r).term; }},
     {"Forma de Inasistencia", 150, Align::Left,
-     [](const RegisterModel& m, int r) { return m.running.typeNames.value(r); }},
+     [](const AttendanceBookModel& m, int r) { return m.running.typeNames.value(r); }},
     {"Cantidad", 50, Align::Center,
-     [](const RegisterModel& m, int r) { return absence(m, r).row.amount.toString(2); }},
+     [](const AttendanceBookModel& m, int r) { return absence(m, r).row.amount.toString(2); }},
     {"Acumuladas", 60, Align::Center,
-     [](const RegisterModel& m, int r) { return m.running.totals.value(r); }},
+     [](const AttendanceBookModel& m, int r) { return m.running.totals.value(r); }},
     {"T.Inasist", 100, Align::Center,
-     [](const RegisterModel& m, int r) { return justifiedText(absence(m, r).row.justified); },
-     [](const RegisterModel& m, int r) { return absence(m, r).row.justified ? kBlue : kRed; }},
+     [](const AttendanceBookModel& m, int r) { return justifiedText(absence(m, r).row.justified); },
+     [](const AttendanceBookModel& m, int r) {
+         return absence(m, r).row.justified ? kBlue : kRed;
+     }},
     {"Tipo de Falta", 150, Align::Left,
-     [](const RegisterModel& m, int r) { return absence(m, r).kindLabel; }},
+     [](const AttendanceBookModel& m, int r) { return absence(m, r).kindLabel; }},
     {"Observaciones", 200, Align::Left,
-     [](const RegisterModel& m, int r) { return absence(m, r).reason; }},
-    {"", 0, Align::Left, [](const RegisterModel& m, int r) { return absence(m, r).row.code; },
+     [](const AttendanceBookModel& m, int r) { return absence(m, r).reason; }},
+    {"", 0, Align::Left, [](const AttendanceBookModel& m, int r) { return absence(m, r).row.code; },
      nullptr, true},
     {"", 0, Align::Left,
-     [](const RegisterModel& m, int r) { return QString::number(absence(m, r).row.rowId); },
+     [](const AttendanceBookModel& m, int r) { return QString::number(absence(m, r).row.rowId); },
      nullptr, true},
     {"", 0, Align::Left,
-     [](const RegisterModel& m, int r) { return QString::number(absence(m, r).row.kind); }, nullptr,
-     true},
+     [](const AttendanceBookModel& m, int r) { return QString::number(absence(m, r).row.kind); },
+     nullptr, true},
 };
 
 const ListColumn kSanctionColumns[] = {
     {"Fecha", 60, Align::Center,
-     [](const RegisterModel& m, int r) { return base::dateToText(sanction(m, r).date); }},
-    {"Et.", 30, Align::Center, [](const RegisterModel& m, int r) { return sanction(m, r).term; }},
+     [](const AttendanceBookModel& m, int r) { return base::dateToText(sanction(m, r).date); }},
+    {"Et.", 30, Align::Center,
+     [](const AttendanceBookModel& m, int r) { return sanction(m, r).term; }},
     {"Cantidad", 60, Align::Center,
-     [](const RegisterModel& m, int r) { return QString::number(sanction(m, r).amount); },
-     [](const RegisterModel& m, int r) { return sanction(m, r).amount > 0 ? kRed : kBlue; }},
+     [](const AttendanceBookModel& m, int r) { return QString::number(sanction(m, r).amount); },
+     [](const AttendanceBookModel& m, int r) { return sanction(m, r).amount > 0 ? kRed : kBlue; }},
     {"Motivo de la Sanción", 450, Align::Left,
-     [](const RegisterModel& m, int r) { return sanction(m, r).reason; }},
+     [](const AttendanceBookModel& m, int r) { return sanction(m, r).reason; }},
     {"Parte", 40, Align::Center,
-     [](const RegisterModel& m, int r) { return QString::number(sanction(m, r).part); }},
+     [](const AttendanceBookModel& m, int r) { return QString::number(sanction(m, r).part); }},
     {"En Firme?", 60, Align::Center,
-     [](const RegisterModel& m, int r) {
+     [](const AttendanceBookModel& m, int r) {
          return sanction(m, r).firm ? QStringLiteral("SI") : QStringLiteral("NO");
      }},
     {"", 0, Align::Left,
-     [](const RegisterModel& m, int r) { return QString::number(sanction(m, r).rowId); }, nullptr,
-     true},
+     [](const AttendanceBookModel& m, int r) { return QString::number(sanction(m, r).rowId); },
+     nullptr, true},
 };
 
 const ListColumn kObservationColumns[] = {
     {"Fecha", 60, Align::Center,
-     [](const RegisterModel& m, int r) { return base::dateToText(observation(m, r).date); }},
+     [](const AttendanceBookModel& m, int r) { return base::dateToText(observation(m, r).date); }},
     {"Suceso", 250, Align::Left,
-     [](const RegisterModel& m, int r) { return observation(m, r).event; }},
+     [](const AttendanceBookModel& m, int r) { return observation(m, r).event; }},
     {"Intervención", 250, Align::Left,
-     [](const RegisterModel& m, int r) { return observation(m, r).decisions; }},
+     [](const AttendanceBookModel& m, int r) { return observation(m, r).decisions; }},
     {"Registro", 250, Align::Left,
-     [](const RegisterModel& m, int r) { return observation(m, r).record; }},
-    {"", 0, Align::Left, [](const RegisterModel& m, int r) { return observation(m, r).teacher; },
-     nullptr, true},
+     [](const AttendanceBookModel& m, int r) { return observation(m, r).record; }},
+    {"", 0, Align::Left,
+     [](const AttendanceBookModel& m, int r) { return observation(m, r).teacher; }, nullptr, true},
 };
 
 template <size_t N>
@@ -163,7 +167,7 @@ std::vector<ListColumn> columnsOf(RegisterKind kind) {
 
 // ---- the buttons of the three registers: bitmap, tooltip, and the entry dialog they open
 
-struct RegisterButton {
+struct BookButton {
     int id;
     const char* bitmap;
     const char* tooltip;
@@ -172,7 +176,7 @@ struct RegisterButton {
 struct KindSetup {
     const char* templateName;
     const char* caption;
-    RegisterButton add, remove, modify;
+    BookButton add, remove, modify;
 };
 
 KindSetup setupOf(RegisterKind kind) {
@@ -200,18 +204,18 @@ KindSetup setupOf(RegisterKind kind) {
 }
 
 // The entry dialog behind each button of a kind; an empty function when its slot is empty.
-std::function<void(Register&)> actionOf(RegisterKind kind, int button) {
+std::function<void(AttendanceBook&)> actionOf(RegisterKind kind, int button) {
     const EntryDialogs& d = entryDialogs();
-    const auto withMode = [](const std::function<void(Register&, EntryMode)>& slot,
-                             EntryMode mode) -> std::function<void(Register&)> {
+    const auto withMode = [](const std::function<void(AttendanceBook&, EntryMode)>& slot,
+                             EntryMode mode) -> std::function<void(AttendanceBook&)> {
         if (!slot) return {};
-        return [slot, mode](Register& r) { slot(r, mode); };
+        return [slot, mode](AttendanceBook& r) { slot(r, mode); };
     };
-    const auto deleting = [&d](RegisterKind k) -> std::function<void(Register&)> {
+    const auto deleting = [&d](RegisterKind k) -> std::function<void(AttendanceBook&)> {
         if (!d.deleteSanctionOrObservation) return {};
-        return [slot = d.deleteSanctionOrObservation, k](Register& r) { slot(r, k); };
+        return [slot = d.deleteSanctionOrObservation, k](AttendanceBook& r) { slot(r, k); };
     };
-    const std::function<void(Register&, EntryMode)>& entry =
+    const std::function<void(AttendanceBook&, EntryMode)>& entry =
         kind == RegisterKind::Absences    ? d.absence
         : kind == RegisterKind::Sanctions ? d.sanction
                                           : d.observation;
@@ -231,12 +235,12 @@ QString total(Decimal value, int width) {
     return base::str(value, width, 2);
 }
 
-void showRegister(sql::Connection& conn, RegisterModel& m) {
+void showBook(sql::Connection& conn, AttendanceBookModel& m) {
     const KindSetup setup = setupOf(m.kind);
     gui::Dialog dlg(QString::fromUtf8(setup.templateName));
     dlg.title(QString::fromUtf8(setup.caption) + base::trim(m.student.name))
         .font({QStringLiteral("Tahoma"), 11});
-    Register reg(m, dlg, conn);
+    AttendanceBook reg(m, dlg, conn);
 
     gui::Browse& list = dlg.browse(kList);
     list.rowCount([&m] { return m.listSize(); });
@@ -258,8 +262,8 @@ void showRegister(sql::Connection& conn, RegisterModel& m) {
             dlg.label(id).color(kRed).font(kTotalFont);
     }
 
-    for (const RegisterButton& b : {setup.add, setup.remove, setup.modify}) {
-        const std::function<void(Register&)> action = actionOf(m.kind, b.id);
+    for (const BookButton& b : {setup.add, setup.remove, setup.modify}) {
+        const std::function<void(AttendanceBook&)> action = actionOf(m.kind, b.id);
         gui::Button& button = dlg.button(b.id);
         button.tooltip(QString::fromUtf8(b.tooltip)).picture(QString::fromUtf8(b.bitmap));
         if (!action) continue;
@@ -281,22 +285,23 @@ void showRegister(sql::Connection& conn, RegisterModel& m) {
 
 }  // namespace
 
-// ---- Register
+// ---- AttendanceBook
 
-Register::Register(RegisterModel& model, gui::Dialog& dialog, sql::Connection& connection)
+AttendanceBook::AttendanceBook(AttendanceBookModel& model, gui::Dialog& dialog,
+                               sql::Connection& connection)
     : model_(model), dlg_(dialog), conn_(connection) {}
 
-int Register::current() const {
+int AttendanceBook::current() const {
     return dlg_.browse(kList).current();
 }
 
-void Register::select(int index) {
+void AttendanceBook::select(int index) {
     if (index >= 0 && index < model_.listSize()) dlg_.browse(kList).select(index);
 }
 
-void Register::reload(qint64 rowId) {
+void AttendanceBook::reload(qint64 rowId) {
     const int was = current();
-    // A refused read closes the register: it would show a list it does not hold, and its limits
+    // A refused read closes the book: it would show a list it does not hold, and its limits
     // would count rows that were never read.
     if (!reloadList(conn_, model_)) {
         dlg_.end();
@@ -307,9 +312,9 @@ void Register::reload(qint64 rowId) {
     select(at < 0 ? 0 : at);
 }
 
-void Register::refresh() {
+void AttendanceBook::refresh() {
     dlg_.browse(kList).refresh();
-    const RegisterModel& m = model_;
+    const AttendanceBookModel& m = model_;
     switch (m.kind) {
         case RegisterKind::Absences:
             dlg_.label(kTotal1).setText(total(m.justified, 6));
@@ -323,19 +328,19 @@ void Register::refresh() {
             dlg_.label(kTotal2).setText(QString());
             break;
     }
-    const RegisterButtons b =
-        registerButtons(m.kind, m.libre, m.level.letter(), base::trim(m.ctx.school), m.rowCount);
+    const BookButtons b =
+        bookButtons(m.kind, m.libre, m.level.letter(), base::trim(m.ctx.school), m.rowCount);
     dlg_.button(kAdd).enable(b.addActs && bool(actionOf(m.kind, kAdd)));
     for (int id : {kDelete, kModify}) {
         dlg_.button(id).show(b.changesShown).enable(b.changesShown && bool(actionOf(m.kind, id)));
     }
 }
 
-void Register::focusList() {
+void AttendanceBook::focusList() {
     dlg_.browse(kList).focus();
 }
 
-void Register::close() {
+void AttendanceBook::close() {
     dlg_.end();
 }
 
@@ -356,15 +361,15 @@ EntryDialogs& entryDialogs() {
 
 // ---- opening
 
-std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInput& input) {
+std::optional<AttendanceBookModel> openModel(sql::Connection& conn, const BookInput& input) {
     app::CODI_COLEGIO = input.school;
-    // Two round trips: the rows the register opens on, then its list by the level's periods.
+    // Two round trips: the rows the book opens on, then its list by the level's periods.
     const bool absences = input.kind == RegisterKind::Absences;
     const QString teacher = app::OMAIN().mDOCU;
     const Opening o = readOpening(
         conn, {input.school, input.student, input.level, absences,
                absences && listsAbsencesBySubject(base::trim(input.school)) ? teacher : QString()});
-    // A refused read has been reported: the register does not open on rows it could not read
+    // A refused read has been reported: the book does not open on rows it could not read
     // (a LIBRE student would show as regular), and says nothing of rows it did not find.
     if (!o.read) return std::nullopt;
     if (!o.year) {
@@ -387,7 +392,7 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
                       kAttention);
         return std::nullopt;
     }
-    RegisterModel m;
+    AttendanceBookModel m;
     m.kind = input.kind;
     m.ctx = Context{input.school, *o.year, teacher, app::FECHASIS};
     m.student = *o.student;
@@ -408,18 +413,18 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
     return m;
 }
 
-void openRegister(const RegisterInput& input) {
+void openBook(const BookInput& input) {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    std::optional<RegisterModel> model = openModel(*conn, input);
-    if (model) showRegister(*conn, *model);
+    std::optional<AttendanceBookModel> model = openModel(*conn, input);
+    if (model) showBook(*conn, *model);
 }
 
 void AUSESANCI(RegisterKind kind, const reg::SelectionRows& rows, int index,
                const reg::TeacherAssignmentList& posts) {
     if (index < 0 || index >= int(rows.size())) return;
     const reg::SelectionRow& line = rows[size_t(index)];
-    openRegister(RegisterInput{kind, line.school, line.document, line.level, posts});
+    openBook(BookInput{kind, line.school, line.document, line.level, posts});
 }
 
 }  // namespace attendance

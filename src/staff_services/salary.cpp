@@ -1,4 +1,4 @@
-#include "services/salary.h"
+#include "staff_services/salary.h"
 
 #include "base/dates.h"
 #include "base/text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/salary.h"
+#include "staff_services/salary.h"
 
 namespace print {
 class Printer;

@@ -1,8 +1,8 @@
-// The absence and sanction register and the loss of regular status, against the private
-// MariaDB server; the register's dialogs driven offscreen.
-#include "attendance/register.h"
+// The absence and sanction book and the loss of regular status, against the private
+// MariaDB server; the book's dialogs driven offscreen.
+#include "attendance/attendance_book.h"
+#include "attendance/attendance_book_queries.h"
 #include "attendance/libre.h"
-#include "attendance/register_queries.h"
 #include "attendance/regular_status_queries.h"
 
 #include "app/app.h"
@@ -84,12 +84,12 @@ class Attendance : public ::testing::Test {
         t.exec(QStringLiteral("INSERT INTO novealu (colegio, codigo, fecha, tipo, libre) VALUES ") +
                values);
     }
-    RegisterModel model(RegisterKind kind, const QString& school, const QString& student,
-                        QChar level) {
-        std::optional<RegisterModel> m =
-            openModel(conn(), RegisterInput{kind, school, student, level, {}});
+    AttendanceBookModel model(RegisterKind kind, const QString& school, const QString& student,
+                              QChar level) {
+        std::optional<AttendanceBookModel> m =
+            openModel(conn(), BookInput{kind, school, student, level, {}});
         EXPECT_TRUE(m.has_value());
-        return m.value_or(RegisterModel());
+        return m.value_or(AttendanceBookModel());
     }
     QString count(const QString& table, const QString& where = QStringLiteral("1")) {
         return t.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where));
@@ -112,7 +112,7 @@ TEST_F(Attendance, AbsenceListAndTotalsCountThisYearOnly) {
                        "('0150', '40000001', '2026-04-03', '02', 1, 0, 3, ''),"
                        "('0150', '40000001', '2026-04-06', '02', 1, 0, 3, ''),"
                        "('0087', '40000001', '2026-04-06', '01', 1, 0, 1, 'otra escuela')"));
-    const RegisterModel m = model(RegisterKind::Absences, "0150", kAna, u'M');
+    const AttendanceBookModel m = model(RegisterKind::Absences, "0150", kAna, u'M');
     EXPECT_EQ(app::CODI_COLEGIO, "0150");
     EXPECT_EQ(app::C_LECTIVO, 2026);
     ASSERT_EQ(m.absences.size(), 6);
@@ -135,7 +135,7 @@ TEST_F(Attendance, SanctionListAndTotalInForceCountThisYearOnly) {
         "VALUES ('0150', '40000001', '2025-10-01', 'año pasado', 5, 1, 1, 1),"
         "('0150', '40000001', '2026-05-10', 'no firme', 3, 14, 0, 0),"
         "('0150', '40000001', '2026-04-10', 'indisciplina', 2, 12, 1, 1)"));
-    const RegisterModel m = model(RegisterKind::Sanctions, "0150", kAna, u'M');
+    const AttendanceBookModel m = model(RegisterKind::Sanctions, "0150", kAna, u'M');
     ASSERT_EQ(m.sanctions.size(), 2);
     EXPECT_EQ(m.sanctions[0].reason.trimmed(), "indisciplina");
     EXPECT_EQ(m.sanctions[0].part, 12);
@@ -159,7 +159,7 @@ TEST_F(Attendance, School0087ListsTheTeachersSubjectOnly) {
         "('20111222', '0150', 'L305   ' ' 2B T0202M  ', NULL),"          // another school
         "('20111222', '0087', 'L201   ' ' 2B T0202M  ', NULL),"
         "('20111222', '0087', 'L305   ' ' 2B T0202M  ', NULL)"));  // not the first
-    const RegisterModel m = model(RegisterKind::Absences, "0087", kBeto, u'M');
+    const AttendanceBookModel m = model(RegisterKind::Absences, "0087", kBeto, u'M');
     ASSERT_EQ(m.absences.size(), 2);
     EXPECT_TRUE(m.absences[0].reason.startsWith("(201)"));
     EXPECT_TRUE(m.absences[1].reason.startsWith("(201)"));
@@ -172,7 +172,7 @@ TEST_F(Attendance, MissingRowsShowAMessageAndDoNotOpen) {
     EXPECT_FALSE(openModel(conn(), {RegisterKind::Absences, "0150", "49999999", u'M', {}}));
     EXPECT_FALSE(openModel(conn(), {RegisterKind::Absences, "0150", kAna, u'T', {}}));
     EXPECT_FALSE(openModel(conn(), {RegisterKind::Absences, "0999", kAna, u'M', {}}));
-    openRegister({RegisterKind::Sanctions, "0150", "49999999", u'M', {}});
+    openBook({RegisterKind::Sanctions, "0150", "49999999", u'M', {}});
     ASSERT_EQ(drv.messages().size(), 4);
     for (const gui::Message& msg : drv.messages()) EXPECT_EQ(msg.title, "Atención");
     EXPECT_TRUE(drv.messages()[0].text.contains("Alumno 49999999"));
@@ -181,9 +181,9 @@ TEST_F(Attendance, MissingRowsShowAMessageAndDoNotOpen) {
     EXPECT_TRUE(drv.dialogs().isEmpty());
 }
 
-// Each list of the register opened with each of its reads refused in turn: one error box, and
-// no register open on rows that were not read (its limits would count rows never read).
-TEST_F(Attendance, EachRefusedReadOfARegisterShowsOneError) {
+// Each list of the book opened with each of its reads refused in turn: one error box, and
+// no book open on rows that were not read (its limits would count rows never read).
+TEST_F(Attendance, EachRefusedReadOfABookShowsOneError) {
     const struct {
         RegisterKind kind;
         const char* school;
@@ -202,7 +202,7 @@ TEST_F(Attendance, EachRefusedReadOfARegisterShowsOneError) {
         const QString student = QString(c.school) == "0150" ? kAna : kBeto;
         testsupport::ReadSweeper sweep(t, conn(), drv, {"ausentes", "sancion", "observaciones"},
                                        [&](bool) {
-                                           openRegister({c.kind, c.school, student, u'M', {}});
+                                           openBook({c.kind, c.school, student, u'M', {}});
                                        });
         const testsupport::ReadSweep r = sweep.run();
         EXPECT_GT(r.points, 3);
@@ -210,7 +210,7 @@ TEST_F(Attendance, EachRefusedReadOfARegisterShowsOneError) {
     }
 }
 
-// A refused read of the opening is reported once and the register does not open: no "not
+// A refused read of the opening is reported once and the book does not open: no "not
 // found" notice follows for a row that was never read; refused events, types or post would
 // otherwise open a LIBRE student's register as editable, or list another subject's absences.
 TEST_F(Attendance, ARefusedReadOfTheOpeningIsReportedAndOpensNothing) {
@@ -239,7 +239,7 @@ TEST_F(Attendance, ARefusedReadOfTheOpeningIsReportedAndOpensNothing) {
     }
 }
 
-// ---- the LIBRE notice and the read-only register
+// ---- the LIBRE notice and the read-only book
 
 TEST_F(Attendance, LibreNoticeForBothReasons) {
     events(
@@ -247,8 +247,8 @@ TEST_F(Attendance, LibreNoticeForBothReasons) {
                        "('0150', '40000001', '2026-04-01', 'I', 0),"
                        "('0150', '40000003', '2026-07-01', 'P', 1)"));
     Driver drv;
-    const RegisterModel ana = model(RegisterKind::Absences, "0150", kAna, u'M');
-    const RegisterModel cris = model(RegisterKind::Absences, "0150", kCris, u'P');
+    const AttendanceBookModel ana = model(RegisterKind::Absences, "0150", kAna, u'M');
+    const AttendanceBookModel cris = model(RegisterKind::Absences, "0150", kCris, u'P');
     EXPECT_TRUE(ana.libre);
     EXPECT_TRUE(cris.libre);
     ASSERT_EQ(drv.messages().size(), 2);
@@ -263,7 +263,7 @@ TEST_F(Attendance, LibreNoticeForBothReasons) {
 }
 
 // Last year's LIBRE, a LIBRE of this year followed by a re-entry, and another school's LIBRE
-// leave the register editable.
+// leave the book editable.
 TEST_F(Attendance, EarlierOrUndoneLibreLeavesTheRegisterEditable) {
     events(
         QStringLiteral("('0150', '40000001', '2025-06-20', 'F', 1),"
@@ -314,8 +314,8 @@ TEST_F(Attendance, AbsenceListOpensWithItsColumnsTotalsAndButtons) {
         QStringLiteral("('0150', '40000003', '2026-03-10', '01', 1, 0, 1, 'fiebre'),"
                        "('0150', '40000003', '2026-04-01', '01', 2, 1, 2, '')"));
     int opened = 0;
-    entryDialogs().absence = [&](Register&, EntryMode) { ++opened; };
-    entryDialogs().deleteAbsence = [&](Register&) { ++opened; };
+    entryDialogs().absence = [&](AttendanceBook&, EntryMode) { ++opened; };
+    entryDialogs().deleteAbsence = [&](AttendanceBook&) { ++opened; };
     Driver drv;
     Shown shown;
     drv.on("INASISTENCIAS", [&](Screen& s) {
@@ -329,7 +329,7 @@ TEST_F(Attendance, AbsenceListOpensWithItsColumnsTotalsAndButtons) {
         EXPECT_EQ(s.textColor(111), QColor(255, 0, 0));
         s.press(106);
     });
-    openRegister({RegisterKind::Absences, "0150", kCris, u'P', {}});
+    openBook({RegisterKind::Absences, "0150", kCris, u'P', {}});
     EXPECT_EQ(drv.dialogs(), QStringList({"INASISTENCIAS"}));
     EXPECT_EQ(shown.title, "Inasistencias de MOLINA, CRIS");
     EXPECT_EQ(shown.headers.mid(0, 8),
@@ -363,9 +363,9 @@ TEST_F(Attendance, AbsenceButtonsByLevelSchoolAndRows) {
         shown << look(s, {111, 112, 113});
         s.press(106);
     });
-    openRegister({RegisterKind::Absences, "0150", kAna, u'M', {}});
-    openRegister({RegisterKind::Absences, "0087", kBeto, u'M', {}});
-    openRegister({RegisterKind::Absences, "0150", kCris, u'P', {}});
+    openBook({RegisterKind::Absences, "0150", kAna, u'M', {}});
+    openBook({RegisterKind::Absences, "0087", kBeto, u'M', {}});
+    openBook({RegisterKind::Absences, "0150", kCris, u'P', {}});
     ASSERT_EQ(shown.size(), 3);
     EXPECT_FALSE(shown[0].deleteShown);
     EXPECT_FALSE(shown[0].modifyShown);
@@ -386,8 +386,8 @@ TEST_F(Attendance, SanctionAndObservationListsOpenWithTheirColumns) {
         "INSERT INTO observaciones (colegio, codigo, fecha, suceso, intervencion, registro, "
         "docente) VALUES ('0150', '40000001', '2026-05-02', 'Pelea en el recreo', "
         "'Citación a los padres', 'Acta 3', 'GÓMEZ, LAURA')"));
-    entryDialogs().sanction = [](Register&, EntryMode) {};
-    entryDialogs().observation = [](Register&, EntryMode) {};
+    entryDialogs().sanction = [](AttendanceBook&, EntryMode) {};
+    entryDialogs().observation = [](AttendanceBook&, EntryMode) {};
     Driver drv;
     QList<Shown> shown;
     QList<QColor> amounts;
@@ -402,8 +402,8 @@ TEST_F(Attendance, SanctionAndObservationListsOpenWithTheirColumns) {
         }
         s.press(106);
     });
-    openRegister({RegisterKind::Sanctions, "0150", kAna, u'M', {}});
-    openRegister({RegisterKind::Observations, "0150", kAna, u'M', {}});
+    openBook({RegisterKind::Sanctions, "0150", kAna, u'M', {}});
+    openBook({RegisterKind::Observations, "0150", kAna, u'M', {}});
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].title, "Sanciones u Observaciones de ZAPATA, ANA");
     EXPECT_EQ(
@@ -430,15 +430,15 @@ TEST_F(Attendance, SanctionAndObservationListsOpenWithTheirColumns) {
 TEST_F(Attendance, LibreStudentsRegisterIsReadOnly) {
     absences(QStringLiteral("('0087', '40000002', '2026-03-10', '01', 1, 0, 1, '')"));
     events(QStringLiteral("('0087', '40000002', '2026-06-20', 'S', 1)"));
-    entryDialogs().absence = [](Register&, EntryMode) {};
-    entryDialogs().deleteAbsence = [](Register&) {};
+    entryDialogs().absence = [](AttendanceBook&, EntryMode) {};
+    entryDialogs().deleteAbsence = [](AttendanceBook&) {};
     Driver drv;
     Shown shown;
     drv.on("INASISTENCIAS", [&](Screen& s) {
         shown = look(s, {});
         s.press(106);
     });
-    openRegister({RegisterKind::Absences, "0087", kBeto, u'M', {}});
+    openBook({RegisterKind::Absences, "0087", kBeto, u'M', {}});
     EXPECT_EQ(drv.events().value(0),
               "Alert|Atención|El Alumno ARCE, BETO"
               ", se encuentra en condición LIBRE\r\nMotivo: LIBRE POR SANCIONES-Fecha: "
@@ -449,10 +449,10 @@ TEST_F(Attendance, LibreStudentsRegisterIsReadOnly) {
     EXPECT_FALSE(shown.modifyShown);
 }
 
-// An entry dialog gets the open register: it writes, reloads and the list, totals and buttons
+// An entry dialog gets the open book: it writes, reloads and the list, totals and buttons
 // follow; the selector's entry opens the student of its line.
 TEST_F(Attendance, EntryDialogUpdatesTheRegister) {
-    entryDialogs().absence = [&](Register& r, EntryMode mode) {
+    entryDialogs().absence = [&](AttendanceBook& r, EntryMode mode) {
         EXPECT_EQ(mode, EntryMode::Add);
         EXPECT_EQ(r.model().student.code, kCris);
         t.exec(
@@ -461,7 +461,7 @@ TEST_F(Attendance, EntryDialogUpdatesTheRegister) {
                            "'2026-05-04', '01', 2, 0, 1)"));
         r.reload(t.scalar("SELECT MAX(sql_rowid) FROM ausentes").toLongLong());
     };
-    entryDialogs().deleteAbsence = [](Register&) {};
+    entryDialogs().deleteAbsence = [](AttendanceBook&) {};
     Driver drv;
     QList<Shown> shown;
     drv.on("INASISTENCIAS", [&](Screen& s) {
@@ -486,7 +486,7 @@ TEST_F(Attendance, EntryDialogUpdatesTheRegister) {
 
 // ---- loss of regular status
 
-// The register opens in a fixed number of statements, however many absences the student has,
+// The book opens in a fixed number of statements, however many absences the student has,
 // in two round trips (at school 0087 with the teacher's post as well).
 TEST_F(Attendance, StatementsDoNotGrowWithTheAbsences) {
     const auto opening = [&](const QString& school, const QString& student) {
@@ -563,7 +563,7 @@ class Libre : public Attendance {
     }
 
     const QDate kJune10{2026, 6, 10};
-    RegisterModel m;
+    AttendanceBookModel m;
 };
 
 // LIBRE by absences on 10 June: the absence and the event are saved, the state says LIBRE by
@@ -602,8 +602,8 @@ TEST_F(Libre, StepsWriteEventStateFeesAndGrades) {
                                   {"P.LIB.", "0.00", kTeacher},
                                   {"REG.", "8.00", "-"}}));
 
-    // The register now opens read-only.
-    const RegisterModel again = model(RegisterKind::Absences, "0150", kAna, u'M');
+    // The book now opens read-only.
+    const AttendanceBookModel again = model(RegisterKind::Absences, "0150", kAna, u'M');
     EXPECT_TRUE(again.libre);
     EXPECT_EQ(again.libreReason, "LIBRE POR FALTAS-Fecha: 10-06-2026");
 
@@ -720,7 +720,7 @@ TEST(DemoData, OpensTheRegistersOfTheDemoStudents) {
     EXPECT_FALSE(open(RegisterKind::Absences, "51200001")->libre);
     EXPECT_EQ(drv.messages().size(), 1) << "the notice of the LIBRE student";
 
-    // From the work selector in attendance mode: Enter on a student opens the register.
+    // From the work selector in attendance mode: Enter on a student opens the book.
     db::setServer(std::move(c));
     app::FECHASIS = QDate(2026, 9, 15);
     QStringList opened;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/notifications.h"
-#include "services/planning_queries.h"
+#include "families/notifications.h"
+#include "families/planning_queries.h"
 
 #include <QByteArray>
 #include <QString>

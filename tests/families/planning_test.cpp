@@ -1,8 +1,8 @@
 // The planning and programme files against the private MariaDB server: blobs byte for byte
 // (in and beyond one statement's piece), the upload, download and delete of the selector's
 // hand-off driven offscreen, the 32 MiB boundary, refused statements and the owner condition.
-#include "services/planning.h"
-#include "services/planning_queries.h"
+#include "families/planning.h"
+#include "families/planning_queries.h"
 
 #include "db/files.h"
 #include "db/transaction.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/rows.h"
-#include "services/staff_directory.h"
+#include "staff_services/staff_directory.h"
 
 #include <optional>
 

@@ -8,9 +8,9 @@
 #include <QString>
 #include <QStringView>
 
-// The absence and sanction register of one student: its list (absences, sanctions or
-// observations), the totals and the row count, shared by the register's dialog and the entry
-// dialogs that change them. Pure data and rules; the queries are in register_queries.h.
+// The absence and sanction book of one student: its list (absences, sanctions or
+// observations), the totals and the row count, shared by the book's dialog and the entry
+// dialogs that change them. Pure data and rules; the queries are in attendance_book_queries.h.
 namespace attendance {
 
 // The three registers, numbered as the work selector's radio group gives them.
@@ -55,17 +55,16 @@ struct ObservationListRow {
     qint64 rowId = 0;   // sql_rowid
 };
 
-// The schools whose secondary absences may be changed and deleted from the register.
+// The schools whose secondary absences may be changed and deleted from the book.
 bool absenceChangesAllowed(QChar level, QStringView school);
 
-// What the register's buttons do: whether add (101) acts, and whether delete and modify (102,
-// 103) are shown. A LIBRE student's register is read-only.
-struct RegisterButtons {
+// What the book's buttons do: whether add (101) acts, and whether delete and modify (102,
+// 103) are shown. A LIBRE student's book is read-only.
+struct BookButtons {
     bool addActs = false;
     bool changesShown = false;
 };
-RegisterButtons registerButtons(RegisterKind kind, bool libre, QChar level, QStringView school,
-                                int rows);
+BookButtons bookButtons(RegisterKind kind, bool libre, QChar level, QStringView school, int rows);
 
 // School "0087" lists a teacher only the absences of the teacher's own subject.
 bool listsAbsencesBySubject(QStringView school);
@@ -75,7 +74,7 @@ bool listsAbsencesBySubject(QStringView school);
 // absence elsewhere or without such a post (an empty filter).
 QString absenceSubjectFilter(QStringView school, QStringView postKey);
 
-struct RegisterModel {
+struct AttendanceBookModel {
     RegisterKind kind = RegisterKind::Absences;
     Context ctx;
     StudentRow student;

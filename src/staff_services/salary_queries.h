@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/rows.h"
-#include "services/salary.h"
+#include "staff_services/salary.h"
 
 namespace sql {
 class Connection;

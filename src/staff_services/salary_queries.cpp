@@ -1,4 +1,4 @@
-#include "services/salary_queries.h"
+#include "staff_services/salary_queries.h"
 
 #include "base/text.h"
 #include "db/rows.h"

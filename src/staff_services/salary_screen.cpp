@@ -5,9 +5,9 @@
 #include "db/session.h"
 #include "platform/gui/gui.h"
 #include "platform/print/print.h"
-#include "services/salary_print.h"
-#include "services/salary_queries.h"
-#include "services/staff.h"
+#include "staff_services/salary_print.h"
+#include "staff_services/salary_queries.h"
+#include "staff_services/staff.h"
 
 #include <algorithm>
 

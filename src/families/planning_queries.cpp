@@ -1,4 +1,4 @@
-#include "services/planning_queries.h"
+#include "families/planning_queries.h"
 
 #include "base/value.h"
 #include "db/files.h"

@@ -1,4 +1,4 @@
-#include "services/staff_directory.h"
+#include "staff_services/staff_directory.h"
 
 #include "base/text.h"
 #include "platform/sql/literal.h"

@@ -1,4 +1,4 @@
-#include "services/staff_directory_queries.h"
+#include "staff_services/staff_directory_queries.h"
 
 #include "base/text.h"
 #include "db/rows.h"
