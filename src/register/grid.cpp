@@ -110,18 +110,21 @@ void bindHook(gui::Button& button, std::function<void()> action, bool withClick 
 
 int addGridColumns(gui::Browse& brw, const GradeGridLayout& layout, const GridContext& grid) {
     int hiddenLeading = 0;
+    std::vector<gui::Browse::Column> columns;
+    columns.reserve(layout.columns.size());
     for (const GradeGridColumn& col : layout.columns) {
-        brw.column(
-            col.header, col.width,
-            [&grid, col](int r) { return columnText(col, grid.rows.at(r), grid); },
-            alignOf(col.align));
-        brw.color([&grid, col](int r) { return columnColor(col, grid.rows.at(r), grid); },
-                  [](int) { return gridcolor::kWhite; });
-        if (col.hidden) {
-            brw.setColumnHidden(brw.columnCount() - 1, true);
-            if (brw.columnCount() - 1 == hiddenLeading) ++hiddenLeading;
-        }
+        gui::Browse::Column c;
+        c.header = col.header;
+        c.width = col.width;
+        c.text = [&grid, col](int r) { return columnText(col, grid.rows.at(r), grid); };
+        c.align = alignOf(col.align);
+        c.color = [&grid, col](int r) { return columnColor(col, grid.rows.at(r), grid); };
+        c.background = [](int) { return gridcolor::kWhite; };
+        c.hidden = col.hidden;
+        if (col.hidden && brw.columnCount() + int(columns.size()) == hiddenLeading) ++hiddenLeading;
+        columns.push_back(std::move(c));
     }
+    brw.columns(std::move(columns));
     return hiddenLeading;
 }
 

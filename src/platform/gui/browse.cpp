@@ -57,7 +57,7 @@ class Model : public QAbstractTableModel {
         beginResetModel();
         endResetModel();
     }
-    void insertColumn(int at, Browse::Column c);
+    void insertColumns(int at, std::vector<Browse::Column> added);
     void rowChanged(int row) {
         if (columnCount() > 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
@@ -204,6 +204,10 @@ struct Browse::Impl {
     int clickedColumn = -1;
     std::map<QString, QPixmap> pictures;  // bitmaps of the cells, by name
     bool failureShown = false;
+    // The widest word of each text measured for widening, in the font they were measured in.
+    QFont measuredFont;
+    QHash<QString, int> widestWords;
+    static constexpr qsizetype kMaxMeasuredTexts = 8192;
 
     // Runs a column's function while the browse paints. A failure leaves the cell empty and is
     // shown once, after the painting (a box opened from inside a paint would be painted over
@@ -259,22 +263,48 @@ struct Browse::Impl {
         const Column& col = columns[size_t(c)];
         if (!col.text) return header;
         const QFontMetrics fm(view->font());
+        if (view->font() != measuredFont) {
+            measuredFont = view->font();
+            widestWords.clear();
+        }
         const int margin = cellMargin(view);
         int widest = 0;
         const int rows = std::min(cachedRows, liveCount());  // the rows may have gone since
         for (int r = 0; r < rows; ++r) {
             QString text;
             guarded([&] { text = col.text(r); });
-            for (const QString& word :
-                 text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                widest = std::max(widest, fm.horizontalAdvance(word));
+            widest = std::max(widest, widestWord(text, fm));
         }
         return std::max(header, widest > 0 ? widest + margin : 0);
     }
 
-    // Widens column c (when shown) to show it whole.
-    void widen(int c) {
-        if (view && !columns[size_t(c)].hidden)
+    // The advance of the longest word of `text` (words are parted by blanks, tabs and line
+    // breaks); each distinct text is measured once per font, as the same few texts fill a
+    // column over and over.
+    int widestWord(const QString& text, const QFontMetrics& fm) {
+        if (const auto it = widestWords.constFind(text); it != widestWords.cend()) return *it;
+        if (widestWords.size() > kMaxMeasuredTexts) widestWords.clear();
+        const auto blank = [](QChar ch) {
+            return ch == u' ' || (ch.unicode() >= 9 && ch.unicode() <= 13);
+        };
+        int widest = 0;
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n;) {
+            while (i < n && blank(text[i])) ++i;
+            const qsizetype start = i;
+            while (i < n && !blank(text[i])) ++i;
+            if (i > start)
+                widest = std::max(widest, start == 0 && i == n
+                                              ? fm.horizontalAdvance(text)
+                                              : fm.horizontalAdvance(text.mid(start, i - start)));
+        }
+        widestWords.insert(text, widest);
+        return widest;
+    }
+
+    // Widens column c (when shown, or `evenHidden`) to show it whole.
+    void widen(int c, bool evenHidden = false) {
+        if (view && (evenHidden || !columns[size_t(c)].hidden))
             columns[size_t(c)].width = std::max(columns[size_t(c)].width, wholeWidth(c));
     }
 
@@ -339,19 +369,35 @@ struct Browse::Impl {
         if (cachedRows > 0) selectRow(std::clamp(keep, 0, cachedRows - 1));
     }
 
-    // A column added to rows already counted goes in on its own: resetting the model would
-    // make the views lay out every column again for each one added.
-    void addColumn(Browse::Column c) {
+    // Columns added to rows already counted go in together: resetting the model, or inserting
+    // them one by one, would make the views lay out every column again for each one added.
+    // Each is measured as it comes, hidden or not, and then hidden when it asks to be.
+    void addColumns(std::vector<Browse::Column> added) {
+        if (added.empty()) return;
+        const int first = int(columns.size());
         if (!model || columns.empty() || liveCount() != cachedRows) {
-            columns.push_back(std::move(c));
+            // The rows are counted again with the columns shown; the hidden ones then hide.
+            std::vector<bool> hidden;
+            for (Browse::Column& c : added) {
+                hidden.push_back(c.hidden);
+                c.hidden = false;
+                columns.push_back(std::move(c));
+            }
             reload();
+            bool anyHidden = false;
+            for (size_t i = 0; i < hidden.size(); ++i) {
+                columns[size_t(first) + i].hidden = hidden[i];
+                anyHidden = anyHidden || hidden[i];
+            }
+            if (anyHidden) applyColumns();
             return;
         }
-        const int at = int(columns.size());
-        model->insertColumn(at, std::move(c));
+        model->insertColumns(first, std::move(added));
         if (!view) return;
-        widen(at);
-        applyColumn(at);
+        for (int c = first; c < int(columns.size()); ++c) {
+            widen(c, true);
+            applyColumn(c);
+        }
         updateFrozen();
     }
 
@@ -432,9 +478,10 @@ QVariant Model::data(const QModelIndex& index, int role) const {
     }
 }
 
-void Model::insertColumn(int at, Browse::Column c) {
-    beginInsertColumns({}, at, at);
-    b_->columns.insert(b_->columns.begin() + at, std::move(c));
+void Model::insertColumns(int at, std::vector<Browse::Column> added) {
+    beginInsertColumns({}, at, at + int(added.size()) - 1);
+    b_->columns.insert(b_->columns.begin() + at, std::make_move_iterator(added.begin()),
+                       std::make_move_iterator(added.end()));
     endInsertColumns();
 }
 
@@ -561,7 +608,13 @@ Browse& Browse::column(const QString& header, int width, CellText text, Align al
     c.width = width;
     c.text = std::move(text);
     c.align = align;
-    b_->addColumn(std::move(c));
+    std::vector<Column> one;
+    one.push_back(std::move(c));
+    b_->addColumns(std::move(one));
+    return *this;
+}
+Browse& Browse::columns(std::vector<Column> columns) {
+    b_->addColumns(std::move(columns));
     return *this;
 }
 Browse& Browse::color(CellColor text, CellColor background) {

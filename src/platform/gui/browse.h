@@ -47,6 +47,9 @@ class Browse : public ControlT<Browse> {
     Browse& source(RowSource* source);
     // Adds a column (numbered from 0 in the order added).
     Browse& column(const QString& header, int width, CellText text, Align align = Align::Left);
+    // Adds columns in the order given, all at once (a browse lays its columns out again for
+    // each call); a column may come hidden.
+    Browse& columns(std::vector<Column> columns);
     // Sets the text colour (and background) of the last column added.
     Browse& color(CellColor text, CellColor background = {});
     // Adds a column that shows field `field` of the source.
