@@ -19,7 +19,6 @@ namespace {
 
 using gui::Align;
 
-const QString kAttention = QStringLiteral("Atención");
 const QColor kNavy = gui::rgb(0, 0, 128);
 const QColor kLightBlue = gui::rgb(0, 162, 232);
 const QColor kWhite = gui::rgb(255, 255, 255);
@@ -370,7 +369,7 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
     if (!o.year) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Establecimiento ") +
                           base::trim(input.school) + QStringLiteral(" - Verifique..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return std::nullopt;
     }
     app::C_LECTIVO = *o.year;
@@ -378,13 +377,13 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Alumno ") +
                           base::trim(input.student) +
                           QStringLiteral(" en el Establecimiento - Verifique..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return std::nullopt;
     }
     if (!o.level) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Nivel ") + input.level +
                           QStringLiteral(" del Establecimiento - Verifique..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return std::nullopt;
     }
     RegisterModel m;
@@ -397,7 +396,8 @@ std::optional<RegisterModel> openModel(sql::Connection& conn, const RegisterInpu
     NewsRow deciding;
     if (!o.events.isEmpty() && LIBRES_0(o.events, o.level->start, m.libreReason, &deciding)) {
         m.libre = true;
-        gui::msgAlert(libreNoticeText(o.student->name, m.libreReason, deciding.date), kAttention);
+        gui::msgAlert(libreNoticeText(o.student->name, m.libreReason, deciding.date),
+                      gui::kAttentionTitle);
     }
 
     if (absences) {
