@@ -14,7 +14,6 @@ namespace {
 using gui::Kind;
 
 using gui::palette::kNavy;
-const QString kAttention = QStringLiteral("Atención");
 const QString kInformation = QStringLiteral("Información");
 
 const gui::DeclareControls kAContra(QStringLiteral("A_CONTRA"), {{10, Kind::Label},
@@ -111,11 +110,11 @@ bool emailLooksRight(const QString& email) {
     if (base::isBlank(email)) return true;
     if (!email.contains(u'@')) {
         gui::msgStop(QStringLiteral("La dirección de correo ingresada no es correcta (@)"),
-                     kAttention);
+                     gui::kAttentionTitle);
         return false;
     }
     if (!isSendableAddress(email)) {
-        gui::msgStop(kAddressNotSendable, kAttention);
+        gui::msgStop(kAddressNotSendable, gui::kAttentionTitle);
         return false;
     }
     return true;
@@ -126,7 +125,7 @@ bool notTheDocument(const QString& password) {
     if (!same(password, app::OMAIN().mDOCU)) return true;
     gui::msgStop(
         QStringLiteral("La Contraseña no puede ser la misma que el Número de Documento..."),
-        kAttention);
+        gui::kAttentionTitle);
     return false;
 }
 
@@ -181,7 +180,7 @@ bool sendMail(const QString& recipient, const QString& subject, const QString& b
 void notSent() {
     gui::msgAlert(QStringLiteral("No se pudo enviar el mensaje,\r\nhubo un error en la Conexión, o "
                                  "bien, la Dirección es incorrecta..."),
-                  kAttention);
+                  gui::kAttentionTitle);
 }
 
 // "BLANQUEO": asks for an address when none is on file. The address serves only the reset
@@ -198,7 +197,7 @@ QString askAddress() {
         if (base::isBlank(typed)) {
             gui::msgStop(QStringLiteral("Ingresó una dirección de correo electrónico en blanco, "
                                         "verifique..."),
-                         kAttention);
+                         gui::kAttentionTitle);
             return false;
         }
         return emailLooksRight(typed);
@@ -248,9 +247,9 @@ int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, 
     // 2 to 8.
     if (const auto problem = checkPasswordForm(f, create)) {
         if (problem->stop) {
-            gui::msgStop(problem->message, kAttention);
+            gui::msgStop(problem->message, gui::kAttentionTitle);
         } else {
-            gui::msgAlert(problem->message, kAttention);
+            gui::msgAlert(problem->message, gui::kAttentionTitle);
         }
         if (problem->control == ids.question) {
             dlg.combo(problem->control).focus();
@@ -272,7 +271,7 @@ int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, 
     // another computer, and not reported as created when the row is gone.
     if (create) {
         const staff::Write written = staff::updateWithoutPassword(columns, values);
-        if (written == staff::Write::Changed) gui::msgAlert(kRecordChanged, kAttention);
+        if (written == staff::Write::Changed) gui::msgAlert(kRecordChanged, gui::kAttentionTitle);
         if (written != staff::Write::Written) return 1;
     } else if (!staff::update(columns, values)) {
         return 1;
@@ -294,7 +293,7 @@ int ALTACLA(gui::Dialog& login, LoginState& state) {
         gui::msgAlert(
             QStringLiteral("El Número de Documento ingresado ya es usuario registrado del "
                            "Sistema...\r\nNo necesita volver a crear el usuario."),
-            kAttention);
+            gui::kAttentionTitle);
         return 0;
     }
     gui::Dialog dlg(QStringLiteral("A_CONTRA"));
@@ -432,7 +431,7 @@ void SOLIBLANQUEO(int kind, gui::Dialog& login, LoginState& state) {
                                          "\"Solicitar blanqueo de contraseña por e-mail\" para que "
                                          "los responsables del Sistema verifiquen sus datos y "
                                          "realicen el Blanqueo."),
-                          kAttention);
+                          gui::kAttentionTitle);
             return;
         }
         // The password is read only once the secret answer was accepted.

@@ -62,7 +62,7 @@ const QString kFetching = QStringLiteral("Aguarde... Descargando archivo del Sis
 void fetchFailed(const QString& name) {
     gui::msgAlert(QStringLiteral("No pudo descargarse el Archivo '") + name +
                       QStringLiteral("', el Sistema se detendrá..."),
-                  QStringLiteral("Atención"));
+                  gui::kAttentionTitle);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace attendance {
 
 namespace {
 
-const QString kAttention = QStringLiteral("Atención");
 const QString kInformation = QStringLiteral("Información");
 
 enum Control {
@@ -156,7 +155,7 @@ bool AbsenceDialog::prepare() {
 
     const ListScan scan = scanAbsences(m_.absences, m_.level, m_.absenceTotal());
     if (scan.abandonment) {
-        gui::msgAlert(abandonmentText(m_.student.name), kAttention);
+        gui::msgAlert(abandonmentText(m_.student.name), gui::kAttentionTitle);
         return false;
     }
     state_.proposal = scan.proposal;
@@ -169,7 +168,7 @@ bool AbsenceDialog::prepare() {
         if (subjects_.isEmpty()) {
             gui::msgAlert(QStringLiteral("No tiene Asignaturas a su cargo en el curso del Alumno "
                                          "para registrar inasistencias - Verifique..."),
-                          kAttention);
+                          gui::kAttentionTitle);
             return false;
         }
     }
@@ -321,23 +320,24 @@ bool AbsenceDialog::save(gui::Dialog& dlg, Action action) {
     if (perSubject_ && !hasTimetable(conn_, m_.ctx, m_.student.course, state_.date, subjectKey()) &&
         !gui::msgYesNo(QStringLiteral("El Día seleccionado, no tiene Carga Horaria registrada de "
                                       "la Asignatura, aún así desea registrar la inasistencia?"),
-                       kAttention))
+                       gui::kAttentionTitle))
         return false;
     if (action == Action::SaveAndLibre &&
         !confirmLibre(conn_, m_.ctx, m_.student, m_.level, state_.proposal.date))
         return false;
     if (!form() && keptFormCode_.isEmpty()) {
-        gui::msgAlert(QStringLiteral("Debe seleccionar al menos un tipo de Falta..."), kAttention);
+        gui::msgAlert(QStringLiteral("Debe seleccionar al menos un tipo de Falta..."),
+                      gui::kAttentionTitle);
         dlg.combo(kForm).focus();
         return false;
     }
     if (!perSubject_) {
         const int count = absencesOn(m_.absences, state_.date, edited_.row.rowId);
         if (sameDateRefuses(count)) {
-            gui::msgAlert(sameDateText(name, count), kAttention);
+            gui::msgAlert(sameDateText(name, count), gui::kAttentionTitle);
             return false;
         }
-        if (count > 0 && !gui::msgYesNo(sameDateText(name, count), kAttention)) {
+        if (count > 0 && !gui::msgYesNo(sameDateText(name, count), gui::kAttentionTitle)) {
             dlg.date(kDate).focus();
             return false;
         }
@@ -391,7 +391,7 @@ bool AbsenceDialog::saveRows(Action action, AbsenceValues& values) {
                                            state_.proposal.date, state_.proposal.by(), saveRow)
                            : db::saveInTransaction(conn_, saveRow);
     // Said alone, after the rollback.
-    if (!refusal.isEmpty()) gui::msgAlert(refusal, kAttention);
+    if (!refusal.isEmpty()) gui::msgAlert(refusal, gui::kAttentionTitle);
     return saved;
 }
 
@@ -439,11 +439,12 @@ void BA_AUSEW(AttendanceBook& reg) {
         if (!mine) {
             gui::msgAlert(QStringLiteral("No puede eliminar una Inasistencia cargada por otro "
                                          "Docente - Verifique..."),
-                          kAttention);
+                          gui::kAttentionTitle);
             return;
         }
     }
-    if (!gui::msgYesNo(QStringLiteral("Desea borrar la Inasistencia selecionada?"), kAttention))
+    if (!gui::msgYesNo(QStringLiteral("Desea borrar la Inasistencia selecionada?"),
+                       gui::kAttentionTitle))
         return;
     if (db::saveInTransaction(conn, [&] { return deleteAbsenceRow(conn, row.row.rowId); }))
         reg.reload();

@@ -19,7 +19,6 @@ namespace {
 
 using gui::Align;
 
-const QString kAttention = QStringLiteral("Atención");
 const QColor kNavy = gui::rgb(0, 0, 128);
 const QColor kLightBlue = gui::rgb(0, 162, 232);
 const QColor kWhite = gui::rgb(255, 255, 255);
@@ -375,7 +374,7 @@ std::optional<AttendanceBookModel> openModel(sql::Connection& conn, const BookIn
     if (!o.year) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Establecimiento ") +
                           base::trim(input.school) + QStringLiteral(" - Verifique..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return std::nullopt;
     }
     app::C_LECTIVO = *o.year;
@@ -383,13 +382,13 @@ std::optional<AttendanceBookModel> openModel(sql::Connection& conn, const BookIn
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Alumno ") +
                           base::trim(input.student) +
                           QStringLiteral(" en el Establecimiento - Verifique..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return std::nullopt;
     }
     if (!o.level) {
         gui::msgAlert(QStringLiteral("No se encontraron los datos del Nivel ") + input.level +
                           QStringLiteral(" del Establecimiento - Verifique..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return std::nullopt;
     }
     AttendanceBookModel m;
@@ -402,7 +401,8 @@ std::optional<AttendanceBookModel> openModel(sql::Connection& conn, const BookIn
     NewsRow deciding;
     if (!o.events.isEmpty() && LIBRES_0(o.events, o.level->start, m.libreReason, &deciding)) {
         m.libre = true;
-        gui::msgAlert(libreNoticeText(o.student->name, m.libreReason, deciding.date), kAttention);
+        gui::msgAlert(libreNoticeText(o.student->name, m.libreReason, deciding.date),
+                      gui::kAttentionTitle);
     }
 
     if (absences) {

@@ -9,11 +9,7 @@
 
 namespace attendance {
 
-namespace {
-
-const QString kAttention = QStringLiteral("Atención");
-
-}  // namespace
+namespace {}  // namespace
 
 bool CTROLANOTA(sql::Connection& conn, const Context& ctx, const StudentRow& student) {
     // A refused read stops as the check would: its error has been shown.
@@ -22,7 +18,7 @@ bool CTROLANOTA(sql::Connection& conn, const Context& ctx, const StudentRow& stu
     if (!registrations) return true;
     const QString refusal = pendingExamMessage(*registrations);
     if (refusal.isEmpty()) return false;
-    gui::msgAlert(refusal, kAttention);
+    gui::msgAlert(refusal, gui::kAttentionTitle);
     return true;
 }
 
@@ -30,7 +26,7 @@ bool confirmLibre(sql::Connection& conn, const Context& ctx, const StudentRow& s
                   const LevelRecord& level, const QDate& date) {
     const std::optional<LibrePreview> preview = previewLibre(conn, ctx, student, level, date);
     if (!preview) return false;
-    return gui::msgYesNo(libreQuestionText(*preview), kAttention);
+    return gui::msgYesNo(libreQuestionText(*preview), gui::kAttentionTitle);
 }
 
 bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& student,
@@ -48,22 +44,22 @@ bool saveWithLibre(sql::Connection& conn, const Context& ctx, StudentRow& studen
     if (!saved) return false;
     student = changed;
     if (outcome == LibreOutcome::Skipped)
-        gui::msgAlert(libreSkippedText(student.name, blocking), kAttention);
+        gui::msgAlert(libreSkippedText(student.name, blocking), gui::kAttentionTitle);
     return true;
 }
 
 bool registrationWindowOpen(const AttendanceBookModel& m, const QString& closedText) {
     if (registrationOpen(base::trim(m.ctx.school), m.level, m.ctx.today)) return true;
-    gui::msgAlert(closedText, kAttention);
+    gui::msgAlert(closedText, gui::kAttentionTitle);
     return false;
 }
 
 bool dateAccepted(const AttendanceBookModel& m, const QDate& date) {
     const QString weekend = weekendQuestion(date);
-    if (!weekend.isEmpty() && !gui::msgYesNo(weekend, kAttention)) return false;
+    if (!weekend.isEmpty() && !gui::msgYesNo(weekend, gui::kAttentionTitle)) return false;
     if (!dateInRange(date, m.student.entryDate, m.ctx.yearStart(), m.level.rules.yearEnd,
                      m.ctx.today)) {
-        gui::msgAlert(QStringLiteral("La fecha ingresada es errónea..."), kAttention);
+        gui::msgAlert(QStringLiteral("La fecha ingresada es errónea..."), gui::kAttentionTitle);
         return false;
     }
     return true;

@@ -16,7 +16,6 @@ namespace attendance {
 
 namespace {
 
-const QString kAttention = QStringLiteral("Atención");
 constexpr int kTeacherWidth = 50;
 
 enum Control {
@@ -42,14 +41,14 @@ bool observationChecks(gui::Dialog& dlg, const AttendanceBookModel& m, const Obs
     const bool sameDate =
         std::any_of(m.observations.begin(), m.observations.end(),
                     [&](const auto& o) { return o.date == v.date && o.rowId != v.rowId; });
-    if (sameDate && !gui::msgYesNo(observationSameDateText(m.student.name), kAttention)) {
+    if (sameDate && !gui::msgYesNo(observationSameDateText(m.student.name), gui::kAttentionTitle)) {
         dlg.date(kDate).focus();
         return false;
     }
     if (!dateAccepted(m, v.date)) return false;
     if (base::isBlank(v.event)) {
         gui::msgAlert(QStringLiteral("El Suceso de la Observación, no debe estar en blanco..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         dlg.memo(kEvent).focus();
         return false;
     }

@@ -83,11 +83,9 @@ std::optional<QList<SanctionListRow>> lockUncountedNotes(sql::Connection& conn, 
 
 bool writeAccumulation(sql::Connection& conn, const Context& ctx, const StudentRow& student,
                        const LevelRecord& level, const QList<qint64>& notes, const QDate& date) {
-    QStringList ids;
-    for (qint64 id : notes) ids << QString::number(id);
     if (!conn.Execute(QStringLiteral("UPDATE sancion SET proceso=1, usuario_q=%1 "
                                      "WHERE sql_rowid IN (%2) AND IFNULL(proceso,0)=0")
-                          .arg(CLIPVALUE2SQL(ctx.teacher), ids.join(u','))))
+                          .arg(CLIPVALUE2SQL(ctx.teacher), db::idInList(notes))))
         return false;
     auto changed = conn.Query(QStringLiteral("SELECT ROW_COUNT() AS filas"));
     if (!changed->ok() || changed->toInt(u"filas") != notes.size()) return false;

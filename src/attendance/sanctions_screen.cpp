@@ -17,7 +17,6 @@ namespace attendance {
 
 namespace {
 
-const QString kAttention = QStringLiteral("Atención");
 const QString kInformation = QStringLiteral("Información");
 
 enum Control {
@@ -128,7 +127,7 @@ bool SanctionDialog::prepare() {
                            QStringLiteral("No seleccionó ninguna de las Sanciones/Observaciones "
                                           "que NO ESTÁN EN FIRME\r\nProcede a registrar una nueva "
                                           "Sanción/Observación?"),
-                           kAttention)) {
+                           gui::kAttentionTitle)) {
                 reg_.focusList();
                 return false;
             }
@@ -183,7 +182,7 @@ bool SanctionDialog::save(gui::Dialog& dlg, Action action) {
     if (action == Action::SaveAndLibre && !confirmLibre(conn_, m_.ctx, m_.student, m_.level, date_))
         return false;
     const SanctionsInForce others = sanctionsInForce(m_.sanctions, date_, edited_.rowId);
-    if (others.sameDate && !gui::msgYesNo(sanctionSameDateText(name), kAttention)) {
+    if (others.sameDate && !gui::msgYesNo(sanctionSameDateText(name), gui::kAttentionTitle)) {
         dlg.date(kDate).focus();
         return false;
     }
@@ -192,7 +191,7 @@ bool SanctionDialog::save(gui::Dialog& dlg, Action action) {
     if (base::isBlank(reason)) {
         gui::msgAlert(QStringLiteral("El Motivo de la Sanción/Observación, no debe estar en "
                                      "blanco..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         dlg.memo(kReason).focus();
         return false;
     }
@@ -289,7 +288,7 @@ void BA_SANCW(AttendanceBook& reg, RegisterKind kind) {
         return;
     if (!gui::msgYesNo(sanction ? QStringLiteral("Desea borrar la Sanción/Observación selecionada?")
                                 : QStringLiteral("Desea borrar la Observación selecionada?"),
-                       kAttention))
+                       gui::kAttentionTitle))
         return;
     if (db::saveInTransaction(conn, [&] {
             return sanction ? deleteSanctionRow(conn, rowId) : deleteObservationRow(conn, rowId);

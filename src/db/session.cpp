@@ -157,6 +157,26 @@ QString CLIPVALUE2SQL(base::Decimal number) {
 QString CLIPVALUE2SQL(bool logical) {
     return sql::literal(base::Value::logical(logical));
 }
+QString textLiteral(const QString& text) {
+    return sql::literal(base::Value::text(text), std::nullopt, true, true);
+}
+QString letterLiteral(QChar letter) {
+    return CLIPVALUE2SQL(QString(letter));
+}
+QString idLiteral(qint64 id) {
+    return QString::number(id);
+}
+
+QString inList(const QStringList& texts) {
+    QStringList literals;
+    for (const QString& t : texts) literals << CLIPVALUE2SQL(t);
+    return literals.join(QStringLiteral(", "));
+}
+QString textInList(const QStringList& texts) {
+    QStringList literals;
+    for (const QString& t : texts) literals << textLiteral(t);
+    return literals.join(QStringLiteral(", "));
+}
 
 namespace {
 std::unique_ptr<sql::Connection>& serverSlot() {

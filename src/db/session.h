@@ -81,6 +81,26 @@ QString CLIPVALUE2SQL(const QDate& date);
 QString CLIPVALUE2SQL(int number);
 QString CLIPVALUE2SQL(base::Decimal number);
 QString CLIPVALUE2SQL(bool logical);
+// A text that stays a text when blank (CLIPVALUE2SQL makes a blank text NULL): "' '".
+QString textLiteral(const QString& text);
+// A one-letter code (a level letter, a condition) as CLIPVALUE2SQL writes a text.
+QString letterLiteral(QChar letter);
+// A row id (sql_rowid): "42".
+QString idLiteral(qint64 id);
+
+// The inside of an `IN (...)` list: the values' literals joined by ", ". An empty list gives an
+// empty text, which the server refuses: callers ask nothing when they have no values.
+// Texts as CLIPVALUE2SQL writes them (a blank text is NULL and matches nothing).
+QString inList(const QStringList& texts);
+// Texts that stay texts when blank (textLiteral).
+QString textInList(const QStringList& texts);
+// Row ids (idLiteral), from any list of whole numbers.
+template <typename Ids>
+QString idInList(const Ids& ids) {
+    QStringList literals;
+    for (const auto id : ids) literals << idLiteral(qint64(id));
+    return literals.join(QStringLiteral(", "));
+}
 
 // The session's connection (OSERVER), opened by the start-up and kept for the whole run.
 // Null before it is opened and after it is ended.

@@ -1,6 +1,7 @@
 #include "db/settings.h"
 
 #include "db/messages.h"
+#include "platform/gui/messages.h"  // the alert title only: messages go through the sink
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,14 +111,14 @@ ConnectionSettings loadConnectionSettings(const QString& group, bool* exposed) {
         open = readableByOthers(path);
         const QString where = QDir::toNativeSeparators(path);
         if (open) {
-            showMessage(MessageKind::Warning, QStringLiteral("Atención"),
+            showMessage(MessageKind::Warning, gui::kAttentionTitle,
                         QStringLiteral("El archivo de configuración %1 puede ser leído por otros "
                                        "usuarios del equipo y no pudieron quitársele esos "
                                        "permisos: las contraseñas que guarda no se usarán hasta "
                                        "que sólo usted pueda leerlo (chmod 600).")
                             .arg(where));
         } else {
-            showMessage(MessageKind::Information, QStringLiteral("Atención"),
+            showMessage(MessageKind::Information, gui::kAttentionTitle,
                         QStringLiteral("El archivo de configuración %1 podía ser leído por otros "
                                        "usuarios del equipo y guarda contraseñas: ahora sólo "
                                        "usted puede leerlo (chmod 600).")

@@ -2,6 +2,7 @@
 
 #include "db/messages.h"
 #include "db/session.h"
+#include "platform/gui/messages.h"  // the alert title only: messages go through the sink
 
 namespace db {
 
@@ -14,7 +15,7 @@ namespace {
 
 void showSaveFailed(OnFailure onFailure) {
     if (onFailure == OnFailure::SaveFailedNotice)
-        showMessage(MessageKind::Warning, QStringLiteral("Atención"), saveFailedText());
+        showMessage(MessageKind::Warning, gui::kAttentionTitle, saveFailedText());
 }
 
 // A save that did not go through: nothing of it is kept, and the user is told.

@@ -14,8 +14,6 @@ using gui::palette::kRed;
 using gui::palette::kSelection;
 using gui::palette::kWhite;
 
-const QString kAttention = QStringLiteral("Atención");
-
 enum Choice { kChoiceText = 101, kFirstOption = 102 };
 const gui::DeclareControls kOptions1(QStringLiteral("OPCIONES_1"),
                                      {{101, gui::Kind::Label}, {102, gui::Kind::Button}});
@@ -69,7 +67,7 @@ const OwedColumn kOwedColumns[] = {
 int OPCIO_MATRI(const QStringList& options, const QString& text) {
     const int n = int(std::min<qsizetype>(std::max<qsizetype>(options.size(), 1), 3));
     gui::Dialog dlg(QStringLiteral("OPCIONES_%1").arg(n));
-    dlg.title(kAttention).font(gui::palette::dialogFont());
+    dlg.title(gui::kAttentionTitle).font(gui::palette::dialogFont());
     dlg.label(kChoiceText)
         .setText(text)
         .color(kRed)
@@ -215,10 +213,10 @@ int DialogAsker::choose(const QStringList& options, const QString& text) {
     return OPCIO_MATRI(options, text);
 }
 bool DialogAsker::yesNo(const QString& text, bool defaultTitle) {
-    return gui::msgYesNo(text, defaultTitle ? QString() : kAttention);
+    return gui::msgYesNo(text, defaultTitle ? QString() : gui::kAttentionTitle);
 }
 void DialogAsker::stop(const QString& text) {
-    gui::msgStop(text, kAttention);
+    gui::msgStop(text, gui::kAttentionTitle);
 }
 
 }  // namespace enrolment

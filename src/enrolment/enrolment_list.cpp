@@ -196,14 +196,14 @@ void MATRI_ALUMN(const students::PreceptorCourseRow* course, std::function<void(
         enrolmentOpening(session.today, course->year,
                          session.levels.empty() ? QDate() : session.levels.front().start);
     if (opening != Opening::Open) {
-        gui::msgAlert(openingMessage(opening, course->year), QStringLiteral("Atención"));
+        gui::msgAlert(openingMessage(opening, course->year), gui::kAttentionTitle);
         return;
     }
     const db::FirstRow<QString> preceptor =
         preceptorName(*conn, course->school, app::OMAIN().mDOCU);
     if (preceptor.refused) return;
     if (!preceptor.row) {
-        gui::msgAlert(kNoPreceptor, QStringLiteral("Atención"));
+        gui::msgAlert(kNoPreceptor, gui::kAttentionTitle);
         return;
     }
     session.preceptorName = *preceptor.row;

@@ -22,11 +22,7 @@ QString key12(const QString& k) {
     return base::padRight(k, keys::kCourseKeyWidth);
 }
 
-QString idList(const std::vector<qint64>& ids) {
-    QStringList parts;
-    for (qint64 id : ids) parts << CLIPVALUE2SQL(int(id)).trimmed();
-    return parts.join(u',');
-}
+using db::idInList;
 
 int ageAt(const QDate& birth, const QDate& today) {
     if (!birth.isValid() || !today.isValid()) return 0;
@@ -400,7 +396,7 @@ bool removeReplacedRows(sql::Connection& conn, const SaveRequest& req) {
     if (ids.empty()) return true;
     return conn.Execute(
         QStringLiteral("DELETE FROM %1 WHERE %2 AND sql_rowid IN (%3)")
-            .arg(keys::gradeTable(level), studentCondition(req.school, s.document), idList(ids)));
+            .arg(keys::gradeTable(level), studentCondition(req.school, s.document), idInList(ids)));
 }
 
 students::RowContext rowContext(const SaveRequest& req) {
@@ -472,7 +468,7 @@ bool writeSubjects(sql::Connection& conn, const SaveRequest& req) {
     if (deletes.empty()) return true;
     return conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 AND sql_rowid IN (%3)")
                             .arg(keys::gradeTable(level), studentCondition(req.school, s.document),
-                                 idList(deletes)));
+                                 idInList(deletes)));
 }
 
 bool writeFees(sql::Connection& conn, const SaveRequest& req) {

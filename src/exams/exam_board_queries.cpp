@@ -7,13 +7,6 @@
 namespace exams {
 namespace {
 
-// "(a,b,c)" of the values' literals.
-QString inList(const QStringList& values) {
-    QStringList literals;
-    for (const QString& v : values) literals << db::CLIPVALUE2SQL(v);
-    return QStringLiteral("(") + literals.join(u',') + QStringLiteral(")");
-}
-
 // The order of the registrations' course key: year at 5, plan at 7, division, shift and
 // modality at 16; the board's course key holds them at 1, 6 and 3. A blank part of the board
 // (a NULL literal) matches nothing, in the grouped join as in the statement of one board.
@@ -66,8 +59,8 @@ std::optional<QHash<QString, QString>> schoolNames(sql::Connection& conn,
                                                    const QStringList& schools) {
     QHash<QString, QString> names;
     auto q = conn.Query(
-        QStringLiteral("SELECT codigo,colegio FROM parametros WHERE codigo IN %1 ORDER BY codigo")
-            .arg(inList(schools)));
+        QStringLiteral("SELECT codigo,colegio FROM parametros WHERE codigo IN (%1) ORDER BY codigo")
+            .arg(db::inList(schools)));
     if (!q->ok()) return std::nullopt;
     for (q->GoTop(); !q->Eof(); q->Skip()) {
         const QString code = base::trim(q->text(u"codigo"));
@@ -80,8 +73,8 @@ std::optional<QHash<QString, QString>> subjectNames(sql::Connection& conn,
                                                     const QStringList& schools) {
     QHash<QString, QString> names;
     auto q = conn.Query(QStringLiteral("SELECT nombre,CONCAT(colegio,codigo) AS mat FROM materias "
-                                       "WHERE colegio IN %1 AND decual = 'L'")
-                            .arg(inList(schools)));
+                                       "WHERE colegio IN (%1) AND decual = 'L'")
+                            .arg(db::inList(schools)));
     if (!q->ok()) return std::nullopt;
     for (q->GoTop(); !q->Eof(); q->Skip()) {
         const QString key = base::trim(q->text(u"mat"));
@@ -94,8 +87,6 @@ std::optional<QHash<int, BoardRegistrations>> registrationsByBoard(sql::Connecti
                                                                    const QList<int>& boardIds) {
     QHash<int, BoardRegistrations> counts;
     if (boardIds.isEmpty()) return counts;
-    QStringList ids;
-    for (int id : boardIds) ids << db::CLIPVALUE2SQL(id);
     const QString joined = kRegistrationsOfBoard.arg(
         QStringLiteral("NULLIF(h.colegio,'')"), QStringLiteral("COALESCE(h.turnoex,0)"),
         QStringLiteral("NULLIF(substring(h.curso,1,2),'')"),
@@ -106,7 +97,7 @@ std::optional<QHash<int, BoardRegistrations>> registrationsByBoard(sql::Connecti
                                        "MIN(e.curso) AS curso "
                                        "FROM horario_examen AS h JOIN examenes AS e ON %1 "
                                        "WHERE h.sql_rowid IN (%2) GROUP BY h.sql_rowid")
-                            .arg(joined, ids.join(u',')));
+                            .arg(joined, db::idInList(boardIds)));
     if (!q->ok()) return std::nullopt;
     for (q->GoTop(); !q->Eof(); q->Skip())
         counts.insert(q->toInt(u"mesa"), {q->toInt(u"prendir"), q->text(u"curso")});

@@ -99,7 +99,7 @@ void C_ACTAS_EXAMENES(sql::QueryResult& boards) {
         gui::msgAlert(
             QStringLiteral("No existen Mesas conformadas del Docente o Alumnos Inscriptos "
                            "en las Asignaturas del mismo..."),
-            QStringLiteral("Atención"));
+            gui::kAttentionTitle);
         return;
     }
 

@@ -12,24 +12,12 @@ namespace {
 
 using db::readRows;
 
-QString text(const QString& value) {
-    return db::CLIPVALUE2SQL(value);
-}
-QString text(QChar value) {
-    return db::CLIPVALUE2SQL(QString(value));
-}
-QString number(int value) {
-    return db::CLIPVALUE2SQL(value);
-}
-
-QString inList(const QStringList& values) {
-    QStringList literals;
-    for (const QString& v : values) literals << text(v);
-    return literals.join(QStringLiteral(", "));
-}
+using db::CLIPVALUE2SQL;
+using db::letterLiteral;
 
 // The levels whose exams are recorded.
-const QString kLevels = QStringLiteral("%1, %2").arg(text(QChar(u'M')), text(QChar(u'T')));
+const QString kLevels =
+    QStringLiteral("%1, %2").arg(letterLiteral(QChar(u'M')), letterLiteral(QChar(u'T')));
 
 }  // namespace
 
@@ -39,7 +27,7 @@ db::Rows<TeachingPost> assignmentPosts(sql::Connection& conn, const QString& tea
         QStringLiteral("SELECT colegio, curso, materia FROM cargosnd WHERE codigo = %1 AND "
                        "SUBSTRING(curso, 10, 1) IN (%2) ORDER BY colegio, curso, materia, "
                        "sql_rowid")
-            .arg(text(teacher), kLevels),
+            .arg(CLIPVALUE2SQL(teacher), kLevels),
         [](const sql::QueryResult& q) {
             return TeachingPost{q.text(u"colegio"),
                                 base::padRight(q.text(u"curso"), keys::kCourseKeyWidth),
@@ -54,7 +42,7 @@ db::Rows<TeachingPost> activePosts(sql::Connection& conn, const QString& teacher
                        "NULL OR fechabaja = '0000-00-00') AND LEFT(clave, 1) = %2 AND "
                        "SUBSTRING(clave, 17, 1) IN (%3) ORDER BY colegio, SUBSTRING(clave, 8, 12), "
                        "sql_rowid")
-            .arg(text(teacher), text(QChar(u'L')), kLevels),
+            .arg(CLIPVALUE2SQL(teacher), letterLiteral(QChar(u'L')), kLevels),
         [](const sql::QueryResult& q) {
             const QString key = base::padRight(q.text(u"clave"), keys::kPostKeyWidth);
             return TeachingPost{q.text(u"colegio"), keys::courseOfPost(key),
@@ -69,7 +57,7 @@ db::Rows<SchoolRow> schoolRows(sql::Connection& conn, const std::vector<QString>
         QStringLiteral("SELECT codigo, colegio, med, ter, c_lectivo, cierre_examenes, "
                        "cierre_clectivo FROM parametros WHERE codigo IN (%1) ORDER BY colegio, "
                        "codigo, sql_rowid")
-            .arg(inList(QStringList(schools.begin(), schools.end()))),
+            .arg(db::inList(QStringList(schools.begin(), schools.end()))),
         [](const sql::QueryResult& q) {
             SchoolRow r;
             r.code = q.text(u"codigo");
@@ -89,7 +77,7 @@ db::Rows<ExamTurn> examTurns(sql::Connection& conn, const QString& school, QChar
         QStringLiteral("SELECT colegio, nivel, nombre, orden, turno, c_lectivo, sql_rowid, "
                        "fecha_de, fecha_ha FROM turnexa WHERE colegio = %1 AND nivel = %2 AND "
                        "clectivo = %3 ORDER BY colegio, orden, turno, sql_rowid")
-            .arg(text(school), text(level), number(year)),
+            .arg(CLIPVALUE2SQL(school), letterLiteral(level), CLIPVALUE2SQL(year)),
         [](const sql::QueryResult& q) {
             return ExamTurn{q.text(u"nombre"), q.toInt(u"turno"), q.toInt(u"c_lectivo"),
                             q.date(u"fecha_de"), q.date(u"fecha_ha")};
@@ -112,7 +100,8 @@ db::Rows<RecordRow> recordRows(sql::Connection& conn, const QString& school, int
             "SUBSTRING(a.curso, 1, 15) ORDER BY p.sql_rowid LIMIT 1) AS plan "
             "FROM actas AS a WHERE a.colegio = %1 AND a.c_lectivo = %2 AND "
             "SUBSTRING(a.curso, 11, 1) = %3 ORDER BY a.nroacta, a.sql_rowid")
-            .arg(text(school), number(year), text(level), text(QChar(u'L'))),
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(year), letterLiteral(level),
+                 letterLiteral(QChar(u'L'))),
         [](const sql::QueryResult& q) {
             RecordRow r;
             r.number = q.toInt(u"nroacta");
@@ -138,7 +127,7 @@ std::optional<QString> modalityName(sql::Connection& conn, const QString& school
         conn,
         QStringLiteral("SELECT nombre FROM modali WHERE colegio = %1 AND codigo = %2 ORDER BY "
                        "sql_rowid LIMIT 1")
-            .arg(text(school), text(modality)),
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(modality)),
         [](const sql::QueryResult& q) { return q.text(u"nombre"); });
     if (!names) return std::nullopt;
     return names->empty() ? QString() : names->front();
@@ -154,7 +143,8 @@ db::Rows<GradingLine> gradingLines(sql::Connection& conn, const QString& school,
             "e.codigo, e.fecharindi, e.sql_rowid FROM examenes AS e WHERE e.colegio = %1 AND "
             "e.turnoex = %2 AND SUBSTRING(e.curso, 11, 1) = %3 AND e.nroacta = %4 "
             "ORDER BY e.denacta, e.sql_rowid")
-            .arg(text(school), number(period), text(level), number(recordNumber)),
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(period), letterLiteral(level),
+                 CLIPVALUE2SQL(recordNumber)),
         [](const sql::QueryResult& q) {
             GradingLine l;
             l.permit = q.toInt(u"nropermiso");
@@ -174,17 +164,18 @@ db::Rows<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
     if (students.isEmpty()) return std::vector<GradeRowKey>{};
     const QString table =
         recordLevel(record.course) == u'M' ? QStringLiteral("medio") : QStringLiteral("terciari");
-    const QString course =
-        spansModalities(record.course)
-            ? QStringLiteral("SUBSTRING(curso, 5, 2) = %1")
-                  .arg(text(recordCourseYear(record.course)))
-            : QStringLiteral("SUBSTRING(curso, 1, 15) = %1").arg(text(recordPlan(record.course)));
+    const QString course = spansModalities(record.course)
+                               ? QStringLiteral("SUBSTRING(curso, 5, 2) = %1")
+                                     .arg(CLIPVALUE2SQL(recordCourseYear(record.course)))
+                               : QStringLiteral("SUBSTRING(curso, 1, 15) = %1")
+                                     .arg(CLIPVALUE2SQL(recordPlan(record.course)));
     return readRows<GradeRowKey>(
         conn,
         QStringLiteral("SELECT codigo, materia, condicion FROM %1 WHERE colegio = %2 AND "
                        "materia = %3 AND codigo IN (%4) AND %5 ORDER BY codigo, materia, "
                        "condicion")
-            .arg(table, text(school), text(record.subject), inList(students), course),
+            .arg(table, CLIPVALUE2SQL(school), CLIPVALUE2SQL(record.subject), db::inList(students),
+                 course),
         [](const sql::QueryResult& q) {
             return GradeRowKey{q.text(u"codigo"), q.text(u"materia"), q.text(u"condicion")};
         });
@@ -192,7 +183,7 @@ db::Rows<GradeRowKey> gradeRows(sql::Connection& conn, const QString& school,
 
 bool lockRecord(sql::Connection& conn, int recordRowId, bool& processed) {
     auto q = conn.Query(QStringLiteral("SELECT registro FROM actas WHERE sql_rowid = %1 FOR UPDATE")
-                            .arg(number(recordRowId)));
+                            .arg(CLIPVALUE2SQL(recordRowId)));
     if (!q || !q->ok() || q->LastRec() == 0) return false;
     processed = q->logical(u"registro");
     return true;
@@ -201,11 +192,9 @@ bool lockRecord(sql::Connection& conn, int recordRowId, bool& processed) {
 std::optional<std::vector<StoredMark>> lockMarks(sql::Connection& conn,
                                                  const std::vector<int>& rowIds) {
     if (rowIds.empty()) return std::vector<StoredMark>{};
-    QStringList ids;
-    for (int id : rowIds) ids << number(id);
     auto q = conn.Query(QStringLiteral("SELECT sql_rowid, nota, fecharindi FROM examenes WHERE "
                                        "sql_rowid IN (%1) ORDER BY sql_rowid FOR UPDATE")
-                            .arg(ids.join(QStringLiteral(", "))));
+                            .arg(db::idInList(rowIds)));
     if (!q || !q->ok()) return std::nullopt;
     std::vector<StoredMark> marks;
     for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip())
@@ -219,7 +208,7 @@ bool writeMark(sql::Connection& conn, const GradingLine& line, const QString& te
         {QStringLiteral("nota"), QStringLiteral("fecharindi"), QStringLiteral("usuario_q")},
         {base::Value::number(markOf(line.markText)), base::Value::date(line.date),
          base::Value::text(teacher)},
-        QStringLiteral("sql_rowid = %1").arg(number(line.rowId)));
+        QStringLiteral("sql_rowid = %1").arg(CLIPVALUE2SQL(line.rowId)));
 }
 
 }  // namespace exams

@@ -25,7 +25,6 @@ const QColor kLightBlue = gui::rgb(0, 162, 232);
 const gui::Font kDialogFont{QStringLiteral("Tahoma"), 11};
 const gui::Font kValueFont{QStringLiteral("Tahoma"), 12, true};
 
-const QString kAttention = QStringLiteral("Atención");
 const QString kUnreadableDate =
     QStringLiteral("La Fecha del Examen ingresada no es una fecha válida - Verifique...");
 const QString kNoPosts = QStringLiteral(
@@ -265,7 +264,7 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate, const ExamTurn& turn
     };
     dateField.valid([&] {
         if (!examDateReadable(date, dateField.isBlank())) {
-            gui::msgStop(kUnreadableDate, kAttention);
+            gui::msgStop(kUnreadableDate, gui::kAttentionTitle);
             return false;
         }
         return inExamPeriod(date, turn);
@@ -308,8 +307,9 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate, const ExamTurn& turn
 // entered exam date, book and folio.
 bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
                std::vector<GradingLine>& lines, const QDate& date, const QString& book, int folio) {
-    if (anyUngraded(lines) && !gui::msgYesNo(ungradedQuestion(), kAttention)) return false;
-    if (!gui::msgYesNo(kProcessQuestion, kAttention)) return false;
+    if (anyUngraded(lines) && !gui::msgYesNo(ungradedQuestion(), gui::kAttentionTitle))
+        return false;
+    if (!gui::msgYesNo(kProcessQuestion, gui::kAttentionTitle)) return false;
 
     QStringList students;
     for (const GradingLine& l : lines) students << l.student;
@@ -319,7 +319,7 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
         firstWithoutGradeRow(lines, *rows, record.record.subject, record.record.condition);
     if (missing >= 0) {
         gui::msgAlert(missingGradeRowText(record.record.number, lines[size_t(missing)].name),
-                      kAttention);
+                      gui::kAttentionTitle);
         return false;
     }
 
@@ -338,7 +338,7 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
         if (!lockRecord(conn, record.record.rowId, processed)) return false;
         if (processed) {
             processedMeanwhile = true;
-            gui::msgAlert(processedMeanwhileText(record.record.number), kAttention);
+            gui::msgAlert(processedMeanwhileText(record.record.number), gui::kAttentionTitle);
             return false;
         }
         std::optional<std::vector<StoredMark>> marks = lockMarks(conn, changedRows);
@@ -346,7 +346,7 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
         stored = std::move(*marks);
         changedMeanwhile = linesChangedMeanwhile(lines, stored);
         if (!changedMeanwhile.empty()) {
-            gui::msgStop(grading::changedMeanwhileText(), kAttention);
+            gui::msgStop(grading::changedMeanwhileText(), gui::kAttentionTitle);
             return false;
         }
         for (const GradingLine& l : lines)
@@ -377,7 +377,7 @@ bool MODICALIEXA(sql::Connection& conn, const Records& s, RecordLine& record) {
     if (!read) return false;
     std::vector<GradingLine> lines = std::move(*read);
     if (lines.empty()) {
-        gui::msgAlert(kNoRegistrations, kAttention);
+        gui::msgAlert(kNoRegistrations, gui::kAttentionTitle);
         return false;
     }
     const std::optional<QString> modality =
@@ -460,7 +460,7 @@ void ACTAS_EXAMEN() {
     if (!active) return;
     s.posts = mergeTeachingPosts(*assignments, *active);
     if (s.posts.empty()) {
-        gui::msgAlert(kNoPosts, kAttention);
+        gui::msgAlert(kNoPosts, gui::kAttentionTitle);
         return;
     }
     const db::Rows<SchoolRow> schools = schoolRows(*conn, postSchools(s.posts));

@@ -22,7 +22,6 @@
 namespace services {
 namespace {
 
-const QString kAtencion = QStringLiteral("Atención");
 const QColor kNavy = gui::rgb(0, 0, 128);
 const QColor kWhite = gui::rgb(255, 255, 255);
 const QColor kSelected = gui::rgb(0, 162, 232);
@@ -237,7 +236,7 @@ void ADJU(gui::Label& label, QString& shown, AttachmentChoice& attachment) {
     const QString path = gui::pickFileToOpen(QStringLiteral("Seleccione el archivo a Adjuntar"),
                                              QStringLiteral("Todos los Archivos (*.*)"));
     if (!path.isEmpty() && fileTooLarge(QFileInfo(path).size())) {
-        gui::msgAlert(fileTooLargeText(), kAtencion);
+        gui::msgAlert(fileTooLargeText(), gui::kAttentionTitle);
         return;
     }
     attachment.path = path;
@@ -251,14 +250,14 @@ bool GRABANOTI(bool isNew, qint64 rowId, const NotificationDraft& draft,
                const AttachmentChoice& attachment, NotificationList& list,
                const std::function<void(DraftProblem)>& focus) {
     if (const DraftProblem problem = checkDraft(draft); problem != DraftProblem::None) {
-        gui::msgAlert(draftProblemText(problem), kAtencion);
+        gui::msgAlert(draftProblemText(problem), gui::kAttentionTitle);
         if (focus) focus(problem);
         return false;
     }
     if (!gui::msgYesNo(QStringLiteral("Está seguro de ") +
                            (isNew ? QStringLiteral("ENVIAR") : QStringLiteral("MODIFICAR")) +
                            QStringLiteral(" LA NOTIFICACIÓN al/a los RECEPTORES ingresados?"),
-                       kAtencion))
+                       gui::kAttentionTitle))
         return false;
 
     AttachmentWrite file;
@@ -268,7 +267,7 @@ bool GRABANOTI(bool isNew, qint64 rowId, const NotificationDraft& draft,
         const QString name = storedFileName(attachment.path);
         if (!bytes || name.isEmpty()) {
             gui::msgAlert(QStringLiteral("No se pudo leer el archivo ") + attachment.path,
-                          kAtencion);
+                          gui::kAttentionTitle);
             return false;
         }
         file = {AttachmentWrite::Replace, name, *bytes};
@@ -329,7 +328,7 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
     if (isNew && schools.empty()) {
         gui::msgAlert(QStringLiteral("No tiene Establecimientos asignados para emitir "
                                      "Notificaciones"),
-                      kAtencion);
+                      gui::kAttentionTitle);
         return false;
     }
     const NotificationRow stored = isNew ? NotificationRow{} : list[size_t(current)];
@@ -501,7 +500,7 @@ bool NOTIFICA_B(NotificationList& list, int current) {
     dlg.button(121).onClick([&] {
         if (!app::CLICK()) return;
         if (!gui::msgYesNo(QStringLiteral("Está seguro de ELIMINAR LA NOTIFICACIÓN seleccionada?"),
-                           kAtencion))
+                           gui::kAttentionTitle))
             return;
         if (!ELIMINOTI(list, current)) return;
         deleted = true;

@@ -130,12 +130,10 @@ std::optional<QStringList> activePositionKeys(sql::Connection& conn, const QStri
 std::optional<std::vector<Choice>> courseStudents(sql::Connection& conn, const QString& school,
                                                   const QStringList& courseKeys) {
     if (courseKeys.isEmpty()) return std::vector<Choice>{};
-    QStringList keys;
-    for (const QString& k : courseKeys) keys << db::CLIPVALUE2SQL(k);
     auto q = conn.Query(
         QStringLiteral("SELECT nombre, codigo FROM alumnos WHERE colegio = %1 AND borra = 0 AND "
                        "clave IN (%2) ORDER BY nombre")
-            .arg(db::CLIPVALUE2SQL(school), keys.join(QStringLiteral(", "))));
+            .arg(db::CLIPVALUE2SQL(school), db::inList(courseKeys)));
     if (!q->ok()) return std::nullopt;
     std::vector<Choice> students;
     for (q->GoTop(); !q->Eof(); q->Skip())

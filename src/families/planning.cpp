@@ -18,7 +18,6 @@ namespace services {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kAtencion = QStringLiteral("Atención");
 const QString kInformacion = QStringLiteral("Información");
 const QColor kBlue = gui::rgb(0, 0, 255);
 
@@ -49,13 +48,13 @@ void upload(Post post, reg::Mode mode, const PlanningTexts& texts) {
     const QString path = gui::pickFileToOpen(texts.pickTitle, planningFilter());
     if (path.isEmpty()) return;
     if (fileTooLarge(QFileInfo(path).size())) {
-        gui::msgAlert(fileTooLargeText(), kAtencion);
+        gui::msgAlert(fileTooLargeText(), gui::kAttentionTitle);
         return;
     }
     const QString name = storedFileName(path);
     const std::optional<QByteArray> bytes = name.isEmpty() ? std::nullopt : os::readFileWhole(path);
     if (!bytes) {
-        gui::msgAlert(QStringLiteral("No se pudo leer el archivo ") + path, kAtencion);
+        gui::msgAlert(QStringLiteral("No se pudo leer el archivo ") + path, gui::kAttentionTitle);
         return;
     }
 
@@ -89,7 +88,7 @@ void upload(Post post, reg::Mode mode, const PlanningTexts& texts) {
         }
         // A refused statement has been reported by the error routine; a row that is not the
         // teacher's any more was not touched.
-        if (saved == RowWrite::Missing) gui::msgAlert(db::saveFailedText(), kAtencion);
+        if (saved == RowWrite::Missing) gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
         if (saved != RowWrite::Written) return;
         gui::msgInfo(texts.savedPrefix + path + texts.savedSuffix, kInformacion);
         post.entry.planningId = id;
@@ -119,16 +118,18 @@ void download(Post post, reg::Mode mode, const PlanningTexts& texts) {
     const QString name = base::trim(post.entry.fileName);
     const QString target = os::pathInFolder(folder, name);
     const QString shown = QDir(folder).filePath(name);
-    if (!target.isEmpty() && !gui::confirmReplace(target, kAtencion)) return;
+    if (!target.isEmpty() && !gui::confirmReplace(target, gui::kAttentionTitle)) return;
     if (target.isEmpty() || !os::writeFileWhole(target, *bytes)) {
-        gui::msgAlert(texts.downloadError + shown, kAtencion);
+        gui::msgAlert(texts.downloadError + shown, gui::kAttentionTitle);
         return;
     }
     gui::msgInfo(texts.downloaded + kCrLf + folder, kInformacion);
 }
 
 void remove(Post post, reg::Mode mode, const PlanningTexts& texts) {
-    if (!gui::msgNoYes(texts.deleteQuestion + base::trim(post.entry.fileName), kAtencion)) return;
+    if (!gui::msgNoYes(texts.deleteQuestion + base::trim(post.entry.fileName),
+                       gui::kAttentionTitle))
+        return;
     sql::Connection* conn = db::server();
     if (!conn) return;
     RowWrite cleared = RowWrite::Refused;
@@ -137,7 +138,7 @@ void remove(Post post, reg::Mode mode, const PlanningTexts& texts) {
         cleared =
             clearPlanningFile(*conn, post.entry.planningId, teacher(), post.entry.school, mode);
     }
-    if (cleared == RowWrite::Missing) gui::msgAlert(db::saveFailedText(), kAtencion);
+    if (cleared == RowWrite::Missing) gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
     if (cleared != RowWrite::Written) return;
     post.entry.fileName = QString(kFileNameWidth, u' ');
     post.listRow.column4 = post.entry.fileName;
@@ -198,7 +199,7 @@ QString planningFilter() {
 
 StoredFileChoice MSGSOCACA(const QString& text) {
     gui::Dialog dlg(QStringLiteral("MSGSOCACA"));
-    dlg.title(kAtencion);
+    dlg.title(gui::kAttentionTitle);
     dlg.image(100).picture(QStringLiteral("INFO"));
     dlg.label(102).setText(text);
     const std::pair<int, StoredFileChoice> buttons[] = {

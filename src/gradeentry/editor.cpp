@@ -14,7 +14,6 @@
 namespace gradeentry {
 
 namespace {
-const QString kAttention = QStringLiteral("Atención");
 const QString kInformation = QStringLiteral("Información");
 }  // namespace
 
@@ -63,7 +62,7 @@ bool MODICALI(EditorArgs& a) {
 
     // 2. The closing rules.
     if (!registrationOpen(a.level.closing, a.form, *today)) {
-        gui::msgStop(closedText(), kAttention);
+        gui::msgStop(closedText(), gui::kAttentionTitle);
         return false;
     }
     // The teacher's right to the row's subject.
@@ -71,7 +70,7 @@ bool MODICALI(EditorArgs& a) {
         teacherHasPost(*conn, s.context.teacher, s.context.school, a.course.key, row.subjectKey());
     if (!post) return false;
     if (!*post) {
-        gui::msgAlert(notTeachersSubjectText(), kAttention);
+        gui::msgAlert(notTeachersSubjectText(), gui::kAttentionTitle);
         return false;
     }
     // 3. The student.
@@ -79,11 +78,11 @@ bool MODICALI(EditorArgs& a) {
         readStudent(*conn, s.context.school, row.studentDocument(), a.course.key);
     if (!student.ok) return false;
     if (!student.found) {
-        gui::msgStop(studentMissingText(), kAttention);
+        gui::msgStop(studentMissingText(), gui::kAttentionTitle);
         return false;
     }
     if (student.row.hasLeft()) {
-        gui::msgStop(studentLeftText(), kAttention);
+        gui::msgStop(studentLeftText(), gui::kAttentionTitle);
         return false;
     }
     s.student = student.row;

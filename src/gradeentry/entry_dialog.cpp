@@ -166,7 +166,7 @@ void DialogRun::bindShared() {
         QString& text = values_.at(c.value.n).text;
         const gui::Action warn = [before, &text] {
             if (remarkPassesLimit(*before, text))
-                gui::msgStop(remarkLimitText(), QStringLiteral("Atención"));
+                gui::msgStop(remarkLimitText(), gui::kAttentionTitle);
             *before = text;
         };
         if (c.kind == gui::Kind::Memo) dlg.memo(c.id).onChange(warn);

@@ -10,22 +10,13 @@ namespace gradeentry {
 namespace {
 
 // Table and column names come from the program's own tables, never from input.
-QString idList(const QList<qint64>& ids) {
-    QStringList out;
-    for (qint64 id : ids) out << db::CLIPVALUE2SQL(base::Value::number(base::Decimal(int(id))));
-    return out.join(u',');
-}
-
-QString textList(const QStringList& texts) {
-    QStringList out;
-    for (const QString& t : texts) out << db::CLIPVALUE2SQL(t);
-    return out.join(u',');
-}
+using db::idInList;
+using db::inList;
 
 QString keyCondition(const CourseRows& w, const QStringList& subjects) {
     return QStringLiteral("colegio=%1 AND LEFT(curso,15)=%2 AND c_lectivo=%3 AND materia IN (%4)")
         .arg(db::CLIPVALUE2SQL(w.school), db::CLIPVALUE2SQL(w.plan), db::CLIPVALUE2SQL(w.year),
-             textList(subjects));
+             inList(subjects));
 }
 
 const QString kNotNo =
@@ -65,7 +56,7 @@ std::optional<QString> sharedAssignments(sql::Connection& conn, const QString& t
 QString lockFormORowsStatement(const QString& table, const QList<qint64>& rowIds,
                                const QStringList& columns) {
     return QStringLiteral("SELECT sql_rowid,%1 FROM %2 WHERE sql_rowid IN (%3) FOR UPDATE")
-        .arg(columns.join(u','), table, idList(rowIds));
+        .arg(columns.join(u','), table, idInList(rowIds));
 }
 
 std::optional<QString> rowsEachUpdate(sql::Connection& conn, const QString& table,
@@ -79,7 +70,7 @@ std::optional<QString> rowsEachUpdate(sql::Connection& conn, const QString& tabl
         for (const RowWrite& w : rows) {
             const auto value = conn.valueFor(table, column, w.columns.at(k).value);
             if (!value) return std::nullopt;
-            cases += QStringLiteral(" WHEN %1 THEN %2").arg(idList({w.rowId}), *value);
+            cases += QStringLiteral(" WHEN %1 THEN %2").arg(db::idLiteral(w.rowId), *value);
         }
         set << QStringLiteral("%1=CASE sql_rowid%2 END").arg(column, cases);
     }
@@ -87,7 +78,7 @@ std::optional<QString> rowsEachUpdate(sql::Connection& conn, const QString& tabl
     if (!user) return std::nullopt;
     set << QStringLiteral("usuario_q=") + *user;
     return QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)")
-        .arg(table, set.join(u','), idList(ids));
+        .arg(table, set.join(u','), idInList(ids));
 }
 
 std::optional<QString> studentSubjectsUpdate(sql::Connection& conn, const CourseRows& w,
@@ -133,7 +124,7 @@ std::optional<QString> rowsSharedTextsUpdate(sql::Connection& conn, const QStrin
     const auto set = sharedAssignments(conn, table, texts, teacher);
     if (!set) return std::nullopt;
     return QStringLiteral("UPDATE %1 SET %2 WHERE sql_rowid IN (%3)%4")
-        .arg(table, *set, idList(rowIds), kNotNo);
+        .arg(table, *set, idInList(rowIds), kNotNo);
 }
 
 }  // namespace gradeentry

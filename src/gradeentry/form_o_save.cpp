@@ -22,8 +22,6 @@ namespace gradeentry {
 
 namespace {
 
-const QString kAttention = QStringLiteral("Atención");
-
 QStringList columnNames(const QList<ColumnValue>& columns) {
     QStringList out;
     for (const ColumnValue& c : columns) out << c.column;
@@ -96,18 +94,19 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
         if (countStudents) {
             const std::optional<int> active = activeStudentsOf(*first.take(count));
             if (!active) {
-                gui::msgAlert(db::saveFailedText(), kAttention);
+                gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
                 return false;
             }
             students = std::max(students, *active);
         }
         // 1. A narrative that held text and is blank now.
-        if (blank && !gui::msgYesNo(blankFieldQuestion(*blank), kAttention)) return false;
+        if (blank && !gui::msgYesNo(blankFieldQuestion(*blank), gui::kAttentionTitle)) return false;
         // 2. The save kept to this student and subject.
-        if (only && !gui::msgYesNo(thisStudentOnlyQuestion(), kAttention)) return false;
+        if (only && !gui::msgYesNo(thisStudentOnlyQuestion(), gui::kAttentionTitle)) return false;
         // 3. Before the shared texts reach other students, the teacher says so.
         if (sharing && students > 0 &&
-            !gui::msgNoYes(sharedTextsQuestion(students, int(in.group.size())), kAttention)) {
+            !gui::msgNoYes(sharedTextsQuestion(students, int(in.group.size())),
+                           gui::kAttentionTitle)) {
             in.everyone = false;
             plan = planFormOSave(in, values);
         }

@@ -11,11 +11,7 @@
 
 namespace gradeentry {
 
-namespace {
-
-const QString kAttention = QStringLiteral("Atención");
-
-}  // namespace
+namespace {}  // namespace
 
 QString closedText() {
     return QStringLiteral(
@@ -39,13 +35,13 @@ QString missingGradeRowText() {
 void showStoredRefusal(StoredRefusal refusal, const QString& changedText) {
     switch (refusal) {
         case StoredRefusal::Missing:
-            gui::msgStop(missingGradeRowText(), kAttention);
+            gui::msgStop(missingGradeRowText(), gui::kAttentionTitle);
             break;
         case StoredRefusal::ChangedMeanwhile:
-            gui::msgStop(changedText, kAttention);
+            gui::msgStop(changedText, gui::kAttentionTitle);
             break;
         case StoredRefusal::None:
-            db::showMessage(db::MessageKind::Warning, kAttention, db::saveFailedText());
+            db::showMessage(db::MessageKind::Warning, gui::kAttentionTitle, db::saveFailedText());
             break;
     }
 }
@@ -60,16 +56,16 @@ void SaveChecks::add(sql::Batch& b) {
 bool SaveChecks::pass(sql::Batch& b) const {
     const std::optional<bool> post = teacherPostOf(*b.take(post_));
     if (post && !*post) {
-        gui::msgAlert(notTeachersSubjectText(), kAttention);
+        gui::msgAlert(notTeachersSubjectText(), gui::kAttentionTitle);
         return false;
     }
     const std::optional<QDate> today = post ? serverTodayOf(*b.take(today_)) : std::nullopt;
     if (!today) {
-        gui::msgAlert(db::saveFailedText(), kAttention);
+        gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
         return false;
     }
     if (!registrationOpen(s_.level.closing, s_.form, *today)) {
-        gui::msgStop(closedText(), kAttention);
+        gui::msgStop(closedText(), gui::kAttentionTitle);
         return false;
     }
     return true;
@@ -84,7 +80,7 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     // stored earlier.
     if (spec.level == u'M' && s.form == u'A' && spec.kind == DialogKind::Adultos) {
         if (const std::optional<EntryRefusal> refusal = formAMarksRefusal(values)) {
-            gui::msgStop(refusal->text, kAttention);
+            gui::msgStop(refusal->text, gui::kAttentionTitle);
             if (focusSlot) focusSlot(refusal->slot);
             return false;
         }
@@ -118,7 +114,7 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
             stored = lockedRowOf(*first.take(locked), columns);
             if (!stored.ok) return db::SaveDecision::Fail;
             if (!stored.found) {
-                gui::msgStop(missingGradeRowText(), kAttention);
+                gui::msgStop(missingGradeRowText(), gui::kAttentionTitle);
                 return db::SaveDecision::Stop;
             }
             // A column that holds what this save writes already (this save's own earlier
@@ -127,7 +123,7 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
                 if (!sameAsLoaded(loaded[i].value, stored.values.value(i)) &&
                     !sameColumnValue(written[i].value, stored.values.value(i))) {
                     changed = true;
-                    gui::msgStop(changedMeanwhileText(), kAttention);
+                    gui::msgStop(changedMeanwhileText(), gui::kAttentionTitle);
                     return db::SaveDecision::Stop;
                 }
             }

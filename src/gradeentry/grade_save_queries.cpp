@@ -10,9 +10,7 @@ namespace gradeentry {
 
 namespace {
 
-QString idLiteral(qint64 id) {
-    return db::CLIPVALUE2SQL(base::Value::number(base::Decimal(int(id))));
-}
+using db::idLiteral;
 
 }  // namespace
 

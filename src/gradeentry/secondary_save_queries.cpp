@@ -9,13 +9,8 @@ namespace gradeentry {
 
 namespace {
 
-QString idLiteral(qint64 id) {
-    return db::CLIPVALUE2SQL(base::Value::number(base::Decimal(int(id))));
-}
-
-QString textLiteral(const QString& text) {
-    return db::CLIPVALUE2SQL(base::Value::text(text));
-}
+using db::CLIPVALUE2SQL;
+using db::idLiteral;
 
 }  // namespace
 
@@ -25,8 +20,8 @@ QString lockCourseGradeRowsStatement(const QString& school, const QString& cours
                "SELECT * FROM medio WHERE colegio=%1 AND curso=%2 AND (c_lectivo=%3 OR "
                "(c_lectivo<%3 AND condicion='REG.')) AND codigo=%4 ORDER BY codigo, materia, "
                "c_lectivo DESC FOR UPDATE")
-        .arg(textLiteral(school), textLiteral(course), db::CLIPVALUE2SQL(base::Value::number(year)),
-             textLiteral(student));
+        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(course),
+             db::CLIPVALUE2SQL(base::Value::number(year)), CLIPVALUE2SQL(student));
 }
 
 std::optional<QString> secondaryRowUpdate(sql::Connection& conn, qint64 rowId,
@@ -40,7 +35,8 @@ QString lockTranscriptStatement(const QString& school, const QString& student, c
     return QStringLiteral(
                "SELECT condicion,fecha,numeros,sql_rowid FROM anali_no WHERE colegio=%1 AND "
                "codigo=%2 AND curso=%3 AND materia=%4 LIMIT 1 FOR UPDATE")
-        .arg(textLiteral(school), textLiteral(student), textLiteral(plan), textLiteral(subject));
+        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(student), CLIPVALUE2SQL(plan),
+             CLIPVALUE2SQL(subject));
 }
 
 std::optional<qint64> transcriptRowIdOf(sql::QueryResult& q) {
@@ -52,7 +48,7 @@ std::optional<qint64> transcriptRowIdOf(sql::QueryResult& q) {
 QString fillTranscriptStatement(qint64 rowId, const QString& date, const QString& numbers) {
     return QStringLiteral(
                "UPDATE anali_no SET condicion='REG.', fecha=%1, numeros=%2 WHERE sql_rowid=%3")
-        .arg(textLiteral(date), textLiteral(numbers), idLiteral(rowId));
+        .arg(CLIPVALUE2SQL(date), CLIPVALUE2SQL(numbers), idLiteral(rowId));
 }
 
 QString resetTranscriptStatement(qint64 rowId) {

@@ -16,7 +16,6 @@ namespace {
 using gui::Kind;
 using gui::palette::kNavy;
 
-const QString kAttention = QStringLiteral("Atención");
 const QString kNoPlan = QStringLiteral(
     "El curso seleccionado no tiene un plan de estudios vigente con asignaturas: no hay "
     "Contenidos ni Aprendizajes que cargar.");
@@ -110,13 +109,13 @@ bool reportSave(SaveResult result) {
         case SaveResult::Saved:
             return true;
         case SaveResult::Missing:
-            gui::msgAlert(kGone, kAttention);
+            gui::msgAlert(kGone, gui::kAttentionTitle);
             break;
         case SaveResult::Changed:
-            gui::msgAlert(kChangedMeanwhile, kAttention);
+            gui::msgAlert(kChangedMeanwhile, gui::kAttentionTitle);
             break;
         case SaveResult::Refused:
-            gui::msgAlert(db::saveFailedText(), kAttention);
+            gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
             break;
     }
     return false;
@@ -211,7 +210,7 @@ void CARGA_LISTADO_APRENDIZAJES(const ContentsRequest& row) {
     const db::FirstRow<LearningContext> school = readSchoolYear(*conn, row.school);
     if (school.refused) return;
     if (!school.row) {
-        gui::msgAlert(kNoSchool, kAttention);
+        gui::msgAlert(kNoSchool, gui::kAttentionTitle);
         return;
     }
     s.ctx = *school.row;
@@ -231,7 +230,7 @@ void CARGA_LISTADO_APRENDIZAJES(const ContentsRequest& row) {
         s.subjects = std::move(*subjects);
     }
     if (s.subjects.empty()) {
-        gui::msgAlert(kNoPlan, kAttention);
+        gui::msgAlert(kNoPlan, gui::kAttentionTitle);
         return;
     }
     if (!s.load(*conn)) return;
@@ -393,7 +392,7 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
         if (!app::CLICK()) return;
         if (!gui::msgYesNo(QStringLiteral("Realmente desea RECARGAR los Contenidos y Aprendizajes "
                                           "que se utilizan como Plantilla?"),
-                           kAttention))
+                           gui::kAttentionTitle))
             return;
         std::optional<Checklist> templ = fromTemplate();
         if (!templ) return;
@@ -408,7 +407,7 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
         if (!gui::msgYesNo(
                 QStringLiteral(
                     "Realmente desea ELIMINAR los Contenidos y Aprendizajes registrados?"),
-                kAttention))
+                gui::kAttentionTitle))
             return;
         replace = true;
         list = withPlaceholder(Checklist{});
@@ -421,7 +420,7 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
         if (!app::CLICK()) return;
         if (!gui::msgYesNo(
                 QStringLiteral("Está seguro de GRABAR los Contenidos y Aprendizajes registrados??"),
-                kAttention))
+                gui::kAttentionTitle))
             return;
         const SaveResult result = saveChecklist(*conn, ctx, key, list, replace);
         if (reportSave(result)) {

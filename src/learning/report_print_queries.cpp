@@ -190,14 +190,14 @@ void PRINFORME(QChar level, PrintKind kind, const QString& document) {
     if (!rep) return;
     if (rep->rows.isEmpty()) {
         gui::msgInfo(u"No existen datos en Archivo que cumplan la condición seleccionada..."_s,
-                     u"Atención"_s);
+                     gui::kAttentionTitle);
         return;
     }
     const PrintLayout layout = printLayout(*rep);
     // The Legal-paper notice comes with every booklet printed on Legal paper.
     if (layout == PrintLayout::B)
         gui::msgInfo(u"Este formulario, requiere para la impresión de Hojas tipo Legal..."_s,
-                     u"Atención"_s);
+                     gui::kAttentionTitle);
     rep->printedOn = app::FECHASIS;
     rep->printedAt = QTime::currentTime();
     print::Printer prn(isReportCardSchool(school)

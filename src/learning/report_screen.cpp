@@ -13,7 +13,6 @@ namespace learning {
 
 namespace {
 
-const QString kAttention = QStringLiteral("Atención");
 const QString kExpired = QStringLiteral(
     "La fecha de Registración de Calificaciones ha expirado para su Establecimiento, Asignatura "
     "y Curso seleccionado - Verifique...");
@@ -78,7 +77,7 @@ void MODI_INF_PED(const ReportLevel& level, const QString& studentDocument) {
     const auto student = readReportStudent(*conn, ctx, studentDocument);
     if (!student || student->document.isEmpty()) return;
     if (reportRefused(level.level, student->form, level.close1, level.close2, app::FECHASIS)) {
-        gui::msgAlert(kExpired, kAttention);
+        gui::msgAlert(kExpired, gui::kAttentionTitle);
         return;
     }
     const auto sources = readReportSources(*conn, ctx, *student);

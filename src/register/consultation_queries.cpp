@@ -46,16 +46,16 @@ QStringList consultationConditions(QChar level, bool afterYearEnd) {
 std::optional<QString> consultationRecordsStatement(const ConsultationQuery& q) {
     if (keys::gradeTable(q.level).isEmpty()) return std::nullopt;
     const QString key = base::padRight(q.courseKey, 12);
-    QString where =
-        QStringLiteral(
-            "codigo = %1 AND colegio = %2 AND SUBSTRING(curso, 5, 2) = %3 AND "
-            "SUBSTRING(curso, 11, 1) = %4 AND c_lectivo = %5")
-            .arg(textLiteral(q.student), textLiteral(q.school), textLiteral(base::left(key, 2)),
-                 textLiteral(base::substr(key, 10, 1)), db::CLIPVALUE2SQL(q.year));
+    QString where = QStringLiteral(
+                        "codigo = %1 AND colegio = %2 AND SUBSTRING(curso, 5, 2) = %3 AND "
+                        "SUBSTRING(curso, 11, 1) = %4 AND c_lectivo = %5")
+                        .arg(db::textLiteral(q.student), db::textLiteral(q.school),
+                             db::textLiteral(base::left(key, 2)),
+                             db::textLiteral(base::substr(key, 10, 1)), db::CLIPVALUE2SQL(q.year));
     const QStringList conditions = consultationConditions(q.level, q.afterYearEnd);
     if (!conditions.isEmpty())
         where += QStringLiteral(" AND (condicion IS NULL OR condicion IN (%1))")
-                     .arg(listLiteral(conditions));
+                     .arg(db::textInList(conditions));
     return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY posicion, sql_rowid")
         .arg(keys::gradeTable(q.level), where);
 }

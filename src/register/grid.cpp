@@ -53,8 +53,6 @@ const gui::DeclareControls kKindergartenControls(QStringLiteral("BROWMATEI"),
                                                   {5003, Kind::Button},
                                                   {5005, Kind::Button}});
 
-const QString kAttention = QStringLiteral("Atención");
-
 gui::Align alignOf(Alignment a) {
     switch (a) {
         case Alignment::Right:
@@ -149,7 +147,7 @@ void EDITORS(const GridRequest& request) {
     if (loaded == GridLoad::NoParameters) {
         gui::msgAlert(QStringLiteral("No se encontraron los parámetros del Establecimiento "
                                      "seleccionado: no es posible abrir sus calificaciones."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return;
     }
     // The school being worked on is now this one, for every later screen.
@@ -163,7 +161,7 @@ void EDITORS(const GridRequest& request) {
                                            "seleccionada...")
                           : QStringLiteral("No existen datos de Calificaciones del Alumno "
                                            "seleccionado..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return;
     }
     BROWMATE(grid);
@@ -241,7 +239,7 @@ void BROWMATE(GridContext& grid) {
             gui::msgAlert(QStringLiteral("La Asignatura seleccionada no es una de las que Ud. "
                                          "tiene a cargo en este curso: no puede registrar sus "
                                          "calificaciones."),
-                          kAttention);
+                          gui::kAttentionTitle);
             return;
         }
         if (!hooks.gradeEntry) return;

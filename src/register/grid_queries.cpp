@@ -9,16 +9,7 @@
 
 namespace reg {
 
-// A text literal that stays a text even when blank (a blank text would otherwise be NULL).
-QString textLiteral(const QString& text) {
-    return db::CLIPVALUE2SQL(base::Value::text(text), std::nullopt, true, true);
-}
-
-QString listLiteral(const QStringList& texts) {
-    QStringList out;
-    for (const QString& t : texts) out << textLiteral(t);
-    return out.join(QStringLiteral(", "));
-}
+using db::textLiteral;
 
 Record firstRecord(sql::Connection& conn, const QString& statement) {
     const QList<Record> all = recordsOf(*conn.Query(statement));
@@ -163,17 +154,18 @@ namespace {
 
 // The condition of the records a query reads and their order; nothing when none can be read.
 std::optional<std::pair<QString, QString>> recordsWhere(const GradeRecordQuery& q) {
-    QString where = QStringLiteral(
-                        "colegio = %1 AND curso = %2 AND c_lectivo = %3 AND "
-                        "(condicion IS NULL OR condicion IN (%4))")
-                        .arg(textLiteral(q.school), textLiteral(q.planCourse),
-                             db::CLIPVALUE2SQL(q.year), listLiteral(acceptedConditions(q.level)));
+    QString where =
+        QStringLiteral(
+            "colegio = %1 AND curso = %2 AND c_lectivo = %3 AND "
+            "(condicion IS NULL OR condicion IN (%4))")
+            .arg(textLiteral(q.school), textLiteral(q.planCourse), db::CLIPVALUE2SQL(q.year),
+                 db::textInList(acceptedConditions(q.level)));
     QString order = QStringLiteral("posicion, sql_rowid");
     if (q.byStudent) {
         where += QStringLiteral(" AND codigo = %1").arg(textLiteral(q.student));
         if (q.level == u'I' || q.level == u'P') {
             if (q.subjects.isEmpty()) return std::nullopt;
-            where += QStringLiteral(" AND materia IN (%1)").arg(listLiteral(q.subjects));
+            where += QStringLiteral(" AND materia IN (%1)").arg(db::textInList(q.subjects));
         }
     } else {
         where += QStringLiteral(" AND materia = %1").arg(textLiteral(q.subjectKey));
@@ -240,7 +232,7 @@ QHash<QString, QList<grading::AbsenceRow>> absencesByStudent(sql::QueryResult& r
 
 QString absencesStatement(const QString& school, const QStringList& documents, const QDate& from,
                           const QDate& to) {
-    return absencesWhere(school, listLiteral(documents), from, to);
+    return absencesWhere(school, db::textInList(documents), from, to);
 }
 
 }  // namespace reg

@@ -26,9 +26,6 @@ QList<Record> recordsOf(sql::QueryResult& result);
 // run), and the first of them (an empty record when none).
 QList<Record> allOf(sql::Batch& batch, int at);
 Record firstOf(sql::Batch& batch, int at);
-// A text literal that stays a text when blank; a comma-separated list of such literals.
-QString textLiteral(const QString& text);
-QString listLiteral(const QStringList& texts);
 // The first row of a statement (empty when none or on error).
 Record firstRecord(sql::Connection& conn, const QString& statement);
 

@@ -13,9 +13,7 @@ namespace {
 using db::readRows;
 using db::rowsOf;
 
-QString letter(QChar level) {
-    return db::CLIPVALUE2SQL(QString(level));
-}
+using db::letterLiteral;
 
 AssignmentRow assignmentOf(const sql::QueryResult& q) {
     AssignmentRow r;
@@ -98,7 +96,7 @@ SelectorLevelRow levelOf(const sql::QueryResult& q) {
 QString levelRowsStatement(const std::vector<SchoolLevel>& pairs) {
     QStringList in;
     for (const SchoolLevel& p : pairs)
-        in << QStringLiteral("(%1, %2)").arg(db::CLIPVALUE2SQL(p.school), letter(p.level));
+        in << QStringLiteral("(%1, %2)").arg(db::CLIPVALUE2SQL(p.school), letterLiteral(p.level));
     return QStringLiteral(
                "SELECT colegio, codigo, nomabrevia, mensaje, bloqueado FROM niveles "
                "WHERE (colegio, codigo) IN (%1) ORDER BY colegio, codigo, sql_rowid")
@@ -109,21 +107,21 @@ QString levelRowsOfStatement(QChar level) {
     return QStringLiteral(
                "SELECT colegio, nomabrevia, codigo FROM niveles WHERE codigo = %1 "
                "ORDER BY colegio, sql_rowid")
-        .arg(letter(level));
+        .arg(letterLiteral(level));
 }
 
 // The teacher's courses at a level: the conditions of the assignments (cargosnd AS c) and of
 // the active posts (cargos AS p) that give them.
 QString assignmentCourses(const QString& teacher, QChar level) {
     return QStringLiteral("c.codigo = %1 AND SUBSTRING(c.curso, 10, 1) = %2")
-        .arg(db::CLIPVALUE2SQL(teacher), letter(level));
+        .arg(db::CLIPVALUE2SQL(teacher), letterLiteral(level));
 }
 
 QString positionCourses(const QString& teacher, QChar level) {
     return QStringLiteral(
                "p.codigo = %1 AND SUBSTRING(p.clave, 17, 1) = %2 AND (p.fechabaja IS NULL OR "
                "p.fechabaja = '0000-00-00')")
-        .arg(db::CLIPVALUE2SQL(teacher), letter(level));
+        .arg(db::CLIPVALUE2SQL(teacher), letterLiteral(level));
 }
 
 TeacherCourse courseOf(const sql::QueryResult& q) {
@@ -155,7 +153,7 @@ QString studentsStatement(const QString& teacher, QChar level) {
                "ORDER BY s.colegio, s.clave, "
                "IF(n.orden = 'F', s.sexo, ''), IF(n.orden = 'M', s.sexo, '') DESC, s.nombre, "
                "s.sql_rowid")
-        .arg(letter(level), ofAssignments, ofPosts);
+        .arg(letterLiteral(level), ofAssignments, ofPosts);
 }
 
 SelectorStudentRow studentOf(const sql::QueryResult& q) {
@@ -235,7 +233,7 @@ db::Rows<ClosingDatesLine> closingDates(sql::Connection& conn, QChar level) {
         conn,
         QStringLiteral("SELECT nomabrevia, cierre_fin_1, cierre_fin_2, cierre_fin_3, "
                        "cierre_fin_4 FROM niveles WHERE codigo = %1 ORDER BY nomabrevia, colegio")
-            .arg(letter(level)),
+            .arg(letterLiteral(level)),
         [](const sql::QueryResult& q) {
             ClosingDatesLine r;
             r.shortName = q.text(u"nomabrevia");

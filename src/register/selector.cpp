@@ -19,7 +19,6 @@ const QColor kRed = gui::rgb(255, 0, 0);
 constexpr int kHelpTopic = 8;
 constexpr int kSearchLength = 20;
 
-const QString kTitle = QStringLiteral("Atención");
 const QString kNoPostsAttendance = QStringLiteral(
     "Los Datos ingresados, no le permiten la registración de Inasistencias y Sanciones - "
     "Verifique...");
@@ -355,7 +354,8 @@ void REGISTRO(int modeNumber, const Handoffs& handoffs) {
     }
     if (!found) return;
     if (found->posts.empty()) {
-        gui::msgAlert(s.mode == Mode::Attendance ? kNoPostsAttendance : kNoPosts, kTitle);
+        gui::msgAlert(s.mode == Mode::Attendance ? kNoPostsAttendance : kNoPosts,
+                      gui::kAttentionTitle);
         return;
     }
     s.posts = std::move(found->posts);
@@ -369,7 +369,7 @@ void REGISTRO(int modeNumber, const Handoffs& handoffs) {
         gui::MENSAJE(n.title, n.text);
     buildSelection(s, *read);
     if (s.rows.empty()) {
-        gui::msgAlert(kNoLines, kTitle);
+        gui::msgAlert(kNoLines, gui::kAttentionTitle);
         return;
     }
     SELECCION(s, handoffs);

@@ -395,7 +395,7 @@ void PLANILLA(reg::GridContext& grid, int kind) {
         readTimetable(*conn, school, year, grid.courseKey, subjectKey, app::OMAIN().mDOCU);
     if (!timetable.isEmpty() &&
         gui::msgYesNo(u"Imprime el Horario de Desempeño del Docente, Curso y Asignatura?"_s,
-                      u"Atención"_s))
+                      gui::kAttentionTitle))
         in.timetable = timetable;
 
     print::Printer prn(u"Vista previa impresión del Informe de la Planilla..."_s, print::Paper::A4,

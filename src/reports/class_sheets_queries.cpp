@@ -11,13 +11,8 @@ using detail::records;
 
 namespace {
 
-QString text(const QString& s) {
-    return detail::textLiteral(s);
-}
-
-QString number(int n) {
-    return db::CLIPVALUE2SQL(base::Value::number(n));
-}
+using db::CLIPVALUE2SQL;
+using db::textLiteral;
 
 }  // namespace
 
@@ -28,7 +23,7 @@ QList<ClassStudent> readCourseStudents(sql::Connection& conn, const QString& sch
          records(conn,
                  u"SELECT codigo, nombre, sexo FROM alumnos WHERE colegio = %1 AND "
                  u"clave = %2 AND borra = 0 AND substr(cursado, 3, 1) = ' ' "
-                 u"ORDER BY codigo"_s.arg(text(school), text(courseCode))))
+                 u"ORDER BY codigo"_s.arg(textLiteral(school), textLiteral(courseCode))))
         out << ClassStudent{r.text(u"codigo"_s), r.text(u"nombre"_s), r.text(u"sexo"_s)};
     return out;
 }
@@ -42,14 +37,15 @@ QList<SubjectGradeRow> readSubjectGradeRows(sql::Connection& conn, const QString
                           : level == u'M' ? u"medio"_s
                                           : u"terciari"_s;
     QList<SubjectGradeRow> out;
-    for (const reg::Record& r :
-         records(conn,
-                 u"SELECT %1 FROM %2 WHERE colegio = %3 AND substring(curso, 5, 2) = %4 AND "
-                 u"substring(curso, 16, 3) = %5 AND substring(curso, 7, 4) = %6 AND "
-                 u"materia = %7 AND c_lectivo = %8"_s.arg(
-                     columns, table, text(school), text(base::substr(courseCode, 1, 2)),
-                     text(base::substr(courseCode, 3, 3)), text(base::substr(courseCode, 6, 4)),
-                     text(subjectKey), number(year))))
+    for (const reg::Record& r : records(
+             conn,
+             u"SELECT %1 FROM %2 WHERE colegio = %3 AND substring(curso, 5, 2) = %4 AND "
+             u"substring(curso, 16, 3) = %5 AND substring(curso, 7, 4) = %6 AND "
+             u"materia = %7 AND c_lectivo = %8"_s.arg(
+                 columns, table, textLiteral(school), textLiteral(base::substr(courseCode, 1, 2)),
+                 textLiteral(base::substr(courseCode, 3, 3)),
+                 textLiteral(base::substr(courseCode, 6, 4)), textLiteral(subjectKey),
+                 CLIPVALUE2SQL(year))))
         out << SubjectGradeRow{r.text(u"codigo"_s),
                                level == u'M' ? r.text(u"areaomodu"_s) : QString()};
     return out;
@@ -63,8 +59,9 @@ QList<TimetableRow> readTimetable(sql::Connection& conn, const QString& school, 
          records(conn,
                  u"SELECT dia, hora, hora_h FROM hs_profe WHERE colegio = %1 AND "
                  u"c_lectivo = %2 AND curso = %3 AND materia = %4 AND codigo = %5 "
-                 u"ORDER BY dia, hora, hora_h"_s.arg(text(school), number(year), text(courseCode),
-                                                     text(subjectKey), text(teacher))))
+                 u"ORDER BY dia, hora, hora_h"_s.arg(
+                     textLiteral(school), CLIPVALUE2SQL(year), textLiteral(courseCode),
+                     textLiteral(subjectKey), textLiteral(teacher))))
         out << TimetableRow{r.toInt(u"dia"_s), r.text(u"hora"_s), r.text(u"hora_h"_s)};
     return out;
 }

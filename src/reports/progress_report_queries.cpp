@@ -13,9 +13,7 @@ using detail::records;
 
 namespace {
 
-QString text(const QString& s) {
-    return detail::textLiteral(s);
-}
+using db::textLiteral;
 
 // Line breaks (stored as CR LF or as the four characters \r\n) read as blanks.
 QString oneLine(QString s) {
@@ -45,7 +43,7 @@ ProgressReportData readProgressReport(sql::Connection& conn, const QString& scho
     const QList<reg::Record> params =
         records(conn,
                 u"SELECT tit1, tit2, tit3, tit4, ciudad FROM parametros WHERE codigo = %1 "
-                u"ORDER BY sql_rowid LIMIT 1"_s.arg(text(school)));
+                u"ORDER BY sql_rowid LIMIT 1"_s.arg(textLiteral(school)));
     if (!params.isEmpty()) {
         const reg::Record& p = params.first();
         data.titles = {p.text(u"tit1"_s), p.text(u"tit2"_s), p.text(u"tit3"_s), p.text(u"tit4"_s)};
@@ -56,11 +54,11 @@ ProgressReportData readProgressReport(sql::Connection& conn, const QString& scho
         records(conn,
                 u"SELECT tido, sexo, codigo, sft_nombr, sft_apell, cod_ciu_na, fechanaci, clave, "
                 u"direccion, num_mat FROM alumnos WHERE colegio = %1 AND codigo = %2 "
-                u"ORDER BY sql_rowid"_s.arg(text(school), text(document)));
+                u"ORDER BY sql_rowid"_s.arg(textLiteral(school), textLiteral(document)));
     if (students.isEmpty()) return data;
     QStringList codes;
     for (const reg::Record& r : students) {
-        const QString c = text(r.text(u"codigo"_s));
+        const QString c = textLiteral(r.text(u"codigo"_s));
         if (!codes.contains(c)) codes << c;
     }
     const QString list = codes.join(u", "_s);
@@ -69,23 +67,24 @@ ProgressReportData readProgressReport(sql::Connection& conn, const QString& scho
     for (const reg::Record& m :
          records(conn,
                  u"SELECT decual, codigo, area, adicional FROM materias "
-                 u"WHERE colegio = %1 ORDER BY decual, codigo"_s.arg(text(school))))
+                 u"WHERE colegio = %1 ORDER BY decual, codigo"_s.arg(textLiteral(school))))
         subjects.insert(
             base::padRight(m.text(u"decual"_s), 1) + base::padRight(m.text(u"codigo"_s), 3), m);
     const QList<reg::Record> areas = records(
         conn,
         u"SELECT codigo, materia, a_1, a_2 FROM inicial WHERE colegio = %1 AND codigo IN (%2) "
-        u"AND c_lectivo = %3 ORDER BY codigo, posicion"_s.arg(text(school), list,
+        u"AND c_lectivo = %3 ORDER BY codigo, posicion"_s.arg(textLiteral(school), list,
                                                               QString::number(year)));
     const QList<reg::Record> observations =
         records(conn,
                 u"SELECT codigo, obs_1, obs_2 FROM inicobs WHERE colegio = %1 AND codigo IN "
-                u"(%2) ORDER BY codigo"_s.arg(text(school), list));
+                u"(%2) ORDER BY codigo"_s.arg(textLiteral(school), list));
     const QList<reg::Record> absences =
         records(conn,
                 u"SELECT codigo, fecha, justifica, cantidad FROM ausentes WHERE colegio = %1 AND "
                 u"codigo IN (%2) AND fecha >= %3 ORDER BY codigo"_s.arg(
-                    text(school), list, text(u"%1-01-01"_s.arg(year, 4, 10, QLatin1Char('0')))));
+                    textLiteral(school), list,
+                    textLiteral(u"%1-01-01"_s.arg(year, 4, 10, QLatin1Char('0')))));
 
     for (const reg::Record& r : students) {
         ReportStudent s;

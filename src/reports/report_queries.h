@@ -9,11 +9,6 @@
 // What the printouts' queries share.
 namespace reports::detail {
 
-// A text literal that stays a text even when blank (CLIPVALUE2SQL would make a blank text NULL).
-inline QString textLiteral(const QString& s) {
-    return db::CLIPVALUE2SQL(base::Value::text(s), std::nullopt, true, true);
-}
-
 // Every row of a statement as column -> value records.
 inline QList<reg::Record> records(sql::Connection& conn, const QString& statement) {
     auto q = conn.Query(statement);

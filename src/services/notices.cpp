@@ -152,7 +152,7 @@ void CARGANOVEDADES() {
                           kCrLf +
                           QStringLiteral("Consulte con el Establecimiento para que le actualice "
                                          "la lista de Cargos."),
-                      QStringLiteral("Atención"));
+                      gui::kAttentionTitle);
         return;
     }
     showNoticeList(rows, NoticeMode::List);
@@ -233,7 +233,7 @@ void EDITANOTICIA(int mode, std::vector<NoticeRow>& rows, int index, bool read) 
 bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&texts)[2],
                 gui::Memo* (&editors)[2], gui::CheckBox* /*checkbox*/, bool read) {
     if (!gui::msgNoYes(QStringLiteral("Realmente desea enviar la respuesta al Establecimiento"),
-                       QStringLiteral("Atención"))) {
+                       gui::kAttentionTitle)) {
         if (editors[1]) editors[1]->focus();
         return false;
     }
@@ -252,7 +252,7 @@ bool GRABAMEMO1(int mode, std::vector<NoticeRow>& rows, int index, QString (&tex
         // The school deleted the notice while it was open: nothing was written.
         row.gone = true;
         gui::msgAlert(QStringLiteral("El aviso ya no existe: el Establecimiento lo ha eliminado."),
-                      QStringLiteral("Atención"));
+                      gui::kAttentionTitle);
         return false;
     }
     if (!base::isBlank(texts[1])) {

@@ -72,7 +72,7 @@ std::vector<gui::Menu> BUILDMENU(gui::MainWindow& w) {
     using app::helpText;
     auto exit = [&w] {
         if (gui::msgYesNo(QStringLiteral("Realmente desea salir del Sistema?"),
-                          QStringLiteral("Atención")))
+                          gui::kAttentionTitle))
             w.close();
     };
     return {
@@ -190,7 +190,7 @@ int MAIN(const Startup& startup) {
     if (fileState == db::SettingsFileState::NotAFile) {
         gui::msgAlert(QStringLiteral("El archivo de configuración %1 no es un archivo.")
                           .arg(QDir::toNativeSeparators(settingsFile)),
-                      QStringLiteral("Atención"));
+                      gui::kAttentionTitle);
         return 1;
     }
 
@@ -211,7 +211,7 @@ int MAIN(const Startup& startup) {
                           .arg(shellSettings.internetCheckHost));
         gui::msgAlert(QStringLiteral("Error de Conexión!\r\nNo funciona correctamente el acceso a "
                                      "Internet... Verifique!"),
-                      QStringLiteral("Atención"));
+                      gui::kAttentionTitle);
         return 1;
     }
 
@@ -263,7 +263,7 @@ int MAIN(const Startup& startup) {
         .statusBar(statusDefault)
         .onEscape([&w] {
             if (gui::msgYesNo(QStringLiteral("Está seguro de salir del Sistema?"),
-                              QStringLiteral("Atención")))
+                              gui::kAttentionTitle))
                 w.close();
         })
         .onInit([&] {

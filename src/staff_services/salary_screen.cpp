@@ -25,8 +25,6 @@ const gui::DeclareControls kReceiptsControls(QStringLiteral("SUELDOS"),
                                               {kReceiptBrowse, Kind::Browse},
                                               {kExit, Kind::Button}});
 
-const QString kAtencion = QStringLiteral("Atención");
-
 // The receipts of one school as the screen holds them.
 struct SchoolReceipts {
     SalaryTables tables;
@@ -74,7 +72,7 @@ std::optional<QByteArray> logo(sql::Connection& conn, const QString& school,
     if (!file.bytes) {
         gui::msgAlert(QStringLiteral("No pudo descargarse el Archivo '") + name +
                           QStringLiteral("', el Sistema se detendrá..."),
-                      kAtencion);
+                      gui::kAttentionTitle);
         return QByteArray();
     }
     return *file.bytes;
@@ -122,7 +120,7 @@ void SUELDOS() {
     if (schools.empty()) {
         gui::msgAlert(QStringLiteral("No posee Recibos de Sueldos generados por el o los "
                                      "Establecimientos donde desempeña actividades..."),
-                      kAtencion);
+                      gui::kAttentionTitle);
         return;
     }
     QStringList names;

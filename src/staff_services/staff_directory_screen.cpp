@@ -273,7 +273,7 @@ bool FORMU(int number) {
     folder = withTrailingSeparator(folder);
     const QString target = os::pathInFolder(folder, name);
     if (target.isEmpty()) return false;
-    if (!gui::confirmReplace(target, QStringLiteral("Atención"))) return false;
+    if (!gui::confirmReplace(target, gui::kAttentionTitle)) return false;
     if (!app::ACTUALIZA_ARCHIVO(target, name)) return false;
     gui::msgInfo(QStringLiteral("El archivo ha sido descargado exitósamente en ") +
                  base::trim(QDir::toNativeSeparators(folder)));

@@ -63,7 +63,6 @@ const gui::DeclareControls kVaccineDialog(QStringLiteral("VACUNAS"),
                                            {kVaccinesAccept, Kind::Button},
                                            {kVaccinesLeave, Kind::Button}});
 
-const QString kAtencion = QStringLiteral("Atención");
 const QString kInformacion = QStringLiteral("Información");
 
 // The picked file as the checks need it: whether it is there, its size, and its archive
@@ -119,7 +118,7 @@ DocumentRefusal GRABADOCUMENTACION(std::vector<DocumentRow>& documents, int sele
     }
     const DocumentRefusal refusal = checkDocumentChange(mode, description, file);
     if (refusal != DocumentRefusal::None) {
-        gui::msgAlert(documentRefusalText(refusal), kAtencion);
+        gui::msgAlert(documentRefusalText(refusal), gui::kAttentionTitle);
         return refusal;
     }
     applyDocumentChange(documents, mode, selected, description, file);
@@ -142,17 +141,19 @@ void DECARGAR_ARCHIVO(const std::vector<DocumentRow>& documents, int selected) {
                                ? os::pathInFolder(folder, unpacked.entry.name)
                                : QString();
     if (target.isEmpty()) {
-        gui::msgAlert(QStringLiteral("Error al descargar el archivo ") + shown, kAtencion);
+        gui::msgAlert(QStringLiteral("Error al descargar el archivo ") + shown,
+                      gui::kAttentionTitle);
         return;
     }
-    if (!gui::confirmReplace(target, kAtencion)) return;
+    if (!gui::confirmReplace(target, gui::kAttentionTitle)) return;
     bool written = false;
     {
         gui::WaitCursor wait;
         written = os::writeFileWhole(target, unpacked.entry.data);
     }
     if (!written) {
-        gui::msgAlert(QStringLiteral("Error al descargar el archivo ") + shown, kAtencion);
+        gui::msgAlert(QStringLiteral("Error al descargar el archivo ") + shown,
+                      gui::kAttentionTitle);
         return;
     }
     gui::msgInfo(QStringLiteral("El archivo seleccionado ha sido grabado en: ") +
@@ -246,7 +247,8 @@ void CAPTURA(const QString& captureName, gui::Image& picture, QString& photoPath
     camera::openCaptureWindow(owner, [&picture, &photoPath, captureName](const QImage& frame) {
         if (!writeImage(frame, "BMP", captureName + QStringLiteral(".bmp")) ||
             !ACTUALIFOTO(captureName, picture, photoPath)) {
-            gui::msgAlert(QStringLiteral("No se pudo grabar la imagen capturada."), kAtencion);
+            gui::msgAlert(QStringLiteral("No se pudo grabar la imagen capturada."),
+                          gui::kAttentionTitle);
             return false;
         }
         return true;

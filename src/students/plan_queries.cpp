@@ -12,9 +12,7 @@ namespace {
 
 using db::CLIPVALUE2SQL;
 
-QString levelLiteral(QChar level) {
-    return CLIPVALUE2SQL(QString(level));
-}
+using db::letterLiteral;
 
 std::optional<std::vector<PlanSubjectRow>> planRows(sql::Connection& conn, const QString& table,
                                                     const QString& school, QChar level) {
@@ -22,7 +20,7 @@ std::optional<std::vector<PlanSubjectRow>> planRows(sql::Connection& conn, const
         QStringLiteral("SELECT codigo, materia, posicion, numolet, referencia, promexa, areacon "
                        "FROM %1 WHERE colegio = %2 AND SUBSTRING(codigo, 11, 1) = %3 "
                        "ORDER BY codigo, posicion, sql_rowid")
-            .arg(table, CLIPVALUE2SQL(school), levelLiteral(level)));
+            .arg(table, CLIPVALUE2SQL(school), letterLiteral(level)));
     if (!q->ok()) return std::nullopt;
     std::vector<PlanSubjectRow> rows;
     for (; !q->Eof(); q->Skip()) {
@@ -47,7 +45,7 @@ std::vector<PlanRow> currentRows(sql::Connection& conn, const QString& table, in
                                        "AND SUBSTRING(codigo, %3, 1) = %4 AND actual = %5 "
                                        "ORDER BY codigo, sql_rowid")
                             .arg(table, CLIPVALUE2SQL(school), QString::number(levelAt),
-                                 levelLiteral(level),
+                                 letterLiteral(level),
                                  current ? QStringLiteral("'1'") : QStringLiteral("'0'")));
     std::vector<PlanRow> rows;
     for (; !q->Eof(); q->Skip()) rows.push_back({q->text(u"codigo"), q->text(u"plan")});

@@ -10,8 +10,6 @@ namespace students {
 
 namespace {
 
-const QString kCheckTitle = QStringLiteral("Atención");
-
 // The age range of a level at its last day: level letter, lowest and highest age (0 for no
 // upper limit) and the range text of the question.
 struct AgeRange {

@@ -517,12 +517,10 @@ bool applyDivisionMove(sql::Connection& conn, const RowContext& ctx, const QStri
                          QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(int(rowId))))
             return false;
     if (!move.deletes.empty()) {
-        QStringList ids;
-        for (qint64 rowId : move.deletes) ids << CLIPVALUE2SQL(int(rowId)).trimmed();
         if (!execute(conn, QStringLiteral("DELETE FROM %1 WHERE colegio = %2 AND codigo = %3 AND "
                                           "sql_rowid IN (%4)")
                                .arg(table, CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(document),
-                                    ids.join(u','))))
+                                    db::idInList(move.deletes))))
             return false;
     }
     int position = move.position;

@@ -19,8 +19,6 @@ namespace {
 
 using gui::Kind;
 
-const QString kAttention = QStringLiteral("Atención");
-
 enum DivisionControl {
     kNo = 101,
     kYes = 102,
@@ -62,7 +60,7 @@ std::optional<QSet<qint64>> askAboutUnticked(sql::Connection& conn, const Record
                                QStringLiteral(" tiene calificaciones, condición o textos "
                                               "cargados en el presente Ciclo Lectivo.\r\n"
                                               "Desea eliminarla de todos modos?"),
-                           kAttention))
+                           gui::kAttentionTitle))
             kept.insert(row.rowId);
     return kept;
 }
@@ -96,7 +94,7 @@ bool CAMBIODIVISION(RecordForm& f) {
     const auto dateValid = [&] {
         if (divisionDateValid(date, entry, f.ctx.level.end)) return true;
         gui::msgAlert(QStringLiteral("La fecha de Cambio de División es incorrecta..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return false;
     };
     dateEdit.valid(dateValid);
@@ -175,11 +173,13 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
     for (int from = 1;;) {
         const auto failure = checkRecord(in, from);
         if (!failure) break;
-        if (failure->kind == CheckKind::Question && gui::msgYesNo(failure->message, kAttention)) {
+        if (failure->kind == CheckKind::Question &&
+            gui::msgYesNo(failure->message, gui::kAttentionTitle)) {
             from = failure->number + 1;
             continue;
         }
-        if (failure->kind == CheckKind::Alert) gui::msgAlert(failure->message, kAttention);
+        if (failure->kind == CheckKind::Alert)
+            gui::msgAlert(failure->message, gui::kAttentionTitle);
         if (f.ctx.mode == FormMode::Change && failure->resetSlot > 0)
             resetSlot(f.row, f.lists, v, failure->resetSlot);
         focus(failure->page, failure->control);
@@ -189,7 +189,7 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
             f.ctx.mode == FormMode::New
                 ? QStringLiteral("Desea grabar el Alumno ingresado?")
                 : QStringLiteral("Desea grabar las Modificaciones realizadas al Alumno?"),
-            kAttention))
+            gui::kAttentionTitle))
         return 0;
 
     SaveRequest r;
@@ -215,12 +215,12 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
                           QStringLiteral(" corresponde a ") + out.otherName +
                           QStringLiteral(" en otro Establecimiento, no puede asignarse a este "
                                          "Alumno..."),
-                      kAttention);
+                      gui::kAttentionTitle);
         focus(1, 103);
         return 0;
     }
     if (out.result == SaveResult::ChangedMeanwhile) {
-        gui::msgStop(changedMeanwhileText(), kAttention);
+        gui::msgStop(changedMeanwhileText(), gui::kAttentionTitle);
         return 0;
     }
     if (out.result == SaveResult::Duplicate) {
@@ -228,7 +228,7 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
         in.duplicate = true;
         in.duplicateName = out.otherName;
         if (const auto failure = checkRecord(in, 3)) {
-            gui::msgAlert(failure->message, kAttention);
+            gui::msgAlert(failure->message, gui::kAttentionTitle);
             focus(failure->page, failure->control);
         }
         return 0;

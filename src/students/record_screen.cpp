@@ -321,7 +321,7 @@ bool RECARGA_BORRADOR(RecordForm& f) {
                                              "corresponde a: ") +
                               name(here) +
                               QStringLiteral(", es imposible volver a darlo de alta..."),
-                          QStringLiteral("Atención"));
+                          gui::kAttentionTitle);
             return false;
         case BorradorOutcome::AskCopy:
             break;
@@ -329,7 +329,7 @@ bool RECARGA_BORRADOR(RecordForm& f) {
     if (!gui::msgYesNo(QStringLiteral("El Documento Nº ") + document +
                            QStringLiteral(" corresponde a ") + name(elsewhere) +
                            QStringLiteral(", desea recuperar los datos de la Ficha del mismo?"),
-                       QStringLiteral("Atención")))
+                       gui::kAttentionTitle))
         return false;
     const QString otherSchool = elsewhere.value(QStringLiteral("colegio")).toText();
     f.values.vaccines = studentVaccines(*conn, otherSchool, document);

@@ -216,7 +216,7 @@ void ALUMNOS() {
     if (!courseRows) return;
     lists.courses = std::move(*courseRows);
     if (lists.courses.empty()) {
-        gui::msgAlert(kNoCourses, QStringLiteral("Atención"));
+        gui::msgAlert(kNoCourses, gui::kAttentionTitle);
         return;
     }
 

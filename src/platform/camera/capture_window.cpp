@@ -25,7 +25,6 @@ const QString kStart = QStringLiteral("Iniciar Dispositivo de Captura...");
 const QString kStop = QStringLiteral("Parar Dispositivo de Captura...");
 const QString kCaptureItem = QStringLiteral("Capturar Fotografía...");
 const QString kLeave = QStringLiteral("Salir");
-const QString kAttention = QStringLiteral("Atención");
 
 const QRect kView(30, 30, 480, 360);
 // Under the view, centred on it.
@@ -62,7 +61,7 @@ class CaptureWindow final : public QMainWindow {
         source_->failed = [this](const QString& reason) {
             source_->stop();
             setConnected(false);
-            gui::msgAlert(failureText(reason), kAttention);
+            gui::msgAlert(failureText(reason), gui::kAttentionTitle);
         };
         setConnected(false);
     }
@@ -86,7 +85,7 @@ class CaptureWindow final : public QMainWindow {
         if (connected_) return;
         QString reason;
         if (!source_->start(reason)) {
-            gui::msgAlert(failureText(reason), kAttention);
+            gui::msgAlert(failureText(reason), gui::kAttentionTitle);
             return;
         }
         setConnected(true);
@@ -105,7 +104,7 @@ class CaptureWindow final : public QMainWindow {
         if (frame.isNull()) {
             gui::msgAlert(QStringLiteral("La cámara todavía no ha enviado ninguna imagen. "
                                          "Intente capturar nuevamente."),
-                          kAttention);
+                          gui::kAttentionTitle);
             return;
         }
         if (capture_ && capture_(frame)) close();
@@ -188,7 +187,7 @@ bool openCaptureWindow(QWidget* owner, CaptureAction capture) {
     std::unique_ptr<Source> source = openCamera();
     if (!source) {
         gui::msgAlert(QStringLiteral("No se encontró ninguna cámara conectada al equipo."),
-                      kAttention);
+                      gui::kAttentionTitle);
         return false;
     }
     auto* w = new CaptureWindow(owner, std::move(source), std::move(capture));

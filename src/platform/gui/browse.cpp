@@ -1,24 +1,18 @@
 // Browses over arrays and query results.
 
 #include "platform/gui/browse.h"
-
-#include "platform/os/paths.h"
-#include "platform/os/program_temp.h"
+#include "platform/gui/browse_internal.h"
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/internal.h"
 #include "platform/gui/messages.h"
-#include "platform/sheet/sheet.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -32,19 +26,16 @@ namespace gui {
 
 using namespace detail;
 
-namespace {
-// The role under which a cell gives the name of its bitmap (read by the test probe).
-constexpr int kPictureNameRole = Qt::UserRole + 1;
-constexpr int kCellPictureSide = 16;
-
-// The pixels of a cell that are not room for its text: the item view's margin on each side and
-// the grid line.
+namespace detail {
 int cellMargin(const QTableView* view) {
     return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
 }
-}  // namespace
+bool plainCellDrawing = true;
+}  // namespace detail
 
 namespace {
+
+constexpr int kCellPictureSide = 16;
 
 class Model : public QAbstractTableModel {
   public:
@@ -68,9 +59,6 @@ class Model : public QAbstractTableModel {
   private:
     Browse::Impl* b_;
 };
-
-// Off only while BrowseProbe::image draws a browse through the style, for comparing.
-bool plainCellDrawing = true;
 
 // Draws a cell's picture centred in the cell when the cell has no text. A one-line text that
 // fits its cell, on a cell neither selected nor focused, is drawn straight from a laid-out text
@@ -425,6 +413,10 @@ struct Browse::Impl {
     }
 };
 
+int detail::liveRowCount(const Browse::Impl& b) {
+    return b.liveCount();
+}
+
 namespace {
 
 int Model::rowCount(const QModelIndex& parent) const {
@@ -762,256 +754,6 @@ void Browse::refresh() {
 }
 void Browse::refreshRow(int row) {
     if (row >= 0 && row < b_->cachedRows) b_->model->rowChanged(row);
-}
-
-bool Browse::exportXlsx(const QString& path, QString* error) const {
-    sheet::Table table;
-    std::vector<int> visible;
-    for (int c = 0; c < columnCount(); ++c) {
-        if (b_->columns[c].hidden) continue;
-        visible.push_back(c);
-        table.headers << b_->columns[c].header;
-        table.widthsPixels.push_back(b_->columns[c].width);
-    }
-    const int n = b_->liveCount();
-    for (int r = 0; r < n; ++r) {
-        std::vector<sheet::Cell> cells;
-        for (int c : visible) {
-            const Column& col = b_->columns[c];
-            QString text = col.text ? crlfToLf(col.text(r)) : QString();
-            while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-            if (col.number) {
-                bool ok = false;
-                const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-                if (ok) {
-                    cells.emplace_back(v);
-                    continue;
-                }
-            }
-            cells.emplace_back(text);
-        }
-        table.rows.push_back(std::move(cells));
-    }
-    return sheet::writeXlsx(path, table, error);
-}
-
-QString Browse::exportToSpreadsheet() {
-    // In the program's private temporary folder (made 0700 in one step, emptied at exit and
-    // at the next start), never under a name in /tmp that another user could take first.
-    const QString folder = os::programTempDir();
-    if (folder.isEmpty()) {
-        msgStop(QStringLiteral("No pudo crearse la carpeta temporal del programa."),
-                QStringLiteral("Error"));
-        return {};
-    }
-    const QString path =
-        folder +
-        QStringLiteral("/Planilla-%1.xlsx")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")));
-    QString error;
-    if (!exportXlsx(path, &error)) {
-        msgStop(error, QStringLiteral("Error"));
-        return {};
-    }
-    if (openWithDesktop(path)) return path;
-    // No program opened it: the file goes where the user keeps documents, past the program's end.
-    const QString kept = os::keepInDocuments(path);
-    msgInfo(QStringLiteral("No se pudo abrir la planilla con ningún programa.\r\n"
-                           "La planilla quedó guardada en ") +
-                kept,
-            QStringLiteral("Información"));
-    return kept;
-}
-
-// ---------------------------------------------------------------- BrowseProbe
-
-namespace {
-QTableView* viewOf(QWidget* w) {
-    return qobject_cast<QTableView*>(w);
-}
-QTableView* frozenOf(QWidget* w) {
-    for (QTableView* child : w->findChildren<QTableView*>(Qt::FindDirectChildrenOnly)) return child;
-    return nullptr;
-}
-}  // namespace
-
-int BrowseProbe::rows() const {
-    return viewOf(w_) ? viewOf(w_)->model()->rowCount() : 0;
-}
-int BrowseProbe::columns() const {
-    return viewOf(w_) ? viewOf(w_)->model()->columnCount() : 0;
-}
-QString BrowseProbe::header(int column) const {
-    return viewOf(w_)->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-}
-QString BrowseProbe::cell(int row, int column) const {
-    return lfToCrlf(viewOf(w_)->model()->index(row, column).data(Qt::DisplayRole).toString());
-}
-QColor BrowseProbe::color(int row, int column) const {
-    QTableView* v = viewOf(w_);
-    QVariant c = v->model()->index(row, column).data(Qt::ForegroundRole);
-    if (v->selectionModel()->isRowSelected(row, QModelIndex()))
-        return v->palette().color(QPalette::Active, QPalette::HighlightedText);
-    return c.isValid() ? c.value<QBrush>().color()
-                       : v->palette().color(QPalette::Active, QPalette::Text);
-}
-QColor BrowseProbe::background(int row, int column) const {
-    QTableView* v = viewOf(w_);
-    if (v->selectionModel()->isRowSelected(row, QModelIndex()))
-        return v->palette().color(QPalette::Active, QPalette::Highlight);
-    QVariant c = v->model()->index(row, column).data(Qt::BackgroundRole);
-    if (c.isValid()) return c.value<QBrush>().color();
-    if (v->alternatingRowColors() && row % 2 == 1)
-        return v->palette().color(QPalette::Active, QPalette::AlternateBase);
-    return v->palette().color(QPalette::Active, QPalette::Base);
-}
-bool BrowseProbe::columnHidden(int column) const {
-    return viewOf(w_)->isColumnHidden(column);
-}
-int BrowseProbe::current() const {
-    QTableView* v = viewOf(w_);
-    return v->model()->rowCount() == 0 ? -1 : v->currentIndex().row();
-}
-void BrowseProbe::select(int row) {
-    QTableView* v = viewOf(w_);
-    v->setFocus(Qt::MouseFocusReason);
-    processEvents();
-    v->selectionModel()->setCurrentIndex(
-        v->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    processEvents();
-}
-void BrowseProbe::enter() {
-    QTableView* v = viewOf(w_);
-    v->setFocus(Qt::MouseFocusReason);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(v, &press);
-    processEvents();
-}
-void BrowseProbe::doubleClick(int row) {
-    select(row);
-    QTableView* v = viewOf(w_);
-    emit v->doubleClicked(v->model()->index(row, 0));
-    processEvents();
-}
-void BrowseProbe::doubleClick(int row, int column) {
-    select(row);
-    QTableView* v = viewOf(w_);
-    emit v->doubleClicked(v->model()->index(row, column));
-    processEvents();
-}
-void BrowseProbe::click(int row, int column) {
-    select(row);
-    QTableView* v = viewOf(w_);
-    emit v->clicked(v->model()->index(row, column));
-    processEvents();
-}
-void BrowseProbe::clickHeader(int column) {
-    QTableView* v = viewOf(w_);
-    emit v->horizontalHeader()->sectionClicked(column);
-    processEvents();
-}
-QString BrowseProbe::picture(int row, int column) const {
-    return viewOf(w_)->model()->index(row, column).data(kPictureNameRole).toString();
-}
-void BrowseProbe::escape() {
-    QTableView* v = viewOf(w_);
-    v->setFocus(Qt::MouseFocusReason);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-    QApplication::sendEvent(v, &press);
-    processEvents();
-}
-void BrowseProbe::scrollToColumn(int column) {
-    QTableView* v = viewOf(w_);
-    QTableView* f = frozenOf(w_);
-    int frozenWidth = 0;
-    if (f && f->isVisible())
-        for (int c = 0; c < f->model()->columnCount(); ++c)
-            if (!f->isColumnHidden(c)) frozenWidth += f->columnWidth(c);
-    const int target = v->horizontalHeader()->sectionPosition(column) - frozenWidth;
-    v->horizontalScrollBar()->setValue(std::clamp(target, 0, v->horizontalScrollBar()->maximum()));
-    processEvents();
-}
-int BrowseProbe::columnX(int column) const {
-    QTableView* v = viewOf(w_);
-    QTableView* f = frozenOf(w_);
-    if (f && f->isVisible() && !f->isColumnHidden(column))
-        return f->geometry().x() + f->viewport()->geometry().x() +
-               f->columnViewportPosition(column) - v->viewport()->geometry().x();
-    return v->columnViewportPosition(column);
-}
-QStringList BrowseProbe::cutTexts() const {
-    QTableView* v = viewOf(w_);
-    QStringList out;
-    const QFontMetrics fm(v->font());
-    const int margin = cellMargin(v);
-    const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (int c = 0; c < v->model()->columnCount(); ++c) {
-        if (v->isColumnHidden(c)) continue;
-        const int has = v->columnWidth(c);
-        const int header = v->horizontalHeader()->sectionSizeHint(c);
-        if (header > has)
-            out << QStringLiteral("column %1 header \"%2\" needs %3 px, has %4")
-                       .arg(c)
-                       .arg(this->header(c))
-                       .arg(header)
-                       .arg(has);
-        for (int r = 0; r < v->model()->rowCount(); ++r)
-            for (const QString& word :
-                 v->model()->index(r, c).data().toString().split(blanks, Qt::SkipEmptyParts))
-                if (fm.horizontalAdvance(word) + margin > has)
-                    out << QStringLiteral("column %1 (\"%2\") row %3 \"%4\" needs %5 px, has %6")
-                               .arg(c)
-                               .arg(this->header(c))
-                               .arg(r)
-                               .arg(word)
-                               .arg(fm.horizontalAdvance(word) + margin)
-                               .arg(has);
-    }
-    return out;
-}
-int BrowseProbe::frozenColumns() const {
-    QTableView* f = frozenOf(w_);
-    if (!f || !f->isVisible()) return 0;
-    int n = 0;
-    for (int c = 0; c < f->model()->columnCount(); ++c)
-        if (!f->isColumnHidden(c)) ++n;
-    return n;
-}
-QColor BrowseProbe::pixel(int x, int y) const {
-    QTableView* v = viewOf(w_);
-    QImage img = v->grab().toImage();
-    const QPoint at = v->viewport()->geometry().topLeft() + QPoint(x, y);
-    if (!img.rect().contains(at)) return QColor();
-    return img.pixelColor(at);
-}
-QImage BrowseProbe::image(bool throughStyle) const {
-    const bool plain = plainCellDrawing;
-    plainCellDrawing = !throughStyle;
-    QImage img = viewOf(w_)->grab().toImage();
-    plainCellDrawing = plain;
-    return img;
-}
-bool BrowseProbe::cellHasColor(int row, int column, const QColor& c) const {
-    QTableView* v = viewOf(w_);
-    QTableView* f = frozenOf(w_);
-    QImage img = v->grab().toImage();
-    QRect rect;
-    if (f && f->isVisible() && !f->isColumnHidden(column)) {
-        QRect r = f->visualRect(f->model()->index(row, column));
-        rect = r.translated(f->geometry().topLeft() + f->viewport()->geometry().topLeft());
-    } else {
-        rect = v->visualRect(v->model()->index(row, column))
-                   .translated(v->viewport()->geometry().topLeft());
-    }
-    rect = rect.intersected(img.rect());
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor p = img.pixelColor(x, y);
-            if (std::abs(p.red() - c.red()) <= 48 && std::abs(p.green() - c.green()) <= 48 &&
-                std::abs(p.blue() - c.blue()) <= 48)
-                return true;
-        }
-    return false;
 }
 
 }  // namespace gui

@@ -44,6 +44,19 @@ namespace {
 
 const QDate kEmptyDateSentinel(1752, 9, 14);
 
+// Raises the control's `updating` flag while the program itself changes the widget, so that the
+// control's change handlers take the change for the program's and not the user's.
+class Updating {
+  public:
+    explicit Updating(ControlData& c) : flag_(c.updating) { flag_ = true; }
+    ~Updating() { flag_ = false; }
+    Updating(const Updating&) = delete;
+    Updating& operator=(const Updating&) = delete;
+
+  private:
+    bool& flag_;
+};
+
 // One part of a typed date: its digits, with the blanks of the mask around them but never
 // between them; -1 when the part is not a number of `minDigits` to `maxDigits` digits.
 int datePart(const QString& part, int minDigits, int maxDigits, int* digitCount = nullptr) {
@@ -375,9 +388,10 @@ QString Memo::text() const {
     return lfToCrlf(memoText(c_->w));
 }
 void Memo::setText(const QString& text) {
-    c_->updating = true;
-    setMemoText(c_->w, crlfToLf(text));
-    c_->updating = false;
+    {
+        const Updating updating(*c_);
+        setMemoText(c_->w, crlfToLf(text));
+    }
     if (c_->boundText) *c_->boundText = this->text();
 }
 Memo& Memo::scrollToEnd() {
@@ -393,9 +407,8 @@ bool Memo::atEnd() const {
 }
 void Memo::refresh() {
     if (!c_->boundText) return;
-    c_->updating = true;
+    const Updating updating(*c_);
     setMemoText(c_->w, crlfToLf(*c_->boundText));
-    c_->updating = false;
 }
 
 // ---------------------------------------------------------------- Label
@@ -522,11 +535,12 @@ Combo::Combo(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Combo, w
 }
 Combo& Combo::items(const QStringList& items) {
     auto* cb = static_cast<QComboBox*>(c_->w.data());
-    c_->updating = true;
-    cb->clear();
-    cb->addItems(items);
-    cb->setCurrentIndex(-1);
-    c_->updating = false;
+    {
+        const Updating updating(*c_);
+        cb->clear();
+        cb->addItems(items);
+        cb->setCurrentIndex(-1);
+    }
     refresh();
     return *this;
 }
@@ -557,9 +571,10 @@ int Combo::value() const {
 }
 void Combo::setValue(int index) {
     auto* cb = static_cast<QComboBox*>(c_->w.data());
-    c_->updating = true;
-    cb->setCurrentIndex(index >= 1 && index <= cb->count() ? index - 1 : -1);
-    c_->updating = false;
+    {
+        const Updating updating(*c_);
+        cb->setCurrentIndex(index >= 1 && index <= cb->count() ? index - 1 : -1);
+    }
     if (c_->boundInt) *c_->boundInt = value();
 }
 QString Combo::text() const {
@@ -576,9 +591,8 @@ void Combo::refresh() {
     if (!c_->boundInt) return;
     auto* cb = static_cast<QComboBox*>(c_->w.data());
     const int i = *c_->boundInt;
-    c_->updating = true;
+    const Updating updating(*c_);
     cb->setCurrentIndex(i >= 1 && i <= cb->count() ? i - 1 : -1);
-    c_->updating = false;
 }
 
 // ---------------------------------------------------------------- CheckBox
@@ -613,16 +627,16 @@ bool CheckBox::value() const {
     return static_cast<QCheckBox*>(c_->w.data())->isChecked();
 }
 void CheckBox::setValue(bool on) {
-    c_->updating = true;
-    static_cast<QCheckBox*>(c_->w.data())->setChecked(on);
-    c_->updating = false;
+    {
+        const Updating updating(*c_);
+        static_cast<QCheckBox*>(c_->w.data())->setChecked(on);
+    }
     if (c_->boundBool) *c_->boundBool = on;
 }
 void CheckBox::refresh() {
     if (!c_->boundBool) return;
-    c_->updating = true;
+    const Updating updating(*c_);
     static_cast<QCheckBox*>(c_->w.data())->setChecked(*c_->boundBool);
-    c_->updating = false;
 }
 
 // ---------------------------------------------------------------- Radio
@@ -660,17 +674,18 @@ int Radio::value() const {
     return 0;
 }
 void Radio::setValue(int item) {
-    c_->updating = true;
-    auto* first = static_cast<QAbstractButton*>(buttons_.front());
-    QButtonGroup* group = first->group();
-    if (item < 1 || item > count()) {
-        if (group) group->setExclusive(false);
-        for (QWidget* b : buttons_) static_cast<QAbstractButton*>(b)->setChecked(false);
-        if (group) group->setExclusive(true);
-    } else {
-        static_cast<QAbstractButton*>(buttons_[item - 1])->setChecked(true);
+    {
+        const Updating updating(*c_);
+        auto* first = static_cast<QAbstractButton*>(buttons_.front());
+        QButtonGroup* group = first->group();
+        if (item < 1 || item > count()) {
+            if (group) group->setExclusive(false);
+            for (QWidget* b : buttons_) static_cast<QAbstractButton*>(b)->setChecked(false);
+            if (group) group->setExclusive(true);
+        } else {
+            static_cast<QAbstractButton*>(buttons_[item - 1])->setChecked(true);
+        }
     }
-    c_->updating = false;
     if (c_->boundInt) *c_->boundInt = value();
 }
 int Radio::count() const {
@@ -868,9 +883,10 @@ QDate DateBox::value() const {
     return d == kEmptyDateSentinel ? QDate() : d;
 }
 void DateBox::setValue(const QDate& date) {
-    c_->updating = true;
-    static_cast<QDateEdit*>(c_->w.data())->setDate(date.isValid() ? date : kEmptyDateSentinel);
-    c_->updating = false;
+    {
+        const Updating updating(*c_);
+        static_cast<QDateEdit*>(c_->w.data())->setDate(date.isValid() ? date : kEmptyDateSentinel);
+    }
     if (c_->boundDate) *c_->boundDate = value();
 }
 void DateBox::refresh() {

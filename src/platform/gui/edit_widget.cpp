@@ -494,7 +494,7 @@ bool refuseCharactersNotHeld(QWidget* field, const QString& text) {
                      list,
                      one ? QStringLiteral("no se puede guardar")
                          : QStringLiteral("no se pueden guardar")),
-            QStringLiteral("Atención"));
+            gui::kAttentionTitle);
     return true;
 }
 

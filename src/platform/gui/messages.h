@@ -19,6 +19,8 @@ enum class MsgKind {
 
 inline const QString kDefaultInfoTitle = QStringLiteral("Information");
 inline const QString kDefaultYesNoTitle = QStringLiteral("Select an option");
+// The title of the program's alerts and of most of its questions.
+inline const QString kAttentionTitle = QStringLiteral("Atención");
 
 // An empty title gives the default titles above.
 void msgInfo(const QString& text, const QString& title = QString());
