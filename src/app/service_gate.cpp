@@ -166,6 +166,8 @@ GateResult serviceGate(const QString& programPath) {
         "bloq_dia_h_pradelix, bloq_hora_h_pradelix, mensaje_pradelix, bloqueado_pradelix "
         "FROM permiso LIMIT 1) AS p ON TRUE"));
     sql::QueryResult& row = *m.slot1();
+    // A refused read of the permission (its error shown) does not pass for one that lets in.
+    if (!row.ok()) return GateResult::End;
     if (row.LastRec() > 0 && takeServerClock(row.text(u"ahora"))) keepStartupClock();
 
     if (newerVersion(row.text(u"version_pradelix"), MVERSION)) {

@@ -51,13 +51,14 @@ std::optional<QList<GradeSubjectRow>> readGradeSubjects(sql::Connection& conn, c
     });
 }
 
-bool hasTimetable(sql::Connection& conn, const Context& ctx, const QString& course,
-                  const QDate& date, const QString& subjectKey) {
+std::optional<bool> hasTimetable(sql::Connection& conn, const Context& ctx, const QString& course,
+                                 const QDate& date, const QString& subjectKey) {
     auto q = conn.Query(
         QStringLiteral("SELECT sql_rowid FROM hs_profe WHERE colegio=%1 AND c_lectivo=%2 AND "
                        "curso=%3 AND dia=%4 AND materia=%5 LIMIT 1")
             .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(ctx.year), CLIPVALUE2SQL(course),
                  CLIPVALUE2SQL(timetableDay(date)), CLIPVALUE2SQL(subjectKey)));
+    if (!q->ok()) return std::nullopt;
     return q->LastRec() > 0;
 }
 

@@ -31,9 +31,11 @@ namespace attendance {
                                                                       QChar level,
                                                                       const QString& student);
 
-// Whether the timetable has an hour of the subject in the course on the date's weekday.
-bool hasTimetable(sql::Connection& conn, const Context& ctx, const QString& course,
-                  const QDate& date, const QString& subjectKey);
+// Whether the timetable has an hour of the subject in the course on the date's weekday;
+// nothing when the read was refused.
+[[nodiscard]] std::optional<bool> hasTimetable(sql::Connection& conn, const Context& ctx,
+                                               const QString& course, const QDate& date,
+                                               const QString& subjectKey);
 
 // Inside the save's transaction: locks the student's row and reads the student's absences of
 // this school year (those of `subjectFilter` when given) with SELECT ... FOR UPDATE, so that a

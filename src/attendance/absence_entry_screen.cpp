@@ -317,7 +317,12 @@ QString AbsenceDialog::reasonToSave() const {
 
 bool AbsenceDialog::save(gui::Dialog& dlg, Action action) {
     const QString& name = m_.student.name;
-    if (perSubject_ && !hasTimetable(conn_, m_.ctx, m_.student.course, state_.date, subjectKey()) &&
+    // A refused read of the timetable (its error shown) stops the save, as a No would.
+    const std::optional<bool> timetable =
+        perSubject_ ? hasTimetable(conn_, m_.ctx, m_.student.course, state_.date, subjectKey())
+                    : std::optional<bool>(true);
+    if (!timetable) return false;
+    if (!*timetable &&
         !gui::msgYesNo(QStringLiteral("El Día seleccionado, no tiene Carga Horaria registrada de "
                                       "la Asignatura, aún así desea registrar la inasistencia?"),
                        gui::kAttentionTitle))

@@ -302,24 +302,6 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     QString amountText = base::str(v.amount, 8, 2);
     gui::DateBox& entry = dlg.date(kEntryDate);
 
-    // The course's level and whether its plan offers alternatives decide 119 and 108.
-    const auto showCourseButtons = [&] {
-        const QString& k = courses[size_t(courseIndex - 1)].key;
-        const QChar level = levelOf(k);
-        const bool chosen = courseIndex > 1;
-        subjects.show(chosen && secondaryOrTertiary(level));
-        alt.show(chosen && level == u'M' &&
-                 students::BUSCALTERN(*conn, ctx.school, courses[size_t(courseIndex - 1)].plan));
-    };
-    const auto enableFees = [&] {
-        const bool on = v.entersFees && v.newFeeAccount;
-        category.enable(on);
-        collector.enable(on);
-        mustPay.enable(on);
-        paid.enable(on && v.mustPay);
-        amount.enable(on && v.mustPay);
-    };
-
     // The course is dropped when a rule refuses it or a read it needs was refused: nothing is
     // saved from a subject list that was not read.
     const auto dropCourse = [&] {
@@ -330,6 +312,32 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
         subjects.hide();
         alt.hide();
     };
+    // The course's level and whether its plan offers alternatives decide 119 and 108.
+    const auto showCourseButtons = [&] {
+        const QString& k = courses[size_t(courseIndex - 1)].key;
+        const QChar level = levelOf(k);
+        const bool chosen = courseIndex > 1;
+        // A refused read of the plan's alternatives drops the course, as a refused subject list.
+        const std::optional<bool> offers =
+            chosen && level == u'M'
+                ? students::BUSCALTERN(*conn, ctx.school, courses[size_t(courseIndex - 1)].plan)
+                : std::optional<bool>(false);
+        if (!offers) {
+            dropCourse();
+            return;
+        }
+        subjects.show(chosen && secondaryOrTertiary(level));
+        alt.show(*offers);
+    };
+    const auto enableFees = [&] {
+        const bool on = v.entersFees && v.newFeeAccount;
+        category.enable(on);
+        collector.enable(on);
+        mustPay.enable(on);
+        paid.enable(on && v.mustPay);
+        amount.enable(on && v.mustPay);
+    };
+
     course.items(courseLabels).bind(courseIndex).onChange([&] {
         v.type = 1;
         v.courseChange = false;

@@ -333,25 +333,26 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
     std::vector<StoredMark> stored;
     std::vector<size_t> changedMeanwhile;
     const QString teacher = app::OMAIN().mDOCU;
+    // A refusal for the record processed meanwhile or another user's change says only that.
     const bool saved = db::saveInTransaction(conn, [&] {
         bool processed = false;
-        if (!lockRecord(conn, record.record.rowId, processed)) return false;
+        if (!lockRecord(conn, record.record.rowId, processed)) return db::SaveDecision::Fail;
         if (processed) {
             processedMeanwhile = true;
             gui::msgAlert(processedMeanwhileText(record.record.number), gui::kAttentionTitle);
-            return false;
+            return db::SaveDecision::Stop;
         }
         std::optional<std::vector<StoredMark>> marks = lockMarks(conn, changedRows);
-        if (!marks) return false;
+        if (!marks) return db::SaveDecision::Fail;
         stored = std::move(*marks);
         changedMeanwhile = linesChangedMeanwhile(lines, stored);
         if (!changedMeanwhile.empty()) {
             gui::msgStop(grading::changedMeanwhileText(), gui::kAttentionTitle);
-            return false;
+            return db::SaveDecision::Stop;
         }
         for (const GradingLine& l : lines)
-            if (l.changed && !writeMark(conn, l, teacher)) return false;
-        return true;
+            if (l.changed && !writeMark(conn, l, teacher)) return db::SaveDecision::Fail;
+        return db::SaveDecision::Write;
     });
     if (processedMeanwhile) {
         record.record.processed = true;

@@ -95,6 +95,7 @@ bool DialogRun::run() {
     applyLocks();
     bindButtons();
     if (spec_.setup) spec_.setup(*this);
+    if (refused_) return false;
     dlg.activate();
     return saved_;
 }

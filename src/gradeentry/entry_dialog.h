@@ -51,6 +51,8 @@ class DialogRun {
     EditorSession& session() { return session_; }
     const DialogSpec& spec() const { return spec_; }
     sql::Connection& connection() { return connection_; }
+    // Called by a setup whose read was refused (its error shown): the dialog does not open.
+    void refuseOpening() { refused_ = true; }
     // The stage handed to the observations: the current period unless the dialog lets the
     // teacher choose one.
     int stage = 1;
@@ -67,6 +69,7 @@ class DialogRun {
     std::vector<int> loadedLater_;  // the later special grades as loaded (the "NO" rule)
     std::unique_ptr<gui::Dialog> dialog_;
     bool saved_ = false;
+    bool refused_ = false;
 };
 
 // "Ha llegado al límite para escribir en el texto..."

@@ -145,7 +145,11 @@ void setup(DialogRun& run, int terms) {
     // current period are read-only.
     const std::optional<QString> inspection =
         firstCareerInspection(run.connection(), s.context.school);
-    const bool technical = inspection && technicalInspection(*inspection);
+    if (!inspection) {
+        run.refuseOpening();
+        return;
+    }
+    const bool technical = technicalInspection(*inspection);
     const auto editable = [&](TermFields f) {
         return termFieldEditable(f, form, technical, s.period);
     };

@@ -293,7 +293,10 @@ QString unpackPhoto(const QByteArray& archive, const QString& folder) {
 bool VACUNERO(QList<int>& vaccines) {
     sql::Connection* conn = db::server();
     if (!conn) return false;
-    const std::vector<VaccineRow> catalogue = vaccineCatalogue(*conn);
+    // A refused read of the catalogue (its error shown) opens nothing.
+    const db::Rows<VaccineRow> read = vaccineCatalogue(*conn);
+    if (!read) return false;
+    const std::vector<VaccineRow>& catalogue = *read;
     QList<int> ticked = vaccines;
     const auto row = [&](int r) -> const VaccineRow* {
         return r >= 0 && r < int(catalogue.size()) ? &catalogue[size_t(r)] : nullptr;

@@ -138,7 +138,13 @@ void RECARGAMATERIAS(const PlanContext& ctx, const PlanRequest& request, Student
                 if (!conn) return;
                 PlanRequest r = request;
                 r.divisionChange = 0;
-                RECAPLANES(*conn, ctx, r, plans);
+                if (!RECAPLANES(*conn, ctx, r, plans)) {
+                    // A refused read leaves nothing to accept.
+                    plans.subjects = PlanSubjectList();
+                    brw.refresh();
+                    accept.enable(false);
+                    return;
+                }
                 brw.refresh();
                 brw.select(0);
                 if (request.attending) accept.enable(anyTaken(list));

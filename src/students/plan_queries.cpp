@@ -39,14 +39,15 @@ std::optional<std::vector<PlanSubjectRow>> planRows(sql::Connection& conn, const
 
 // The `codigo` and `plan` of the current (actual 1) or past rows of a level in c_plan or cursos,
 // whose level letter stands at `levelAt` of the key.
-std::vector<PlanRow> currentRows(sql::Connection& conn, const QString& table, int levelAt,
-                                 const QString& school, QChar level, bool current) {
+db::Rows<PlanRow> currentRows(sql::Connection& conn, const QString& table, int levelAt,
+                              const QString& school, QChar level, bool current) {
     auto q = conn.Query(QStringLiteral("SELECT codigo, plan FROM %1 WHERE colegio = %2 "
                                        "AND SUBSTRING(codigo, %3, 1) = %4 AND actual = %5 "
                                        "ORDER BY codigo, sql_rowid")
                             .arg(table, CLIPVALUE2SQL(school), QString::number(levelAt),
                                  letterLiteral(level),
                                  current ? QStringLiteral("'1'") : QStringLiteral("'0'")));
+    if (!q->ok()) return std::nullopt;
     std::vector<PlanRow> rows;
     for (; !q->Eof(); q->Skip()) rows.push_back({q->text(u"codigo"), q->text(u"plan")});
     return rows;
@@ -54,19 +55,21 @@ std::vector<PlanRow> currentRows(sql::Connection& conn, const QString& table, in
 
 }  // namespace
 
-std::vector<PlanRow> levelPlans(sql::Connection& conn, const QString& school, QChar level,
-                                bool current) {
+db::Rows<PlanRow> levelPlans(sql::Connection& conn, const QString& school, QChar level,
+                             bool current) {
+    const auto read = currentRows(conn, QStringLiteral("c_plan"), 11, school, level, current);
+    if (!read) return std::nullopt;
     std::vector<PlanRow> rows;
-    for (const PlanRow& r : currentRows(conn, QStringLiteral("c_plan"), 11, school, level, current))
-        rows.push_back({r.key, base::trimRight(r.name)});
+    for (const PlanRow& r : *read) rows.push_back({r.key, base::trimRight(r.name)});
     return rows;
 }
 
-std::vector<CourseRow> levelCourses(sql::Connection& conn, const QString& school, QChar level,
-                                    bool current) {
+db::Rows<CourseRow> levelCourses(sql::Connection& conn, const QString& school, QChar level,
+                                 bool current) {
+    const auto read = currentRows(conn, QStringLiteral("cursos"), 10, school, level, current);
+    if (!read) return std::nullopt;
     std::vector<CourseRow> rows;
-    for (const PlanRow& r : currentRows(conn, QStringLiteral("cursos"), 10, school, level, current))
-        rows.push_back({r.key, r.name});
+    for (const PlanRow& r : *read) rows.push_back({r.key, r.name});
     return rows;
 }
 
@@ -90,30 +93,32 @@ std::optional<PlanCatalogue> planCatalogue(sql::Connection& conn, const QString&
     return c;
 }
 
-std::vector<GradeRowKey> studentGradeRows(sql::Connection& conn, const PlanContext& ctx,
-                                          const QString& document, QChar level) {
+db::Rows<GradeRowKey> studentGradeRows(sql::Connection& conn, const PlanContext& ctx,
+                                       const QString& document, QChar level) {
     auto q = conn.Query(
         QStringLiteral("SELECT SUBSTRING(curso, 1, 15) AS plan, SUBSTRING(materia, 2, 3) AS "
                        "materia FROM %1 WHERE colegio = %2 AND codigo = %3 AND c_lectivo = %4 "
                        "ORDER BY plan, materia")
             .arg(keys::gradeTable(level), CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(document),
                  CLIPVALUE2SQL(ctx.year)));
+    if (!q->ok()) return std::nullopt;
     std::vector<GradeRowKey> rows;
     for (; !q->Eof(); q->Skip()) rows.push_back({q->text(u"plan"), q->text(u"materia")});
     return rows;
 }
 
-bool BUSCALTERN(sql::Connection& conn, const QString& school, const QString& planKey,
-                bool blankReference) {
+std::optional<bool> BUSCALTERN(sql::Connection& conn, const QString& school, const QString& planKey,
+                               bool blankReference) {
     auto q = conn.Query(
         QStringLiteral("SELECT sql_rowid FROM a_plan WHERE colegio = %1 AND codigo = %2 AND "
                        "COALESCE(referencia, '') %3 '' LIMIT 1")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(planKey),
                  blankReference ? QStringLiteral("=") : QStringLiteral("<>")));
+    if (!q->ok()) return std::nullopt;
     return q->LastRec() > 0;
 }
 
-void RECAPLANES(sql::Connection& conn, const PlanContext& ctx, const PlanRequest& request,
+bool RECAPLANES(sql::Connection& conn, const PlanContext& ctx, const PlanRequest& request,
                 StudentPlans& plans) {
     const QChar level = keys::levelOfCourse(base::padRight(request.course, 12));
     SubjectListRequest r;
@@ -123,24 +128,33 @@ void RECAPLANES(sql::Connection& conn, const PlanContext& ctx, const PlanRequest
     r.attending = request.attending;
     r.divisionChange = request.divisionChange;
     r.studentCourse = request.studentCourse;
-    if (request.mode == 2)
-        r.gradeRows =
+    if (request.mode == 2) {
+        auto gradeRows =
             studentGradeRows(conn, ctx, request.document,
                              keys::levelOfCourse(base::padRight(request.studentCourse, 12)));
-    // A refused read of the catalogue lists no subject.
-    plans.subjects = RECAPLANES(r, plans.years,
-                                planCatalogue(conn, ctx.school, level).value_or(PlanCatalogue{}));
+        if (!gradeRows) return false;
+        r.gradeRows = std::move(*gradeRows);
+    }
+    const std::optional<PlanCatalogue> catalogue = planCatalogue(conn, ctx.school, level);
+    if (!catalogue) return false;
+    plans.subjects = RECAPLANES(r, plans.years, *catalogue);
+    return true;
 }
 
-void RECARGUEITOR_1(sql::Connection& conn, const PlanContext& ctx, const PlanRequest& request,
+bool RECARGUEITOR_1(sql::Connection& conn, const PlanContext& ctx, const PlanRequest& request,
                     StudentPlans& plans) {
     plans = StudentPlans();
-    if (base::isBlank(request.course)) return;
+    if (base::isBlank(request.course)) return true;
     const QChar level = keys::levelOfCourse(base::padRight(request.course, 12));
     const bool current = request.currentCourses == 1;
-    plans.years = choosePlans(levelPlans(conn, ctx.school, level, current),
-                              levelCourses(conn, ctx.school, level, current), request.course);
-    RECAPLANES(conn, ctx, request, plans);
+    const auto levelPlanRows = levelPlans(conn, ctx.school, level, current);
+    if (!levelPlanRows) return false;
+    const auto courseRows = levelCourses(conn, ctx.school, level, current);
+    if (!courseRows) return false;
+    plans.years = choosePlans(*levelPlanRows, *courseRows, request.course);
+    if (RECAPLANES(conn, ctx, request, plans)) return true;
+    plans = StudentPlans();
+    return false;
 }
 
 }  // namespace students

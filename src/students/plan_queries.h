@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "students/plans.h"
 
 #include <QString>
@@ -21,23 +22,25 @@ struct PlanContext {
 };
 
 // The plans (c_plan) and courses (cursos) of a level, current ones (actual 1) or past ones.
-std::vector<PlanRow> levelPlans(sql::Connection& conn, const QString& school, QChar level,
-                                bool current);
-std::vector<CourseRow> levelCourses(sql::Connection& conn, const QString& school, QChar level,
-                                    bool current);
+// Nothing when the read was refused.
+[[nodiscard]] db::Rows<PlanRow> levelPlans(sql::Connection& conn, const QString& school,
+                                           QChar level, bool current);
+[[nodiscard]] db::Rows<CourseRow> levelCourses(sql::Connection& conn, const QString& school,
+                                               QChar level, bool current);
 // The school's subjects and the plan rows (m_plan, a_plan) of a level, in plan and position
 // order.
 // Nothing when a read was refused.
 [[nodiscard]] std::optional<PlanCatalogue> planCatalogue(sql::Connection& conn,
                                                          const QString& school, QChar level);
-// The student's grade rows of a school year in the grade table of a level.
-std::vector<GradeRowKey> studentGradeRows(sql::Connection& conn, const PlanContext& ctx,
-                                          const QString& document, QChar level);
+// The student's grade rows of a school year in the grade table of a level; nothing when the
+// read was refused.
+[[nodiscard]] db::Rows<GradeRowKey> studentGradeRows(sql::Connection& conn, const PlanContext& ctx,
+                                                     const QString& document, QChar level);
 
 // BUSCALTERN: whether the school's a_plan has a row of the plan with a blank reference (true)
-// or with one (false).
-bool BUSCALTERN(sql::Connection& conn, const QString& school, const QString& planKey,
-                bool blankReference = true);
+// or with one (false); nothing when the read was refused.
+[[nodiscard]] std::optional<bool> BUSCALTERN(sql::Connection& conn, const QString& school,
+                                             const QString& planKey, bool blankReference = true);
 
 // The plans and subjects of one student in one course, as the record form holds them.
 struct StudentPlans {
@@ -58,14 +61,16 @@ struct PlanRequest {
 };
 
 // RECAPLANES over the database: the subject list of the chosen plans (the grade rows of this
-// school year read in change mode).
-void RECAPLANES(sql::Connection& conn, const PlanContext& ctx, const PlanRequest& request,
-                StudentPlans& plans);
+// school year read in change mode). False when a read was refused (its error shown): the list
+// is then not built.
+[[nodiscard]] bool RECAPLANES(sql::Connection& conn, const PlanContext& ctx,
+                              const PlanRequest& request, StudentPlans& plans);
 
 // RECARGUEITOR_1: the plans per year for the request's course (the backward walk over the
 // level's courses), then the subject list. A course missing from the level's courses, or a
-// blank course, gives no plans and an empty list.
-void RECARGUEITOR_1(sql::Connection& conn, const PlanContext& ctx, const PlanRequest& request,
-                    StudentPlans& plans);
+// blank course, gives no plans and an empty list. False when a read was refused (its error
+// shown): the plans are then left empty.
+[[nodiscard]] bool RECARGUEITOR_1(sql::Connection& conn, const PlanContext& ctx,
+                                  const PlanRequest& request, StudentPlans& plans);
 
 }  // namespace students

@@ -20,9 +20,10 @@ StudentRow rowOf(const sql::QueryResult& q) {
 
 // A list read by a statement whose first column is the code and the second the text, with the
 // leading blank entry.
-SelectionList readList(sql::Connection& conn, const QString& statement) {
+std::optional<SelectionList> readList(sql::Connection& conn, const QString& statement) {
     SelectionList list{ListEntry{}};
     auto q = conn.Query(statement);
+    if (!q->ok()) return std::nullopt;
     for (; !q->Eof(); q->Skip()) {
         const base::Value code = q->valueAt(0);
         list.push_back({base::trimRight(q->valueAt(1).toText()),
@@ -35,11 +36,12 @@ SelectionList readList(sql::Connection& conn, const QString& statement) {
 
 }  // namespace
 
-LevelValues recordLevel(sql::Connection& conn, const QString& school, QChar level) {
+std::optional<LevelValues> recordLevel(sql::Connection& conn, const QString& school, QChar level) {
     auto q = conn.Query(
         QStringLiteral("SELECT codigo, nombre, legajo, inicio, final, sql_rowid FROM niveles "
                        "WHERE colegio = %1 AND codigo = %2 ORDER BY sql_rowid")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(QString(level))));
+    if (!q->ok()) return std::nullopt;
     LevelValues l;
     if (q->Eof()) return l;
     l.found = true;
@@ -95,23 +97,30 @@ std::optional<StudentRow> studentAnywhere(sql::Connection& conn, const QString& 
     return rowOf(*q);
 }
 
-SelectionLists selectionLists(sql::Connection& conn, const QString& school) {
+std::optional<SelectionLists> selectionLists(sql::Connection& conn, const QString& school) {
     const QString s = CLIPVALUE2SQL(school);
     SelectionLists l;
-    l.documentTypes =
-        readList(conn, QStringLiteral("SELECT codigo, nombre FROM tipodocu ORDER BY sql_rowid"));
-    l.occupations = readList(
-        conn, QStringLiteral("SELECT codigo, descri FROM ocupa WHERE colegio = %1 ORDER BY descri")
-                  .arg(s));
-    l.bloodGroups =
-        readList(conn, QStringLiteral("SELECT codigo, descri FROM sangre ORDER BY descri"));
-    l.collectors = readList(
-        conn,
-        QStringLiteral("SELECT codigo, nombre FROM cobrador WHERE colegio = %1 ORDER BY nombre")
-            .arg(s));
+    for (const auto& [list, statement] :
+         {std::pair{&l.documentTypes,
+                    QStringLiteral("SELECT codigo, nombre FROM tipodocu ORDER BY sql_rowid")},
+          std::pair{
+              &l.occupations,
+              QStringLiteral("SELECT codigo, descri FROM ocupa WHERE colegio = %1 ORDER BY descri")
+                  .arg(s)},
+          std::pair{&l.bloodGroups,
+                    QStringLiteral("SELECT codigo, descri FROM sangre ORDER BY descri")},
+          std::pair{&l.collectors,
+                    QStringLiteral(
+                        "SELECT codigo, nombre FROM cobrador WHERE colegio = %1 ORDER BY nombre")
+                        .arg(s)}}) {
+        std::optional<SelectionList> read = readList(conn, statement);
+        if (!read) return std::nullopt;
+        *list = std::move(*read);
+    }
     l.towns = {ListEntry{}};
     auto towns = conn.Query(QStringLiteral(
         "SELECT codigo, ciudad, provincia, departa, pais FROM locali ORDER BY ciudad"));
+    if (!towns->ok()) return std::nullopt;
     for (; !towns->Eof(); towns->Skip()) {
         const QString code = base::trimRight(towns->text(u"codigo"));
         l.towns.push_back({base::trim(towns->text(u"ciudad")) + QStringLiteral(" (") +
@@ -127,6 +136,7 @@ SelectionLists selectionLists(sql::Connection& conn, const QString& school) {
         QStringLiteral(
             "SELECT codigo, descri, importe FROM catego WHERE colegio = %1 ORDER BY descri")
             .arg(s));
+    if (!cat->ok()) return std::nullopt;
     for (; !cat->Eof(); cat->Skip()) {
         const QString amount = cat->number(u"importe").toString(2);
         l.categories.push_back({base::trimRight(cat->text(u"descri")) + QStringLiteral("-$ ") +
@@ -136,12 +146,13 @@ SelectionLists selectionLists(sql::Connection& conn, const QString& school) {
     return l;
 }
 
-std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school,
-                                        const QString& course) {
+db::Rows<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school,
+                                     const QString& course) {
     auto q =
         conn.Query(QStringLiteral("SELECT codigo, plan, contratu, actual FROM cursos "
                                   "WHERE colegio = %1 AND codigo = %2 ORDER BY codigo, sql_rowid")
                        .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(course)));
+    if (!q->ok()) return std::nullopt;
     std::vector<SchoolCourse> rows;
     for (; !q->Eof(); q->Skip())
         rows.push_back(
@@ -149,13 +160,15 @@ std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& sc
     return rows;
 }
 
-QList<int> studentVaccines(sql::Connection& conn, const QString& school, const QString& document) {
+std::optional<QList<int>> studentVaccines(sql::Connection& conn, const QString& school,
+                                          const QString& document) {
     auto q = conn.Query(
         QStringLiteral(
             "SELECT v.identi, (SELECT COUNT(*) FROM vacuna AS w WHERE w.identi < v.identi) "
             "AS posicion FROM vacalu AS a JOIN vacuna AS v ON v.identi = a.identi "
             "WHERE a.colegio = %1 AND a.codigo = %2 ORDER BY v.identi")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
+    if (!q->ok()) return std::nullopt;
     QList<int> positions;
     for (; !q->Eof(); q->Skip()) {
         const int p = q->toInt(u"posicion") + 1;
@@ -164,12 +177,13 @@ QList<int> studentVaccines(sql::Connection& conn, const QString& school, const Q
     return positions;
 }
 
-std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& school,
-                                          const QString& document) {
+db::Rows<DocumentRow> studentDocuments(sql::Connection& conn, const QString& school,
+                                       const QString& document) {
     auto q = conn.Query(
         QStringLiteral("SELECT documentacion, nombrearchivo, archivo, sql_rowid FROM documentacion "
                        "WHERE colegio = %1 AND codigo = %2 ORDER BY sql_rowid")
             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
+    if (!q->ok()) return std::nullopt;
     std::vector<DocumentRow> rows;
     for (; !q->Eof(); q->Skip())
         rows.push_back({base::trimRight(q->text(u"documentacion")),
@@ -179,20 +193,22 @@ std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& 
     return rows;
 }
 
-std::vector<VaccineRow> vaccineCatalogue(sql::Connection& conn) {
+db::Rows<VaccineRow> vaccineCatalogue(sql::Connection& conn) {
     auto q =
         conn.Query(QStringLiteral("SELECT identi, descri FROM vacuna ORDER BY identi, sql_rowid"));
+    if (!q->ok()) return std::nullopt;
     std::vector<VaccineRow> rows;
     for (; !q->Eof(); q->Skip())
         rows.push_back({base::trimRight(q->text(u"identi")), base::trimRight(q->text(u"descri"))});
     return rows;
 }
 
-QByteArray studentPhoto(sql::Connection& conn, const QString& document) {
+std::optional<QByteArray> studentPhoto(sql::Connection& conn, const QString& document) {
     auto q = conn.Query(QStringLiteral("SELECT fotografia FROM fotos WHERE codigo = %1 ORDER BY "
                                        "sql_rowid LIMIT 1")
                             .arg(CLIPVALUE2SQL(document)));
-    if (q->Eof()) return {};
+    if (!q->ok()) return std::nullopt;
+    if (q->Eof()) return QByteArray();
     return q->blob(u"fotografia");
 }
 
@@ -200,15 +216,16 @@ QByteArray studentPhoto(sql::Connection& conn, const QString& document) {
 
 namespace students {
 
-FileNumberHolder fileNumberHolder(sql::Connection& conn, const QString& school, QChar level,
-                                  int fileNumber) {
+std::optional<FileNumberHolder> fileNumberHolder(sql::Connection& conn, const QString& school,
+                                                 QChar level, int fileNumber) {
     auto q =
         conn.Query(QStringLiteral("SELECT codigo, nombre FROM alumnos WHERE colegio = %1 AND "
                                   "SUBSTRING(clave, 10, 1) = %2 AND legajo = %3 ORDER BY sql_rowid")
                        .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(QString(level)),
                             db::CLIPVALUE2SQL(fileNumber)));
-    if (q->Eof()) return {};
-    return {q->text(u"codigo"), base::trim(q->text(u"nombre"))};
+    if (!q->ok()) return std::nullopt;
+    if (q->Eof()) return FileNumberHolder{};
+    return FileNumberHolder{q->text(u"codigo"), base::trim(q->text(u"nombre"))};
 }
 
 }  // namespace students

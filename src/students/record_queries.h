@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows.h"
 #include "students/record_form.h"
 
 #include <QString>
@@ -13,8 +14,11 @@ class Connection;
 // The reads of the student record form.
 namespace students {
 
+// The reads below give nothing when the server refused them (the error routine has spoken).
+
 // The level row (niveles) of a school and level letter.
-LevelValues recordLevel(sql::Connection& conn, const QString& school, QChar level);
+[[nodiscard]] std::optional<LevelValues> recordLevel(sql::Connection& conn, const QString& school,
+                                                     QChar level);
 
 // A student's `alumnos` row of a school, by row id or by document; empty when there is none,
 // nothing when the server refused the read (the error routine has spoken).
@@ -38,15 +42,18 @@ std::optional<QString> lockedStudentName(sql::Connection& conn, const QString& s
 
 // The selection lists of the form: document types, towns, occupations, blood groups, fee
 // categories and collectors of the school.
-SelectionLists selectionLists(sql::Connection& conn, const QString& school);
+[[nodiscard]] std::optional<SelectionLists> selectionLists(sql::Connection& conn,
+                                                           const QString& school);
 
 // The school's courses (cursos) whose key is `course`, ordered by key.
-std::vector<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school,
-                                        const QString& course);
+[[nodiscard]] db::Rows<SchoolCourse> schoolCourses(sql::Connection& conn, const QString& school,
+                                                   const QString& course);
 
 // The positions in the vaccine catalogue (ordered by identi) of the student's vaccines at a
 // school; a vaccine missing from the catalogue is skipped.
-QList<int> studentVaccines(sql::Connection& conn, const QString& school, const QString& document);
+[[nodiscard]] std::optional<QList<int>> studentVaccines(sql::Connection& conn,
+                                                        const QString& school,
+                                                        const QString& document);
 
 // The student's scanned documents at a school; one blank row when there is none.
 // One vaccine of the catalogue.
@@ -55,24 +62,27 @@ struct VaccineRow {
     QString description;
 };
 // The vaccine catalogue ordered by identi (positions in it are 1-based in the vaccine list).
-std::vector<VaccineRow> vaccineCatalogue(sql::Connection& conn);
+[[nodiscard]] db::Rows<VaccineRow> vaccineCatalogue(sql::Connection& conn);
 
 // The stored photo archive of a document (shared by every school); empty when none.
-QByteArray studentPhoto(sql::Connection& conn, const QString& document);
-std::vector<DocumentRow> studentDocuments(sql::Connection& conn, const QString& school,
-                                          const QString& document);
+[[nodiscard]] std::optional<QByteArray> studentPhoto(sql::Connection& conn,
+                                                     const QString& document);
+[[nodiscard]] db::Rows<DocumentRow> studentDocuments(sql::Connection& conn, const QString& school,
+                                                     const QString& document);
 
 }  // namespace students
 
 namespace students {
 
 // The first `alumnos` row of a school's level (character 10 of clave) holding a file number:
-// its document and name; an empty document when there is none.
+// its document and name; an empty document when there is none, nothing when the read was
+// refused.
 struct FileNumberHolder {
     QString document;
     QString name;
 };
-FileNumberHolder fileNumberHolder(sql::Connection& conn, const QString& school, QChar level,
-                                  int fileNumber);
+[[nodiscard]] std::optional<FileNumberHolder> fileNumberHolder(sql::Connection& conn,
+                                                               const QString& school, QChar level,
+                                                               int fileNumber);
 
 }  // namespace students

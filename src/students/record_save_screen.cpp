@@ -100,10 +100,14 @@ bool CAMBIODIVISION(RecordForm& f) {
     dateEdit.valid(dateValid);
     // The chosen course's plan decides whether alternatives can be taken.
     const auto followCourse = [&] {
-        const bool offers = index >= 1 && index <= courses.count() &&
-                            BUSCALTERN(*conn, f.ctx.school, courses.plans[index - 1]);
-        alternatives = offers;
-        check.enable(offers).refresh();
+        const std::optional<bool> offers =
+            index >= 1 && index <= courses.count()
+                ? BUSCALTERN(*conn, f.ctx.school, courses.plans[index - 1])
+                : std::optional<bool>(false);
+        alternatives = offers.value_or(false);
+        check.enable(alternatives).refresh();
+        // A refused read leaves no course to confirm.
+        if (!offers) dlg.button(kConfirm).enable(false);
     };
     const auto applyEnabling = [&] {
         const DivisionEnabling e = divisionEnabling(answer, courses, index, current);

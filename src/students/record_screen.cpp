@@ -221,15 +221,17 @@ void applySteps(const Pages& p, const std::vector<ControlStep>& steps) {
     }
 }
 
-// Slot 61 from the selected course's plan: false without a plan.
-bool planOffersAlternatives(sql::Connection& conn, const RecordForm& f) {
+// Slot 61 from the selected course's plan: false without a plan, nothing when the read was
+// refused.
+std::optional<bool> planOffersAlternatives(sql::Connection& conn, const RecordForm& f) {
     const int i = f.values.course;
     if (i < 1 || i > f.courses.count() || base::isBlank(f.courses.plans[i - 1])) return false;
     return BUSCALTERN(conn, f.ctx.school, f.courses.plans[i - 1]);
 }
 
-void rebuildPlans(sql::Connection& conn, RecordForm& f) {
-    RECARGUEITOR_1(conn, PlanContext{f.ctx.school, f.ctx.year}, planRequest(f), f.plans);
+// False when a read was refused: the form then holds no subject list to save.
+[[nodiscard]] bool rebuildPlans(sql::Connection& conn, RecordForm& f) {
+    return RECARGUEITOR_1(conn, PlanContext{f.ctx.school, f.ctx.year}, planRequest(f), f.plans);
 }
 
 // Whether the selected course has a plan that the subject button and check 115 follow: any
@@ -285,8 +287,11 @@ bool BUSCALEGAJO(const RecordForm& f) {
     sql::Connection* conn = db::server();
     if (!conn || !f.ctx.level.found) return true;
     const QString document = documentText(f.values.document);
-    const FileNumberHolder holder =
+    // A refused read refuses the number, as the question would: its error has been shown.
+    const std::optional<FileNumberHolder> read =
         fileNumberHolder(*conn, f.ctx.school, f.ctx.level.code, f.values.fileNumber);
+    if (!read) return false;
+    const FileNumberHolder& holder = *read;
     if (!fileNumberQuestion(f.ctx.mode, f.values.fileNumber, holder.document, document))
         return true;
     return gui::msgYesNo(QStringLiteral("El Número de Legajo ya existe en Archivo,\r\ncorresponde "
@@ -331,18 +336,29 @@ bool RECARGA_BORRADOR(RecordForm& f) {
                            QStringLiteral(", desea recuperar los datos de la Ficha del mismo?"),
                        gui::kAttentionTitle))
         return false;
+    // Nothing of the found record is taken unless every read of it went through.
     const QString otherSchool = elsewhere.value(QStringLiteral("colegio")).toText();
-    f.values.vaccines = studentVaccines(*conn, otherSchool, document);
-    f.values.documents = studentDocuments(*conn, f.ctx.school, document);
-    copyFoundRecord(f.ctx, f.lists, elsewhere, f.values);
+    const std::optional<QList<int>> vaccines = studentVaccines(*conn, otherSchool, document);
+    if (!vaccines) return false;
+    db::Rows<DocumentRow> documents = studentDocuments(*conn, f.ctx.school, document);
+    if (!documents) return false;
+    std::optional<QByteArray> archive = QByteArray();
+    if (!f.photoFolder.isEmpty()) archive = studentPhoto(*conn, document);
+    if (!archive) return false;
+    const db::Rows<SchoolCourse> courses = schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse);
+    if (!courses) return false;
+    RecordForm found = f;
+    found.values.vaccines = *vaccines;
+    found.values.documents = std::move(*documents);
+    copyFoundRecord(found.ctx, found.lists, elsewhere, found.values);
     // The photo is the found document's stored one, or none.
-    f.photoPath.clear();
-    if (!f.photoFolder.isEmpty())
-        if (const QByteArray archive = studentPhoto(*conn, document); !archive.isEmpty())
-            f.photoPath = unpackPhoto(archive, f.photoFolder);
-    CARGACURSO(FormMode::New, QString(), schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse),
-               f.courses, f.values);
-    f.values.alternatives = planOffersAlternatives(*conn, f);
+    found.photoPath.clear();
+    if (!archive->isEmpty()) found.photoPath = unpackPhoto(*archive, found.photoFolder);
+    CARGACURSO(FormMode::New, QString(), *courses, found.courses, found.values);
+    const std::optional<bool> alternatives = planOffersAlternatives(*conn, found);
+    if (!alternatives) return false;
+    found.values.alternatives = *alternatives;
+    f = std::move(found);
     return true;
 }
 
@@ -361,7 +377,12 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     f.ctx.schoolTown = course->town;
     f.ctx.openedCourse = course->course;
     f.ctx.today = app::FECHASIS;
-    f.ctx.level = recordLevel(*conn, course->school, keys::levelOfCourse(course->course));
+    // Every read of the opening must go through: a refused one (its error shown) opens
+    // nothing.
+    const std::optional<LevelValues> level =
+        recordLevel(*conn, course->school, keys::levelOfCourse(course->course));
+    if (!level) return 0;
+    f.ctx.level = *level;
 
     if (f.ctx.mode == FormMode::Change) {
         const std::optional<StudentRow> row = studentById(*conn, f.ctx.school, rowId);
@@ -370,13 +391,19 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         f.stored = storedRecord(f.row);
         if (f.stored.preEnrolled) gui::msgInfo(kPreEnrolledNotice, QStringLiteral("Información"));
     }
-    f.lists = selectionLists(*conn, f.ctx.school);
+    std::optional<SelectionLists> selection = selectionLists(*conn, f.ctx.school);
+    if (!selection) return 0;
+    f.lists = std::move(*selection);
     RECARGAFICHA(f.ctx, f.lists, f.row, f.values);
     if (!f.ctx.level.found) f.values.level = 0;
     const QString document = documentText(f.values.document);
     if (f.ctx.mode == FormMode::Change) {
-        f.values.vaccines = studentVaccines(*conn, f.ctx.school, document);
-        f.values.documents = studentDocuments(*conn, f.ctx.school, document);
+        const std::optional<QList<int>> vaccines = studentVaccines(*conn, f.ctx.school, document);
+        if (!vaccines) return 0;
+        f.values.vaccines = *vaccines;
+        db::Rows<DocumentRow> documents = studentDocuments(*conn, f.ctx.school, document);
+        if (!documents) return 0;
+        f.values.documents = std::move(*documents);
     }
     // The stored photo and the webcam's captures go into a private folder of this form's own,
     // removed with it.
@@ -387,14 +414,20 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     }
     const QString& photoFolderPath = f.photoFolder;
     if (f.ctx.mode == FormMode::Change && !photoFolderPath.isEmpty()) {
-        const QByteArray archive = studentPhoto(*conn, document);
-        if (!archive.isEmpty()) f.photoPath = unpackPhoto(archive, photoFolderPath);
+        const std::optional<QByteArray> archive = studentPhoto(*conn, document);
+        if (!archive) return 0;
+        if (!archive->isEmpty()) f.photoPath = unpackPhoto(*archive, photoFolderPath);
     }
-    if (f.values.level > 0)
-        CARGACURSO(f.ctx.mode, f.stored.course,
-                   schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse), f.courses, f.values);
-    f.values.alternatives = planOffersAlternatives(*conn, f);
-    if (f.values.level > 0) rebuildPlans(*conn, f);
+    if (f.values.level > 0) {
+        const db::Rows<SchoolCourse> courses =
+            schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse);
+        if (!courses) return 0;
+        CARGACURSO(f.ctx.mode, f.stored.course, *courses, f.courses, f.values);
+    }
+    const std::optional<bool> alternatives = planOffersAlternatives(*conn, f);
+    if (!alternatives) return 0;
+    f.values.alternatives = *alternatives;
+    if (f.values.level > 0 && !rebuildPlans(*conn, f)) return 0;
     if (storedCourseUnshown(f.ctx.mode, f.stored.course, f.courses))
         f.values.notice += (f.values.notice.isEmpty() ? QString() : QStringLiteral(" - ")) +
                            storedCourseKeptNotice(f.stored.course);
@@ -474,9 +507,16 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     };
     p3.combo(101).onChange([&] {
         if (f.ctx.mode != FormMode::New) return;
+        // A refused read (its error shown) closes the form: it would save a course list it
+        // never read.
+        const db::Rows<SchoolCourse> courses =
+            schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse);
+        if (!courses) {
+            dlg.cancel();
+            return;
+        }
         v.fileNumber = f.ctx.level.fileNumber + 1;
-        CARGACURSO(f.ctx.mode, f.stored.course,
-                   schoolCourses(*conn, f.ctx.school, f.ctx.openedCourse), f.courses, v);
+        CARGACURSO(f.ctx.mode, f.stored.course, *courses, f.courses, v);
         p3.combo(112)
             .items(f.courses.labels)
             .color(v.currentCourses == 1 ? gui::palette::kNavy : gui::palette::kRed);
@@ -485,12 +525,19 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         applyCourseLine();
     });
     p3.combo(112).onChange([&] {
+        // A refused read (its error shown) closes the form: it would save a subject list it
+        // never read.
         if (courseWithPlan(f)) {
+            const std::optional<bool> alternatives = planOffersAlternatives(*conn, f);
+            if (!alternatives) {
+                dlg.cancel();
+                return;
+            }
             p3.button(120).enable();
-            v.alternatives = planOffersAlternatives(*conn, f);
+            v.alternatives = *alternatives;
             p3.check(115).enable(v.alternatives).redraw();
         }
-        rebuildPlans(*conn, f);
+        if (!rebuildPlans(*conn, f)) dlg.cancel();
     });
     p3.check(116).onChange([&] { p3.check(117).enable(v.transfer); });
     p3.button(120).onClick([&] {
@@ -503,7 +550,7 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
             p3.combo(112).disable();
             p3.button(121).disable();
             dlg.button(kPreEnrol).hide();
-            rebuildPlans(*conn, f);
+            if (!rebuildPlans(*conn, f)) dlg.cancel();
         } else {
             const bool nearYearEnd =
                 f.ctx.level.end.isValid() && f.ctx.today > f.ctx.level.end.addDays(-90);

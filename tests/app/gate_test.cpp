@@ -305,6 +305,21 @@ TEST_F(Gate, DisabledServiceShowsTheMaintenanceNoticeAndEnds) {
     }
 }
 
+// A refused read of the permission row ends the start after the error box: the program is
+// not let in on a row it never read.
+TEST_F(Gate, ARefusedReadOfThePermissionEndsTheStart) {
+    app::MVERSION = QStringLiteral("24.05.13.1");
+    setPermiso(Permiso{});
+    drv.clear();
+    db::server()->failStatement(1);
+    EXPECT_EQ(app::serviceGate(home.filePath(QStringLiteral("bin/pradelix"))),
+              app::GateResult::End);
+    db::server()->failStatements({});
+    ASSERT_EQ(drv.messages().size(), 1) << drv.events().join(u'|').toStdString();
+    EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+    EXPECT_TRUE(drv.dialogs().isEmpty());
+}
+
 TEST_F(Gate, GeneralNoticeIsShownAndEndsOnlyWithItsExitFlag) {
     app::MVERSION = QStringLiteral("24.05.13.1");
     const struct {

@@ -431,6 +431,25 @@ TEST_F(AbsenceEntry, AbsencesOnTheSameDate) {
     EXPECT_EQ(count("ausentes", "cantidad=2"), "1");
 }
 
+// A refused read of the timetable stops the per-subject save as a No would: the error box
+// alone, no question, nothing written, the dialog still open.
+TEST_F(AbsenceEntry, ARefusedTimetableReadStopsTheSave) {
+    inBeto(101, [&](Screen& s) {
+        s.choose(112, 2);
+        s.check(4001, false);
+        s.select(4003);
+        drv.clear();
+        db::server()->failStatement(1);
+        s.press(108);
+        db::server()->failStatements({});
+        EXPECT_TRUE(s.isOpen());
+        ASSERT_EQ(drv.messages().size(), 1) << trace();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+        s.press(109);
+    });
+    EXPECT_EQ(count("ausentes"), "0");
+}
+
 // Per-subject attendance: the subjects the teacher teaches the student this year, the
 // timetable question, the remark built from subject and hour, reopened as it was saved.
 TEST_F(AbsenceEntry, PerSubjectReasonRoundTrip) {

@@ -532,11 +532,11 @@ TEST_F(ExamRecords, ARecordProcessedMeanwhileIsRefused) {
         s.press(kClose);
     });
     exams::ACTAS_EXAMEN();
-    ASSERT_EQ(drv.messages().size(), 4);
+    // The refusal says only why: no save-failed notice follows.
+    ASSERT_EQ(drv.messages().size(), 3) << drv.events().join(u'|').toStdString();
     EXPECT_EQ(drv.messages()[2].text,
               "El Acta de Examen Nº 0001 ya fue procesada por el Establecimiento, no se grabaron "
               "las calificaciones...");
-    EXPECT_EQ(drv.messages()[3].text, db::saveFailedText());
     EXPECT_EQ(stateAfter, "Impresa/Procesada");
     EXPECT_EQ(marks(), kLoaded);
 }
@@ -594,7 +594,7 @@ TEST_F(ExamRecords, AnotherMembersMarksSavedMeanwhileStay) {
     QStringList texts;
     for (const gui::Message& m : drv.messages()) texts << m.text;
     EXPECT_EQ(texts, QStringList({kUngraded, kProcess, gradeentry::changedMeanwhileText(),
-                                  db::saveFailedText(), kUngraded, kProcess}));
+                                  kUngraded, kProcess}));
     EXPECT_EQ(drv.messages().value(2).kind, MsgKind::Stop);
     EXPECT_EQ(marks(), QList<QStringList>({{"40000001", "8.00", "2026-07-14", other},
                                            {"40000002", "0.00", "2026-07-10", QString()},

@@ -6,6 +6,7 @@
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grid_hook.h"
 #include "platform/sql/query_result.h"
+#include "read_sweep.h"
 #include "register/grid.h"
 #include "register/grid_queries.h"
 #include "secondary_rows.h"
@@ -296,6 +297,50 @@ TEST_F(NumericDialogs, TermThreeOpensTheApprovalDateWhenItPasses) {
     EXPECT_TRUE(dateAfterPass);
     EXPECT_EQ(stored("e3_1, e3_2"), QStringList({"5.00", "9.00"}));
     finish();
+}
+
+// The four-month and three-term dialogs' opening with each of its reads refused in turn (the
+// school's inspection, which decides the fields created editable): the error box alone, and
+// no dialog to save from.
+TEST_F(NumericDialogs, ARefusedReadOfTheOpeningOpensNothing) {
+    gradeRow("e1_1, e1_2, eo_c, e2_1", "6, 7, 8, 0");
+    db.exec(
+        "INSERT INTO carreras (colegio, nivel, inspeccion) VALUES "
+        "('0150', 'M', 'DIRECCIÓN DE EDUCACIÓN TÉCNICA')");
+    struct Case {
+        QChar form;
+        const char* templateName;
+    };
+    for (const Case& c :
+         {Case{u'C', "REG_CAL_MEDIO_NUMEROS_2"}, Case{u'T', "REG_CAL_MEDIO_NUMEROS"}}) {
+        SCOPED_TRACE(c.templateName);
+        bool tryWrite = false;
+        testsupport::ReadSweeper* sweeper = nullptr;
+        drv.on(c.templateName, [&](Screen& s) {
+            if (tryWrite) {
+                sweeper->writing();
+                s.type(201, "8");
+                s.press(4001);
+            }
+            if (s.isOpen()) s.press(4002);
+        });
+        testsupport::ReadSweeper sweep(db, *conn, drv, {"medio", "alumnos"}, [&](bool write) {
+            tryWrite = write;
+            rows = gridRows(c.form);
+            EditorSession s =
+                session(u'M', rows, 10, kStudent, QStringLiteral(" 4A M0303M"), c.form);
+            s.period = 2;
+            s.level.firstReadmission = 10;
+            sweeper->from();
+            DialogRun run(*dialogSpec(*chooseDialog(u'M', c.form, " ", "    ")), s, *conn);
+            run.run();
+        });
+        sweeper = &sweep;
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 0);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(QStringLiteral("grade entry opening"));
+    }
 }
 
 TEST_F(NumericDialogs, FourMonthTermsInTechnicalAndOtherSchools) {

@@ -65,7 +65,7 @@ class Plans : public testsupport::ScreenFixture {
 
     StudentPlans build(const PlanRequest& r) {
         StudentPlans p;
-        RECARGUEITOR_1(*db::server(), ctx, r, p);
+        EXPECT_TRUE(RECARGUEITOR_1(*db::server(), ctx, r, p));
         return p;
     }
 
@@ -124,12 +124,12 @@ TEST_F(Plans, ChangeModeTicksTheGradeRowsOfThisYear) {
 
 TEST_F(Plans, AlternativesOfAPlan) {
     auto& conn = *db::server();
-    EXPECT_TRUE(BUSCALTERN(conn, "0150", kM3));
-    EXPECT_TRUE(BUSCALTERN(conn, "0150", kM3, false));
-    EXPECT_FALSE(BUSCALTERN(conn, "0150", kM2));
-    EXPECT_FALSE(BUSCALTERN(conn, "0151", kM3));
+    EXPECT_EQ(BUSCALTERN(conn, "0150", kM3), true);
+    EXPECT_EQ(BUSCALTERN(conn, "0150", kM3, false), true);
+    EXPECT_EQ(BUSCALTERN(conn, "0150", kM2), false);
+    EXPECT_EQ(BUSCALTERN(conn, "0151", kM3), false);
     db.exec("DELETE FROM a_plan WHERE referencia IS NULL");
-    EXPECT_FALSE(BUSCALTERN(conn, "0150", kM3));
+    EXPECT_EQ(BUSCALTERN(conn, "0150", kM3), false);
 }
 
 // Level M: the student's subjects can be ticked and their grading switched; the plan of a

@@ -10,6 +10,7 @@
 #include "platform/camera/capture_window.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "read_sweep.h"
 #include "screen_fixture.h"
 
 #include "platform/os/files.h"
@@ -193,6 +194,73 @@ TEST_F(RecordForm, ARefusedReadOfTheNewDocumentCheckKeepsTheField) {
     }
 }
 
+// The record form's opening, new and change, with each of its reads refused in turn: the error
+// box alone, and the form not open, so that nothing of it can be saved.
+TEST_F(RecordForm, EveryRefusedReadOfTheOpeningStopsIt) {
+    db.exec(
+        "INSERT INTO fotos (codigo, fotografia) VALUES ('40000001', 'PK');\n"
+        "INSERT INTO documentacion (colegio, codigo, documentacion, nombrearchivo) VALUES "
+        "('0150', '40000001', 'PARTIDA', 'partida.pdf');\n"
+        "INSERT INTO a_plan (colegio, codigo, materia, posicion) VALUES "
+        "('0150', 'P001 10001P', 'A01', 1)");
+    struct Case {
+        const char* name;
+        int button;  // 102 "Nuevo", 103 "Modifica"
+    };
+    for (const Case& c : {Case{"change", 103}, Case{"new", 102}}) {
+        SCOPED_TRACE(c.name);
+        bool tryWrite = false;
+        testsupport::ReadSweeper* sweeper = nullptr;
+        drv.on("AM_ALUMNOS", [&](Screen& s) {
+            sweeper->from();  // the student list and what it opens
+            s.press(c.button);
+            s.press(105);
+        });
+        drv.on("FICHALUMNO", [&](Screen& s) {
+            if (tryWrite && s.isOpen()) {
+                sweeper->writing();
+                drv.answerYes();
+                s.press(103);
+            }
+            if (s.isOpen()) s.press(104);
+        });
+        testsupport::ReadSweeper sweep(db, *db::server(), drv,
+                                       {"alumnos", "vacalu", "documentacion", "fotos", "primario"},
+                                       [&](bool write) {
+                                           tryWrite = write;
+                                           students::ALUMNOS();
+                                       });
+        sweeper = &sweep;
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 8);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(QStringLiteral("record form opening, ") + QString::fromLatin1(c.name));
+    }
+}
+
+// Copying a record found at another school, with each read after the question refused in
+// turn (vaccines, documents, photo, the courses): the question, the error box, and nothing of
+// the found record taken; the focus stays in the field.
+TEST_F(RecordForm, ARefusedReadOfTheCopiedRecordTakesNothing) {
+    for (int n = 3; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        openForm(102, [&](Screen& s) {
+            Screen p1 = s.page(1000, 1);
+            drv.clear();
+            drv.answerYes();  // copy the found record
+            db::server()->failStatement(n);
+            p1.type(103, "40000002");
+            db::server()->failStatements({});
+            EXPECT_EQ(p1.focusedId(), 103);
+            ASSERT_EQ(drv.messages().size(), 2) << trace();
+            EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::YesNo);
+            EXPECT_EQ(drv.messages()[1].kind, gui::MsgKind::Stop);
+            EXPECT_EQ(p1.text(106).trimmed(), "");
+            EXPECT_EQ(p1.text(101), "");
+        });
+    }
+}
+
 TEST_F(RecordForm, OpensAStoredRecordInChangeMode) {
     openForm(103, [&](Screen& s) {
         EXPECT_EQ(s.title(), "Modificación de Alumnos");
@@ -313,7 +381,7 @@ TEST_F(RecordForm, DocumentArchiveRoundTripThroughTheServer) {
         "documentacion", {"colegio", "codigo", "documentacion", "nombrearchivo", "archivo"},
         {base::Value::text("0150"), base::Value::text("40000001"), base::Value::text("PARTIDA"),
          base::Value::text("partida.pdf"), base::Value::blob(*archive)}));
-    const auto docs = students::studentDocuments(*db::server(), "0150", "40000001");
+    const auto docs = students::studentDocuments(*db::server(), "0150", "40000001").value();
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].archive, *archive);
     const zip::Unpacked back = zip::firstEntry(docs[0].archive);
@@ -706,8 +774,8 @@ TEST(RecordDemo, TheDemoStudentsRecordLoads) {
     ctx.school = "0150";
     ctx.year = 2026;
     ctx.today = QDate(2026, 5, 13);
-    ctx.level = students::recordLevel(*conn, "0150", u'P');
-    const auto lists = students::selectionLists(*conn, "0150");
+    ctx.level = students::recordLevel(*conn, "0150", u'P').value();
+    const auto lists = students::selectionLists(*conn, "0150").value();
     const auto row = students::studentByDocument(*conn, "0150", "56100201").value();
     students::StudentFormValues v;
     students::RECARGAFICHA(ctx, lists, row, v);
@@ -718,7 +786,7 @@ TEST(RecordDemo, TheDemoStudentsRecordLoads) {
     EXPECT_EQ(v.homePlace, "MENDOZA-CAPITAL-ARGENTINA");
     EXPECT_EQ(students::indexCode(lists.bloodGroups, v.bloodGroup), "0+");
     EXPECT_EQ(students::studentVaccines(*conn, "0150", "56100201"), (QList<int>{1, 4}));
-    const auto docs = students::studentDocuments(*conn, "0150", "56100201");
+    const auto docs = students::studentDocuments(*conn, "0150", "56100201").value();
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0].description, "PARTIDA DE NACIMIENTO");
     const zip::Unpacked partida = zip::firstEntry(docs[0].archive);

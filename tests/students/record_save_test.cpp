@@ -304,7 +304,7 @@ TEST_F(RecordSave, ChangedDocumentRekeysThisSchoolsRowsOnly) {
         "('0150', 2026, '45111222', 1);\n"
         "INSERT INTO fotos (codigo, fotografia) VALUES ('45111222', 'JPEG')"));
     r.values.document = 45999888;
-    r.values.documents = students::studentDocuments(*db::server(), "0150", "45111222");
+    r.values.documents = students::studentDocuments(*db::server(), "0150", "45111222").value();
     ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
     EXPECT_EQ(db.scalar("SELECT codigo FROM alumnos"), "45999888");
     for (const char* t :
@@ -649,7 +649,8 @@ TEST_F(RecordSave, AnEditedDocumentKeepsTheStoredSubjects) {
     f.values.course = 2;
     f.values.document = 45999888;  // edited, not saved yet
     // The rebuild the subjects dialog makes when a year's plan changes.
-    students::RECARGUEITOR_1(*db::server(), {"0150", 2026}, students::planRequest(f), f.plans);
+    ASSERT_TRUE(
+        students::RECARGUEITOR_1(*db::server(), {"0150", 2026}, students::planRequest(f), f.plans));
     QStringList ticked;
     for (const PlanSubject& s : f.plans.subjects)
         if (s.takes) ticked << s.subjectCode();

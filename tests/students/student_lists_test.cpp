@@ -366,7 +366,7 @@ TEST(DemoData, TheDemoTeacherKeepsCoursesWithStudents) {
     students::PlanRequest r;
     r.course = courses[2].course;
     students::StudentPlans plans;
-    students::RECARGUEITOR_1(*conn, {"0087", 2026}, r, plans);
+    ASSERT_TRUE(students::RECARGUEITOR_1(*conn, {"0087", 2026}, r, plans));
     EXPECT_EQ(plans.years.year(2).keys.size(), 2);
     EXPECT_FALSE(plans.subjects.empty());
 }
