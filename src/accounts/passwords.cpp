@@ -100,9 +100,12 @@ bool storeLockWhenDue(int count) {
 }
 
 // The answer is right only for a row that is not locked: a locked password is not shown or
-// replaced by answering.
-bool rightAnswer(const QString& typed) {
-    return !staff::locked() && staff::passwordForAnswer(typed).has_value();
+// replaced by answering. Nothing when the read was refused: the answer was not checked.
+std::optional<bool> rightAnswer(const QString& typed) {
+    if (staff::locked()) return false;
+    const staff::AnswerCheck check = staff::checkAnswer(typed);
+    if (check.refused) return std::nullopt;
+    return check.password.has_value();
 }
 
 // The e-mail field's check: a typed address must hold "@" and be one a mail can be sent to.
@@ -236,7 +239,14 @@ QString questionText(int stored) {
 int GRABCLA(bool create, gui::Dialog& dlg, gui::Dialog& login, PasswordForm& f, LoginState& state) {
     const FormIds& ids = create ? kCreateIds : kChangeIds;
     // 1. The current answer.
-    if (!create && !rightAnswer(f.currentAnswer)) {
+    // A refused read has been reported: the answer was not checked and is not counted.
+    const std::optional<bool> right =
+        create ? std::optional<bool>(true) : rightAnswer(f.currentAnswer);
+    if (!right) {
+        dlg.edit(ids.currentAnswer).focus();
+        return 1;
+    }
+    if (!*right) {
         const int count = ++wrongAnswersOfRow(state);
         wrongAnswerMessage(count, false);
         clearLoginPassword(login, state);
@@ -347,8 +357,14 @@ int MODICLA(gui::Dialog& login, LoginState& state) {
 
 bool ESONO(bool change, gui::Dialog& dlg, int answerId, int focusId, QString& typedAnswer,
            QString& shownPassword, int& wrongAnswers) {
-    if (const auto password =
-            staff::locked() ? std::nullopt : staff::passwordForAnswer(typedAnswer)) {
+    const staff::AnswerCheck check =
+        staff::locked() ? staff::AnswerCheck{} : staff::checkAnswer(typedAnswer);
+    // A refused read has been reported: the answer was not checked and is not counted.
+    if (check.refused) {
+        dlg.edit(answerId).focus();
+        return false;
+    }
+    if (const auto& password = check.password) {
         shownPassword = *password;
         dlg.label(14).refresh();
         if (change) {

@@ -150,13 +150,19 @@ LoginCheck checkLogin(const QString& typed, bool loggingIn, const LoginHandoffs&
     return check;
 }
 
-std::optional<QString> passwordForAnswer(const QString& answer) {
+AnswerCheck checkAnswer(const QString& answer) {
     sql::Connection* server = db::server();
+    if (!server) return {true, std::nullopt};
     const auto condition = holds("respuesta", answer);
-    if (!server || !found() || !condition) return std::nullopt;
+    if (!found() || !condition) return {};
     auto q = server->Query(QStringLiteral("SELECT password FROM personal WHERE ") + *condition);
-    if (q->LastRec() != 1) return std::nullopt;
-    return base::trim(q->text(u"password"));
+    if (!q || !q->ok()) return {true, std::nullopt};
+    if (q->LastRec() != 1) return {};
+    return {false, base::trim(q->text(u"password"))};
+}
+
+std::optional<QString> passwordForAnswer(const QString& answer) {
+    return checkAnswer(answer).password;
 }
 
 bool update(const QStringList& columns, const QList<base::Value>& values) {

@@ -63,8 +63,16 @@ struct LoginCheck {
 LoginCheck checkLogin(const QString& typed, bool loggingIn, const LoginHandoffs& handoffs);
 
 // The row's password (without blanks around it) when `answer` is its secret answer, compared
-// like the password, and the row is not locked; nothing otherwise. The only way the password
-// is read.
+// like the password, and the row is not locked; nothing otherwise. `refused` when the server
+// refused the read (the error routine has spoken): the answer was not checked, so it is neither
+// right nor wrong. The only way the password is read.
+struct AnswerCheck {
+    bool refused = false;
+    std::optional<QString> password;
+};
+AnswerCheck checkAnswer(const QString& answer);
+
+// checkAnswer's password alone.
 std::optional<QString> passwordForAnswer(const QString& answer);
 
 // Updates columns of the row by its id. False (the error routine has spoken) when refused or

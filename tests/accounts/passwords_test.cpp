@@ -440,6 +440,39 @@ TEST_F(Passwords, ForgottenPasswordDialogCountsTowardTheLock) {
     EXPECT_EQ(row(QStringLiteral("20111222")).value(0), QStringLiteral("BLOQUEADA"));
 }
 
+// A refused read of the answer's check is reported once and counts nothing: the answer was
+// never checked, so no "Intento" follows and a network fault cannot lock the password.
+TEST_F(Passwords, ARefusedAnswerCheckIsNotAWrongAnswer) {
+    select(QStringLiteral("20111222"));
+    state.wrongAnswersOf(QStringLiteral("20111222")) = 2;
+    sql::Connection& conn = *db::server();
+    QStringList shown;
+    drv.on("OLVIDO", [&](Screen& s) {
+        for (const char* answer : {"borrador", "tiza"}) {
+            s.type(13, QString::fromUtf8(answer));
+            conn.failStatement(1);
+            s.press(21);
+            shown << s.text(14).trimmed();
+        }
+        s.press(22);
+    });
+    accounts::OLVIDO(state);
+    drv.on("M_CONTRA", [&](Screen& s) {
+        s.type(13, QStringLiteral("yeso"));
+        conn.failStatement(1);
+        s.press(22);
+        EXPECT_TRUE(s.isOpen());
+        s.close();
+    });
+    accounts::MODICLA(login, state);
+    EXPECT_EQ(shown, QStringList({"", ""}));
+    EXPECT_EQ(state.wrongAnswersOf(QStringLiteral("20111222")), 2);
+    QStringList titles;
+    for (const auto& m : drv.messages()) titles << m.title;
+    EXPECT_EQ(titles, QStringList({"Error: 1205", "Error: 1205", "Error: 1205"}));
+    EXPECT_NE(row(QStringLiteral("20111222")).value(0), QStringLiteral("BLOQUEADA"));
+}
+
 // ---------------------------------------------------------------- addresses with line breaks
 
 // An address pasted with a line break (a header smuggled after it) is refused in the field it is
