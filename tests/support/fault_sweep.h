@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sql/connection.h"
+#include "table_snapshot.h"
 #include "test_database.h"
 
 #include <QList>
@@ -45,15 +46,10 @@ class FaultSweeper {
     // `tables`: every table the save may write; `save`: runs it, true when it said it saved.
     FaultSweeper(TestDatabase& db, sql::Connection& conn, QStringList tables,
                  std::function<bool()> save)
-        : db_(db), conn_(conn), tables_(std::move(tables)), save_(std::move(save)) {
-        for (const QString& t : tables_) {
-            db_.exec(QStringLiteral("DROP TABLE IF EXISTS sweep_%1").arg(t));
-            db_.exec(QStringLiteral("CREATE TABLE sweep_%1 AS SELECT * FROM %1").arg(t));
-        }
-    }
-    ~FaultSweeper() {
-        for (const QString& t : tables_) db_.exec(QStringLiteral("DROP TABLE sweep_%1").arg(t));
-    }
+        : db_(db),
+          conn_(conn),
+          snapshot_(db, tables, QStringLiteral("sweep_")),
+          save_(std::move(save)) {}
 
     // The messages each run showed (the save clears them when it starts), and the save-failed
     // notice's text: a run that says it saved shows no notice, and no run shows it twice. The
@@ -66,24 +62,24 @@ class FaultSweeper {
 
     FaultSweep run(int refusal = 1205) {
         FaultSweep r;
-        restore();
-        const QList<QStringList> before = dump();
+        snapshot_.restore();
+        const QList<QStringList> before = snapshot_.dump(true);
         const quint64 start = conn_.numberedStatements();
         if (!save_()) {
             r.faults << QStringLiteral("the save without a fault failed");
             return r;
         }
         r.statements = int(conn_.numberedStatements() - start);
-        const QList<QStringList> saved = dump();
+        const QList<QStringList> saved = snapshot_.dump(true);
         for (int lose = 0; lose < 2; ++lose) {
             for (int n = 1; n <= r.statements; ++n) {
-                restore();
+                snapshot_.restore();
                 if (lose)
                     conn_.loseReplyOf(n);
                 else
                     conn_.failStatement(n, refusal);
                 const bool ok = save_();
-                const QList<QStringList> after = dump();
+                const QList<QStringList> after = snapshot_.dump(true);
                 ++r.points;
                 const QString where = QStringLiteral("%1 of statement %2: ")
                                           .arg(lose ? "answer lost" : "refused")
@@ -112,41 +108,14 @@ class FaultSweeper {
                 }
             }
         }
-        restore();
+        snapshot_.restore();
         return r;
     }
 
   private:
-    void restore() {
-        for (const QString& t : tables_) {
-            db_.exec(QStringLiteral("DELETE FROM %1").arg(t));
-            db_.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM sweep_%1").arg(t));
-        }
-    }
-    // The rows of every table without their generated ids (a row written again gets another),
-    // in an order of their own.
-    QList<QStringList> dump() {
-        QList<QStringList> all;
-        for (const QString& t : tables_) {
-            QStringList columns;
-            for (const QStringList& c : db_.rows(
-                     QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
-                                    "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' AND "
-                                    "EXTRA NOT LIKE '%auto_increment%' ORDER BY ORDINAL_POSITION")
-                         .arg(t)))
-                columns << QStringLiteral("`%1`").arg(c.value(0));
-            QList<QStringList> rows =
-                db_.rows(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), t));
-            std::sort(rows.begin(), rows.end());
-            all << QStringList{t};
-            all += rows;
-        }
-        return all;
-    }
-
     TestDatabase& db_;
     sql::Connection& conn_;
-    QStringList tables_;
+    TableSnapshot snapshot_;
     std::function<bool()> save_;
     std::function<QStringList()> shown_;
     QString saveFailed_;

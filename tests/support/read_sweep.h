@@ -2,6 +2,7 @@
 
 #include "platform/gui/driver.h"
 #include "platform/sql/connection.h"
+#include "table_snapshot.h"
 #include "test_database.h"
 
 #include <QList>
@@ -38,15 +39,11 @@ class ReadSweeper {
     // (the statements counted are those of the opening without a write).
     ReadSweeper(TestDatabase& db, sql::Connection& conn, gui::Driver& drv, QStringList tables,
                 std::function<void(bool tryWrite)> open)
-        : db_(db), conn_(conn), drv_(drv), tables_(std::move(tables)), open_(std::move(open)) {
-        for (const QString& t : tables_) {
-            db_.exec(QStringLiteral("DROP TABLE IF EXISTS rsweep_%1").arg(t));
-            db_.exec(QStringLiteral("CREATE TABLE rsweep_%1 AS SELECT * FROM %1").arg(t));
-        }
-    }
-    ~ReadSweeper() {
-        for (const QString& t : tables_) db_.exec(QStringLiteral("DROP TABLE rsweep_%1").arg(t));
-    }
+        : db_(db),
+          conn_(conn),
+          drv_(drv),
+          snapshot_(db, tables, QStringLiteral("rsweep_")),
+          open_(std::move(open)) {}
 
     // Called by a handler just before it tries to write. A refused read that has not come yet
     // is dropped: it belongs to the save, and the run without a write covers it.
@@ -69,8 +66,8 @@ class ReadSweeper {
     // them trying to write.
     ReadSweep run(int refusal = 1205) {
         ReadSweep r;
-        restore();
-        const QList<QStringList> before = dump();
+        snapshot_.restore();
+        const QList<QStringList> before = snapshot_.dump();
         drv_.clear();
         refused_ = 0;
         sweptFrom_ = -1;
@@ -82,7 +79,7 @@ class ReadSweeper {
                             drv_.events().join(u'|');
         for (const bool write : {false, true}) {
             for (int n = std::max(sweptFrom_, 0) + 1; n <= r.statements; ++n) {
-                restore();
+                snapshot_.restore();
                 drv_.clear();
                 shownAtWrite_ = -1;
                 dropped_ = false;
@@ -101,37 +98,21 @@ class ReadSweeper {
                 if (shown.size() != 1 || shown[0].kind != gui::MsgKind::Stop ||
                     !shown[0].title.startsWith(QStringLiteral("Error:")))
                     r.faults << where + QStringLiteral("shown ") + drv_.events().join(u'|');
-                if (dump() != before) r.faults << where + QStringLiteral("a table was written");
+                if (snapshot_.dump() != before)
+                    r.faults << where + QStringLiteral("a table was written");
             }
         }
         refused_ = 0;
-        restore();
+        snapshot_.restore();
         drv_.clear();
         return r;
     }
 
   private:
-    void restore() {
-        for (const QString& t : tables_) {
-            db_.exec(QStringLiteral("DELETE FROM %1").arg(t));
-            db_.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM rsweep_%1").arg(t));
-        }
-    }
-    QList<QStringList> dump() {
-        QList<QStringList> all;
-        for (const QString& t : tables_) {
-            QList<QStringList> rows = db_.rows(QStringLiteral("SELECT * FROM %1").arg(t));
-            std::sort(rows.begin(), rows.end());
-            all << QStringList{t};
-            all += rows;
-        }
-        return all;
-    }
-
     TestDatabase& db_;
     sql::Connection& conn_;
     gui::Driver& drv_;
-    QStringList tables_;
+    TableSnapshot snapshot_;
     std::function<void(bool)> open_;
     int shownAtWrite_ = -1;
     int refused_ = 0;  // the statement refused in this run, 0 in the run without a fault
