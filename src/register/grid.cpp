@@ -144,6 +144,8 @@ void EDITORS(const GridRequest& request) {
         gui::WaitCursor wait;
         loaded = loadGrid(*conn, request, app::FECHASIS, grid);
     }
+    // A refused read has been reported by the connection: no grid, and the school stays.
+    if (loaded == GridLoad::Refused) return;
     if (loaded == GridLoad::NoParameters) {
         gui::msgAlert(QStringLiteral("No se encontraron los parámetros del Establecimiento "
                                      "seleccionado: no es posible abrir sus calificaciones."),

@@ -133,7 +133,7 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     const int subjectsAt = first.add(subjectsStatement(request.school));
     const int modalityAt =
         byStudent ? -1 : first.add(modalityStatement(request.school, modalityKey));
-    conn.Run(first);
+    if (!conn.Run(first)) return GridLoad::Refused;
 
     // 1. The school's parameters.
     const auto params = parametersOf(firstOf(first, paramsAt));
@@ -202,7 +202,10 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
         recordsStatement && withAbsences
             ? second.add(absencesOfRecordsStatement(q, absencesFrom(grid), today))
             : -1;
-    conn.Run(second);
+    if (!conn.Run(second)) {
+        grid = GridContext();
+        return GridLoad::Refused;
+    }
 
     // 5. Subjects, modality and plan rows.
     grid.materias = allOf(first, subjectsAt);

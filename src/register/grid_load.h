@@ -18,6 +18,7 @@ enum class GridLoad {
     Opened,        // rows were built
     NoParameters,  // the school has no parametros row: nothing was read past it
     NoRows,        // no grade record, or none whose student or subject was found
+    Refused,       // a read was refused: the error routine has said so, and nothing was built
 };
 
 // The sort prefix of a student by the level's order: "F" puts girls first ("A" girls, "M"

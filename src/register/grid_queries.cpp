@@ -11,11 +11,6 @@ namespace reg {
 
 using db::textLiteral;
 
-Record firstRecord(sql::Connection& conn, const QString& statement) {
-    const QList<Record> all = recordsOf(*conn.Query(statement));
-    return all.isEmpty() ? Record() : all.first();
-}
-
 QList<Record> allOf(sql::Batch& batch, int at) {
     return at < 0 ? QList<Record>() : recordsOf(*batch.take(at));
 }
@@ -94,11 +89,6 @@ QString studentStatement(const QString& school, const QString& document, const Q
                "WHERE colegio = %1 AND codigo = %2 AND clave = %3 "
                "ORDER BY sql_rowid LIMIT 1")
         .arg(textLiteral(school), textLiteral(document), textLiteral(courseKey));
-}
-
-Record readStudent(sql::Connection& conn, const QString& school, const QString& document,
-                   const QString& courseKey) {
-    return firstRecord(conn, studentStatement(school, document, courseKey));
 }
 
 QString subjectsStatement(const QString& school) {

@@ -22,12 +22,11 @@ namespace reg {
 
 // The rows of a result as records, from the first.
 QList<Record> recordsOf(sql::QueryResult& result);
-// The rows of a batch's statement (none for an index below 0, or a statement refused or not
-// run), and the first of them (an empty record when none).
+// The rows of a statement of a batch that ran whole (none for an index below 0), and the first
+// of them (an empty record when none). A batch that did not run whole is a refusal its reader
+// stops on: these never stand for its rows.
 QList<Record> allOf(sql::Batch& batch, int at);
 Record firstOf(sql::Batch& batch, int at);
-// The first row of a statement (empty when none or on error).
-Record firstRecord(sql::Connection& conn, const QString& statement);
 
 // The school's parametros row (the first with its code).
 struct SchoolParameters {
@@ -62,10 +61,6 @@ QString levelStatement(const SchoolKeys& keys, QChar level);
 QString courseStatement(const SchoolKeys& keys);
 QString subjectsStatement(const SchoolKeys& keys);
 QString modalityStatement(const SchoolKeys& keys);
-
-// The alumnos row of the school with the document in the course (codigo, clave, nombre).
-Record readStudent(sql::Connection& conn, const QString& school, const QString& document,
-                   const QString& courseKey);
 
 // Which grade records of a course and year to read.
 struct GradeRecordQuery {

@@ -3,6 +3,7 @@
 #include "grid_fixture.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "read_sweep.h"
 #include "register/grid.h"
 #include "register/grid_layout.h"
 #include "register/selector.h"
@@ -317,6 +318,65 @@ TEST_F(GridDemo, EveryLevelDrawsItsCellsAsTheStyleDoes) {
         s.close();
     });
     EXPECT_EQ(grids, 4);
+}
+
+// Each level's grid opened with each of its reads refused in turn (the school's parameters,
+// level, course and subjects, then the modality, plans, records, students and absences): the
+// error box alone, never the notice of a school without parameters or of a grid without
+// grades after it, no grid on rows read in part, and the school worked on stays.
+TEST_F(GridDemo, ARefusedReadOfTheOpeningShowsTheErrorAloneAndNoGrid) {
+    t.loadDemo();
+    const auto bySubject = [](QChar level, const char* course, const char* subject,
+                              const char* school = "0150") {
+        reg::GridRequest r;
+        r.school = school;
+        r.level = level;
+        r.courseKey = course;
+        r.subjectKey = subject;
+        r.grouping = reg::Grouping::BySubject;
+        return r;
+    };
+    reg::GridRequest herrera;  // by student: his subjects, the letter row, area and modules
+    herrera.school = "0150";
+    herrera.level = u'M';
+    herrera.studentDocument = "51300001";
+    herrera.courseKey = " 3A M0101M  ";
+    herrera.grouping = reg::Grouping::ByStudent;
+    herrera.teacherPosts << " 3A M0101M  L901";
+    const struct {
+        const char* what;
+        reg::GridRequest request;
+    } cases[] = {
+        {"kindergarten", bySubject(u'I', " 5A M0002I  ", "I101")},
+        {"primary", bySubject(u'P', " 1A M0001P  ", "L901")},
+        {"secondary form T", bySubject(u'M', " 3A M0101M  ", "L901")},
+        {"secondary form E, with the absences", bySubject(u'M', " 2B T0101M  ", "L902")},
+        {"secondary by student", herrera},
+        {"tertiary", bySubject(u'T', " 1A N0301T  ", "L960")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Driver drv;
+        int grids = 0;
+        QStringList switched;
+        for (const char* name : {"BROWMATE", "BROWMATEI"})
+            drv.on(name, [&](Screen& s) {
+                ++grids;
+                s.close();
+            });
+        testsupport::ReadSweeper sweep(t, *db::server(), drv, {"medio"}, [&](bool) {
+            app::CODI_COLEGIO = QStringLiteral("0001");
+            const int before = grids;
+            reg::EDITORS(c.request);
+            if (grids == before && app::CODI_COLEGIO != QStringLiteral("0001"))
+                switched << QString::number(db::server()->numberedStatements());
+        });
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 0);
+        EXPECT_EQ(grids, 1) << "only the opening without a fault shows a grid";
+        EXPECT_TRUE(switched.isEmpty()) << "the school switched without a grid";
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    }
 }
 
 }  // namespace
