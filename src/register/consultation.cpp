@@ -78,11 +78,12 @@ FirstReads addFirstReads(sql::Batch& batch, const SchoolKeys& keys, QChar level)
     return at;
 }
 
-// The rows from the first round trip's answers and a second one that reads what they decide:
-// the plan rows, the grade records and, for level M's form E, the absences.
-bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstReads& at,
-                        const ConsultedStudent& student, QChar level, const QDate& today,
-                        GridContext& grid) {
+// The rows from the first round trip's answers (a batch that ran whole) and a second one that
+// reads what they decide: the plan rows, the grade records and, for level M's form E, the
+// absences.
+GridLoad finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstReads& at,
+                            const ConsultedStudent& student, QChar level, const QDate& today,
+                            GridContext& grid) {
     grid = GridContext();
     grid.grouping = Grouping::ByStudent;
     grid.level = level;
@@ -93,7 +94,7 @@ bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstRea
 
     // The school's own year and pass mark (not those of the grid last opened).
     const auto params = parametersOf(firstOf(first, at.params));
-    if (!params) return false;
+    if (!params) return GridLoad::NoParameters;
     grid.grading.school = student.school;
     grid.grading.year = params->year;
     grid.grading.passMark = params->passMark;
@@ -119,7 +120,7 @@ bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstRea
     q.afterYearEnd =
         !(today.isValid() && grid.levelRow.yearEnd.isValid() && today <= grid.levelRow.yearEnd);
     const auto recordsStatement = consultationRecordsStatement(q);
-    if (!recordsStatement) return false;
+    if (!recordsStatement) return GridLoad::NoRows;
     const bool withAbsences = level == u'M' && grid.form == u"E" && !grid.grading.learningContents;
     const QString plan = base::padRight(grid.curso.text(QStringLiteral("plan")), 15);
 
@@ -135,7 +136,10 @@ bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstRea
         withAbsences ? second.add(absencesStatement(student.school, {base::trim(student.document)},
                                                     absencesFrom(grid), today))
                      : -1;
-    if (!conn.Run(second)) return false;
+    if (!conn.Run(second)) {
+        grid = GridContext();
+        return GridLoad::Refused;
+    }
 
     // 1. Level M: the plan rows.
     grid.mPlan = allOf(second, planAt);
@@ -145,7 +149,7 @@ bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstRea
 
     // 2. The grade records.
     const QList<Record> records = allOf(second, recordsAt);
-    if (records.isEmpty()) return false;
+    if (records.isEmpty()) return GridLoad::NoRows;
 
     // 3. Level M: the student's areas and modules.
     const grading::AreaModuleTable table =
@@ -170,18 +174,18 @@ bool finishConsultation(sql::Connection& conn, sql::Batch& first, const FirstRea
                     r.text(QStringLiteral("materia")), subject, build, table, base::left(curso, 15),
                     base::substr(curso, 16, 3), QString());
     }
-    return !grid.rows.isEmpty();
+    return grid.rows.isEmpty() ? GridLoad::NoRows : GridLoad::Opened;
 }
 
 }  // namespace
 
-bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QChar level,
-                      const QDate& today, GridContext& grid) {
+GridLoad loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QChar level,
+                          const QDate& today, GridContext& grid) {
     sql::Batch first;
     const FirstReads at = addFirstReads(first, keysOf(student.school, student.courseKey), level);
     if (!conn.Run(first)) {
         grid = GridContext();
-        return false;
+        return GridLoad::Refused;
     }
     return finishConsultation(conn, first, at, student, level, today, grid);
 }
@@ -194,13 +198,17 @@ void CONSUFALSA(int mode, qint64 studentRowId, QChar level) {
     sql::Batch first;
     const int studentAt = first.add(consultedStudentStatement(studentRowId));
     const FirstReads at = addFirstReads(first, consultedStudentKeys(studentRowId), level);
-    const bool read = conn->Run(first);
+    // A refused read has been reported by the connection: nothing more is shown.
+    if (!conn->Run(first)) return;
     const Record s = firstOf(first, studentAt);
     ConsultedStudent student{s.text(QStringLiteral("colegio")), s.text(QStringLiteral("codigo")),
                              s.text(QStringLiteral("clave")), s.text(QStringLiteral("nombre"))};
     GridContext grid;
-    if (!read || s.isEmpty() ||
-        !finishConsultation(*conn, first, at, student, level, app::FECHASIS, grid)) {
+    const GridLoad loaded =
+        s.isEmpty() ? GridLoad::NoRows
+                    : finishConsultation(*conn, first, at, student, level, app::FECHASIS, grid);
+    if (loaded == GridLoad::Refused) return;
+    if (loaded != GridLoad::Opened) {
         gui::msgInfo(QStringLiteral("No existen calificaciones registradas del alumno "
                                     "seleccionado..."),
                      QStringLiteral("Información"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/grid_context.h"
+#include "register/grid_load.h"
 
 #include <QDate>
 #include <QString>
@@ -24,13 +25,13 @@ struct ConsultedStudent {
 };
 
 // Reads the student's rows into `grid` (school, grading context, level, course, plan, subjects,
-// rows). `today` decides the conditions of level M against the level's year end. Returns
-// false when no row was built.
-bool loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QChar level,
-                      const QDate& today, GridContext& grid);
+// rows). `today` decides the conditions of level M against the level's year end. Opened when
+// rows were built; Refused when a read was refused (the error routine has said so).
+GridLoad loadConsultation(sql::Connection& conn, const ConsultedStudent& student, QChar level,
+                          const QDate& today, GridContext& grid);
 
 // Opens the consultation (mode 3) of the alumnos row `studentRowId` at `level`: the dialog,
-// or the notice that the student has no grades.
+// or the notice that the student has no grades; nothing more after a refused read.
 void CONSUFALSA(int mode, qint64 studentRowId, QChar level);
 
 }  // namespace reg

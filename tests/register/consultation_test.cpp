@@ -4,6 +4,7 @@
 
 #include "cell_drawing.h"
 #include "grid_fixture.h"
+#include "read_sweep.h"
 #include "register/consultation.h"
 #include "register/consultation_layout.h"
 
@@ -171,7 +172,8 @@ class Consultation : public GridDb {
         reg::GridContext grid;
         const reg::ConsultedStudent s{"0150", doc, courseOf(level).key, "ALUMNO"};
         QList<int> out;
-        if (!reg::loadConsultation(*db::server(), s, level, today, grid)) return out;
+        if (reg::loadConsultation(*db::server(), s, level, today, grid) != reg::GridLoad::Opened)
+            return out;
         for (const reg::RegisterRow& r : grid.rows) out << r.subjectKey().mid(1).toInt();
         return out;
     }
@@ -244,7 +246,8 @@ TEST_F(Consultation, UsesTheStudentsOwnSchoolYearAndPassMark) {
     record(u'T', kCourseT.planCourse(), 1, QString(), 2026, "0087");
     reg::GridContext grid;
     const reg::ConsultedStudent s{"0087", "30111222", kCourseT.key, "ALUMNO"};
-    ASSERT_TRUE(reg::loadConsultation(*db::server(), s, u'T', kBeforeEnd, grid));
+    ASSERT_EQ(reg::loadConsultation(*db::server(), s, u'T', kBeforeEnd, grid),
+              reg::GridLoad::Opened);
     EXPECT_EQ(grid.rows.size(), 1);
     EXPECT_EQ(grid.grading.passMark, base::Decimal(7));
     EXPECT_EQ(grid.grading.year, 2025);
@@ -283,7 +286,8 @@ TEST_F(Consultation, FormEFinalFollowsTheStudentsAbsences) {
     const auto finalText = [&] {
         reg::GridContext grid;
         const reg::ConsultedStudent s{"0150", "30111222", kCourseM.key, "ALUMNO"};
-        EXPECT_TRUE(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid));
+        EXPECT_EQ(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid),
+                  reg::GridLoad::Opened);
         return grid.rows.isEmpty() ? QString() : grid.rows[0].text(reg::medio::Final).trimmed();
     };
     EXPECT_EQ(finalText(), QStringLiteral("7.00"));
@@ -306,7 +310,8 @@ TEST_F(Consultation, StatementsDoNotGrowWithTheSubjects) {
         reg::GridContext grid;
         const reg::ConsultedStudent s{"0150", doc, kCourseM.key, "ALUMNO"};
         db::server()->resetRoundTrips();
-        EXPECT_TRUE(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid));
+        EXPECT_EQ(reg::loadConsultation(*db::server(), s, u'M', kBeforeEnd, grid),
+                  reg::GridLoad::Opened);
         EXPECT_EQ(grid.rows.size(), rows);
         EXPECT_EQ(db::server()->roundTrips(), 2u);
         return db::server()->statementsSent();
@@ -421,9 +426,11 @@ TEST_F(Consultation, OpensOnTheSchoolOfTheStudentsRow) {
     EXPECT_TRUE(drv.messages().isEmpty());
 }
 
-// A read the server refuses is reported, and the consultation shows the notice, never rows
-// read in part.
-TEST_F(Consultation, ARefusedReadIsReportedAndShowsNoRows) {
+// The consultation opened with each of its reads refused in turn (the student's row, the
+// school's parameters, level, course, modality and subjects, the plans, the records and the
+// absences of form E): the error box alone, no notice that the student has no grades after it,
+// and no rows read in part.
+TEST_F(Consultation, ARefusedReadIsReportedOnceAndShowsNoRows) {
     setCourseForm(kCourseM, "E");
     subjects(u'M', 1);
     student("0150", "30111222", "ALUMNO", kCourseM.key);
@@ -431,28 +438,17 @@ TEST_F(Consultation, ARefusedReadIsReportedAndShowsNoRows) {
     const qint64 rowId =
         t.scalar("SELECT sql_rowid FROM alumnos WHERE codigo = '30111222'").toLongLong();
     int shown = 0;
-    quint64 statements = 0;
     drv.on("BROW_CONSULTA", [&](Screen& s) {
         ++shown;
-        statements = db::server()->statementsSent();
         s.press(104);
     });
-    db::server()->resetRoundTrips();
-    reg::CONSUFALSA(3, rowId, u'M');
-    ASSERT_EQ(shown, 1);
-    ASSERT_EQ(statements, 11u);
-    for (int n = 1; n <= int(statements); ++n) {
-        SCOPED_TRACE(n);
-        drv.clear();
-        db::server()->failStatement(n);
-        reg::CONSUFALSA(3, rowId, u'M');
-        EXPECT_EQ(shown, 1);
-        ASSERT_EQ(drv.messages().size(), 2) << drv.events().join("\n").toStdString();
-        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
-        EXPECT_EQ(drv.messages()[1].text,
-                  QStringLiteral("No existen calificaciones registradas del alumno "
-                                 "seleccionado..."));
-    }
+    testsupport::ReadSweeper sweep(t, *db::server(), drv, {"medio"},
+                                   [&](bool) { reg::CONSUFALSA(3, rowId, u'M'); });
+    const testsupport::ReadSweep r = sweep.run();
+    EXPECT_EQ(r.statements, 11);
+    EXPECT_EQ(r.points, 2 * 11);
+    EXPECT_EQ(shown, 1) << "only the opening without a fault shows rows";
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
 }
 
 TEST_F(Consultation, NoticeWithoutRows) {
