@@ -9,6 +9,7 @@
 #include "platform/gui/gui.h"
 
 #include <memory>
+#include <optional>
 
 namespace gradeentry {
 
@@ -29,8 +30,9 @@ const gui::DeclareControls kEtapasControls(
 const QList<int> kStage1 = {101, 102, 103, 104, 105, 106};
 const QList<int> kStage2 = {201, 202, 203, 204, 205, 206};
 
-// The student's absence total up to today, for the readmission rule.
-base::Decimal absenceTotal(DialogRun& run) {
+// The student's absence total up to today, for the readmission rule; nothing when a read was
+// refused (the connection's error routine has reported it).
+std::optional<base::Decimal> absenceTotal(DialogRun& run) {
     const EditorSession& s = run.session();
     grading::LevelRow level;
     level.letter = u'M';
@@ -39,7 +41,7 @@ base::Decimal absenceTotal(DialogRun& run) {
     level.secondReadmission = s.level.secondReadmission;
     level.thirdReadmission = s.level.thirdReadmission;
     grading::AbsenceTypeTable types;
-    grading::CAR_TFALTA(run.connection(), s.context.school, types, false);
+    if (!grading::CAR_TFALTA(run.connection(), s.context.school, types, false)) return std::nullopt;
     const reg::RegisterRow& row = (*s.rows)[s.index];
     return grading::SUMATODO(run.connection(), gradingOf(s), level, row.studentDocument(), types,
                              s.context.today);
@@ -67,9 +69,18 @@ void setup(DialogRun& run) {
         dlg.date(311).disable();
     }
 
-    // The final summative average: whole numbers with learning contents.
-    const bool readmission =
-        !ctx.learningContents && readmitted(ctx, absenceTotal(run), s.level.firstReadmission);
+    // The final summative average: whole numbers with learning contents. Without them the
+    // readmission rule counts the student's absences: when they cannot be read the dialog does
+    // not open, as an average shown without the rule could be saved.
+    bool readmission = false;
+    if (!ctx.learningContents) {
+        const std::optional<base::Decimal> absences = absenceTotal(run);
+        if (!absences) {
+            run.refuseOpening();
+            return;
+        }
+        readmission = readmitted(ctx, *absences, s.level.firstReadmission);
+    }
     const reg::RegisterRow& row = (*s.rows)[s.index];
     const StageFinal opening =
         stageFinalAtOpening(ctx, v, readmission, row.number(reg::medio::DefinitiveNumber));

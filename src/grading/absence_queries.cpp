@@ -80,9 +80,11 @@ QString studentAbsencesStatement(const GradingContext& ctx, const QString& stude
              db::CLIPVALUE2SQL(date));
 }
 
-Decimal SUMATODO(sql::Connection& conn, const GradingContext& ctx, const LevelRow& level,
-                 const QString& student, AbsenceTypeTable& table, const QDate& date) {
+std::optional<Decimal> SUMATODO(sql::Connection& conn, const GradingContext& ctx,
+                                const LevelRow& level, const QString& student,
+                                AbsenceTypeTable& table, const QDate& date) {
     auto q = conn.Query(studentAbsencesStatement(ctx, student, date));
+    if (!q->ok()) return std::nullopt;
     return countUpToLimit(level, table, absenceRows(*q));
 }
 
@@ -90,10 +92,13 @@ AbsenceTotal absenceTotalFrom(sql::Connection& conn, const GradingContext& ctx,
                               const LevelRow& level) {
     return [&conn, ctx, level](const QString& school, const QString& student, const QDate& date) {
         AbsenceTypeTable table;
-        CAR_TFALTA(conn, school, table, false);
         GradingContext at = ctx;
         at.school = school;
-        return SUMATODO(conn, at, level, student, table, date);
+        std::optional<Decimal> total;
+        if (CAR_TFALTA(conn, school, table, false))
+            total = SUMATODO(conn, at, level, student, table, date);
+        // Refused: the transaction has failed and the save rolls back; the count is not used.
+        return total ? *total : Decimal();
     };
 }
 

@@ -3,6 +3,8 @@
 #include "grading/absences.h"
 #include "grading/subject_marks.h"
 
+#include <optional>
+
 namespace sql {
 class Connection;
 class QueryResult;
@@ -22,14 +24,18 @@ bool CAR_TFALTA(sql::Connection& conn, const QString& school, AbsenceTypeTable& 
 
 // The student's absence total at the school being worked on, from 1 January of its school
 // year up to `date`, counted in date order with the limit p_reinc + s_reinc + t_reinc.
-// `table` is the school's types freshly loaded (counters at 0).
-Decimal SUMATODO(sql::Connection& conn, const GradingContext& ctx, const LevelRow& level,
-                 const QString& student, AbsenceTypeTable& table, const QDate& date);
+// `table` is the school's types freshly loaded (counters at 0). Nothing when the read was
+// refused (the connection's error routine has reported it): never a total of none.
+std::optional<Decimal> SUMATODO(sql::Connection& conn, const GradingContext& ctx,
+                                const LevelRow& level, const QString& student,
+                                AbsenceTypeTable& table, const QDate& date);
 // SUMATODO's statement, for a batch: the student's rows to count.
 QString studentAbsencesStatement(const GradingContext& ctx, const QString& student,
                                  const QDate& date);
 
 // What FUNPROME asks for form E: the school's types loaded without totals, then SUMATODO.
+// For a save's transaction only: a read it refuses fails the transaction, so that the total it
+// stands in for (none) is never written.
 AbsenceTotal absenceTotalFrom(sql::Connection& conn, const GradingContext& ctx,
                               const LevelRow& level);
 

@@ -149,6 +149,43 @@ TEST_F(NumericDialogs, StageFinalAverageFollowsTheRulesOfItsOpening) {
     finish();
 }
 
+// A student past the readmission limit, and the read of the absence types or of the absences
+// refused: the dialog does not open. Opened, it would show the marks' average where the rule
+// gives 0, and a save would store it.
+TEST_F(NumericDialogs, ARefusedReadOfTheAbsencesOpensNoStageDialog) {
+    db.exec(QStringLiteral(
+        "INSERT INTO t_faltas (colegio, codigo, nombre, tipofalta, cantidad, acumula, hastacu, "
+        "incide, tardjusti, tardacumu) VALUES ('0150', '01', 'Inasistencia', 1, 1, 0, 0, 0, 0, "
+        "0);\n"
+        "INSERT INTO ausentes (colegio, codigo, fecha, codi_falta, cantidad, justifica, "
+        "tipofalta) VALUES ('0150', '40000010', '2026-04-01', '01', 12, 0, 1)"));
+    gradeRow("e1_1, e1_2, e2_1, e2_2", "7, 7, 7, 7");
+    app::CPZ = false;
+    const QStringList before = stored("definitiva, usuario_q");
+    for (const int refused : {1, 2}) {  // the school's absence types, the student's absences
+        SCOPED_TRACE(refused);
+        drv.clear();
+        rows = gridRows(u'E');
+        EditorSession s = session(u'M', rows, 10, kStudent, QStringLiteral(" 4A M0303M"), u'E');
+        s.level.firstReadmission = 10;
+        bool opened = false;
+        drv.once("REG_CAL_ETAPAS", [&](Screen& sc) {
+            opened = true;
+            sc.press(4001);
+        });
+        conn->failStatement(refused);
+        DialogRun run(*dialogSpec(DialogKind::Etapas), s, *conn);
+        EXPECT_FALSE(run.run());
+        conn->failStatements({});
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(drv.messages().size(), 1) << drv.events().join("\n").toStdString();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+        EXPECT_EQ(stored("definitiva, usuario_q"), before);
+    }
+    drv.clear();
+    finish();
+}
+
 TEST_F(NumericDialogs, StageLocksByPeriodWithLearningContents) {
     gradeRow("e1_1, e2_1", "7, 8");
     struct Case {

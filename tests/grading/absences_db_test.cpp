@@ -53,7 +53,9 @@ class AbsenceDbTest : public ::testing::Test {
     Decimal total(const GradingContext& ctx, const QDate& date) {
         AbsenceTypeTable table;
         EXPECT_TRUE(CAR_TFALTA(*conn, ctx.school, table, false));
-        return SUMATODO(*conn, ctx, level, "00000001", table, date);
+        const std::optional<Decimal> counted = SUMATODO(*conn, ctx, level, "00000001", table, date);
+        EXPECT_TRUE(counted.has_value());
+        return counted ? *counted : Decimal(-1);
     }
 
     TestDatabase db;
