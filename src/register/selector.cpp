@@ -129,8 +129,17 @@ void buildSelection(Selector& s, const LevelSelection& read) {
 }  // namespace
 
 void CARNIVCUE(sql::Connection& conn, Selector& s, CallKind kind) {
-    // A refused read has been reported: the level shows no lines.
-    if (rebuilds(s, kind)) buildSelection(s, readSelection(conn, s).value_or(LevelSelection()));
+    if (rebuilds(s, kind)) {
+        const std::optional<LevelSelection> read = readSelection(conn, s);
+        if (read) {
+            buildSelection(s, *read);
+        } else {
+            // A refused read has been reported: the level shows no lines, and is read again
+            // the next time it is asked for.
+            s.rows.clear();
+            s.loaded = false;
+        }
+    }
     if (kind != CallKind::First) s.list = listRows(s.mode, s.rows);
 }
 
