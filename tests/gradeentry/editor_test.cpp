@@ -6,6 +6,7 @@
 #include "gradeentry/grade_save.h"
 #include "gradeentry/grid_hook.h"
 #include "gradeentry/observations.h"
+#include "read_sweep.h"
 #include "register/grid.h"
 
 #include <QDir>
@@ -214,6 +215,35 @@ TEST_F(Editor, ObservationsNotEditableShowReadOnly) {
     finish();
 }
 
+// The observations opened with their read refused: the error box alone and no dialog, whose
+// save would blank the texts another user wrote.
+TEST_F(Editor, ARefusedReadOfTheObservationsOpensNoDialog) {
+    db.exec(
+        "INSERT INTO inicobs (colegio, codigo, obs_1, obs_2) VALUES ('0150', '40000001', "
+        "'uno', 'dos')");
+    bool tryWrite = false;
+    testsupport::ReadSweeper* sweeper = nullptr;
+    drv.on("OBSERVACIONESCUATRI", [&](Screen& s) {
+        if (tryWrite) {
+            sweeper->writing();
+            s.type(101, "otra");
+            s.press(104);
+        }
+        if (s.isOpen()) s.press(105);
+    });
+    testsupport::ReadSweeper sweep(db, *conn, drv, {"inicobs", "alumnos"}, [&](bool write) {
+        tryWrite = write;
+        MODIOBSINI(*conn, {"0150", 2026, kTeacher, kToday}, {1, "40000001", "ANA", "0  "}, u'I', 1,
+                   false, true);
+    });
+    sweeper = &sweep;
+    const testsupport::ReadSweep r = sweep.run();
+    EXPECT_EQ(r.points, 2);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    drv.clear();
+    finish();
+}
+
 TEST_F(Editor, TertiaryChecksKeepTheFocusUntilTheFieldIsRight) {
     TertiaryMarks m;
     m.p[0] = "A ";
@@ -375,6 +405,61 @@ TEST_F(DemoRoad, APrimaryAndATertiaryGradeSavedFromTheGrid) {
     EXPECT_TRUE(tertiary);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM terciari WHERE p4=98"), "1");
     finish();
+}
+
+// Enter on a grid's first row opens the grade editor of each level with each of its reads
+// refused in turn (the server's date, the teacher's post, the student, and what the dialog
+// reads to open: the school's inspection, the student's absences): the error box alone and no
+// dialog to save from. With a save pressed on what opened, no grade row changes.
+TEST_F(DemoRoad, ARefusedReadOfTheEditorsOpeningOpensNoDialog) {
+    const struct {
+        const char* what;
+        reg::GridRequest request;
+        const char* dialog;
+        int save, exit;
+    } cases[] = {
+        {"kindergarten", request(u'I', " 5A M0002I  ", "I101"), "REG_CAL_INICIAL", 106, 107},
+        {"primary", request(u'P', " 1A M0001P  ", "L901"), "REG_CAL_PRIMARIO", 108, 109},
+        {"secondary form T", request(u'M', " 3A M0101M  ", "L901"), "REG_CAL_MEDIO_NUMEROS", 4001,
+         4002},
+        {"secondary form E", request(u'M', " 2B T0101M  ", "L902"), "REG_CAL_ETAPAS", 4001, 4002},
+        {"tertiary", request(u'T', " 1A N0301T  ", "L960"), "REG_CAL_TERCIARIO", 116, 117},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gui::Driver drv;
+        bool tryWrite = false;
+        int dialogs = 0;
+        testsupport::ReadSweeper* sweeper = nullptr;
+        for (const char* grid : {"BROWMATE", "BROWMATEI"})
+            drv.on(grid, [&](Screen& s) {
+                sweeper->from();
+                gui::BrowseProbe b = s.browse(999);
+                b.select(0);
+                b.enter();
+                s.press(120);
+            });
+        drv.on(c.dialog, [&](Screen& s) {
+            ++dialogs;
+            if (tryWrite) {
+                sweeper->writing();
+                s.press(c.save);
+            }
+            if (s.isOpen()) s.press(c.exit);
+        });
+        testsupport::ReadSweeper sweep(db, *conn, drv,
+                                       {"inicial", "primario", "medio", "terciari", "alumnos"},
+                                       [&](bool write) {
+                                           tryWrite = write;
+                                           reg::EDITORS(c.request);
+                                       });
+        sweeper = &sweep;
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 0);
+        EXPECT_EQ(dialogs, 1) << "only the opening without a fault opens the dialog";
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(QString::fromUtf8(c.what));
+    }
 }
 
 }  // namespace
