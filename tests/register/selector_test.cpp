@@ -341,6 +341,35 @@ TEST_F(Selection, ARefusedReadEndsTheSelectorWithItsErrorOnly) {
     }
 }
 
+// A level whose read is refused when it is chosen shows its error alone and no lines to act
+// on; chosen again, it is read again.
+TEST_F(Selection, ARefusedReadOfALevelShowsNoLines) {
+    Driver drv;
+    drv.on("MENSAJE", [](Screen& s) { s.press(102); });
+    Handoffs h;
+    int calls = 0;
+    h.grades = [&](const SelectionRows&, int, Grouping, const TeacherAssignmentList&,
+                   const QString&) { ++calls; };
+    drv.on("SELECCION", [&](Screen& s) {
+        auto list = s.browse(101);
+        const qsizetype before = drv.messages().size();
+        db::server()->failStatement(1);
+        s.choose(100, 2);
+        ASSERT_EQ(drv.messages().size(), before + 1);
+        EXPECT_EQ(drv.messages().last().title, "Error: 1205");
+        EXPECT_EQ(list.rows(), 0);
+        list.enter();
+        EXPECT_EQ(calls, 0);
+        s.choose(100, 1);
+        s.choose(100, 2);
+        EXPECT_EQ(list.rows(), 3);
+        EXPECT_EQ(drv.messages().size(), before + 1);
+        s.press(103);
+    });
+    REGISTRO(1, h);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
 TEST_F(Selection, NothingToShowEndsWithTheModesMessage) {
     struct Case {
         QString teacher;
