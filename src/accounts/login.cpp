@@ -158,12 +158,15 @@ bool VALIDACLA(gui::Dialog& login, LoginState& state) {
         enableAccountControls(login, {kCreate});
         return false;
     }
-    ++state.attempts;
     // Compared by the server; a row without a password, a locked one (or none at all) never
     // matches, whatever is typed. The same statement reads the server's date and, unless the
     // teacher's message bars the login, the unread notices shown after it; the same round trip
     // writes the session record of a right password and reads the exam boards offered.
     staff::LoginCheck check = staff::checkLogin(typed, !barredByMessage(), state.handoffs);
+    // A refused check has shown its error: the password was not compared, so the attempt is
+    // not counted and the password stays typed for another try.
+    if (check.refused) return false;
+    ++state.attempts;
     app::takeServerClock(check.serverNow);
     const bool wrong = !check.matches;
     if (wrong) {

@@ -138,7 +138,8 @@ LoginCheck checkLogin(const QString& typed, bool loggingIn, const LoginHandoffs&
                              : -1;
     server->Run(batch);
     auto q = batch.take(checkAt);
-    if (!q->ok() || q->LastRec() == 0) return check;
+    check.refused = !q->ok();
+    if (check.refused || q->LastRec() == 0) return check;
     q->GoTop();
     check.serverNow = q->text(u"ahora");
     check.matches = q->toInt(u"n") == 1;

@@ -52,8 +52,10 @@ bool passwordMatches(const QString& typed);
 // password is followed by: the unread notices of the row's teacher, the session record written
 // and the exam boards of the coming days (through `handoffs`). The record is written
 // only when the password matched; a refused statement has gone through the error routine and
-// leaves what comes after it unread (a refused record: no boards).
+// leaves what comes after it unread (a refused record: no boards). A refused check is
+// `refused`: the password was not compared, so it is neither right nor wrong.
 struct LoginCheck {
+    bool refused = false;  // the check's statement was refused: neither right nor wrong
     bool matches = false;
     QString serverNow;  // "YYYY-MM-DD hh:mm:ss"; empty when the statement was not run
     std::function<void()> showNotices;               // only when the password matched

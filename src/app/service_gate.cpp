@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <optional>
+
 namespace app {
 namespace {
 
@@ -78,10 +80,12 @@ void refuse(const QByteArray& fingerprint) {
     if (f.open(QIODevice::Append)) f.write(fingerprint + '\n');
 }
 
-// The server's date: the main connection's when there is one.
-QDate serverDate(sql::Connection& fallback) {
+// The server's date: the main connection's when there is one. Nothing when the read was
+// refused.
+std::optional<QDate> serverDate(sql::Connection& fallback) {
     sql::Connection* c = db::server() ? db::server() : &fallback;
     auto q = c->Query(QStringLiteral("SELECT CURDATE() AS hoy"));
+    if (!q->ok()) return std::nullopt;
     return q->LastRec() == 1 ? q->date(u"hoy") : QDate();
 }
 
@@ -112,8 +116,10 @@ bool RECUPERA_ACTUALIZACION(const QString& programPath) {
     // Only a version newer than the running one, not dated after today (a replayed older build,
     // or a row behind the service row, would otherwise be installed at every start).
     const QDate date = versionDate(version);
-    const QDate today = serverDate(*updates);
-    if (!newerVersion(version, MVERSION) || !date.isValid() || !today.isValid() || date > today) {
+    // A refused read of the date judged nothing: the row is tried again at the next start.
+    const std::optional<QDate> today = serverDate(*updates);
+    if (!today) return false;
+    if (!newerVersion(version, MVERSION) || !date.isValid() || !today->isValid() || date > *today) {
         refuse(fingerprint);
         return false;
     }

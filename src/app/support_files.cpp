@@ -57,6 +57,27 @@ bool writeFileRow(const QString& path, sql::QueryResult& rows, const QString& na
     return false;
 }
 
+// What a fetch of a file row did.
+enum class Fetch {
+    Written,
+    Failed,   // no whole row of that name, or the file could not be written
+    Refused,  // the read was refused: the error routine has spoken
+};
+
+Fetch fetchRow(const QString& path, sql::QueryResult& rows, const QString& name) {
+    if (!rows.ok()) return Fetch::Refused;
+    return writeFileRow(path, rows, name) ? Fetch::Written : Fetch::Failed;
+}
+
+Fetch fetchFile(const QString& path, const QString& name) {
+    sql::Connection* server = db::server();
+    if (!server) return Fetch::Failed;
+    std::unique_ptr<sql::QueryResult> q =
+        server->Query(kFileColumns + QStringLiteral(" WHERE nombre = ") + db::CLIPVALUE2SQL(name) +
+                      QStringLiteral(" LIMIT 1"));
+    return fetchRow(path, *q, name);
+}
+
 const QString kFetching = QStringLiteral("Aguarde... Descargando archivo del Sistema!");
 
 void fetchFailed(const QString& name) {
@@ -82,19 +103,14 @@ StoredFile storedFile(sql::Connection& conn, const QString& name) {
 }
 
 bool ACTUALIZA_ARCHIVO_F(const QString& path, const QString& name) {
-    sql::Connection* server = db::server();
-    if (!server) return false;
-    std::unique_ptr<sql::QueryResult> q =
-        server->Query(kFileColumns + QStringLiteral(" WHERE nombre = ") + db::CLIPVALUE2SQL(name) +
-                      QStringLiteral(" LIMIT 1"));
-    return writeFileRow(path, *q, name);
+    return fetchFile(path, name) == Fetch::Written;
 }
 
 bool ACTUALIZA_ARCHIVO(const QString& path, const QString& name) {
-    bool written = false;
-    gui::WAITERO(kFetching, [&](gui::WaitBox&) { written = ACTUALIZA_ARCHIVO_F(path, name); });
-    if (!written) fetchFailed(name);
-    return written;
+    Fetch fetched = Fetch::Failed;
+    gui::WAITERO(kFetching, [&](gui::WaitBox&) { fetched = fetchFile(path, name); });
+    if (fetched == Fetch::Failed) fetchFailed(name);
+    return fetched == Fetch::Written;
 }
 
 bool keepSupportFilesInStep(const QString& folder) {
@@ -109,19 +125,18 @@ bool keepSupportFilesInStep(const QString& folder) {
     // file is then written in a wait box of its own, in order.
     std::unique_ptr<sql::QueryResult> rows;
     for (const SupportFile* file : due) {
-        bool written = false;
+        Fetch fetched = Fetch::Failed;
         gui::WAITERO(kFetching, [&](gui::WaitBox&) {
             sql::Connection* server = db::server();
             if (!rows && server)
                 rows = server->Query(kFileColumns + QStringLiteral(" WHERE nombre IN (") +
                                      names.join(u',') + u')');
-            written = rows &&
-                      writeFileRow(supportFilePath(folder, file->localName), *rows, file->rowName);
+            if (rows)
+                fetched = fetchRow(supportFilePath(folder, file->localName), *rows, file->rowName);
         });
-        if (!written) {
-            fetchFailed(file->rowName);
-            return false;
-        }
+        if (fetched == Fetch::Written) continue;
+        if (fetched == Fetch::Failed) fetchFailed(file->rowName);
+        return false;
     }
     return true;
 }

@@ -46,11 +46,12 @@ struct StoredFile {
 // stamped with the row's date and time. True when the file was written.
 bool ACTUALIZA_ARCHIVO_F(const QString& path, const QString& name);
 // The same in the wait box "Aguarde... Descargando archivo del Sistema!"; a failure shows
-// "No pudo descargarse el Archivo '<name>', el Sistema se detendrá..." and gives false.
+// "No pudo descargarse el Archivo '<name>', el Sistema se detendrá..." and gives false (a
+// refused read, only the error routine's message).
 bool ACTUALIZA_ARCHIVO(const QString& path, const QString& name);
 
 // Fetches every support file of `folder` that needs it, in order; false (after the fetch's
-// message) when one could not be fetched.
+// message, or the error routine's for a refused read) when one could not be fetched.
 bool keepSupportFilesInStep(const QString& folder);
 
 }  // namespace app

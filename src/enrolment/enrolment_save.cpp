@@ -85,7 +85,8 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
                     const EnrolmentValues& values, const std::vector<Category>& categories,
                     const std::vector<Collector>& collectors, Asker& ask,
                     const ChangeDateDialog& changeDate) {
-    app::CALCULADIAYHORA();
+    // A refused read of the server's date (its error shown) stops the save: no stale date.
+    if (!app::CALCULADIAYHORA()) return {false, SaveFocus::None};
     const QDate today = app::FECHASIS;
     const SaveCheck check =
         checkSave(ctx, student, level, values, categories, today, ask, changeDate);
@@ -133,7 +134,7 @@ bool ANULA_MATRICULA(sql::Connection& conn, const EnrolmentContext& ctx,
         return false;
     }
     if (!ask.yesNo(annulmentQuestion(student.sexo, student.name))) return false;
-    app::CALCULADIAYHORA();
+    if (!app::CALCULADIAYHORA()) return false;
     AnnulRequest req;
     req.school = ctx.school;
     req.year = ctx.year;

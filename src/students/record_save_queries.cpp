@@ -185,12 +185,10 @@ bool saveVaccines(sql::Connection& conn, const SaveRequest& r) {
                            .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(r.document()))))
         return false;
     if (r.values.vaccines.isEmpty()) return true;
-    const QStringList catalogue = [&] {
-        QStringList ids;
-        auto q = conn.Query(QStringLiteral("SELECT identi FROM vacuna ORDER BY identi"));
-        for (; q->ok() && !q->Eof(); q->Skip()) ids << base::trimRight(q->text(u"identi"));
-        return ids;
-    }();
+    auto q = conn.Query(QStringLiteral("SELECT identi FROM vacuna ORDER BY identi"));
+    if (!q->ok()) return false;
+    QStringList catalogue;
+    for (; !q->Eof(); q->Skip()) catalogue << base::trimRight(q->text(u"identi"));
     for (int position : r.values.vaccines) {
         if (position < 1 || position > catalogue.size()) continue;
         if (!conn.Insert(
@@ -550,7 +548,9 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
         auto q = conn.Query(QStringLiteral("SELECT nombre, fechanaci FROM alumnos WHERE codigo = "
                                            "%1 AND colegio <> %2 ORDER BY sql_rowid")
                                 .arg(CLIPVALUE2SQL(r.document()), CLIPVALUE2SQL(r.ctx.school)));
-        for (; q->ok() && !q->Eof(); q->Skip()) {
+        // A refused read (its error shown) found no other student: the save stops.
+        if (!q->ok()) return out;
+        for (; !q->Eof(); q->Skip()) {
             const StudentRow other = {{QStringLiteral("nombre"), q->value(u"nombre")},
                                       {QStringLiteral("fechanaci"), q->value(u"fechanaci")}};
             if (sameIdentity(other, r.values)) continue;

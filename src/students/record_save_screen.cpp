@@ -98,28 +98,28 @@ bool CAMBIODIVISION(RecordForm& f) {
         return false;
     };
     dateEdit.valid(dateValid);
-    // The chosen course's plan decides whether alternatives can be taken.
-    const auto followCourse = [&] {
-        const std::optional<bool> offers =
-            index >= 1 && index <= courses.count()
-                ? BUSCALTERN(*conn, f.ctx.school, courses.plans[index - 1])
-                : std::optional<bool>(false);
-        alternatives = offers.value_or(false);
-        check.enable(alternatives).refresh();
-        // A refused read leaves no course to confirm.
-        if (!offers) dlg.button(kConfirm).enable(false);
-    };
+    // Whether the chosen course's plan offers alternatives; nothing while its read is refused.
+    std::optional<bool> offers;
     const auto applyEnabling = [&] {
         const DivisionEnabling e = divisionEnabling(answer, courses, index, current);
         radios.enable(e.radios);
         combo.enable(e.choice);
         dateEdit.enable(e.choice);
-        dlg.button(kConfirm).enable(e.confirm);
+        // A refused read of the plan leaves no course to confirm.
+        dlg.button(kConfirm).enable(e.confirm && offers.has_value());
+    };
+    // The chosen course's plan decides whether alternatives can be taken.
+    const auto followCourse = [&] {
+        offers = index >= 1 && index <= courses.count()
+                     ? BUSCALTERN(*conn, f.ctx.school, courses.plans[index - 1])
+                     : std::optional<bool>(false);
+        alternatives = offers && *offers;
+        check.enable(alternatives).refresh();
     };
     radios.onChange(applyEnabling);
     combo.onChange([&] {
-        applyEnabling();
         followCourse();
+        applyEnabling();
     });
     dlg.button(kConfirm).onClick([&] {
         if (!dateValid()) return;
@@ -140,8 +140,8 @@ bool CAMBIODIVISION(RecordForm& f) {
         dlg.cancel();
     });
     dlg.onInit([&] {
-        applyEnabling();
         followCourse();
+        applyEnabling();
     });
     dlg.activate();
     return confirmed;

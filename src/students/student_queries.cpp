@@ -113,19 +113,25 @@ std::optional<std::vector<StudentRecord>> courseStudents(sql::Connection& conn,
     return rows;
 }
 
-QDate leavingEventDate(sql::Connection& conn, const LevelRow& level, const QString& document) {
+std::optional<QDate> leavingEventDate(sql::Connection& conn, const LevelRow& level,
+                                      const QString& document) {
     auto q = conn.Query(QStringLiteral("SELECT codigo, fecha, tipo, libre FROM novealu "
                                        "WHERE colegio = %1 AND codigo = %2 "
                                        "ORDER BY fecha, sql_rowid")
                             .arg(CLIPVALUE2SQL(level.school), CLIPVALUE2SQL(document)));
+    if (!q->ok()) return std::nullopt;
     return leavingEventDate(eventsByStudent(*q).value(base::trim(document)), level.start);
 }
 
-QString RETORBORA(sql::Connection& conn, const QString& document, const QString& cursado,
-                  const LevelRow& level, StateMode mode, int year) {
+std::optional<QString> RETORBORA(sql::Connection& conn, const QString& document,
+                                 const QString& cursado, const LevelRow& level, StateMode mode,
+                                 int year) {
     QDate leftOn;
-    if (mode == StateMode::CurrentYear && needsLeavingEvent(cursado))
-        leftOn = leavingEventDate(conn, level, document);
+    if (mode == StateMode::CurrentYear && needsLeavingEvent(cursado)) {
+        const std::optional<QDate> read = leavingEventDate(conn, level, document);
+        if (!read) return std::nullopt;
+        leftOn = *read;
+    }
     return RETORBORA(cursado, mode, year, leftOn);
 }
 

@@ -38,12 +38,14 @@ struct LevelRow {
                                                                        const QString& course);
 
 // The date of the student's latest event at the level's school, after its first day, that took
-// regular status away; the empty date when there is none.
-QDate leavingEventDate(sql::Connection& conn, const LevelRow& level, const QString& document);
+// regular status away; the empty date when there is none, nothing when the read was refused.
+[[nodiscard]] std::optional<QDate> leavingEventDate(sql::Connection& conn, const LevelRow& level,
+                                                    const QString& document);
 
 // The current-year or previous-year state text of a student (codigo, cursado) at a level,
-// reading the deciding event when the text needs one.
-QString RETORBORA(sql::Connection& conn, const QString& document, const QString& cursado,
-                  const LevelRow& level, StateMode mode, int year);
+// reading the deciding event when the text needs one; nothing when that read was refused.
+[[nodiscard]] std::optional<QString> RETORBORA(sql::Connection& conn, const QString& document,
+                                               const QString& cursado, const LevelRow& level,
+                                               StateMode mode, int year);
 
 }  // namespace students

@@ -401,12 +401,38 @@ TEST_F(Login, ARefusedStatementOfTheCheckKeepsWhatWentBeforeIt) {
         EXPECT_EQ(app::OMAIN().mPUNTEROSEMAFORO != 0, c.recorded);
         ASSERT_GE(drv.messages().size(), 1);
         EXPECT_EQ(drv.messages().first().title, QStringLiteral("Error: 1205"));
-        EXPECT_EQ(popups, c.loggedIn ? QStringList() : QStringList{kWrongTitle});
+        EXPECT_TRUE(popups.isEmpty()) << "a refused check is no wrong password";
         bool offered = false;
         for (const auto& m : drv.messages())
             offered = offered || m.title == QStringLiteral("Estimado Docente:");
         EXPECT_FALSE(offered) << "no boards were read";
     }
+}
+
+// A refused check compared nothing: it is not a wrong password, shows no "Clave Errónea!" after
+// its error and uses up no attempt, so that a failing server never denies the access.
+TEST_F(Login, ARefusedCheckUsesUpNoAttempt) {
+    sql::Connection& conn = *(start(), db::server());
+    watchPopups();
+    drv.answerNo();  // not asked: no exam boards
+    drv.on("ACCESO", [&](Screen& s) {
+        typeDocument(s, QStringLiteral("20111222"));
+        s.type(20, QStringLiteral("pizarra"));
+        for (int i = 0; i < 3; ++i) {
+            conn.failStatement(1);
+            s.press(30);
+            ASSERT_TRUE(s.isOpen());
+            EXPECT_EQ(s.text(20), QStringLiteral("pizarra")) << "kept for another try";
+        }
+        tryPasswords(s, {QStringLiteral("uno"), QStringLiteral("pizarra")});
+    });
+    EXPECT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
+    EXPECT_EQ(popups, QStringList{kWrongTitle}) << "only the real wrong password";
+    int errors = 0;
+    for (const gui::Message& m : drv.messages())
+        errors += m.title.startsWith(QStringLiteral("Error:")) ? 1 : 0;
+    EXPECT_EQ(errors, 3);
+    EXPECT_EQ(sessionRecords(), 1);
 }
 
 // ---------------------------------------------------------------- after-login dialogs

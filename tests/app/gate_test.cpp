@@ -19,6 +19,8 @@
 
 #include <sodium.h>
 
+#include <functional>
+
 namespace {
 
 // A file of `size` bytes (all 'x') dated `modified`.
@@ -224,6 +226,31 @@ TEST_F(Gate, FailedFetchLeavesThePreviousFileIntact) {
         EXPECT_EQ(QFileInfo(path).lastModified(), previousDate);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("ZORVEX.JPG")});
+    }
+}
+
+// A refused read of the file rows shows its error alone: no "could not be fetched" after it,
+// and nothing is written.
+TEST_F(Gate, ARefusedReadOfAFileShowsOnlyItsError) {
+    addFile(QStringLiteral("ZORVEX.JPG"), pattern(49500, 'A'), 49500, QStringLiteral("2023-03-04"),
+            QStringLiteral("10:20:30"));
+    const QString path = app::supportFilePath(folder, QStringLiteral("ZORVEX.JPG"));
+    const struct {
+        const char* what;
+        std::function<bool()> fetch;
+    } cases[] = {
+        {"start-up", [&] { return app::keepSupportFilesInStep(folder); }},
+        {"one file", [&] { return app::ACTUALIZA_ARCHIVO(path, QStringLiteral("ZORVEX.JPG")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drv.clear();
+        db::server()->failStatement(1);
+        EXPECT_FALSE(c.fetch());
+        db::server()->failStatements({});
+        ASSERT_EQ(drv.messages().size(), 1) << drv.events().join(u'|').toStdString();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+        EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
 
@@ -543,6 +570,26 @@ TEST_F(SelfUpdate, UpdateNotAppliedGoesOnSilently) {
         EXPECT_TRUE(drv.messages().isEmpty());
         EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join(u'\n').toStdString();
     }
+}
+
+// A refused read of the server's date judged nothing: the row is not marked as refused, and
+// the next start installs it.
+TEST_F(SelfUpdate, ARefusedReadOfTheDateIsTriedAgainAtTheNextStart) {
+    setUpdateRow(build, int(build.size()), QStringLiteral("24.06.01"),
+                 signManifest(build, QStringLiteral("24.06.01")));
+    useUpdateSettings(updates.server().port, publicKeyText());
+    QTemporaryDir dir;
+    programFolder(dir, true);
+    const QString program = dir.filePath(QStringLiteral("pradelix"));
+    db::server()->failStatement(2);  // the service row, the date
+    EXPECT_EQ(app::serviceGate(program), app::GateResult::Continue);
+    db::server()->failStatements({});
+    ASSERT_EQ(drv.messages().size(), 1) << drv.events().join(u'|').toStdString();
+    EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+    EXPECT_TRUE(refusedRows().isEmpty());
+    EXPECT_EQ(app::serviceGate(program), app::GateResult::End);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("__pradelix"))), build);
+    EXPECT_FALSE(waitForArgs(dir.filePath(QStringLiteral("args"))).isEmpty());
 }
 
 // A row whose version is behind the service row (or not newer than the running one) is tried

@@ -688,6 +688,22 @@ TEST_F(Libre, PendingExamsAndTheQuestion) {
     EXPECT_TRUE(q.text.contains("que pasan a 0: 7")) << q.text.toStdString();
 }
 
+// A refused read of the checks before LIBRE (the exam registrations, then the question's
+// events, grade rows and fees) stops them as a refusal would: its error alone, no question.
+TEST_F(Libre, ARefusedReadOfTheChecksStopsBeforeTheQuestion) {
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        Driver drv;
+        drv.answerYes();
+        conn().failStatement(n);
+        EXPECT_TRUE(CTROLANOTA(conn(), m.ctx, m.student) ||
+                    !confirmLibre(conn(), m.ctx, m.student, m.level, kJune10));
+        conn().failStatements({});
+        ASSERT_EQ(drv.messages().size(), 1) << drv.events().join("\n").toStdString();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -358,6 +359,45 @@ TEST_F(EnrolmentDb, ARefusedStatementLeavesNoTrace) {
     ASSERT_FALSE(drv.messages().isEmpty());
     EXPECT_EQ(drv.messages().last().text,
               "No pudo completar la grabación, el proceso deberá volverse a realizar...");
+}
+
+// The save and the annulment read the server's date first: refused, it shows its error alone
+// and nothing is written on a date that was not read.
+TEST_F(EnrolmentDb, ARefusedReadOfTheDateWritesNothing) {
+    const auto s = student("20000008", kM2A, "10 ");
+    gradeRow("20000008", kPlan2 + "A M", "L101", 2025);
+    EnrolmentValues v = withNewFeeAccount(kM3A);
+    v.subjects = {subject(kPlan3, "101", true)};
+    v.amount = base::Decimal(2500);
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+    } cases[] = {
+        {"enrolment",
+         [&] {
+             ScriptedAsker ask;
+             return save(s, v, ask).saved;
+         }},
+        {"annulment",
+         [&] {
+             ScriptedAsker yes({1});
+             return ANULA_MATRICULA(*db::server(), ctx, s, kM2B, u'1', yes);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drv.clear();
+        db::server()->failStatement(1);
+        EXPECT_FALSE(c.run());
+        db::server()->failStatements({});
+        ASSERT_EQ(drv.messages().size(), 1) << trace();
+        EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+        EXPECT_EQ(one("SELECT CONCAT(clave, '|', cursado, '|', borra) FROM alumnos"),
+                  " 2A M0002M|10|0");
+        EXPECT_EQ(one("SELECT COUNT(*) FROM medio"), "1");
+        EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
+        EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc"), "0");
+    }
 }
 
 TEST_F(EnrolmentDb, AnnulmentRemovesThisYearsEnrolment) {

@@ -336,6 +336,13 @@ TEST_F(RecordSave, PhotoOfAStudentKnownElsewhereIsCopiedAndACollisionIsRefused) 
     EXPECT_EQ(refused.result, students::SaveResult::OtherIdentity);
     EXPECT_EQ(refused.otherName, "GOMEZ, ANA");
     EXPECT_EQ(snapshot(), before);
+    // A refused read of that student: its error alone, and the number is not taken as free.
+    drv.clear();
+    db::server()->failStatement(1);
+    EXPECT_EQ(save(r).result, students::SaveResult::Failed);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
 
     r.values.document = 45999888;
     ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
@@ -622,6 +629,44 @@ TEST_F(DivisionDialog, LeavingForgetsTheChoiceAndClosingKeepsAnEarlierOne) {
     EXPECT_EQ(f.values.divisionChange, 2);
     EXPECT_EQ(f.values.newCourse, kCourseB);
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// A refused read of the chosen course's plan shows its error and leaves no course to confirm,
+// whatever the radios do since: the choice is not taken as a plan without alternatives.
+// Choosing the course again reads the plan anew.
+TEST_F(DivisionDialog, ARefusedReadOfThePlanLeavesNothingToConfirm) {
+    db.exec(
+        "INSERT INTO a_plan (colegio, codigo, materia, referencia) VALUES "
+        "('0150', 'M001 10001M', '077', '')");
+    auto f = form();
+    f.values.divisionChange = 2;
+    f.values.newCourse = kCourseB;   // its plan offers alternatives
+    db::server()->failStatement(2);  // the courses, the plan of course B
+    bool confirmable = true;
+    drv.once("CAMBIODIVISION", [&](gui::Screen& s) {
+        s.select(101);
+        s.select(102);
+        confirmable = s.enabled(106);
+        if (confirmable) {
+            s.press(106);
+            return;
+        }
+        s.close();
+    });
+    EXPECT_FALSE(students::CAMBIODIVISION(f));
+    EXPECT_FALSE(confirmable);
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
+    EXPECT_FALSE(f.values.newAlternatives);
+
+    drv.once("CAMBIODIVISION", [&](gui::Screen& s) {
+        s.choose(103, 1);
+        s.choose(103, 3);
+        EXPECT_TRUE(s.enabled(104));
+        s.press(106);
+    });
+    EXPECT_TRUE(students::CAMBIODIVISION(f)) << trace();
+    EXPECT_TRUE(f.values.newAlternatives);
 }
 
 }  // namespace

@@ -210,15 +210,20 @@ TEST_F(StudentLists, StateTextOfOneStudentReadsTheLatestEvent) {
     const auto level = students::levelRow(conn, "0150", u'P').value();
     ASSERT_TRUE(level.found);
     EXPECT_EQ(level.orden, u'F');
-    EXPECT_EQ(
-        students::RETORBORA(conn, "40000002", "002", level, students::StateMode::CurrentYear, 2026),
-        QStringLiteral("INSCRIP.-LIB.xABAN.-20-06-2026").leftJustified(28));
-    EXPECT_EQ(
-        students::RETORBORA(conn, "40000009", "002", level, students::StateMode::CurrentYear, 2026),
-        QStringLiteral("INSCRIP.-LIB.xABAN.").leftJustified(28));
-    EXPECT_EQ(
-        students::RETORBORA(conn, "40000002", "1  ", level, students::StateMode::CurrentYear, 2026),
-        QStringLiteral("NO CURSA 2026").leftJustified(28));
+    const auto state = [&](const char* document, const char* cursado) {
+        return students::RETORBORA(conn, document, cursado, level, students::StateMode::CurrentYear,
+                                   2026);
+    };
+    EXPECT_EQ(state("40000002", "002").value(),
+              QStringLiteral("INSCRIP.-LIB.xABAN.-20-06-2026").leftJustified(28));
+    EXPECT_EQ(state("40000009", "002").value(),
+              QStringLiteral("INSCRIP.-LIB.xABAN.").leftJustified(28));
+    EXPECT_EQ(state("40000002", "1  ").value(), QStringLiteral("NO CURSA 2026").leftJustified(28));
+    // A refused read of the events is no "none": no text without its date.
+    conn.failStatement(1);
+    EXPECT_FALSE(state("40000002", "002"));
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_EQ(drv.messages()[0].kind, gui::MsgKind::Stop);
 }
 
 // The change button follows the list; the record form and enrolment buttons wait for their
