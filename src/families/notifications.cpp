@@ -540,7 +540,12 @@ void NOTIFICA() {
         dlg.title(QStringLiteral("Notificaciones a Alumnos")).font(kDialogFont);
         dlg.image(100).picture(QStringLiteral("D_NOTIFICACIONES"));
         gui::Browse& brw = dlg.browse(15);
-        const auto at = [list](int r) -> const NotificationRow& { return (*list)[size_t(r)]; };
+        // The dialogs read the list again before the window is repainted: a row it no longer
+        // has shows blank until then.
+        static const NotificationRow kGone;
+        const auto at = [list](int r) -> const NotificationRow& {
+            return r >= 0 && r < int(list->size()) ? (*list)[size_t(r)] : kGone;
+        };
         struct Column {
             const char* header;
             int width;

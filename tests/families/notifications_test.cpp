@@ -408,6 +408,27 @@ TEST_F(Notifications, DeleteShowsTheRowAndRemovesIt) {
     EXPECT_EQ(t.scalar("SELECT texto_quien FROM notificaciones"), "40000001-PAZ, ANA");
 }
 
+// The last notification deleted from the list window: the list, read again inside the delete,
+// is shorter than the rows the window shows until it is repainted, and the window keeps to it.
+TEST_F(Notifications, TheLastRowDeletedFromTheListWindowLeavesItEmpty) {
+    stored(kTeacher, 1, "TODOS LOS ALUMNOS");
+    drv.on("NOTIFICACIONES_B", [&](Screen& s) {
+        drv.answerYes();
+        s.press(121);
+    });
+    drv.on("NOTIFICACIONES", [&](Screen& s) {
+        s.browse(15).select(0);
+        s.press(202);
+        EXPECT_EQ(s.browse(15).rows(), 0);
+        EXPECT_FALSE(s.visible(202));
+        EXPECT_FALSE(s.visible(203));
+        s.press(220);
+    });
+    NOTIFICA();
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM notificaciones"), "0");
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
 // A new notification to a course with an attachment, through its dialog, with one fault at
 // each statement of the road (the dialog's reads, the save's) in turn: each run leaves the
 // notifications as they were or with the new one, and says which.
