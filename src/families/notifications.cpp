@@ -324,7 +324,10 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
     sql::Connection* conn = db::server();
     if (!conn) return false;
     if (!isNew && (current < 0 || current >= int(list.size()))) return false;
-    const std::vector<Choice> schools = teacherSchools(*conn, teacher());
+    // A refused read opens nothing: the error routine has spoken.
+    const std::optional<std::vector<Choice>> found = teacherSchools(*conn, teacher());
+    if (!found) return false;
+    const std::vector<Choice>& schools = *found;
     if (isNew && schools.empty()) {
         gui::msgAlert(QStringLiteral("No tiene Establecimientos asignados para emitir "
                                      "Notificaciones"),
@@ -343,14 +346,20 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
         const auto own = std::find_if(schools.begin(), schools.end(), [&](const Choice& c) {
             return base::trim(c.key) == base::trim(stored.school);
         });
-        schoolItems.push_back(
-            own != schools.end() ? *own : Choice{schoolName(*conn, stored.school), stored.school});
+        if (own != schools.end()) {
+            schoolItems.push_back(*own);
+        } else {
+            const std::optional<QString> name = schoolName(*conn, stored.school);
+            if (!name) return false;
+            schoolItems.push_back({*name, stored.school});
+        }
     }
     int schoolIndex = 1;
     std::vector<Choice> courses;
     std::vector<Choice> students;
-    if (!base::isBlank(schoolItems.front().key))
-        RECARGA(schoolItems.front().key, courses, students);
+    if (!base::isBlank(schoolItems.front().key) &&
+        !RECARGA(schoolItems.front().key, courses, students))
+        return false;
 
     NotificationDraft draft;
     draft.school = schoolItems.front().key;
@@ -426,7 +435,12 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
         students.clear();
         draft.ticked.clear();
         studentIndex = 0;
-        RECARGA(draft.school, courses, students);
+        if (!RECARGA(draft.school, courses, students) && !base::isBlank(draft.school)) {
+            // A school whose courses and students could not be read is not taken: nothing is
+            // sent to it from lists that were never read.
+            draft.school.clear();
+            schoolCombo.setValue(0);
+        }
         courseList.refresh();
         studentCombo.items(labelsOf(students));
         studentCombo.refresh();
@@ -485,14 +499,15 @@ bool NOTIFICA_B(NotificationList& list, int current) {
     const NotificationRow row = list[size_t(current)];
     QString title = row.title;
     QString text = row.text;
-    const QString school = schoolName(*conn, row.school);
+    const std::optional<QString> school = schoolName(*conn, row.school);
+    if (!school) return false;
 
     gui::Dialog dlg(QStringLiteral("NOTIFICACIONES_B"));
     dlg.title(QStringLiteral("Baja de Notificaciones a Padres o Alumnos")).font(kDialogFont);
     dlg.label(101).setText(teacherName()).color(kNavy);
     dlg.label(102).setText(base::trim(row.writtenBy) + u'-' + base::trim(row.userName));
     dlg.label(103).setText(row.audienceText);
-    dlg.label(107).setText(school);
+    dlg.label(107).setText(*school);
     dlg.edit(104).bind(title).readOnly();
     dlg.memo(105).bind(text).readOnly().color(kDarkBlue).font(kMessageFont);
     dlg.label(106).setText(base::trim(row.attachmentName)).color(kRed);
@@ -517,13 +532,20 @@ bool NOTIFICA_B(NotificationList& list, int current) {
 void NOTIFICA() {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    auto list = std::make_shared<NotificationList>(
-        notificationRows(*conn, teacher()).value_or(NotificationList{}));
+    // A list that could not be read does not open: an empty one would pass for none.
+    std::optional<NotificationList> rows = notificationRows(*conn, teacher());
+    if (!rows) return;
+    auto list = std::make_shared<NotificationList>(std::move(*rows));
     gui::openModeless(QStringLiteral("NOTIFICACIONES"), [list](gui::Dialog& dlg) {
         dlg.title(QStringLiteral("Notificaciones a Alumnos")).font(kDialogFont);
         dlg.image(100).picture(QStringLiteral("D_NOTIFICACIONES"));
         gui::Browse& brw = dlg.browse(15);
-        const auto at = [list](int r) -> const NotificationRow& { return (*list)[size_t(r)]; };
+        // The dialogs read the list again before the window is repainted: a row it no longer
+        // has shows blank until then.
+        static const NotificationRow kGone;
+        const auto at = [list](int r) -> const NotificationRow& {
+            return r >= 0 && r < int(list->size()) ? (*list)[size_t(r)] : kGone;
+        };
         struct Column {
             const char* header;
             int width;

@@ -98,14 +98,16 @@ DraftProblem checkDraft(const NotificationDraft& draft);
 QString draftProblemText(DraftProblem problem);
 
 // ---- screens
-// The teacher's list of notifications; it does not block the window behind it.
+// The teacher's list of notifications; it does not block the window behind it. A list that
+// could not be read does not open.
 void NOTIFICA();
 
 // The list's rows, shared by the list window and the dialogs it opens; every save and delete
 // reads them again.
 using NotificationList = std::vector<NotificationRow>;
 
-// Adds a notification (isNew) or modifies the one at `current`; true when saved.
+// Adds a notification (isNew) or modifies the one at `current`; true when saved. A refused read
+// of the schools, the school's name or its courses and students opens nothing.
 bool NOTIFICA_A(NotificationList& list, int current, bool isNew);
 // Shows the notification at `current` and deletes it on request; true when deleted.
 bool NOTIFICA_B(NotificationList& list, int current);

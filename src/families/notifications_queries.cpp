@@ -81,7 +81,7 @@ std::optional<NotificationList> notificationRows(sql::Connection& conn, const QS
     return rows;
 }
 
-std::vector<Choice> teacherSchools(sql::Connection& conn, const QString& teacher) {
+std::optional<std::vector<Choice>> teacherSchools(sql::Connection& conn, const QString& teacher) {
     auto q = conn.Query(
         QStringLiteral("SELECT parametros.colegio AS nombre, personal_colegio.colegio AS codigo "
                        "FROM personal_colegio LEFT JOIN parametros "
@@ -90,15 +90,17 @@ std::vector<Choice> teacherSchools(sql::Connection& conn, const QString& teacher
                        "personal_colegio.pri = '1' OR personal_colegio.med = '1' OR "
                        "personal_colegio.ter = '1') ORDER BY personal_colegio.sql_rowid")
             .arg(db::CLIPVALUE2SQL(teacher)));
+    if (!q->ok()) return std::nullopt;
     std::vector<Choice> schools;
     for (q->GoTop(); !q->Eof(); q->Skip())
         schools.push_back({base::trimRight(q->text(u"nombre")), q->text(u"codigo")});
     return schools;
 }
 
-QString schoolName(sql::Connection& conn, const QString& school) {
+std::optional<QString> schoolName(sql::Connection& conn, const QString& school) {
     auto q = conn.Query(QStringLiteral("SELECT colegio FROM parametros WHERE codigo = %1")
                             .arg(db::CLIPVALUE2SQL(school)));
+    if (!q->ok()) return std::nullopt;
     return q->LastRec() > 0 ? base::trimRight(q->text(u"colegio")) : QString();
 }
 

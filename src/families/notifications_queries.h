@@ -20,10 +20,12 @@ namespace services {
 // The teacher's notifications by row id (every column but the attachment's bytes); nothing
 // when the server refused the query.
 std::optional<NotificationList> notificationRows(sql::Connection& conn, const QString& teacher);
-// The schools where the teacher works at some level: (parametros.colegio, school code).
-std::vector<Choice> teacherSchools(sql::Connection& conn, const QString& teacher);
-// The name of a school (parametros.colegio), empty when it has no row.
-QString schoolName(sql::Connection& conn, const QString& school);
+// The schools where the teacher works at some level: (parametros.colegio, school code); nothing
+// when the server refused the query.
+std::optional<std::vector<Choice>> teacherSchools(sql::Connection& conn, const QString& teacher);
+// The name of a school (parametros.colegio), empty when it has no row; nothing when the server
+// refused the query.
+std::optional<QString> schoolName(sql::Connection& conn, const QString& school);
 // The courses of the teacher's assignments at a school (cargosnd.curso), by course; nothing
 // when the server refused the query.
 std::optional<QStringList> assignedCourses(sql::Connection& conn, const QString& teacher,

@@ -39,8 +39,9 @@ QChar courseLevel(const QString& courseKey) {
 std::optional<QImage> storedPicture(sql::Connection& conn, const QString& name) {
     const app::StoredFile file = app::storedFile(conn, name);
     if (file.refused) return std::nullopt;
-    const QByteArray bytes = file.bytes.value_or(QByteArray());
-    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    // No row, or a row short of its bytes: the printout goes without the picture.
+    if (!file.bytes || file.bytes->isEmpty()) return QImage();
+    return QImage::fromData(*file.bytes);
 }
 
 QString levelPictureName(const QString& school, QChar level) {
@@ -104,10 +105,12 @@ std::optional<PrintedReport> readPrintedReport(sql::Connection& conn, const QStr
         u"SELECT materia, t_1, t_2, t_3, t_4 FROM informe_pedagogico WHERE "
         u"colegio = %1 AND codigo = %2 AND c_lectivo = %3 AND %4 "
         u"ORDER BY posicion, sql_rowid"_s.arg(sch, doc, yr, textsFilter));
+    if (!rows->ok()) return std::nullopt;
     // Subject names under the level's letter: "I" for kindergarten rows, "L" otherwise.
     auto names = conn.Query(
         u"SELECT codigo, nombre FROM materias WHERE colegio = %1 AND "
         u"decual = %2 ORDER BY codigo"_s.arg(sch, CLIPVALUE2SQL(QString(subjectLetter(level)))));
+    if (!names->ok()) return std::nullopt;
     const QChar studentLevel = courseLevel(s.courseKey);
     const bool card = studentLevel == u'M';
     auto grades = conn.Query(
@@ -115,7 +118,7 @@ std::optional<PrintedReport> readPrintedReport(sql::Connection& conn, const QStr
         u"ORDER BY posicion, sql_rowid"_s.arg(
             card ? u", e1_1, e1_2, e1_3, e1_4, definitiva"_s : QString(), gradeTable(studentLevel),
             sch, doc, yr));
-    if (!rows->ok() || !names->ok() || !grades->ok()) return std::nullopt;
+    if (!grades->ok()) return std::nullopt;
     QHash<QString, QString> subjectNames;
     for (names->GoTop(); !names->Eof(); names->Skip())
         subjectNames.insert(base::padRight(names->text(u"codigo"), 3), names->text(u"nombre"));

@@ -387,16 +387,21 @@ void PLANILLA(reg::GridContext& grid, int kind) {
     const QChar orden = base::left(grid.niveles.text(u"orden"_s), 1).isEmpty()
                             ? u' '
                             : grid.niveles.text(u"orden"_s).at(0);
-    in.rows = classSheetRows(
-        readCourseStudents(*conn, school, grid.courseKey),
-        readSubjectGradeRows(*conn, school, year, grid.level, grid.courseKey, subjectKey), orden,
-        grid.level);
-    const QList<TimetableRow> timetable =
+    // A refused read prints nothing: the error routine has spoken, and a sheet short of
+    // students or of the timetable would pass for a whole one.
+    const auto students = readCourseStudents(*conn, school, grid.courseKey);
+    if (!students) return;
+    const auto gradeRows =
+        readSubjectGradeRows(*conn, school, year, grid.level, grid.courseKey, subjectKey);
+    if (!gradeRows) return;
+    const auto timetable =
         readTimetable(*conn, school, year, grid.courseKey, subjectKey, app::OMAIN().mDOCU);
-    if (!timetable.isEmpty() &&
+    if (!timetable) return;
+    in.rows = classSheetRows(*students, *gradeRows, orden, grid.level);
+    if (!timetable->isEmpty() &&
         gui::msgYesNo(u"Imprime el Horario de Desempeño del Docente, Curso y Asignatura?"_s,
                       gui::kAttentionTitle))
-        in.timetable = timetable;
+        in.timetable = *timetable;
 
     print::Printer prn(u"Vista previa impresión del Informe de la Planilla..."_s, print::Paper::A4,
                        print::Orientation::Landscape, false);

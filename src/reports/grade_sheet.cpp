@@ -603,8 +603,9 @@ void IMPRCALI(reg::GridContext& grid) {
     GradeSheetOptions options;
     options.today = app::FECHASIS;  // the period is that of the date before the clock is read
     options.teacher = app::OMAIN().mPROFE;
+    // A refused read of the server's clock prints nothing: the error routine has spoken.
     QString time;
-    app::CALCULADIAYHORA(&time);
+    if (!app::CALCULADIAYHORA(&time)) return;
     options.printDate = base::dateToText(app::FECHASIS);
     options.printTime = time;
     const GradeSheet sheet = buildGradeSheet(grid, options);

@@ -369,16 +369,18 @@ void ININFORME(reg::GridContext& grid, int report, int stage) {
     // The report switches the school being worked on to the grid's.
     app::CODI_COLEGIO = grid.school;
     const int year = grid.grading.year;
-    const ProgressReportData data =
+    // A refused read prints nothing: the error routine has spoken.
+    const std::optional<ProgressReportData> data =
         readProgressReport(*conn, grid.school, year, grid.niveles, grid.studentDocument);
+    if (!data) return;
     const bool booklet = report == int(ProgressReportKind::Booklet);
     print::Printer prn(u"Vista previa impresión del Informe de Progreso Escolar..."_s,
                        print::Paper::A4,
                        booklet ? print::Orientation::Landscape : print::Orientation::Portrait);
     if (booklet)
-        drawBooklet(prn, data);
+        drawBooklet(prn, *data);
     else
-        drawStageReport(prn, data, stage == 2 ? 2 : 1);
+        drawStageReport(prn, *data, stage == 2 ? 2 : 1);
     print::RPREVIEW(prn.end());
 }
 

@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "families_fixture.h"
 #include "fault_sweep.h"
+#include "read_sweep.h"
 #include "register/selector.h"
 
 #include <QDir>
@@ -407,6 +408,27 @@ TEST_F(Notifications, DeleteShowsTheRowAndRemovesIt) {
     EXPECT_EQ(t.scalar("SELECT texto_quien FROM notificaciones"), "40000001-PAZ, ANA");
 }
 
+// The last notification deleted from the list window: the list, read again inside the delete,
+// is shorter than the rows the window shows until it is repainted, and the window keeps to it.
+TEST_F(Notifications, TheLastRowDeletedFromTheListWindowLeavesItEmpty) {
+    stored(kTeacher, 1, "TODOS LOS ALUMNOS");
+    drv.on("NOTIFICACIONES_B", [&](Screen& s) {
+        drv.answerYes();
+        s.press(121);
+    });
+    drv.on("NOTIFICACIONES", [&](Screen& s) {
+        s.browse(15).select(0);
+        s.press(202);
+        EXPECT_EQ(s.browse(15).rows(), 0);
+        EXPECT_FALSE(s.visible(202));
+        EXPECT_FALSE(s.visible(203));
+        s.press(220);
+    });
+    NOTIFICA();
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM notificaciones"), "0");
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
 // A new notification to a course with an attachment, through its dialog, with one fault at
 // each statement of the road (the dialog's reads, the save's) in turn: each run leaves the
 // notifications as they were or with the new one, and says which.
@@ -440,6 +462,87 @@ TEST_F(Notifications, AFaultAtAnyStatementLeavesNothingOrEverything) {
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM notificaciones"), "1");
     r.print(QStringLiteral("notification"));
+}
+
+// The list and each dialog it opens, every read refused in turn: the one error box, nothing
+// opened on what was not read and nothing written from it (the list taken for empty would
+// still offer an add; a school whose courses were not read would still take a notification).
+TEST_F(Notifications, EachRefusedReadOfTheListAndItsDialogsShowsOneErrorAndWritesNothing) {
+    stored(kTeacher, 2, kP5 + "/" + kP1 + "/");
+    const struct {
+        int button;
+        const char* what;
+    } cases[] = {{201, "add"}, {203, "modify"}, {202, "delete"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool write = false;
+        testsupport::ReadSweeper* sweeper = nullptr;
+        drv.on("NOTIFICACIONES", [&](Screen& s) {
+            if (s.browse(15).rows() > 0) s.browse(15).select(0);
+            if (s.visible(c.button)) s.press(c.button);
+            s.press(220);
+        });
+        drv.on("NOTIFICACIONES_A", [&](Screen& s) {
+            if (s.title().startsWith("Alta")) s.choose(102, 2);  // ESCUELA NORMAL
+            if (write) {
+                sweeper->writing();
+                s.type(108, "Cambio");
+                s.type(109, "Otro texto");
+                drv.answerYes();
+                s.press(121);
+            }
+            if (s.isOpen()) s.press(122);
+        });
+        drv.on("NOTIFICACIONES_B", [&](Screen& s) {
+            if (write) {
+                sweeper->writing();
+                drv.answerYes();
+                s.press(121);
+            }
+            if (s.isOpen()) s.press(122);
+        });
+        testsupport::ReadSweeper sweep(t, conn(), drv, {"notificaciones"}, [&](bool w) {
+            write = w;
+            NOTIFICA();
+        });
+        sweeper = &sweep;
+        const testsupport::ReadSweep r = sweep.run();
+        EXPECT_GT(r.points, 1);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+        r.print(QStringLiteral("notifications, ") + c.what);
+    }
+}
+
+// A refused read of a dialog's opening is reported once and opens nothing: no "no schools"
+// notice after it, no delete dialog without its school, no modify dialog with its courses
+// unticked for want of the course list.
+TEST_F(Notifications, ARefusedReadOfADialogsOpeningOpensNothing) {
+    stored(kTeacher, 2, kP5 + "/" + kP1 + "/");
+    const NotificationList rows = notificationRows(conn(), kTeacher).value();
+    const struct {
+        const char* what;
+        int statement;
+        std::function<bool(NotificationList&)> open;
+    } cases[] = {
+        {"add, the schools", 1, [](NotificationList& l) { return NOTIFICA_A(l, -1, true); }},
+        {"modify, the courses", 2, [](NotificationList& l) { return NOTIFICA_A(l, 0, false); }},
+        {"modify, the posts", 3, [](NotificationList& l) { return NOTIFICA_A(l, 0, false); }},
+        {"modify, the students", 4, [](NotificationList& l) { return NOTIFICA_A(l, 0, false); }},
+        {"delete, the school's name", 1, [](NotificationList& l) { return NOTIFICA_B(l, 0); }},
+    };
+    drv.on("NOTIFICACIONES_A", [](Screen& s) { s.press(122); });
+    drv.on("NOTIFICACIONES_B", [](Screen& s) { s.press(122); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drv.clear();
+        NotificationList list = rows;
+        conn().failStatement(c.statement);
+        EXPECT_FALSE(c.open(list));
+        conn().failStatements({});
+        EXPECT_TRUE(drv.dialogs().isEmpty()) << trace();
+        ASSERT_EQ(drv.messages().size(), 1) << trace();
+        EXPECT_EQ(drv.messages()[0].kind, MsgKind::Stop);
+    }
 }
 
 }  // namespace

@@ -296,6 +296,23 @@ TEST_F(Planning, AHostileStoredNameIsNeverWrittenOutsideTheFolder) {
         "Error al descargar el archivo de la Planificación anual "));
 }
 
+// The planning screen reads only the stored file, for a download: refused, it is reported once
+// and nothing is written, nor a folder asked for, from bytes that were never read.
+TEST_F(Planning, ARefusedReadOfTheDownloadShowsOneErrorAndWritesNoFile) {
+    const qint64 id = insertPlanningFile(conn(), post(), Mode::Planning, "plan.doc", "datos");
+    selectorPost(id, "plan.doc");
+    QDir(dir.path()).mkdir("destino");
+    drv.on("MSGSOCACA", [](Screen& s) { s.press(4002); });
+    drv.clear();
+    conn().failStatement(1);
+    PLANIFICACIONES(list, rows, Mode::Planning, 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("destino/plan.doc")));
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_EQ(drv.messages()[0].kind, MsgKind::Stop);
+    EXPECT_EQ(drv.events().filter("pick").size(), 0) << trace();
+    EXPECT_EQ(rows[1].fileName, "plan.doc");
+}
+
 TEST_F(Planning, ARefusedStatementKeepsNothing) {
     // An earlier insert leaves its id on the connection: a refused one must not take it.
     ASSERT_GT(insertPlanningFile(conn(), post(), Mode::Planning, "a", "a"), 0);

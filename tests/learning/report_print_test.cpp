@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "platform/print/print.h"
+#include "print_sweep.h"
 #include "screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -419,6 +420,41 @@ TEST_F(ReportPrintDb, KindergartenReportPrintsItsSubjectNames) {
     EXPECT_EQ(rep->rows[0].name, QStringLiteral("AMBIENTE NATURAL Y SOCIAL"));
     EXPECT_TRUE(
         draw(*rep).pages.at(0).texts().contains(QStringLiteral("AMBIENTE NATURAL Y SOCIAL")));
+}
+
+// Each read of the printout refused in turn, for the report card (its absences, the school's
+// inspection and level picture) and for a primary report (the province's logo): the one error
+// box and no preview.
+TEST_F(ReportPrintDb, ARefusedReadPrintsNothing) {
+    db.exec(QStringLiteral(
+        "INSERT INTO alumnos (colegio, codigo, tido, sexo, sft_nombr, sft_apell, clave) "
+        "VALUES ('0087', '31222333', 'DNI', 'F', 'ANA', 'SOSA', ' 4B T0101P  ')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO informe_pedagogico (colegio, c_lectivo, codigo, materia, posicion, t_1) "
+        "VALUES ('0087', 2026, '31222333', 'L101', 1, 'Lee en voz alta.')"));
+    app::CODI_COLEGIO = QStringLiteral("0087");
+    app::C_LECTIVO = 2026;
+    const struct {
+        QChar level;
+        const char* document;
+        int statements;
+    } cases[] = {{u'M', "45123456", 9}, {u'P', "31222333", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        const testsupport::ReadSweep r = testsupport::sweepPrintout(
+            db, *db::server(), drv, [&] { PRINFORME(c.level, PrintKind::Stage, c.document); });
+        EXPECT_EQ(r.statements, c.statements);
+        EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
+    }
+    // A server that refuses everything from the report's rows on: the printout stops at the
+    // first refusal, with one box.
+    drv.clear();
+    print::PreviewRecorder rec;
+    db::server()->failStatements({4, 5, 6, 7, 8, 9});
+    PRINFORME(u'M', PrintKind::Stage, QStringLiteral("45123456"));
+    db::server()->failStatements({});
+    EXPECT_TRUE(rec.jobs().empty());
+    EXPECT_EQ(drv.messages().size(), 1) << trace();
 }
 
 }  // namespace

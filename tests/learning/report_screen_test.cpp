@@ -2,6 +2,7 @@
 #include "learning/report_screen.h"
 
 #include "platform/print/print.h"
+#include "read_sweep.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -71,6 +72,37 @@ TEST_F(ReportScreen, RefusedAfterTheClosingDate) {
     EXPECT_TRUE(drv.messages()[0].text.startsWith(
         QStringLiteral("La fecha de Registración de Calificaciones ha expirado")));
     EXPECT_FALSE(drv.events().join(u'\n').contains(QStringLiteral("dialog INFORME")));
+}
+
+// Each read of the report's opening refused in turn: the one error box, and no list opened on
+// what was not read, nor texts saved from it.
+TEST_F(ReportScreen, EachRefusedReadOfTheOpeningShowsOneErrorAndWritesNothing) {
+    bool write = false;
+    testsupport::ReadSweeper* sweeper = nullptr;
+    drv.on("INFORME", [&](Screen& s) {
+        auto b = s.browse(999);
+        if (b.rows() > 0) {
+            b.select(0);
+            b.enter();
+        }
+        s.press(102);
+    });
+    drv.on("INFORME_DETALLE", [&](Screen& s) {
+        if (write) {
+            sweeper->writing();
+            s.type(101, QStringLiteral("Avanza bien"));
+            s.press(105);
+        }
+        if (s.isOpen()) s.press(106);
+    });
+    testsupport::ReadSweeper sweep(db, *db::server(), drv, {"informe_pedagogico"}, [&](bool w) {
+        write = w;
+        learning::MODI_INF_PED(open, QStringLiteral("40000001"));
+    });
+    sweeper = &sweep;
+    const testsupport::ReadSweep r = sweep.run();
+    EXPECT_EQ(r.statements, 6);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "reports/class_sheets_queries.h"
 
 #include "app/app.h"
+#include "print_sweep.h"
 #include "report_test_support.h"
 #include "screen_fixture.h"
 
@@ -40,11 +41,24 @@ class ClassSheetsDb : public testsupport::ScreenFixture {
                     .arg(year)
                     .arg(areaOrModule));
     }
+    // The grid of subject 0101 of the course, by subject, with the teacher logged in.
+    reg::GridContext sheetGrid() {
+        app::OMAIN().mDOCU = QStringLiteral("20111222");
+        app::OMAIN().mPROFE = QStringLiteral("GOMEZ, LAURA");
+        reg::GridContext g = reporttest::grid(u'M', QStringLiteral("T"));
+        g.subjectKey = QStringLiteral("0101");
+        reg::Record subject;
+        subject.set(QStringLiteral("decual"), base::Value::text(QStringLiteral("0")));
+        subject.set(QStringLiteral("codigo"), base::Value::text(QStringLiteral("101")));
+        subject.set(QStringLiteral("nombre"), base::Value::text(QStringLiteral("MATEMATICA")));
+        g.materias << subject;
+        return g;
+    }
     ClassSheetRows rows(QChar orden) {
         sql::Connection& c = *db::server();
-        return classSheetRows(readCourseStudents(c, "0150", kCourse),
-                              readSubjectGradeRows(c, "0150", 2026, u'M', kCourse, "0101"), orden,
-                              u'M');
+        return classSheetRows(readCourseStudents(c, "0150", kCourse).value(),
+                              readSubjectGradeRows(c, "0150", 2026, u'M', kCourse, "0101").value(),
+                              orden, u'M');
     }
 };
 
@@ -96,15 +110,7 @@ TEST_F(ClassSheetsDb, ButtonOpensANonModalPreview) {
         QStringLiteral("INSERT INTO hs_profe (colegio, c_lectivo, codigo, curso, materia, dia, "
                        "hora, hora_h) VALUES ('0150', 2026, '20111222', ' 3A M0101M  ', "
                        "'0101', 2, '07:30', '08:10')"));
-    app::OMAIN().mDOCU = QStringLiteral("20111222");
-    app::OMAIN().mPROFE = QStringLiteral("GOMEZ, LAURA");
-    reg::GridContext g = reporttest::grid(u'M', QStringLiteral("T"));
-    g.subjectKey = QStringLiteral("0101");
-    reg::Record subject;
-    subject.set(QStringLiteral("decual"), base::Value::text(QStringLiteral("0")));
-    subject.set(QStringLiteral("codigo"), base::Value::text(QStringLiteral("101")));
-    subject.set(QStringLiteral("nombre"), base::Value::text(QStringLiteral("MATEMATICA")));
-    g.materias << subject;
+    reg::GridContext g = sheetGrid();
     print::PreviewRecorder rec;
     drv.answerYes();
     PLANILLA(g, 1);
@@ -119,6 +125,18 @@ TEST_F(ClassSheetsDb, ButtonOpensANonModalPreview) {
     EXPECT_TRUE(texts.contains(QStringLiteral("07:30-08:10 MATEMATICA"))) << texts.toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Asignatura: MATEMATICA")));
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// Each read of the sheet refused in turn: the one error box and no preview, never a sheet
+// short of students or of the timetable.
+TEST_F(ClassSheetsDb, ARefusedReadPrintsNothing) {
+    student("30000001", "PEREZ, JUAN", "M");
+    gradeRow("30000001");
+    reg::GridContext g = sheetGrid();
+    const testsupport::ReadSweep r =
+        testsupport::sweepPrintout(db, *db::server(), drv, [&] { PLANILLA(g, 1); });
+    EXPECT_EQ(r.statements, 3);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
 }
 
 ClassSheetInput input(SheetKind kind, QChar level, const QString& form, int students) {

@@ -79,7 +79,7 @@ TEST_F(DemoNames, EveryDemoPrintoutNamesItsStudents) {
     const QStringList kindergarten = {u"51100001"_s, u"51100002"_s, u"51100003"_s};
     for (const QString& doc : kindergarten) {
         const reports::ProgressReportData data =
-            reports::readProgressReport(conn, u"0150"_s, 2026, niveles, doc);
+            reports::readProgressReport(conn, u"0150"_s, 2026, niveles, doc).value();
         ASSERT_EQ(data.students.size(), 1) << doc.toStdString();
         const QStringList parts = nameParts(u"0150"_s, doc);
         for (const int stage : {1, 2})
@@ -150,7 +150,7 @@ TEST_F(DemoNames, EveryDemoPrintoutNamesItsStudents) {
 
     // The class sheets of 3º A with the teacher's timetable, which runs onto a second page.
     const QList<reports::ClassStudent> students =
-        reports::readCourseStudents(conn, u"0150"_s, u" 3A M0101M  "_s);
+        reports::readCourseStudents(conn, u"0150"_s, u" 3A M0101M  "_s).value();
     ASSERT_FALSE(students.isEmpty());
     reports::ClassSheetInput in;
     in.level = u'M';
@@ -160,11 +160,13 @@ TEST_F(DemoNames, EveryDemoPrintoutNamesItsStudents) {
     in.schoolName = u"ESC. NORMAL"_s;
     in.rows = reports::classSheetRows(
         students,
-        reports::readSubjectGradeRows(conn, u"0150"_s, 2026, u'M', u" 3A M0101M  "_s, u"L901"_s),
+        reports::readSubjectGradeRows(conn, u"0150"_s, 2026, u'M', u" 3A M0101M  "_s, u"L901"_s)
+            .value(),
         u'A', u'M');
     ASSERT_GT(in.rows.names.size(), 4);
     in.timetable =
-        reports::readTimetable(conn, u"0150"_s, 2026, u" 3A M0101M  "_s, u"L901"_s, u"20111222"_s);
+        reports::readTimetable(conn, u"0150"_s, 2026, u" 3A M0101M  "_s, u"L901"_s, u"20111222"_s)
+            .value();
     for (const auto kind : {reports::SheetKind::Attendance, reports::SheetKind::Grades}) {
         in.kind = kind;
         const QList<reports::ClassSheetPage> pages = reports::buildClassSheet(in);

@@ -3,6 +3,7 @@
 #include "reports/grade_sheet.h"
 
 #include "app/app.h"
+#include "print_sweep.h"
 #include "report_test_support.h"
 #include "screen_fixture.h"
 
@@ -289,6 +290,17 @@ TEST_F(GradeSheetButton, StatementsDoNotGrowWithTheRows) {
     const quint64 one = printing(1);
     EXPECT_EQ(printing(45), one);
     EXPECT_EQ(one, 1u);
+}
+
+// A refused read of the server's clock is reported once and prints nothing: no sheet without
+// its time, dated by a clock that was not read.
+TEST_F(GradeSheetButton, ARefusedReadOfTheClockPrintsNothing) {
+    reg::GridContext g = grid(u'M', QStringLiteral("T"));
+    g.rows << secondaryRow(1, QStringLiteral(" 8"), QStringLiteral("--.--"));
+    const testsupport::ReadSweep r =
+        testsupport::sweepPrintout(db, *db::server(), drv, [&] { reports::IMPRCALI(g); });
+    EXPECT_EQ(r.statements, 1);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
 }
 
 // Whatever the number of rows, no line of any page passes the last line that fits: the rows go

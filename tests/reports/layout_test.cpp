@@ -441,7 +441,7 @@ TEST_F(DemoPrintouts, EveryPrintoutOfTheDemoSchool) {
         const reg::Record niveles = reporttest::kindergartenLevel(db);
         ASSERT_FALSE(niveles.text(u"nomcolegio"_s).isEmpty());
         const reports::ProgressReportData data =
-            reports::readProgressReport(conn, u"0150"_s, 2026, niveles, u"51100001"_s);
+            reports::readProgressReport(conn, u"0150"_s, 2026, niveles, u"51100001"_s).value();
         ASSERT_FALSE(data.students.isEmpty());
         for (const int stage : {1, 2})
             out.push_back({u"demo progress report stage %1"_s.arg(stage), [data, stage] {
@@ -472,7 +472,7 @@ TEST_F(DemoPrintouts, EveryPrintoutOfTheDemoSchool) {
     }
     // The demo's class sheets: every course with students, both kinds, with the timetable.
     const QList<reports::ClassStudent> students =
-        reports::readCourseStudents(conn, u"0150"_s, u" 3A M0101M  "_s);
+        reports::readCourseStudents(conn, u"0150"_s, u" 3A M0101M  "_s).value();
     reports::ClassSheetInput in;
     in.level = u'M';
     in.form = u"T"_s;
@@ -481,7 +481,8 @@ TEST_F(DemoPrintouts, EveryPrintoutOfTheDemoSchool) {
     in.schoolName = u"ESC. NORMAL"_s;
     in.rows = reports::classSheetRows(students, {}, u'A', u'M');
     in.timetable =
-        reports::readTimetable(conn, u"0150"_s, 2026, u" 3A M0101M  "_s, u"L001"_s, u"20111222"_s);
+        reports::readTimetable(conn, u"0150"_s, 2026, u" 3A M0101M  "_s, u"L001"_s, u"20111222"_s)
+            .value();
     for (const auto kind : {reports::SheetKind::Attendance, reports::SheetKind::Grades}) {
         in.kind = kind;
         out.push_back({u"demo class sheet %1"_s.arg(int(kind)), [in] {

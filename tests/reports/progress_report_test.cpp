@@ -5,6 +5,7 @@
 #include "reports/progress_report_queries.h"
 
 #include "app/app.h"
+#include "print_sweep.h"
 #include "report_test_support.h"
 #include "screen_fixture.h"
 
@@ -87,7 +88,15 @@ class ProgressReportDb : public testsupport::ScreenFixture {
         levelI.set(QStringLiteral("final"), base::Value::date(QDate(2026, 12, 18)));
     }
     ProgressReportData read(const QString& document = QStringLiteral("55123456")) {
-        return readProgressReport(*db::server(), QStringLiteral("0150"), 2026, levelI, document);
+        return readProgressReport(*db::server(), QStringLiteral("0150"), 2026, levelI, document)
+            .value();
+    }
+    // The grid by student of the kindergarten's student.
+    reg::GridContext studentGrid() const {
+        reg::GridContext g = reporttest::grid(u'I', QString(), reg::Grouping::ByStudent);
+        g.niveles = levelI;
+        g.studentDocument = QStringLiteral("55123456");
+        return g;
     }
     reg::Record levelI;
 };
@@ -146,9 +155,7 @@ TEST_F(ProgressReportDb, GoldenStageReportAndBooklet) {
 }
 
 TEST_F(ProgressReportDb, ButtonPrintsTheStudentsReport) {
-    reg::GridContext g = reporttest::grid(u'I', QString(), reg::Grouping::ByStudent);
-    g.niveles = levelI;
-    g.studentDocument = QStringLiteral("55123456");
+    reg::GridContext g = studentGrid();
     app::CODI_COLEGIO = QStringLiteral("0087");
     print::PreviewRecorder rec;
     ININFORME(g, 1, 2);
@@ -160,6 +167,16 @@ TEST_F(ProgressReportDb, ButtonPrintsTheStudentsReport) {
     ININFORME(g, 2, 0);
     ASSERT_EQ(rec.jobs().size(), 2u);
     EXPECT_TRUE(rec.jobs()[1].pages[0].landscape());
+}
+
+// Each read of the report refused in turn: the one error box and no preview, never a report
+// without the student's areas, observations or absences.
+TEST_F(ProgressReportDb, ARefusedReadPrintsNothing) {
+    reg::GridContext g = studentGrid();
+    const testsupport::ReadSweep r =
+        testsupport::sweepPrintout(db, *db::server(), drv, [&] { ININFORME(g, 1, 1); });
+    EXPECT_EQ(r.statements, 7);
+    EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
 }
 
 }  // namespace
