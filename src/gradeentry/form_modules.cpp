@@ -17,9 +17,9 @@ namespace {
 using gui::Kind;
 namespace m = reg::medio;
 
-const QString kMark = QStringLiteral("@K 99");  // the first key replaces the mark
-const QString kAverage = QStringLiteral("@K 99.99");
-const QString kDate = QStringLiteral("99-99-9999");
+using typed::kAverage;
+using typed::kDate;
+using typed::kMark;
 const QString kLetter = QStringLiteral("@!");
 
 // Module rows: slot <- cell of the nine partial marks.
