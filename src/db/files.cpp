@@ -1,7 +1,7 @@
 #include "db/files.h"
 
+#include "base/message_titles.h"
 #include "db/messages.h"
-#include "platform/gui/messages.h"  // the alert title only: messages go through the sink
 #include "platform/sql/literal.h"
 
 #include <QHash>
@@ -27,7 +27,7 @@ QString megabytesText(qint64 n) {
 }
 
 void alert(const QString& text) {
-    showMessage(MessageKind::Warning, gui::kAttentionTitle, text);
+    showMessage(MessageKind::Warning, base::kAttentionTitle, text);
 }
 
 // The stored length of the column is the file's in every row matching the condition, and

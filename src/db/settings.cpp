@@ -1,7 +1,7 @@
 #include "db/settings.h"
 
+#include "base/message_titles.h"
 #include "db/messages.h"
-#include "platform/gui/messages.h"  // the alert title only: messages go through the sink
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,14 +111,14 @@ ConnectionSettings loadConnectionSettings(const QString& group, bool* exposed) {
         open = readableByOthers(path);
         const QString where = QDir::toNativeSeparators(path);
         if (open) {
-            showMessage(MessageKind::Warning, gui::kAttentionTitle,
+            showMessage(MessageKind::Warning, base::kAttentionTitle,
                         QStringLiteral("El archivo de configuración %1 puede ser leído por otros "
                                        "usuarios del equipo y no pudieron quitársele esos "
                                        "permisos: las contraseñas que guarda no se usarán hasta "
                                        "que sólo usted pueda leerlo (chmod 600).")
                             .arg(where));
         } else {
-            showMessage(MessageKind::Information, gui::kAttentionTitle,
+            showMessage(MessageKind::Information, base::kAttentionTitle,
                         QStringLiteral("El archivo de configuración %1 podía ser leído por otros "
                                        "usuarios del equipo y guarda contraseñas: ahora sólo "
                                        "usted puede leerlo (chmod 600).")

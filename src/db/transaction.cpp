@@ -1,8 +1,8 @@
 #include "db/transaction.h"
 
+#include "base/message_titles.h"
 #include "db/messages.h"
 #include "db/session.h"
-#include "platform/gui/messages.h"  // the alert title only: messages go through the sink
 
 namespace db {
 
@@ -15,7 +15,7 @@ namespace {
 
 void showSaveFailed(OnFailure onFailure) {
     if (onFailure == OnFailure::SaveFailedNotice)
-        showMessage(MessageKind::Warning, gui::kAttentionTitle, saveFailedText());
+        showMessage(MessageKind::Warning, base::kAttentionTitle, saveFailedText());
 }
 
 // A save that did not go through: nothing of it is kept, and the user is told.

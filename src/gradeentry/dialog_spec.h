@@ -195,6 +195,10 @@ struct DialogSpec {
     // The dialog's own behaviour, run once its controls and the shared behaviours are bound
     // (a handler it sets on a control replaces a shared one on the same control).
     std::function<void(DialogRun&)> setup{};
+    // The template's other controls the dialog counts on: the labels and groups its own
+    // behaviour writes, shows or hides, and captions it shows as the template has them. With the
+    // caption, the controls and the buttons above, what its template is declared to hold.
+    std::vector<gui::DeclaredControl> otherControls{};
 };
 
 // The spec of a dialog; nullptr for a dialog not built yet.

@@ -5,9 +5,9 @@
 
 #include "base/text.h"
 #include "gradeentry/entry_dialog.h"
+#include "gradeentry/form_o.h"
 #include "gradeentry/level_m_dialogs.h"
 #include "gradeentry/numeric_dialogs.h"
-#include "gradeentry/form_o.h"
 #include "platform/gui/gui.h"
 #include "register/register_row.h"
 
@@ -21,50 +21,6 @@ using gui::Kind;
 namespace I = reg::inicial;
 namespace P = reg::primario;
 namespace T = reg::terciari;
-
-// The controls each template holds for its table (the tables below bind them; the test of the
-// tables checks each against its template as well).
-const gui::DeclareControls kInicialControls(QStringLiteral("REG_CAL_INICIAL"),
-                                            {{101, Kind::Label},
-                                             {102, Kind::Memo},
-                                             {103, Kind::Memo},
-                                             {104, Kind::Memo},
-                                             {105, Kind::Button},
-                                             {106, Kind::Button},
-                                             {107, Kind::Button},
-                                             {4020, Kind::Button}});
-const gui::DeclareControls kPrimarioControls(QStringLiteral("REG_CAL_PRIMARIO"),
-                                             {{100, Kind::Label},
-                                              {101, Kind::Combo},
-                                              {102, Kind::Combo},
-                                              {103, Kind::Combo},
-                                              {104, Kind::Combo},
-                                              {105, Kind::Combo},
-                                              {106, Kind::Button},
-                                              {107, Kind::Button},
-                                              {108, Kind::Button},
-                                              {109, Kind::Button},
-                                              {4020, Kind::Button}});
-const gui::DeclareControls kTerciarioControls(QStringLiteral("REG_CAL_TERCIARIO"),
-                                              {{100, Kind::Label},
-                                               {101, Kind::Edit},
-                                               {102, Kind::Edit},
-                                               {103, Kind::Edit},
-                                               {104, Kind::Edit},
-                                               {105, Kind::Edit},
-                                               {106, Kind::Edit},
-                                               {107, Kind::Edit},
-                                               {108, Kind::Edit},
-                                               {109, Kind::Edit},
-                                               {110, Kind::Edit},
-                                               {111, Kind::Edit},
-                                               {112, Kind::Edit},
-                                               {113, Kind::Edit},
-                                               {114, Kind::Combo},
-                                               {115, Kind::Combo},
-                                               {116, Kind::Button},
-                                               {117, Kind::Button},
-                                               {4020, Kind::Button}});
 
 const gui::Font kTahoma11 = gui::palette::dialogFont(11);
 const gui::Font kTahoma13 = gui::palette::dialogFont(13);
@@ -273,10 +229,8 @@ DialogSpec terciario() {
     return d;
 }
 
-}  // namespace
-
-const DialogSpec* dialogSpec(DialogKind kind) {
-    static const std::map<DialogKind, DialogSpec> specs = [] {
+const std::map<DialogKind, DialogSpec>& specs() {
+    static const std::map<DialogKind, DialogSpec> all = [] {
         std::map<DialogKind, DialogSpec> m;
         for (DialogSpec d : {inicial(), primario(), terciario()}) m.emplace(d.kind, std::move(d));
         for (DialogSpec d : {res188Dialog(), res188AdultosDialog(), modulosDialog(), letrasDialog(),
@@ -287,8 +241,29 @@ const DialogSpec* dialogSpec(DialogKind kind) {
         for (DialogSpec d : {valoracionP(), valoracionM()}) m.emplace(d.kind, std::move(d));
         return m;
     }();
-    const auto it = specs.find(kind);
-    return it == specs.end() ? nullptr : &it->second;
+    return all;
+}
+
+// The controls each template holds for its table: the caption, the table's controls and
+// buttons, and those the dialog's own behaviour binds. Built from the tables when first asked
+// for, never while the program's constants are being set up.
+const gui::DeclareControls kDeclarations([] {
+    gui::DeclaredTemplates out;
+    for (const auto& [kind, d] : specs()) {
+        auto& list = out[templateName(kind)];
+        list.push_back({d.captionId, Kind::Label});
+        for (const ControlSpec& c : d.controls) list.push_back({c.id, c.kind});
+        for (const ButtonSpec& b : d.buttons) list.push_back({b.id, Kind::Button});
+        list.insert(list.end(), d.otherControls.begin(), d.otherControls.end());
+    }
+    return out;
+});
+
+}  // namespace
+
+const DialogSpec* dialogSpec(DialogKind kind) {
+    const auto it = specs().find(kind);
+    return it == specs().end() ? nullptr : &it->second;
 }
 
 }  // namespace gradeentry

@@ -19,31 +19,9 @@ namespace {
 using gui::Kind;
 namespace m = reg::medio;
 
-const gui::DeclareControls k188Controls(
-    QStringLiteral("REG_CAL_188"),
-    {{100, Kind::Label}, {101, Kind::Edit},    {102, Kind::Edit},   {103, Kind::Edit},
-     {104, Kind::Edit},  {105, Kind::Edit},    {106, Kind::Edit},   {107, Kind::Edit},
-     {108, Kind::Edit},  {201, Kind::Edit},    {202, Kind::Edit},   {203, Kind::Edit},
-     {204, Kind::Edit},  {205, Kind::Edit},    {206, Kind::Edit},   {207, Kind::Edit},
-     {208, Kind::Edit},  {301, Kind::Edit},    {302, Kind::Edit},   {303, Kind::Edit},
-     {304, Kind::Edit},  {305, Kind::Edit},    {306, Kind::Edit},   {307, Kind::Edit},
-     {308, Kind::Edit},  {401, Kind::Edit},    {402, Kind::Edit},   {403, Kind::Edit},
-     {404, Kind::Edit},  {405, Kind::Edit},    {109, Kind::Combo},  {209, Kind::Combo},
-     {111, Kind::Edit},  {4001, Kind::Button}, {4002, Kind::Button}});
-
-const gui::DeclareControls k188AdultosControls(
-    QStringLiteral("REG_CAL_188_ADULTOS"),
-    {{100, Kind::Label}, {101, Kind::Combo},   {102, Kind::Combo},  {103, Kind::Combo},
-     {104, Kind::Combo}, {105, Kind::Combo},   {106, Kind::Combo},  {107, Kind::Combo},
-     {108, Kind::Combo}, {109, Kind::Combo},   {110, Kind::Combo},  {111, Kind::Combo},
-     {201, Kind::Combo}, {202, Kind::Combo},   {203, Kind::Combo},  {204, Kind::Combo},
-     {205, Kind::Combo}, {206, Kind::Combo},   {207, Kind::Combo},  {208, Kind::Combo},
-     {209, Kind::Combo}, {210, Kind::Combo},   {211, Kind::Combo},  {301, Kind::Edit},
-     {302, Kind::Edit},  {4001, Kind::Button}, {4002, Kind::Button}});
-
-const QString kMark = QStringLiteral("@K 99");  // the first key replaces the mark
-const QString kAverage = QStringLiteral("@K 99.99");
-const QString kDate = QStringLiteral("99-99-9999");
+using typed::kAverage;
+using typed::kDate;
+using typed::kMark;
 
 // Form R: slot <- cell, the marks of the eight evaluations (mark, first and second recovery)
 // and the two integrating days with their recoveries.

@@ -11,34 +11,6 @@ namespace {
 
 using gui::Kind;
 
-// The template's controls: the caption, the four bimester labels, 80 partial marks, the four
-// bimester marks, the final average and the two buttons.
-const gui::DeclareControls kNumeros3Controls(
-    QStringLiteral("REG_CAL_MEDIO_NUMEROS_3"),
-    {{100, Kind::Label},  {99, Kind::Label}, {4024, Kind::Label},  {4046, Kind::Label},
-     {4068, Kind::Label}, {101, Kind::Edit}, {102, Kind::Edit},    {103, Kind::Edit},
-     {104, Kind::Edit},   {105, Kind::Edit}, {106, Kind::Edit},    {107, Kind::Edit},
-     {108, Kind::Edit},   {109, Kind::Edit}, {110, Kind::Edit},    {111, Kind::Edit},
-     {112, Kind::Edit},   {113, Kind::Edit}, {114, Kind::Edit},    {115, Kind::Edit},
-     {116, Kind::Edit},   {117, Kind::Edit}, {118, Kind::Edit},    {119, Kind::Edit},
-     {120, Kind::Edit},   {121, Kind::Edit}, {201, Kind::Edit},    {202, Kind::Edit},
-     {203, Kind::Edit},   {204, Kind::Edit}, {205, Kind::Edit},    {206, Kind::Edit},
-     {207, Kind::Edit},   {208, Kind::Edit}, {209, Kind::Edit},    {210, Kind::Edit},
-     {211, Kind::Edit},   {212, Kind::Edit}, {213, Kind::Edit},    {214, Kind::Edit},
-     {215, Kind::Edit},   {216, Kind::Edit}, {217, Kind::Edit},    {218, Kind::Edit},
-     {219, Kind::Edit},   {220, Kind::Edit}, {122, Kind::Edit},    {301, Kind::Edit},
-     {302, Kind::Edit},   {303, Kind::Edit}, {304, Kind::Edit},    {305, Kind::Edit},
-     {306, Kind::Edit},   {307, Kind::Edit}, {308, Kind::Edit},    {309, Kind::Edit},
-     {310, Kind::Edit},   {311, Kind::Edit}, {312, Kind::Edit},    {313, Kind::Edit},
-     {314, Kind::Edit},   {315, Kind::Edit}, {316, Kind::Edit},    {317, Kind::Edit},
-     {318, Kind::Edit},   {319, Kind::Edit}, {320, Kind::Edit},    {123, Kind::Edit},
-     {401, Kind::Edit},   {402, Kind::Edit}, {403, Kind::Edit},    {404, Kind::Edit},
-     {405, Kind::Edit},   {406, Kind::Edit}, {407, Kind::Edit},    {408, Kind::Edit},
-     {409, Kind::Edit},   {410, Kind::Edit}, {411, Kind::Edit},    {412, Kind::Edit},
-     {413, Kind::Edit},   {414, Kind::Edit}, {415, Kind::Edit},    {416, Kind::Edit},
-     {417, Kind::Edit},   {418, Kind::Edit}, {419, Kind::Edit},    {420, Kind::Edit},
-     {124, Kind::Edit},   {125, Kind::Edit}, {4001, Kind::Button}, {4002, Kind::Button}});
-
 // Slots 21, 22, 23 and 28 hold the packed partial marks of bimesters 1 to 4.
 const int kPackedSlots[] = {21, 22, 23, 28};
 
@@ -90,6 +62,9 @@ DialogSpec numeros3Dialog() {
         {4001, Role::Save},  // "Grabar calificaciones"
         {4002, Role::Exit},  // "Salir"
     };
+    // The four bimesters' headings.
+    d.otherControls = {
+        {99, Kind::Label}, {4024, Kind::Label}, {4046, Kind::Label}, {4068, Kind::Label}};
     d.prepare = [common = d.prepare](sql::Connection& conn, const EditorSession& s,
                                      GradeEntryValues& v) { prepare(common, conn, s, v); };
     d.setup = setup;

@@ -17,16 +17,6 @@ namespace {
 
 using gui::Kind;
 
-const gui::DeclareControls kEtapasControls(
-    QStringLiteral("REG_CAL_ETAPAS"),
-    {{100, Kind::Label},   {101, Kind::Edit},   {102, Kind::Edit},  {103, Kind::Edit},
-     {104, Kind::Edit},    {105, Kind::Edit},   {106, Kind::Edit},  {107, Kind::Label},
-     {108, Kind::Combo},   {109, Kind::Combo},  {110, Kind::Memo},  {111, Kind::Memo},
-     {201, Kind::Edit},    {202, Kind::Edit},   {203, Kind::Edit},  {204, Kind::Edit},
-     {205, Kind::Edit},    {206, Kind::Edit},   {207, Kind::Label}, {208, Kind::Combo},
-     {210, Kind::Memo},    {211, Kind::Memo},   {311, Kind::Date},  {312, Kind::Edit},
-     {4001, Kind::Button}, {4002, Kind::Button}});
-
 const QList<int> kStage1 = {101, 102, 103, 104, 105, 106};
 const QList<int> kStage2 = {201, 202, 203, 204, 205, 206};
 
@@ -141,6 +131,7 @@ DialogSpec etapasDialog() {
         {4001, Role::Save},  // "Grabar calificaciones"
         {4002, Role::Exit},  // "Salir"
     };
+    d.otherControls = {{107, Kind::Label}, {207, Kind::Label}};  // the sixth marks' captions
     d.setup = setup;
     return d;
 }

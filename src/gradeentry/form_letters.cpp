@@ -13,28 +13,6 @@ namespace {
 using gui::Kind;
 namespace m = reg::medio;
 
-const gui::DeclareControls kLetrasControls(
-    QStringLiteral("REG_CAL_MEDIO_LETRAS"),
-    {{100, Kind::Label},   {101, Kind::Combo},   {102, Kind::Combo},  {103, Kind::Combo},
-     {104, Kind::Combo},   {105, Kind::Combo},   {106, Kind::Combo},  {107, Kind::Memo},
-     {201, Kind::Combo},   {202, Kind::Combo},   {203, Kind::Combo},  {204, Kind::Combo},
-     {205, Kind::Combo},   {206, Kind::Combo},   {207, Kind::Memo},   {301, Kind::Combo},
-     {302, Kind::Combo},   {303, Kind::Combo},   {304, Kind::Combo},  {305, Kind::Combo},
-     {306, Kind::Combo},   {307, Kind::Combo},   {308, Kind::Memo},   {309, Kind::Date},
-     {4001, Kind::Button}, {4002, Kind::Button}, {4020, Kind::Button}});
-
-const gui::DeclareControls kCicladasControls(QStringLiteral("REG_CAL_CICLADAS"),
-                                             {{100, Kind::Label},
-                                              {101, Kind::Combo},
-                                              {201, Kind::Combo},
-                                              {202, Kind::Combo},
-                                              {102, Kind::Combo},
-                                              {203, Kind::Combo},
-                                              {204, Kind::Combo},
-                                              {103, Kind::Combo},
-                                              {108, Kind::Button},
-                                              {109, Kind::Button}});
-
 // Letters: slot <- cell, each a conduct-scale index.
 const std::pair<int, int> kLetterCells[] = {
     {1, m::Mark1_1},  {2, m::Mark1_2},  {3, m::Mark1_3}, {4, m::Period1}, {5, m::Mark2_1},

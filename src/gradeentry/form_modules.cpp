@@ -17,36 +17,9 @@ namespace {
 using gui::Kind;
 namespace m = reg::medio;
 
-const gui::DeclareControls kModulosControls(
-    QStringLiteral("REG_CAL_MEDIO_MODULOS"),
-    {{99, Kind::Label},  {100, Kind::Label},   {115, Kind::Label},   {101, Kind::Edit},
-     {102, Kind::Edit},  {103, Kind::Edit},    {104, Kind::Edit},    {105, Kind::Edit},
-     {106, Kind::Edit},  {107, Kind::Edit},    {108, Kind::Edit},    {109, Kind::Edit},
-     {110, Kind::Combo}, {111, Kind::Date},    {112, Kind::Edit},    {113, Kind::Combo},
-     {114, Kind::Memo},  {4001, Kind::Button}, {4002, Kind::Button}, {4020, Kind::Button}});
-
-const gui::DeclareControls kAdultosControls(
-    QStringLiteral("REG_CAL_MEDIO_ADULTOS"),
-    {{99, Kind::Label},  {100, Kind::Label},   {115, Kind::Label},   {101, Kind::Edit},
-     {102, Kind::Edit},  {103, Kind::Edit},    {104, Kind::Edit},    {105, Kind::Edit},
-     {106, Kind::Edit},  {107, Kind::Edit},    {108, Kind::Edit},    {109, Kind::Edit},
-     {121, Kind::Edit},  {122, Kind::Edit},    {123, Kind::Edit},    {124, Kind::Edit},
-     {125, Kind::Edit},  {126, Kind::Edit},    {127, Kind::Edit},    {128, Kind::Edit},
-     {110, Kind::Combo}, {111, Kind::Date},    {112, Kind::Edit},    {113, Kind::Combo},
-     {114, Kind::Memo},  {4001, Kind::Button}, {4002, Kind::Button}, {4020, Kind::Button}});
-
-const gui::DeclareControls kAdultos1Controls(
-    QStringLiteral("REG_CAL_MEDIO_ADULTOS_1"),
-    {{100, Kind::Label},  {101, Kind::Combo},  {102, Kind::Edit},   {103, Kind::Edit},
-     {104, Kind::Combo},  {105, Kind::Edit},   {106, Kind::Edit},   {107, Kind::Combo},
-     {108, Kind::Edit},   {109, Kind::Edit},   {110, Kind::Combo},  {111, Kind::Edit},
-     {112, Kind::Edit},   {113, Kind::Edit},   {114, Kind::Edit},   {4003, Kind::Group},
-     {4004, Kind::Group}, {4005, Kind::Group}, {4006, Kind::Group}, {4001, Kind::Button},
-     {4002, Kind::Button}});
-
-const QString kMark = QStringLiteral("@K 99");  // the first key replaces the mark
-const QString kAverage = QStringLiteral("@K 99.99");
-const QString kDate = QStringLiteral("99-99-9999");
+using typed::kAverage;
+using typed::kDate;
+using typed::kMark;
 const QString kLetter = QStringLiteral("@!");
 
 // Module rows: slot <- cell of the nine partial marks.
@@ -130,6 +103,7 @@ DialogSpec modulosDialog() {
     for (int k = 1; k <= 9; ++k)
         d.controls.push_back({100 + k, Kind::Edit, inSlot(k), {}, kMark});  // Calificación k
     addConductAndRemarks(d, true);
+    d.otherControls = {{99, Kind::Label}, {115, Kind::Label}};  // the marks' heading, a caption
     d.loader = [](const EditorSession& s, GradeEntryValues& v) {
         loadConductAndRemarks(s, v);
         const reg::RegisterRow& row = (*s.rows)[s.index];
@@ -158,6 +132,7 @@ DialogSpec adultosDialog() {
     for (int k = 1; k <= 8; ++k)
         d.controls.push_back({120 + k, Kind::Edit, inSlot(10 + k), {}, kLetter});  // Rec.k
     addConductAndRemarks(d, false);
+    d.otherControls = {{99, Kind::Label}, {115, Kind::Label}};  // the marks' heading, a caption
     d.loader = [](const EditorSession& s, GradeEntryValues& v) {
         loadConductAndRemarks(s, v);
         const reg::RegisterRow& row = (*s.rows)[s.index];
@@ -187,6 +162,7 @@ DialogSpec adultos1Dialog() {
         d.controls.push_back({id, Kind::Combo, inSlot(slot), ListOf::Scale});        // T.P.I.
         d.controls.push_back({id + 1, Kind::Edit, inSlot(slot + 1), {}, kAverage});  // Nota
         d.controls.push_back({id + 2, Kind::Edit, inSlot(slot + 2), {}, kDate});     // Fecha
+        d.otherControls.push_back({4003 + k, Kind::Group});  // the module's frame
     }
     d.controls.push_back({113, Kind::Edit, inSlot(13), {}, kAverage, FieldCheck::None, true});
     d.controls.push_back({114, Kind::Edit, inSlot(14), {}, kDate});

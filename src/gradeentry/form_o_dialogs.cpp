@@ -16,29 +16,6 @@ using gui::Kind;
 namespace P = reg::primario;
 namespace M = reg::medio;
 
-const gui::DeclareControls kValoracionPControls(
-    QStringLiteral("VALORACION_P"),
-    {{100, Kind::Label},  {101, Kind::Radio}, {102, Kind::Radio},   {98, Kind::Label},
-     {99, Kind::Label},   {103, Kind::Memo},  {104, Kind::Memo},    {105, Kind::Memo},
-     {106, Kind::Memo},   {107, Kind::Memo},  {203, Kind::Memo},    {204, Kind::Memo},
-     {205, Kind::Memo},   {206, Kind::Memo},  {207, Kind::Memo},    {303, Kind::Label},
-     {304, Kind::Label},  {403, Kind::Label}, {404, Kind::Label},   {108, Kind::Label},
-     {109, Kind::Combo},  {209, Kind::Combo}, {212, Kind::Label},   {213, Kind::Combo},
-     {211, Kind::Check},  {301, Kind::Check}, {302, Kind::Memo},    {401, Kind::Check},
-     {402, Kind::Memo},   {501, Kind::Memo},  {4005, Kind::Button}, {4001, Kind::Button},
-     {4002, Kind::Button}});
-const gui::DeclareControls kValoracionMControls(
-    QStringLiteral("VALORACION_M"),
-    {{100, Kind::Label}, {101, Kind::Radio},  {102, Kind::Radio},   {98, Kind::Label},
-     {99, Kind::Label},  {103, Kind::Memo},   {104, Kind::Memo},    {105, Kind::Memo},
-     {106, Kind::Memo},  {107, Kind::Memo},   {203, Kind::Memo},    {204, Kind::Memo},
-     {205, Kind::Memo},  {206, Kind::Memo},   {207, Kind::Memo},    {303, Kind::Label},
-     {304, Kind::Label}, {403, Kind::Label},  {404, Kind::Label},   {108, Kind::Label},
-     {109, Kind::Edit},  {209, Kind::Edit},   {5001, Kind::Label},  {5002, Kind::Edit},
-     {110, Kind::Combo}, {210, Kind::Combo},  {211, Kind::Check},   {4003, Kind::Label},
-     {301, Kind::Check}, {302, Kind::Memo},   {401, Kind::Check},   {402, Kind::Memo},
-     {501, Kind::Memo},  {4004, Kind::Label}, {4001, Kind::Button}, {4002, Kind::Button}});
-
 const Look kText = Look::Narrative;
 
 // The narratives, plans and synthesis both dialogs share: control, slot.
@@ -151,6 +128,10 @@ DialogSpec formODialog(DialogKind kind, QChar level, const QString& table, int r
     d.load = narrativeLoad(level);
     d.saver = formOSaver();
     d.setup = formOSetup;
+    // The stage choice, the stages' headings and the plans' captions.
+    d.otherControls = {{101, Kind::Radio}, {102, Kind::Radio}, {98, Kind::Label},
+                       {99, Kind::Label},  {108, Kind::Label}, {303, Kind::Label},
+                       {304, Kind::Label}, {403, Kind::Label}, {404, Kind::Label}};
     return d;
 }
 
@@ -170,6 +151,7 @@ DialogSpec valoracionP() {
         {4001, Role::Save},          // "Grabar calificaciones"
         {4002, Role::Exit},          // "Salir"
     };
+    d.otherControls.push_back({212, Kind::Label});  // the final mark's caption
     return d;
 }
 
@@ -188,6 +170,9 @@ DialogSpec valoracionM() {
         {4001, Role::Save},  // "Grabar calificaciones"
         {4002, Role::Exit},  // "Salir"
     };
+    // The final valuation's caption and the labels of the valuations notice.
+    d.otherControls.insert(d.otherControls.end(),
+                           {{5001, Kind::Label}, {4003, Kind::Label}, {4004, Kind::Label}});
     return d;
 }
 

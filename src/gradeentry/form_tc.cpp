@@ -16,30 +16,6 @@ namespace {
 
 using gui::Kind;
 
-const gui::DeclareControls kNumerosControls(
-    QStringLiteral("REG_CAL_MEDIO_NUMEROS"),
-    {{100, Kind::Label},   {101, Kind::Edit},   {102, Kind::Edit},  {103, Kind::Edit},
-     {104, Kind::Edit},    {105, Kind::Edit},   {106, Kind::Edit},  {107, Kind::Label},
-     {108, Kind::Combo},   {109, Kind::Combo},  {110, Kind::Memo},  {111, Kind::Label},
-     {112, Kind::Edit},    {113, Kind::Edit},   {201, Kind::Edit},  {202, Kind::Edit},
-     {203, Kind::Edit},    {204, Kind::Edit},   {205, Kind::Edit},  {206, Kind::Edit},
-     {207, Kind::Label},   {208, Kind::Combo},  {209, Kind::Combo}, {210, Kind::Memo},
-     {211, Kind::Label},   {212, Kind::Edit},   {213, Kind::Edit},  {301, Kind::Edit},
-     {302, Kind::Edit},    {303, Kind::Edit},   {304, Kind::Edit},  {305, Kind::Edit},
-     {306, Kind::Edit},    {307, Kind::Label},  {308, Kind::Combo}, {309, Kind::Combo},
-     {310, Kind::Memo},    {312, Kind::Edit},   {311, Kind::Date},  {4001, Kind::Button},
-     {4002, Kind::Button}, {4020, Kind::Button}});
-const gui::DeclareControls kNumeros2Controls(
-    QStringLiteral("REG_CAL_MEDIO_NUMEROS_2"),
-    {{100, Kind::Label},  {101, Kind::Edit},  {102, Kind::Edit},    {103, Kind::Edit},
-     {104, Kind::Edit},   {105, Kind::Edit},  {106, Kind::Edit},    {107, Kind::Label},
-     {108, Kind::Combo},  {109, Kind::Combo}, {110, Kind::Memo},    {111, Kind::Label},
-     {112, Kind::Edit},   {113, Kind::Edit},  {201, Kind::Edit},    {202, Kind::Edit},
-     {203, Kind::Edit},   {204, Kind::Edit},  {205, Kind::Edit},    {206, Kind::Edit},
-     {207, Kind::Label},  {208, Kind::Combo}, {209, Kind::Combo},   {210, Kind::Memo},
-     {213, Kind::Edit},   {311, Kind::Date},  {4001, Kind::Button}, {4002, Kind::Button},
-     {4020, Kind::Button}});
-
 const QString kMark = QStringLiteral("99");
 const QString kAverage = QStringLiteral("99.99");
 
@@ -84,6 +60,10 @@ DialogSpec termDialog(DialogKind kind, int terms) {
         {4002, Role::Exit},          // "Salir"
         {4020, Role::Consultation},  // "Consulta Total de Calificaciones"
     };
+    // The terms' sixth-mark captions and those of the previous school's averages.
+    for (int t = 1; t <= terms; ++t) d.otherControls.push_back({100 * t + 7, Kind::Label});
+    d.otherControls.push_back({111, Kind::Label});
+    if (terms == 3) d.otherControls.push_back({211, Kind::Label});
     for (int t = 1; t <= terms; ++t)
         d.conductLinks.push_back({100 * t + 9, 100 * t + 8, LinkTrigger::LostFocus});
     // Form C sets the third period's special grade too, though no control shows it.

@@ -21,6 +21,13 @@ namespace gradeentry {
 
 struct EditorSession;
 
+// The pictures of the typed level-M fields (forms R and D, module and adult rows).
+namespace typed {
+inline const QString kMark = QStringLiteral("@K 99");  // the first key replaces the mark
+inline const QString kAverage = QStringLiteral("@K 99.99");
+inline const QString kDate = QStringLiteral("99-99-9999");
+}  // namespace typed
+
 DialogSpec res188Dialog();         // REG_CAL_188
 DialogSpec res188AdultosDialog();  // REG_CAL_188_ADULTOS
 DialogSpec modulosDialog();        // REG_CAL_MEDIO_MODULOS

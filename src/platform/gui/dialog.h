@@ -449,11 +449,17 @@ struct DeclaredControl {
     int id;
     Kind kind;
 };
+// Declared controls by template.
+using DeclaredTemplates = std::map<QString, std::vector<DeclaredControl>>;
 class DeclareControls {
   public:
     DeclareControls(const QString& templateName, std::initializer_list<DeclaredControl> controls);
+    // Declarations built from tables that must not be built during static initialisation (they
+    // use other files' constants): `source` is called once, when the declarations are first
+    // asked for, and its templates are added to the others.
+    explicit DeclareControls(std::function<DeclaredTemplates()> source);
 };
-std::map<QString, std::vector<DeclaredControl>> declaredControls();
+DeclaredTemplates declaredControls();
 // Checks every declared template: one line per missing or mismatched control.
 QStringList checkDeclaredControls();
 

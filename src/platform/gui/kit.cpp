@@ -288,19 +288,45 @@ std::map<int, Kind> templateControls(const QString& templateName) {
 }
 
 namespace {
-std::map<QString, std::vector<DeclaredControl>>& registry() {
-    static std::map<QString, std::vector<DeclaredControl>> r;
-    return r;
+
+struct Declarations {
+    DeclaredTemplates templates;
+    std::vector<std::function<DeclaredTemplates()>> pending;  // sources not yet called
+};
+
+Declarations& declarations() {
+    static Declarations d;
+    return d;
 }
+
+void declare(const QString& templateName, const std::vector<DeclaredControl>& controls) {
+    auto& list = declarations().templates[templateName];
+    list.insert(list.end(), controls.begin(), controls.end());
+}
+
+// Every declaration, the lazy sources' included.
+const DeclaredTemplates& registry() {
+    Declarations& d = declarations();
+    while (!d.pending.empty()) {
+        const auto source = std::move(d.pending.back());
+        d.pending.pop_back();
+        for (const auto& [name, controls] : source()) declare(name, controls);
+    }
+    return d.templates;
+}
+
 }  // namespace
 
 DeclareControls::DeclareControls(const QString& templateName,
                                  std::initializer_list<DeclaredControl> controls) {
-    auto& list = registry()[templateName];
-    list.insert(list.end(), controls.begin(), controls.end());
+    declare(templateName, controls);
 }
 
-std::map<QString, std::vector<DeclaredControl>> declaredControls() {
+DeclareControls::DeclareControls(std::function<DeclaredTemplates()> source) {
+    declarations().pending.push_back(std::move(source));
+}
+
+DeclaredTemplates declaredControls() {
     return registry();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/message_titles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +21,9 @@ enum class MsgKind {
 
 inline const QString kDefaultInfoTitle = QStringLiteral("Information");
 inline const QString kDefaultYesNoTitle = QStringLiteral("Select an option");
-// The title of the program's alerts and of most of its questions.
-inline const QString kAttentionTitle = QStringLiteral("Atención");
+// The title of the program's alerts and of most of its questions (kept in base, where the code
+// below the kit finds it too).
+using base::kAttentionTitle;
 
 // An empty title gives the default titles above.
 void msgInfo(const QString& text, const QString& title = QString());

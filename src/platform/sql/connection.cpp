@@ -1,5 +1,4 @@
 #include "platform/sql/connection.h"
-#include "platform/sql/connection_faults.h"
 
 #include "base/text.h"
 #include "platform/sql/literal.h"
@@ -14,21 +13,18 @@
 namespace sql {
 
 Connection::Connection(ConnectionOptions options, ErrorRoutine routine)
-    : options_(std::move(options)), routine_(std::move(routine)) {
-    if (const auto pending = detail::takeNextConnectionFailures())
-        failStatements(pending->statements, pending->error.number, pending->error.text);
-    // The session statements of the options, but one a test fails on purpose.
-    QStringList session;
-    for (const QString& statement : options_.sessionStatements) {
-        ++statements_;
-        if (failAt_.removeOne(statements_)) break;
-        session << statement;
-    }
+    : options_(std::move(options)),
+      routine_(std::move(routine)),
+      faults_(StatementFaults::forNewConnection()) {
+    // The session statements of the options, up to one a test refuses.
+    const auto plan =
+        faults_.plan(std::vector<bool>(size_t(options_.sessionStatements.size()), true));
+    const QStringList session = options_.sessionStatements.mid(0, qsizetype(plan.count));
     QStringList accepted;
     if (openHandle(session, accepted)) {
         state_ = State::Open;
         sessionStatements_ = accepted;
-        if (session.size() < options_.sessionStatements.size()) lastError_ = failWith_;
+        if (plan.refuseAt >= 0) lastError_ = faults_.refusal();
     } else {
         fail(lastError_.number, lastError_.text);
     }
@@ -336,27 +332,14 @@ bool Connection::send(Batch& batch, Mode mode, QueryResult* exclude) {
         }
     }
 
-    // The statements are numbered for the test hooks one by one; the batch is cut before a
-    // statement to fail, and after one whose answer is to be lost.
-    size_t count = entries.size();
-    int failAt = -1, loseAt = -1;
-    std::vector<quint64> numbers(entries.size(), 0);
-    if (mode != Mode::Internal && mode != Mode::Lookup) {
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].kind == Kind::Columns || entries[i].kind == Kind::ColumnLimits) continue;
-            numbers[i] = ++statements_;
-            if (failAt_.removeOne(statements_)) {
-                failAt = int(i);
-                count = i;
-                break;
-            }
-            if (loseAt_.removeOne(statements_)) {
-                loseAt = int(i);
-                count = i + 1;
-                break;
-            }
-        }
-    }
+    // The tests' faults number the operations' statements (not the connection's own) and may
+    // cut the batch: before a statement to refuse, after one whose reply is to be lost.
+    std::vector<bool> numbered(entries.size(), false);
+    if (mode != Mode::Internal && mode != Mode::Lookup)
+        for (size_t i = 0; i < entries.size(); ++i)
+            numbered[i] = entries[i].kind != Kind::Columns && entries[i].kind != Kind::ColumnLimits;
+    const StatementFaults::Plan plan = faults_.plan(numbered);
+    const size_t count = plan.count;
 
     int failed = -1;
     int number = 0;
@@ -379,15 +362,16 @@ bool Connection::send(Batch& batch, Mode mode, QueryResult* exclude) {
         statementsSent_ += count;
         for (size_t i = 0; i < count; ++i) {
             Batch::Entry& e = entries[i];
-            const bool lost = int(i) == loseAt;
+            const bool lost = int(i) == plan.loseAt;
             if (!readAnswer(e, i == 0, sql, lost, number, text)) {
                 failed = int(i);
                 break;
             }
             if (lost) {
                 // The server ran it; the answer never arrives.
-                number = kServerLost;
-                text = QStringLiteral("Lost connection to server during query");
+                const Error loss = StatementFaults::lostReply();
+                number = loss.number;
+                text = loss.text;
                 failed = int(i);
                 break;
             }
@@ -402,16 +386,10 @@ bool Connection::send(Batch& batch, Mode mode, QueryResult* exclude) {
         }
     }
     if (failed >= 0) {
-        // The statements after the refused one did not run: their numbers and the hooks set
-        // on them are given back.
-        const size_t last = failAt >= 0 ? size_t(failAt) : count - 1;
-        for (size_t i = size_t(failed) + 1; i <= last; ++i)
-            if (numbers[i] != 0) --statements_;
-        if (failAt >= 0) failAt_ << numbers[size_t(failAt)];
-        if (loseAt > failed) loseAt_ << numbers[size_t(loseAt)];
-    } else if (failAt >= 0) {
-        // The statement failed on purpose: not sent, and those after it not run.
-        return refuse(size_t(failAt), failWith_.number, failWith_.text);
+        faults_.giveBack(plan, failed);
+    } else if (plan.refuseAt >= 0) {
+        // The statement refused on purpose: not sent, and those after it not run.
+        return refuse(size_t(plan.refuseAt), faults_.refusal().number, faults_.refusal().text);
     } else {
         lastError_ = {};
         return true;

@@ -4,6 +4,7 @@
 #include "platform/sql/errors.h"
 #include "platform/sql/literal.h"
 #include "platform/sql/query_result.h"
+#include "platform/sql/statement_faults.h"
 
 #include <QHash>
 #include <QList>
@@ -54,11 +55,6 @@ struct ConnectionOptions {
     // set-up when the connection is made, and kept as addSessionStatement keeps its own (those
     // the server refuses are not kept, and nothing is reported: sessionStatements() tells).
     QStringList sessionStatements;
-};
-
-struct Error {
-    int number = 0;
-    QString text;
 };
 
 class Connection;
@@ -260,7 +256,7 @@ class Connection {
     quint64 statementsSent() const { return statementsSent_; }
     quint64 roundTrips() const { return roundTrips_; }
     // The statements of the operations sent so far: those failStatement and loseReplyOf number.
-    quint64 numberedStatements() const { return statements_; }
+    quint64 numberedStatements() const { return faults_.numbered(); }
     void resetRoundTrips() { roundTrips_ = statementsSent_ = 0; }
     // Tests: the n-th statement from now (1 = the next one) is not sent and fails as if the
     // server had refused it with `number`: the error routine runs and the operation reports
@@ -382,10 +378,7 @@ class Connection {
     int inRoutine_ = 0;
     quint64 roundTrips_ = 0;
     quint64 statementsSent_ = 0;
-    quint64 statements_ = 0;  // statements of the operations, for failStatement
-    QList<quint64> failAt_;   // statement numbers to fail, for failStatement
-    QList<quint64> loseAt_;   // statement numbers whose reply is lost, for loseReplyOf
-    Error failWith_;
+    StatementFaults faults_;  // the tests' faults: failStatement, loseReplyOf
 };
 
 }  // namespace sql

@@ -7,6 +7,12 @@
 // library's; 9000 and above are the layer's own.
 namespace sql {
 
+// An error as the server or the layer gives it: its number and its text.
+struct Error {
+    int number = 0;
+    QString text;
+};
+
 inline constexpr int kEmptyStatement = 9006;       // an empty statement text
 inline constexpr int kNoColumnsOrValues = 9007;    // Insert/Update without columns or values
 inline constexpr int kNoTableName = 9008;          // Insert/Update without a table name

@@ -853,6 +853,22 @@ TEST(Templates, EveryTemplateLoadsWithTheControlsTheCodeBinds) {
     EXPECT_EQ(found.size(), 2) << found.join("\n").toStdString();
 }
 
+// Declarations built from a table: the source runs when they are first asked for, once, and
+// its controls are checked as the others are.
+TEST(Templates, ALazySourceIsCalledOnceWhenTheDeclarationsAreFirstAskedFor) {
+    static int calls = 0;
+    static const gui::DeclareControls lazy([] {
+        ++calls;
+        return gui::DeclaredTemplates{
+            {"TEST_PAGE1", {{10, gui::Kind::Edit}, {99, gui::Kind::Edit}}}};
+    });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(gui::declaredControls().at("TEST_PAGE1").size(), 2u);
+    const QStringList found = gui::checkDeclaredControls();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(found.filter("TEST_PAGE1"), QStringList{"TEST_PAGE1: no control 99 (edit)"});
+}
+
 // ---------------------------------------------------------------- messages and errors
 
 TEST(Messages, TitlesAnswersAndLineBreaks) {
