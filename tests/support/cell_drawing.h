@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QRect>
 
 #include <cstdlib>
 
@@ -17,29 +18,37 @@ namespace testsupport {
 inline constexpr double kCellDrawingTolerance = 0.005;  // share of the pixels
 inline constexpr int kCellChannelStep = 24;             // of 255, in any channel
 
-// The share of the browse's pixels that differ between the two drawings.
-inline double cellDrawingDifference(const gui::BrowseProbe& b) {
+// The share of the pixels of `area` (the whole browse when empty) that differ between the two
+// drawings.
+inline double cellDrawingDifference(const gui::BrowseProbe& b, QRect area = {}) {
     const QImage plain = b.image().convertToFormat(QImage::Format_RGB32);
     const QImage styled = b.image(true).convertToFormat(QImage::Format_RGB32);
     if (plain.size() != styled.size() || plain.isNull()) return 1.0;
+    area = area.isEmpty() ? plain.rect() : area.intersected(plain.rect());
+    if (area.isEmpty()) return 1.0;
     qint64 differing = 0;
-    for (int y = 0; y < plain.height(); ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
         const auto* s = reinterpret_cast<const QRgb*>(styled.constScanLine(y));
-        for (int x = 0; x < plain.width(); ++x)
+        for (int x = area.left(); x <= area.right(); ++x)
             if (std::abs(qRed(p[x]) - qRed(s[x])) > kCellChannelStep ||
                 std::abs(qGreen(p[x]) - qGreen(s[x])) > kCellChannelStep ||
                 std::abs(qBlue(p[x]) - qBlue(s[x])) > kCellChannelStep)
                 ++differing;
     }
-    return double(differing) / double(qint64(plain.width()) * plain.height());
+    return double(differing) / double(qint64(area.width()) * area.height());
 }
 
-// The browse is drawn as through the style, and it shows text at all (an empty grid would
-// compare equal whatever the drawing).
+// The browse is drawn as through the style, the whole of it and its current row on its own (one
+// row among many would hide in the whole's tolerance), and it shows text at all (an empty grid
+// would compare equal whatever the drawing).
 inline void expectCellsDrawnAsThroughTheStyle(const gui::BrowseProbe& b) {
     EXPECT_GT(b.rows(), 0);
     EXPECT_LE(cellDrawingDifference(b), kCellDrawingTolerance);
+    ASSERT_GE(b.current(), 0);
+    const QRect current = b.rowArea(b.current());
+    ASSERT_FALSE(current.isEmpty());
+    EXPECT_LE(cellDrawingDifference(b, current), kCellDrawingTolerance) << "the current row";
 }
 
 }  // namespace testsupport

@@ -1,65 +1,44 @@
-// The system's camera over Qt Multimedia: a capture session that feeds a video sink, whose
-// latest frame is read on demand.
+// Where the program gets its camera: the system's, from a module loaded on first use, or a
+// test's fake.
 
 #include "platform/camera/camera.h"
 
-#include <QCamera>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
 
 namespace camera {
 
 namespace {
 
-class SystemCamera final : public Source {
-  public:
-    explicit SystemCamera(const QCameraDevice& device) : camera_(device) {
-        session_.setCamera(&camera_);
-        session_.setVideoSink(&sink_);
-        QObject::connect(&camera_, &QCamera::errorOccurred,
-                         [this](QCamera::Error error, const QString& reason) {
-                             if (error == QCamera::NoError) return;
-                             camera_.stop();
-                             // While starting, start() itself gives the reason back.
-                             if (starting_)
-                                 startError_ = reason;
-                             else if (failed)
-                                 failed(reason);
-                         });
-    }
-    ~SystemCamera() override { camera_.stop(); }
+using OpenSystemCamera = Source* (*)();
 
-    bool start(QString& error) override {
-        if (!camera_.isAvailable()) {
-            error = camera_.errorString();
-            return false;
+// The module that holds the system's camera (system_camera.cpp), loaded once and kept: beside
+// the program, where an installation puts it, or where the build made it. Null when it is
+// nowhere.
+OpenSystemCamera systemCameraEntry() {
+    static const OpenSystemCamera entry = []() -> OpenSystemCamera {
+        const QString file = QStringLiteral(PRADELIX_CAMERA_MODULE);
+        const QString programDir = QCoreApplication::applicationDirPath();
+        QStringList places;
+        if (!programDir.isEmpty())
+            places << programDir
+                   << QDir(programDir).filePath(QStringLiteral(PRADELIX_CAMERA_MODULE_INSTALLED));
+        places << QStringLiteral(PRADELIX_CAMERA_MODULE_DIR);
+        for (const QString& place : places) {
+            const QString path = QDir(place).filePath(file);
+            if (!QFileInfo::exists(path)) continue;
+            QLibrary module(path);
+            if (auto fn =
+                    reinterpret_cast<OpenSystemCamera>(module.resolve("pradelix_system_camera")))
+                return fn;
         }
-        starting_ = true;
-        startError_.clear();
-        camera_.start();
-        starting_ = false;
-        if (!startError_.isEmpty() || camera_.error() != QCamera::NoError) {
-            error = startError_.isEmpty() ? camera_.errorString() : startError_;
-            camera_.stop();
-            return false;
-        }
-        return true;
-    }
-    void stop() override { camera_.stop(); }
-    QImage frame() const override {
-        if (!camera_.isActive()) return {};
-        return sink_.videoFrame().toImage();
-    }
-
-  private:
-    QCamera camera_;
-    QVideoSink sink_;
-    QMediaCaptureSession session_;
-    bool starting_ = false;
-    QString startError_;
-};
+        return nullptr;
+    }();
+    return entry;
+}
 
 SourceFactory& factory() {
     static SourceFactory f;
@@ -69,9 +48,8 @@ SourceFactory& factory() {
 }  // namespace
 
 std::unique_ptr<Source> systemCamera() {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) return nullptr;
-    return std::make_unique<SystemCamera>(device);
+    const OpenSystemCamera open = systemCameraEntry();
+    return std::unique_ptr<Source>(open ? open() : nullptr);
 }
 
 void setSourceFactory(SourceFactory f) {

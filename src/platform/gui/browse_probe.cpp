@@ -186,6 +186,13 @@ QImage BrowseProbe::image(bool throughStyle) const {
     plainCellDrawing = plain;
     return img;
 }
+QRect BrowseProbe::rowArea(int row) const {
+    QTableView* v = viewOf(w_);
+    const int y = v->rowViewportPosition(row);
+    if (y < 0 || row >= rows()) return {};
+    const QRect vp = v->viewport()->geometry();
+    return QRect(vp.left(), vp.top() + y, vp.width(), v->rowHeight(row)).intersected(vp);
+}
 bool BrowseProbe::cellHasColor(int row, int column, const QColor& c) const {
     QTableView* v = viewOf(w_);
     QTableView* f = frozenOf(w_);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -122,6 +123,9 @@ class BrowseProbe {
     // The browse as painted (its frozen columns included); `throughStyle` draws every cell
     // through the style, as the plain cells looked before they were drawn on their own.
     QImage image(bool throughStyle = false) const;
+    // Where the row is painted in image(): the viewport's width, the row's height; empty when
+    // the row is out of view.
+    QRect rowArea(int row) const;
     QWidget* widget() const { return w_; }
 
     explicit BrowseProbe(QWidget* w) : w_(w) {}

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPlainTextEdit>
@@ -237,24 +239,49 @@ class Loader : public QUiLoader {
     }
 };
 
+// One loader for the process: making one scans for plugins and sets up its tables of widgets,
+// the same work for every dialog. The templates use stock widgets only: no Designer plugins
+// (one pulls a whole QML engine into the process); the loader looks for them under the library
+// paths as it is made, so they are hidden from it then. The templates' texts are the program's
+// own Spanish, shown as written: no translation, and no watcher of the language per widget.
+Loader& loader() {
+    static Loader* made = [] {
+        const QStringList libraryPaths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        auto* l = new Loader();
+        QCoreApplication::setLibraryPaths(libraryPaths);
+        l->clearPluginPaths();
+        l->setTranslationEnabled(false);
+        return l;
+    }();
+    return *made;
+}
+
+// Each template's text, read from the resources once: a dialog opened again is built from it.
+const QByteArray* templateText(const QString& name) {
+    static QHash<QString, QByteArray> texts;
+    auto it = texts.constFind(name);
+    if (it == texts.cend()) {
+        QFile file(QStringLiteral(":/dialogs/") + name + QStringLiteral(".ui"));
+        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        it = texts.insert(name, file.readAll());
+    }
+    return &*it;
+}
+
 }  // namespace
 
 QWidget* loadTemplate(const QString& name, QWidget* parent) {
     ensureApplication();
-    QFile file(QStringLiteral(":/dialogs/") + name + QStringLiteral(".ui"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw TemplateError("no dialog template named " + name.toStdString());
-    // The templates use stock widgets only: no Designer plugins (one pulls a whole QML engine
-    // into the process). The loader looks for them under the library paths as it is made.
-    const QStringList libraryPaths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    Loader loader;
-    QCoreApplication::setLibraryPaths(libraryPaths);
-    loader.clearPluginPaths();
-    QWidget* w = loader.load(&file, parent);
+    const QByteArray* text = templateText(name);
+    if (!text) throw TemplateError("no dialog template named " + name.toStdString());
+    QBuffer buffer;
+    buffer.setData(*text);
+    buffer.open(QIODevice::ReadOnly);
+    QWidget* w = loader().load(&buffer, parent);
     if (!w)
         throw TemplateError("dialog template " + name.toStdString() +
-                            " cannot be loaded: " + loader.errorString().toStdString());
+                            " cannot be loaded: " + loader().errorString().toStdString());
     return w;
 }
 
