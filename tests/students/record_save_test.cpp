@@ -236,6 +236,9 @@ TEST_F(RecordSave, NewSecondaryStudentWritesEveryTable) {
 // The documents and the photo are files the server must hold: one byte over its packet limit
 // refuses the save by name of the limit and leaves nothing; at the limit they are stored whole.
 TEST_F(RecordSave, FilesUpToTheServersLimitAreStoredWholeAndLargerOnesRefused) {
+    // The file's size is checked as it is written, inside the save's transaction, and its alert
+    // is shown there.
+    drv.watchMessages({});
     const qint64 largest = db::largestFile(*db::serverPacketLimit(*db::server()));
     const QByteArray fits(largest, 'd');
     const QByteArray over(largest + 1, 'e');
