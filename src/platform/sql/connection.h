@@ -282,6 +282,9 @@ class Connection {
     // reply is lost: the connection is cut as if the network had dropped it, and the statement
     // reports the loss (2013) as a real one would.
     void loseReplyOf(int n);
+    // Tests: while set, the connection cannot be reopened (2003), as when the server cannot be
+    // reached after a loss.
+    void refuseReopening(bool refuse) { refuseReopening_ = refuse; }
 
   private:
     friend class QueryResult;
@@ -382,9 +385,10 @@ class Connection {
     int inRoutine_ = 0;
     quint64 roundTrips_ = 0;
     quint64 statementsSent_ = 0;
-    quint64 statements_ = 0;  // statements of the operations, for failStatement
-    QList<quint64> failAt_;   // statement numbers to fail, for failStatement
-    QList<quint64> loseAt_;   // statement numbers whose reply is lost, for loseReplyOf
+    quint64 statements_ = 0;        // statements of the operations, for failStatement
+    QList<quint64> failAt_;         // statement numbers to fail, for failStatement
+    QList<quint64> loseAt_;         // statement numbers whose reply is lost, for loseReplyOf
+    bool refuseReopening_ = false;  // for refuseReopening
     Error failWith_;
 };
 
