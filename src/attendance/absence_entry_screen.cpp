@@ -368,36 +368,30 @@ bool AbsenceDialog::save(gui::Dialog& dlg, Action action) {
 bool AbsenceDialog::saveRows(Action action, AbsenceValues& values) {
     using db::SaveDecision;
     const bool byAbsences = action == Action::SaveAndLibre && state_.proposal.type == u'F';
-    QString refusal;  // a limit the locked rows refuse the save by
+    // A limit the locked rows refuse the save by is said alone, after the rollback.
+    const auto refuse = [](const QString& text) {
+        return SaveDecision::refuse(db::MessageKind::Warning, gui::kAttentionTitle, text);
+    };
     const auto saveRow = [&] {
         const std::optional<QList<AbsenceListRow>> rows =
             lockAbsences(conn_, m_.ctx, m_.student, m_.level, m_.subjectFilter);
         if (!rows) return SaveDecision::Fail;
         if (!perSubject_) {
             const int count = absencesOn(*rows, values.date, values.rowId);
-            if (sameDateRefuses(count)) {
-                refusal = sameDateText(m_.student.name, count);
-                return SaveDecision::Stop;
-            }
+            if (sameDateRefuses(count)) return refuse(sameDateText(m_.student.name, count));
         }
         if (!writeAbsence(conn_, m_.ctx, m_.student, values)) return SaveDecision::Fail;
-        if (byAbsences && !readmissionReached(m_.level, totalWith(*rows, values, m_.types))) {
-            refusal = QStringLiteral("Las inasistencias del Alumno ") +
-                      base::trim(m_.student.name) +
-                      QStringLiteral(
-                          " cambiaron mientras se registraba la novedad: ya no "
-                          "alcanzan el límite de reincorporación.");
-            return SaveDecision::Stop;
-        }
+        if (byAbsences && !readmissionReached(m_.level, totalWith(*rows, values, m_.types)))
+            return refuse(QStringLiteral("Las inasistencias del Alumno ") +
+                          base::trim(m_.student.name) +
+                          QStringLiteral(" cambiaron mientras se registraba la novedad: ya no "
+                                         "alcanzan el límite de reincorporación."));
         return SaveDecision::Write;
     };
-    const bool saved = action == Action::SaveAndLibre
-                           ? saveWithLibre(conn_, m_.ctx, m_.student, m_.level,
-                                           state_.proposal.date, state_.proposal.by(), saveRow)
-                           : db::saveInTransaction(conn_, saveRow);
-    // Said alone, after the rollback.
-    if (!refusal.isEmpty()) gui::msgAlert(refusal, gui::kAttentionTitle);
-    return saved;
+    return action == Action::SaveAndLibre
+               ? saveWithLibre(conn_, m_.ctx, m_.student, m_.level, state_.proposal.date,
+                               state_.proposal.by(), saveRow)
+               : db::saveInTransaction(conn_, saveRow);
 }
 
 void AbsenceDialog::run() {

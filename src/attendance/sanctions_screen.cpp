@@ -227,8 +227,10 @@ bool SanctionDialog::saveRows(Action action, SanctionValues& values, bool& overL
             sanctionsInForceNow(conn_, m_.ctx, m_.student, edited_.rowId);
         if (!others) return SaveDecision::Fail;
         if (sanctionLimitExceeded(m_.level, values.quantity, *others)) {
+            // The limit reached by a sanction stored meanwhile: said alone, after the rollback.
             overLimit = true;
-            return SaveDecision::Stop;
+            return SaveDecision::refuse(db::MessageKind::Information, kInformation,
+                                        sanctionLimitText(m_.student.name));
         }
         if (!writeSanction(conn_, m_.ctx, m_.student, values)) return SaveDecision::Fail;
         if (!accumulatesNotes(m_.level)) return SaveDecision::Write;
@@ -244,13 +246,9 @@ bool SanctionDialog::saveRows(Action action, SanctionValues& values, bool& overL
         }
         return SaveDecision::Write;
     };
-    const bool saved =
-        action == Action::SaveAndLibre
-            ? saveWithLibre(conn_, m_.ctx, m_.student, m_.level, date_, LibreBy::Sanctions, saveRow)
-            : db::saveInTransaction(conn_, saveRow);
-    // The limit reached by a sanction stored meanwhile: said alone, after the rollback.
-    if (overLimit) gui::msgInfo(sanctionLimitText(m_.student.name), kInformation);
-    return saved;
+    return action == Action::SaveAndLibre ? saveWithLibre(conn_, m_.ctx, m_.student, m_.level,
+                                                          date_, LibreBy::Sanctions, saveRow)
+                                          : db::saveInTransaction(conn_, saveRow);
 }
 
 void SanctionDialog::run() {

@@ -1,5 +1,7 @@
 #include "base/value.h"
 
+#include "base/text.h"
+
 namespace base {
 
 Decimal Value::toNumber() const {
@@ -66,6 +68,27 @@ QString Value::debugString() const {
             return QStringLiteral("Timestamp(%1)").arg(toTimestamp());
     }
     return {};
+}
+
+bool sameColumnValue(const Value& a, const Value& b) {
+    const auto isText = [](const Value& v) {
+        return v.type() == ValueType::Text || v.type() == ValueType::LongText ||
+               v.type() == ValueType::None;
+    };
+    if (a.type() == ValueType::Date || b.type() == ValueType::Date) return a.toDate() == b.toDate();
+    // A number written to a text column (a code) reads back as its text.
+    const auto written = [](const Value& v) {
+        return v.type() == ValueType::Text || v.type() == ValueType::LongText;
+    };
+    if (a.type() == ValueType::Number && written(b))
+        return Decimal::parse(trim(b.toText())) == std::optional<Decimal>(a.toNumber());
+    if (written(a) && b.type() == ValueType::Number) return sameColumnValue(b, a);
+    if (a.type() == ValueType::Number || b.type() == ValueType::Number)
+        return a.toNumber() == b.toNumber();
+    if (a.type() == ValueType::Logical || b.type() == ValueType::Logical)
+        return a.toBool() == b.toBool();
+    if (isText(a) && isText(b)) return trimRight(a.toText()) == trimRight(b.toText());
+    return a == b;
 }
 
 }  // namespace base

@@ -63,4 +63,8 @@ class Value {
     Data data_;
 };
 
+// True when two values of a column mean the same, as written and as read back: texts without
+// their trailing blanks, NULL as empty, numbers, dates and logicals by value.
+bool sameColumnValue(const Value& a, const Value& b);
+
 }  // namespace base

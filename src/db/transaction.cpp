@@ -11,6 +11,16 @@ QString saveFailedText() {
         "No pudo completar la grabación, el proceso deberá volverse a realizar...");
 }
 
+SaveDecision SaveDecision::refuse(MessageKind kind, const QString& title, const QString& text) {
+    SaveDecision d(Kind::Stop);
+    d.refusal_ = Refusal{kind, title, text};
+    return d;
+}
+
+void SaveDecision::showRefusal() const {
+    if (refusal_) showMessage(refusal_->kind, refusal_->title, refusal_->text);
+}
+
 namespace {
 
 void showSaveFailed(OnFailure onFailure) {
@@ -22,6 +32,13 @@ void showSaveFailed(OnFailure onFailure) {
 bool giveUp(sql::Connection& connection, OnFailure onFailure) {
     connection.RollBack();
     showSaveFailed(onFailure);
+    return false;
+}
+
+// A save its steps refused: the transaction ends before the refusal is said.
+bool stop(sql::Connection& connection, const SaveDecision& decision) {
+    connection.RollBack();
+    decision.showRefusal();
     return false;
 }
 
@@ -67,10 +84,7 @@ bool saveInTransaction(sql::Connection& connection, const std::function<SaveDeci
     }
     if (decision == SaveDecision::Fail || connection.transactionFailed())
         return giveUp(connection, onFailure);
-    if (decision == SaveDecision::Stop) {
-        connection.RollBack();
-        return false;
-    }
+    if (decision == SaveDecision::Stop) return stop(connection, decision);
     if (connection.CommitTransaction()) return true;
     return afterFailedCommit(connection, onFailure, landed);
 }
@@ -113,10 +127,7 @@ bool saveInThreeBatches(
     sql::Batch writes;
     if (decision == SaveDecision::Write)
         decision = decided([&] { return decide(first, more, writes); });
-    if (decision == SaveDecision::Stop) {
-        connection.RollBack();
-        return false;
-    }
+    if (decision == SaveDecision::Stop) return stop(connection, decision);
     if (decision == SaveDecision::Fail || connection.transactionFailed())
         return giveUp(connection, onFailure);
     writes.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/messages.h"
 #include "platform/sql/connection.h"
 
 #include <QString>
@@ -45,13 +46,46 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
                        const LandedCheck& landed = {});
 
 // What the steps of a save decide: go on to COMMIT (Write); end the save because a rule or
-// another user's change refuses it, which the caller says after the rollback, with nothing
-// more shown (Stop); or fail it, with the save-failed notice (Fail).
-enum class SaveDecision { Write, Stop, Fail };
+// another user's change refuses it (Stop); or fail it, with the save-failed notice (Fail).
+// A refusal found inside the transaction is said with refuse(): the save keeps the message and
+// shows it once the transaction is rolled back, so that no box waits while the save holds its
+// locks. A plain Stop shows nothing (the caller says why after the save returns).
+//
+//   if (stored != loaded)
+//       return db::SaveDecision::refuse(db::MessageKind::Error, gui::kAttentionTitle, text);
+class SaveDecision {
+  public:
+    enum class Kind { Write, Stop, Fail };
+    static const SaveDecision Write;
+    static const SaveDecision Stop;
+    static const SaveDecision Fail;
+    // Stop, with the message the save shows after its rollback.
+    static SaveDecision refuse(MessageKind kind, const QString& title, const QString& text);
 
-// saveInTransaction for steps that can refuse the save: Stop rolls back and returns false
-// without the save-failed notice (a statement refused before it still fails the save with the
-// notice); Write and Fail are as true and false.
+    Kind kind() const { return kind_; }
+    // Decisions compare by their kind: a refusal is a Stop.
+    bool operator==(const SaveDecision& other) const { return kind_ == other.kind_; }
+    // Shows the refusal's message, if it has one.
+    void showRefusal() const;
+
+  private:
+    explicit SaveDecision(Kind kind) : kind_(kind) {}
+    struct Refusal {
+        MessageKind kind;
+        QString title;
+        QString text;
+    };
+    Kind kind_;
+    std::optional<Refusal> refusal_;
+};
+inline const SaveDecision SaveDecision::Write{SaveDecision::Kind::Write};
+inline const SaveDecision SaveDecision::Stop{SaveDecision::Kind::Stop};
+inline const SaveDecision SaveDecision::Fail{SaveDecision::Kind::Fail};
+
+// saveInTransaction for steps that can refuse the save: Stop rolls back, shows the refusal's
+// message if it has one, and returns false without the save-failed notice (a statement refused
+// before it still fails the save with the notice, and the refusal is not shown); Write and Fail
+// are as true and false.
 bool saveInTransaction(sql::Connection& connection, const std::function<SaveDecision()>& steps,
                        OnFailure onFailure = OnFailure::SaveFailedNotice,
                        const LandedCheck& landed = {});
@@ -59,8 +93,8 @@ bool saveInTransaction(sql::Connection& connection, const std::function<SaveDeci
 // A save in two round trips. The first batch carries `checks` (what must be asked before the
 // transaction: the post, the server's date), BEGIN, and `lockedReads` (the rows the save locks
 // and compares); `decide` reads its answers and either adds the writes to the second batch
-// (Write), which goes with COMMIT, or ends the save: Stop when it has said why itself (the
-// transaction is rolled back, nothing more is shown), Fail for the save-failed notice.
+// (Write), which goes with COMMIT, or ends the save: Stop (the transaction is rolled back, then
+// the refusal's message is shown, if it has one), Fail for the save-failed notice.
 // Everything else is as saveInTransaction: a statement refused or the connection lost in
 // either batch rolls back with the notice (the error routine has spoken first), a write that
 // could not be built sends nothing of the second batch, and a lost answer to the second batch

@@ -518,6 +518,23 @@ bool writeFees(sql::Connection& conn, const SaveRequest& req) {
         {req.student->document, req.category->code, req.category->amount}, *payments);
 }
 
+// The student's enrolment state once updateStudent has written it.
+EnrolmentListRow enrolledState(const SaveRequest& req) {
+    EnrolmentListRow r = *req.student;
+    r.course = base::padRight(req.chosen, keys::kCourseKeyWidth);
+    r.entryDate = req.entryDate;
+    r.borra = 0;
+    r.cursado = base::padRight(newCursado(r.cursado, req.type, req.transfer), 3);
+    r.preRegistered = false;
+    r.preCourse = QString(keys::kCourseKeyWidth, u' ');
+    if (req.newFeeAccount && req.entersFees) {
+        r.associate = true;
+        r.category = req.category ? req.category->code : QString();
+        r.collector = req.collector;
+    }
+    return r;
+}
+
 bool updateStudent(sql::Connection& conn, const SaveRequest& req) {
     const EnrolmentListRow& s = *req.student;
     QStringList columns{"clave",     "fecing",    "borra",    "cursado",
@@ -555,7 +572,15 @@ bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changed
     if (!locked || !locked->ok()) return false;
     EnrolmentListRow now;
     if (!locked->Eof()) readState(*locked, now);
-    if (locked->Eof() || !sameState(now, s)) {
+    if (locked->Eof()) {
+        changedMeanwhile = true;
+        return false;
+    }
+    if (!sameState(now, s)) {
+        // The row holds the enrolment this save writes: this save's own earlier press, whose
+        // COMMIT's answer was lost, stored all of it. Nothing is written again (no second
+        // account, charges or event).
+        if (sameState(now, enrolledState(req))) return true;
         changedMeanwhile = true;
         return false;
     }

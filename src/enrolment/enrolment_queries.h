@@ -172,7 +172,8 @@ struct SaveRequest {
 // The statements of the save, in order; false as soon as one is refused. The caller runs them
 // inside a transaction. The first locks the student's row and compares its enrolment state with
 // the list's copy: when another user enrolled, annulled or moved the student meanwhile,
-// `changedMeanwhile` is set and nothing is written.
+// `changedMeanwhile` is set and nothing is written. A row that holds the enrolment this save
+// writes (an earlier press of it was stored) is written no further, and the save goes through.
 bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changedMeanwhile);
 
 // ---- the annulment

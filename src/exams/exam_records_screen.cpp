@@ -333,23 +333,23 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
     std::vector<StoredMark> stored;
     std::vector<size_t> changedMeanwhile;
     const QString teacher = app::OMAIN().mDOCU;
-    // A refusal for the record processed meanwhile or another user's change says only that.
+    // A refusal for the record processed meanwhile or another user's change says only that,
+    // once the transaction is over.
     const bool saved = db::saveInTransaction(conn, [&] {
         bool processed = false;
         if (!lockRecord(conn, record.record.rowId, processed)) return db::SaveDecision::Fail;
         if (processed) {
             processedMeanwhile = true;
-            gui::msgAlert(processedMeanwhileText(record.record.number), gui::kAttentionTitle);
-            return db::SaveDecision::Stop;
+            return db::SaveDecision::refuse(db::MessageKind::Warning, gui::kAttentionTitle,
+                                            processedMeanwhileText(record.record.number));
         }
         std::optional<std::vector<StoredMark>> marks = lockMarks(conn, changedRows);
         if (!marks) return db::SaveDecision::Fail;
         stored = std::move(*marks);
         changedMeanwhile = linesChangedMeanwhile(lines, stored);
-        if (!changedMeanwhile.empty()) {
-            gui::msgStop(grading::changedMeanwhileText(), gui::kAttentionTitle);
-            return db::SaveDecision::Stop;
-        }
+        if (!changedMeanwhile.empty())
+            return db::SaveDecision::refuse(db::MessageKind::Error, gui::kAttentionTitle,
+                                            grading::changedMeanwhileText());
         for (const GradingLine& l : lines)
             if (l.changed && !writeMark(conn, l, teacher)) return db::SaveDecision::Fail;
         return db::SaveDecision::Write;

@@ -223,21 +223,6 @@ QList<ColumnValue> columnsOf(const DialogSpec& spec, const reg::RegisterRow& row
     return out;
 }
 
-bool sameColumnValue(const Value& a, const Value& b) {
-    using base::ValueType;
-    const auto isText = [](const Value& v) {
-        return v.type() == ValueType::Text || v.type() == ValueType::LongText ||
-               v.type() == ValueType::None;
-    };
-    if (a.type() == ValueType::Date || b.type() == ValueType::Date) return a.toDate() == b.toDate();
-    if (a.type() == ValueType::Number || b.type() == ValueType::Number)
-        return a.toNumber() == b.toNumber();
-    if (a.type() == ValueType::Logical || b.type() == ValueType::Logical)
-        return a.toBool() == b.toBool();
-    if (isText(a) && isText(b)) return base::trimRight(a.toText()) == base::trimRight(b.toText());
-    return a == b;
-}
-
 bool sameAsLoaded(const Value& loaded, const Value& stored) {
     const auto norm = [](const Value& v) {
         if (v.type() == base::ValueType::Text || v.type() == base::ValueType::LongText) {

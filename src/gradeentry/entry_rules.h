@@ -104,9 +104,7 @@ QList<ColumnValue> columnsOf(const DialogSpec& spec, const reg::RegisterRow& row
 // The number a mark or average cell stands for: the stored one while the cell shows it, else
 // the number its text reads as (a mark the dialog wrote as text).
 base::Decimal tableNumber(const reg::RegisterRow& row, int cell);
-// True when two values of a column mean the same (texts without their trailing blanks, NULL
-// as empty, numbers and dates by value).
-bool sameColumnValue(const base::Value& a, const base::Value& b);
+using base::sameColumnValue;
 // True when a column as the grid loaded it still stands in the table: besides sameColumnValue,
 // texts without their outer blanks and "--" (how the grid shows a blank mark) as empty.
 bool sameAsLoaded(const base::Value& loaded, const base::Value& stored);

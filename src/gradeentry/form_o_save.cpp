@@ -119,8 +119,6 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     QList<qint64> ids;
     for (const RowWrite& w : checked) ids << w.rowId;
     int locked = -1;
-    StoredRefusal refusal = StoredRefusal::None;
-    bool stopped = false;  // by the checks, which have said why
     const bool ok = db::saveInTwoBatches(
         conn,
         [&](sql::Batch& b) {
@@ -132,12 +130,13 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
             conn.addColumnLookup(b, spec.table);
         },
         [&](sql::Batch& first, sql::Batch& writes) {
-            if (checks && !checks->pass(first)) {
-                stopped = true;
-                return db::SaveDecision::Stop;
-            }
-            refusal = compareStored(checked, reg::recordsOf(*first.take(locked)));
-            if (refusal != StoredRefusal::None) return db::SaveDecision::Stop;
+            if (checks)
+                if (const db::SaveDecision d = checks->verdict(first); d != db::SaveDecision::Write)
+                    return d;
+            const StoredRefusal refusal =
+                compareStored(checked, reg::recordsOf(*first.take(locked)));
+            if (refusal != StoredRefusal::None)
+                return storedRefusal(refusal, secondaryChangedMeanwhileText());
             for (const RowWrite& w : plan.own)
                 writes.add(gradeRowUpdate(conn, spec.table, w.rowId, w.columns, teacher));
             if (!plan.others.isEmpty())
@@ -154,12 +153,7 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
             return db::SaveDecision::Write;
         },
         db::OnFailure::SaveFailedNotice);
-    if (!ok) {
-        // A failure has been said by the save; a refusal by the stored rows is said here, alone.
-        if (!stopped && refusal != StoredRefusal::None)
-            showStoredRefusal(refusal, secondaryChangedMeanwhileText());
-        return false;
-    }
+    if (!ok) return false;
     *s.rows = plan.rows;
     values = plan.values;
     return true;

@@ -11,8 +11,6 @@
 
 namespace gradeentry {
 
-namespace {}  // namespace
-
 QString closedText() {
     return QStringLiteral(
         "La fecha de Registración de Calificaciones ha expirado para su Establecimiento, "
@@ -32,18 +30,18 @@ QString missingGradeRowText() {
         "por otro usuario) - Vuelva a abrir el registro...");
 }
 
-void showStoredRefusal(StoredRefusal refusal, const QString& changedText) {
+db::SaveDecision storedRefusal(StoredRefusal refusal, const QString& changedText) {
     switch (refusal) {
         case StoredRefusal::Missing:
-            gui::msgStop(missingGradeRowText(), gui::kAttentionTitle);
-            break;
+            return db::SaveDecision::refuse(db::MessageKind::Error, gui::kAttentionTitle,
+                                            missingGradeRowText());
         case StoredRefusal::ChangedMeanwhile:
-            gui::msgStop(changedText, gui::kAttentionTitle);
-            break;
+            return db::SaveDecision::refuse(db::MessageKind::Error, gui::kAttentionTitle,
+                                            changedText);
         case StoredRefusal::None:
-            db::showMessage(db::MessageKind::Warning, gui::kAttentionTitle, db::saveFailedText());
             break;
     }
+    return db::SaveDecision::Write;
 }
 
 void SaveChecks::add(sql::Batch& b) {
@@ -53,22 +51,24 @@ void SaveChecks::add(sql::Batch& b) {
     today_ = b.add(serverTodayStatement());
 }
 
-bool SaveChecks::pass(sql::Batch& b) const {
+db::SaveDecision SaveChecks::verdict(sql::Batch& b) const {
     const std::optional<bool> post = teacherPostOf(*b.take(post_));
-    if (post && !*post) {
-        gui::msgAlert(notTeachersSubjectText(), gui::kAttentionTitle);
-        return false;
-    }
+    if (post && !*post)
+        return db::SaveDecision::refuse(db::MessageKind::Warning, gui::kAttentionTitle,
+                                        notTeachersSubjectText());
     const std::optional<QDate> today = post ? serverTodayOf(*b.take(today_)) : std::nullopt;
-    if (!today) {
-        gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
-        return false;
-    }
-    if (!registrationOpen(s_.level.closing, s_.form, *today)) {
-        gui::msgStop(closedText(), gui::kAttentionTitle);
-        return false;
-    }
-    return true;
+    if (!today) return db::SaveDecision::Fail;
+    if (!registrationOpen(s_.level.closing, s_.form, *today))
+        return db::SaveDecision::refuse(db::MessageKind::Error, gui::kAttentionTitle, closedText());
+    return db::SaveDecision::Write;
+}
+
+bool SaveChecks::pass(sql::Batch& b) const {
+    const db::SaveDecision decision = verdict(b);
+    if (decision == db::SaveDecision::Fail)
+        db::showMessage(db::MessageKind::Warning, gui::kAttentionTitle, db::saveFailedText());
+    decision.showRefusal();
+    return decision == db::SaveDecision::Write;
 }
 
 bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
@@ -110,21 +110,18 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
             conn.addColumnLookup(b, QStringLiteral("alumnos"));
         },
         [&](sql::Batch& first, sql::Batch& writes) {
-            if (!checks.pass(first)) return db::SaveDecision::Stop;
+            if (const db::SaveDecision d = checks.verdict(first); d != db::SaveDecision::Write)
+                return d;
             stored = lockedRowOf(*first.take(locked), columns);
             if (!stored.ok) return db::SaveDecision::Fail;
-            if (!stored.found) {
-                gui::msgStop(missingGradeRowText(), gui::kAttentionTitle);
-                return db::SaveDecision::Stop;
-            }
+            if (!stored.found) return storedRefusal(StoredRefusal::Missing, changedMeanwhileText());
             // A column that holds what this save writes already (this save's own earlier
             // write, whose answer was lost) is no change of another user's.
             for (int i = 0; i < loaded.size(); ++i) {
                 if (!sameAsLoaded(loaded[i].value, stored.values.value(i)) &&
                     !sameColumnValue(written[i].value, stored.values.value(i))) {
                     changed = true;
-                    gui::msgStop(changedMeanwhileText(), gui::kAttentionTitle);
-                    return db::SaveDecision::Stop;
+                    return storedRefusal(StoredRefusal::ChangedMeanwhile, changedMeanwhileText());
                 }
             }
             writes.add(gradeRowUpdate(conn, spec.table, row.rowId(), written, ctx.teacher));

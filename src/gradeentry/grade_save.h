@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/transaction.h"
 #include "gradeentry/choice.h"
 #include "gradeentry/dialog_spec.h"
 #include "gradeentry/entry_values.h"
@@ -29,17 +30,20 @@ using grading::changedMeanwhileText;
 // Why a save in a transaction stopped before writing, when the stored rows stopped it.
 enum class StoredRefusal { None, Missing, ChangedMeanwhile };
 
-// The one box the teacher sees, after the rollback, for a save refused by the stored rows:
-// `missingGradeRowText()`, `changedText`, or the save-failed notice when they did not refuse it.
-void showStoredRefusal(StoredRefusal refusal, const QString& changedText);
+// How a save refused by the stored rows ends: with `missingGradeRowText()` or `changedText`,
+// shown once the transaction is rolled back; Write when they did not refuse it.
+db::SaveDecision storedRefusal(StoredRefusal refusal, const QString& changedText);
 
 // The checks every grade save makes before it writes: the teacher's post, then the closing rule
 // with the server's date of now. A save adds their statements to its first batch (add) and
-// reads them from its answers (pass): false when they stop the save, which they have said.
+// reads them from its answers: `verdict` inside the save's transaction (Write, a refusal said
+// after the rollback, or Fail), `pass` outside one (false when they stop the save, which it has
+// said).
 class SaveChecks {
   public:
     explicit SaveChecks(EditorSession& session) : s_(session) {}
     void add(sql::Batch& b);
+    db::SaveDecision verdict(sql::Batch& b) const;
     bool pass(sql::Batch& b) const;
 
   private:

@@ -155,8 +155,6 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
     int typesAt = -1, absencesAt = -1, gradesAt = -1, flagsAt = -1;
     QList<reg::Record> records;
     QList<GroupWrite> plan;
-    StoredRefusal refusal = StoredRefusal::None;
-    bool stopped = false;  // by the checks, which have said why
     const bool ok = db::saveInThreeBatches(
         conn,
         [&](sql::Batch& b) {
@@ -174,10 +172,9 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
             conn.addColumnLookup(b, QStringLiteral("alumnos"));
         },
         [&](sql::Batch& first, sql::Batch& more) {
-            if (checks && !checks->pass(first)) {
-                stopped = true;
-                return db::SaveDecision::Stop;
-            }
+            if (checks)
+                if (const db::SaveDecision d = checks->verdict(first); d != db::SaveDecision::Write)
+                    return d;
             if (withAbsences)
                 ctx.absences =
                     absencesRead(*first.take(typesAt), *first.take(absencesAt), ctx, student, conn);
@@ -206,8 +203,9 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                 const int own = recordWithId(records, row.rowId());
                 if (own < 0 || (!unchangedSinceLoad(ctx, before[i], records[own]) &&
                                 !sameAsStored(columns, records[own]))) {
-                    refusal = own < 0 ? StoredRefusal::Missing : StoredRefusal::ChangedMeanwhile;
-                    return db::SaveDecision::Stop;
+                    return storedRefusal(
+                        own < 0 ? StoredRefusal::Missing : StoredRefusal::ChangedMeanwhile,
+                        secondaryChangedMeanwhileText());
                 }
                 // A row that writes no date (a letter row of the forms other than R) shows the
                 // one the table holds.
@@ -270,12 +268,7 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
             return db::SaveDecision::Write;
         },
         db::OnFailure::SaveFailedNotice);
-    if (!ok) {
-        // A failure has been said by the save; a refusal by the stored rows is said here, alone.
-        if (!stopped && refusal != StoredRefusal::None)
-            showStoredRefusal(refusal, secondaryChangedMeanwhileText());
-        return false;
-    }
+    if (!ok) return false;
     for (reg::RegisterRow& r : rows) r.setChanged(false);
     *s.rows = rows;
     return true;

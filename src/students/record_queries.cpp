@@ -71,14 +71,14 @@ std::optional<StudentRow> lockStudentById(sql::Connection& conn, const QString& 
     return rowOf(*q);
 }
 
-std::optional<QString> lockedStudentName(sql::Connection& conn, const QString& school,
-                                         const QString& document) {
+std::optional<StudentRow> lockedStudentByDocument(sql::Connection& conn, const QString& school,
+                                                  const QString& document) {
     // A locking read sees the rows other sessions committed, whatever this transaction read.
-    auto q = conn.Query(QStringLiteral("SELECT nombre FROM alumnos WHERE colegio = %1 AND codigo = "
-                                       "%2 ORDER BY sql_rowid LIMIT 1 LOCK IN SHARE MODE")
+    auto q = conn.Query(QStringLiteral("SELECT * FROM alumnos WHERE colegio = %1 AND codigo = %2 "
+                                       "ORDER BY sql_rowid LIMIT 1 LOCK IN SHARE MODE")
                             .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
     if (!q || !q->ok()) return std::nullopt;
-    return q->Eof() ? QString() : base::trim(q->text(u"nombre"));
+    return rowOf(*q);
 }
 
 std::optional<StudentRow> studentByDocument(sql::Connection& conn, const QString& school,

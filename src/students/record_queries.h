@@ -31,10 +31,10 @@ namespace students {
 // server refused the read; an empty row when it is gone).
 std::optional<StudentRow> lockStudentById(sql::Connection& conn, const QString& school,
                                           qint64 rowId);
-// Inside a save, under the creators' lock: whether the school holds a student of the document
-// (its name; nullopt when the server refused the read, an empty text for none).
-std::optional<QString> lockedStudentName(sql::Connection& conn, const QString& school,
-                                         const QString& document);
+// Inside a save, under the creators' lock: the school's student of the document (nullopt when
+// the server refused the read, an empty row for none).
+std::optional<StudentRow> lockedStudentByDocument(sql::Connection& conn, const QString& school,
+                                                  const QString& document);
 // The first `alumnos` row of any school with the document (ordered by sql_rowid); nothing when
 // the read was refused.
 [[nodiscard]] std::optional<StudentRow> studentAnywhere(sql::Connection& conn,

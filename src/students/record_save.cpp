@@ -181,6 +181,17 @@ bool changedMeanwhile(const SaveRequest& r, const StudentRow& locked) {
     return false;
 }
 
+bool holdsThisSave(const SaveRequest& r, const StudentRow& stored) {
+    const RowColumns row = studentColumns(r);
+    for (qsizetype i = 0; i < row.columns.size(); ++i) {
+        const QString& column = row.columns[i];
+        if (column == u"usuario_q" || (column == u"legajo" && r.ctx.mode == FormMode::New))
+            continue;
+        if (!base::sameColumnValue(row.values[i], stored.value(column))) return false;
+    }
+    return true;
+}
+
 QString changedMeanwhileText() {
     return QStringLiteral(
         "Otro usuario modificó los datos de este alumno mientras usted los editaba: sus cambios "

@@ -60,6 +60,10 @@ QString fullName(const QString& surname, const QString& names);
 // the save, another value than in the row the form was opened over: another user saved the
 // student meanwhile, and this save would undo that.
 bool changedMeanwhile(const SaveRequest& r, const StudentRow& locked);
+// Whether a stored row holds what this save writes in every column (usuario_q aside, and a new
+// record's file number, which the save takes under lock): an earlier press of the same save
+// was stored, though its answer was lost. No other user's change, and nothing to write again.
+bool holdsThisSave(const SaveRequest& r, const StudentRow& stored);
 // The notice of a save refused for that reason (the enrolment's too).
 QString changedMeanwhileText();
 // New mode: the name of the server lock that two users creating the same student at a school

@@ -562,7 +562,9 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
     const bool isNew = r.ctx.mode == FormMode::New;
     const QString lockName = CLIPVALUE2SQL(creatorsLockName(r.ctx.school, r.document()));
     SaveResult refusal = SaveResult::Failed;
-    // A refusal (the document taken, another user's change) is said by the form alone.
+    // A refusal (the document taken, another user's change) is said by the form alone. A row
+    // that holds what this save writes was stored by an earlier press of it: nothing more is
+    // written, and the save goes through.
     const auto write = [&] {
         if (isNew) {
             // The check before the question ran outside this transaction: under the creators'
@@ -570,18 +572,26 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
             auto lock = conn.Query(QStringLiteral("SELECT GET_LOCK(%1, %2) AS got")
                                        .arg(lockName, CLIPVALUE2SQL(kCreatorsLockSeconds)));
             if (!lock || !lock->ok() || lock->toInt(u"got") != 1) return false;
-            const std::optional<QString> holder =
-                lockedStudentName(conn, r.ctx.school, r.document());
+            const std::optional<StudentRow> holder =
+                lockedStudentByDocument(conn, r.ctx.school, r.document());
             if (!holder) return false;
             if (!holder->isEmpty()) {
+                if (holdsThisSave(r, *holder)) {
+                    out.rowId = holder->value(QStringLiteral("sql_rowid")).toInt();
+                    return true;
+                }
                 refusal = SaveResult::Duplicate;
-                out.otherName = *holder;
+                out.otherName = base::trim(holder->value(QStringLiteral("nombre")).toText());
                 return false;
             }
         } else {
             const std::optional<StudentRow> locked =
                 lockStudentById(conn, r.ctx.school, r.stored.rowId);
             if (!locked) return false;
+            if (!locked->isEmpty() && changedMeanwhile(r, *locked) && holdsThisSave(r, *locked)) {
+                out.rowId = r.stored.rowId;
+                return true;
+            }
             if (locked->isEmpty() || changedMeanwhile(r, *locked)) {
                 refusal = SaveResult::ChangedMeanwhile;
                 return false;

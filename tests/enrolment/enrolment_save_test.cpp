@@ -6,6 +6,7 @@
 #include "students/record_save.h"
 #include "support/fault_sweep.h"
 #include "support/screen_fixture.h"
+#include "support/table_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -474,6 +475,51 @@ TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
     ScriptedAsker ask;
     EXPECT_TRUE(save(s, v, ask).saved) << trace();
     EXPECT_FALSE(ask.asked.join('|').contains(students::changedMeanwhileText()));
+}
+
+// The connection is lost while COMMIT runs: the server stored the enrolment, but it cannot be
+// reached again to tell, so the save says the connection was lost and that it did not save.
+// Pressed again once the server is back, the save finds under lock the enrolment it writes: no
+// other user is named, nothing is written twice (no second fee account, charges or event), and
+// it says it saved.
+TEST_F(EnrolmentDb, ASecondPressAfterAnUnknownCommitFindsItsOwnEnrolment) {
+    const auto s = student("20000008", kM2A, "10 ");
+    gradeRow("20000008", kPlan2 + "A M", "L101", 2025);
+    EnrolmentValues v = withNewFeeAccount(kM3A);
+    v.subjects = {subject(kPlan3, "101", true), subject(kPlan3, "102", true)};
+    v.amount = base::Decimal(2500);
+    v.paid = true;
+    const QStringList tables{"alumnos", "medio", "deu_soc", "novealu", "inicobs"};
+    testsupport::TableSnapshot snapshot(db, tables, QStringLiteral("once_"));
+    // The save's statements, COMMIT last, counted on a save put back afterwards.
+    sql::Connection& conn = *db::server();
+    const quint64 start = conn.numberedStatements();
+    ScriptedAsker counted;
+    ASSERT_TRUE(save(s, v, counted).saved) << trace();
+    const int commitAt = int(conn.numberedStatements() - start);
+    const QList<QStringList> saved = snapshot.dump(true);
+    snapshot.restore();
+
+    drv.clear();
+    conn.loseReplyOf(commitAt);
+    conn.refuseReopening(true);
+    ScriptedAsker first;
+    EXPECT_FALSE(save(s, v, first).saved);
+    conn.refuseReopening(false);
+    EXPECT_EQ(snapshot.dump(true), saved) << "the first press was stored";
+    ASSERT_EQ(drv.messages().size(), 1) << trace();
+    EXPECT_NE(drv.messages()[0].text, db::saveFailedText());
+
+    drv.clear();
+    const QList<QStringList> stored = snapshot.dump();
+    ScriptedAsker again;
+    const SaveResult r = save(s, v, again);
+    EXPECT_TRUE(r.saved) << trace();
+    EXPECT_FALSE(r.changedMeanwhile);
+    EXPECT_TRUE(again.asked.isEmpty()) << again.asked.join('\n').toStdString();
+    EXPECT_TRUE(drv.messages().isEmpty()) << trace();
+    EXPECT_EQ(snapshot.dump(), stored) << "nothing written twice";
+    EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc WHERE mes = 2"), "2");
 }
 
 }  // namespace

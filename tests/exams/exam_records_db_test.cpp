@@ -515,6 +515,7 @@ TEST_F(ExamRecords, ARecordWithoutRegistrationsDoesNotOpen) {
 TEST_F(ExamRecords, ARecordProcessedMeanwhileIsRefused) {
     standard();
     Driver drv;
+    testsupport::failBoxesInsideATransaction(drv);
     QString stateAfter;
     drv.on("ACTAS_EXAMEN", [&](Screen& s) {
         s.browse(kRecords).enter();
@@ -532,7 +533,7 @@ TEST_F(ExamRecords, ARecordProcessedMeanwhileIsRefused) {
         s.press(kClose);
     });
     exams::ACTAS_EXAMEN();
-    // The refusal says only why: no save-failed notice follows.
+    // The refusal says only why, once the transaction is over: no save-failed notice follows.
     ASSERT_EQ(drv.messages().size(), 3) << drv.events().join(u'|').toStdString();
     EXPECT_EQ(drv.messages()[2].text,
               "El Acta de Examen Nº 0001 ya fue procesada por el Establecimiento, no se grabaron "
@@ -571,6 +572,7 @@ TEST_F(ExamRecords, AnotherMembersMarksSavedMeanwhileStay) {
     standard();
     const QString other = QStringLiteral("20999999");
     Driver drv;
+    testsupport::failBoxesInsideATransaction(drv);
     QList<QStringList> shown;
     openRecord(drv, 0, [&](Screen& s) {
         auto b = s.browse(kStudents);
@@ -713,6 +715,7 @@ TEST_F(ExamRecords, AFaultAtAnyStatementLeavesNothingOrEverything) {
         exams::ACTAS_EXAMEN();
         return saved;
     });
+    sweep.checkMessages([&] { return testsupport::noticeTexts(drv); }, db::saveFailedText());
     const testsupport::FaultSweep r = sweep.run();
     EXPECT_GT(r.statements, 5);
     EXPECT_EQ(r.points, 2 * r.statements);

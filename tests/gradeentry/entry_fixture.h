@@ -94,12 +94,7 @@ class EntryFixture : public AppFixture {
         return out;
     }
     // The texts of the boxes that tell something, without the questions.
-    QStringList noticeTexts() const {
-        QStringList out;
-        for (const gui::Message& m : drv.messages())
-            if (m.kind != gui::MsgKind::YesNo && m.kind != gui::MsgKind::Choice) out << m.text;
-        return out;
-    }
+    QStringList noticeTexts() const { return testsupport::noticeTexts(drv); }
 
     // Every dialog closed, nothing left unanswered.
     void finish() {

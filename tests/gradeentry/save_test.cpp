@@ -5,6 +5,7 @@
 #include "gradeentry/grade_save.h"
 #include "gradeentry/observations.h"
 #include "gradeentry/scales.h"
+#include "lock_wait.h"
 #include "platform/sql/query_result.h"
 #include "register/grid_queries.h"
 #include "register/register_rows.h"
@@ -296,6 +297,49 @@ TEST_F(GradeSave, RefusalsBeforeAnyWrite) {
     EXPECT_EQ(student(2).at(4), "");
 }
 
+// Each refusal's box comes once the save's transaction is over: while it is up, the server
+// holds no transaction of the program's session, so no row stays locked while the teacher reads.
+TEST_F(GradeSave, ARefusalIsShownOnceTheTransactionIsOver) {
+    struct Case {
+        const char* name;
+        std::function<void(EditorSession&)> prepare;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"closed meanwhile", [](EditorSession& s) { s.level.closing.close3 = QDate(2026, 5, 12); },
+         closedText()},
+        {"not the teacher's subject", [](EditorSession& s) { s.course.key = " 4B M0101P  "; },
+         notTeachersSubjectText()},
+        {"changed meanwhile",
+         [&](EditorSession&) { db.exec("UPDATE primario SET e_1='B ' WHERE sql_rowid=10"); },
+         changedMeanwhileText()},
+    };
+    const qint64 program = testsupport::connectionId(*conn);
+    ASSERT_GT(program, 0);
+    QStringList openAtTheBox;
+    drv.watchMessages([&](const gui::Message&) {
+        openAtTheBox << db.scalar(QStringLiteral("SELECT COUNT(*) FROM "
+                                                 "information_schema.innodb_trx WHERE "
+                                                 "trx_mysql_thread_id = %1")
+                                      .arg(program));
+    });
+    const DialogSpec& spec = *dialogSpec(DialogKind::Primario);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db.exec("UPDATE primario SET e_1='MB' WHERE sql_rowid=10");
+        drv.clear();
+        openAtTheBox.clear();
+        reg::RegisterRowList rows = primaryRows();
+        EditorSession s = session(u'P', rows, 2, "40000002", kCourseP);
+        GradeEntryValues v = loadValues(spec, rows[0], commonPrimaryScale());
+        v.selectionAt(2) = 2;
+        k.prepare(s);
+        EXPECT_FALSE(GRABATOR(*conn, spec, s, v));
+        EXPECT_EQ(messageTexts(), QStringList({"Atención|" + k.shown}));
+        EXPECT_EQ(openAtTheBox, QStringList({"0"}));
+    }
+}
+
 TEST_F(GradeSave, ThePostMayComeFromAnActivePositionRecord) {
     const DialogSpec& spec = *dialogSpec(DialogKind::Terciario);
     reg::RegisterRowList rows = tertiaryRows();
@@ -334,6 +378,7 @@ TEST_F(GradeSave, AFaultAtAnyStatementLeavesNothingOrEverything) {
                 v.at(12).text = "8";
                 return GRABATOR(*conn, spec, s, v);
             });
+        sweep.checkMessages([&] { return noticeTexts(); }, db::saveFailedText());
         const testsupport::FaultSweep r = sweep.run();
         EXPECT_GE(r.statements, 7);
         EXPECT_EQ(r.points, 2 * r.statements);

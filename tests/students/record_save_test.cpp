@@ -236,6 +236,9 @@ TEST_F(RecordSave, NewSecondaryStudentWritesEveryTable) {
 // The documents and the photo are files the server must hold: one byte over its packet limit
 // refuses the save by name of the limit and leaves nothing; at the limit they are stored whole.
 TEST_F(RecordSave, FilesUpToTheServersLimitAreStoredWholeAndLargerOnesRefused) {
+    // The file's size is checked as it is written, inside the save's transaction, and its alert
+    // is shown there.
+    drv.watchMessages({});
     const qint64 largest = db::largestFile(*db::serverPacketLimit(*db::server()));
     const QByteArray fits(largest, 'd');
     const QByteArray over(largest + 1, 'e');
@@ -770,6 +773,33 @@ TEST_F(RecordSave, ASecondCreatorOfTheSameStudentIsRefused) {
     EXPECT_EQ(snapshot(), before);
     // The lock is given back after the save.
     EXPECT_EQ(db.scalar("SELECT IS_FREE_LOCK('pradelix.alumnos.0150.45111222')"), "1");
+}
+
+// A save whose COMMIT's outcome stayed unknown (the server stored it, the answer was lost and
+// the server could not be reached to tell) is pressed again with the same values: the save
+// finds the row it writes, which is neither a duplicate nor another user's change. Nothing is
+// written twice, and it says it saved. A new student and a change alike.
+TEST_F(RecordSave, ASecondPressOfAStoredSaveFindsItsOwnRecord) {
+    const QStringList tables{"alumnos",       "medio",    "deu_soc",  "novealu",
+                             "vacalu",        "anali_ca", "anali_cu", "anali_no",
+                             "documentacion", "fotos",    "niveles"};
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a change" : "a new student");
+        for (const QString& t : tables)
+            if (t != u"niveles") db.exec("DELETE FROM " + t);
+        auto r = change ? storedStudent() : newStudent();
+        if (change) r.values.surname = "OTRO";
+        const auto first = save(r);
+        ASSERT_EQ(first.result, students::SaveResult::Saved) << trace();
+        const Rows stored = snapshot();
+
+        drv.clear();
+        const auto again = save(r);
+        EXPECT_EQ(again.result, students::SaveResult::Saved) << trace();
+        EXPECT_EQ(again.rowId, first.rowId);
+        EXPECT_TRUE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(snapshot(), stored) << "nothing written twice";
+    }
 }
 
 }  // namespace

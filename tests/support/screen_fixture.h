@@ -2,7 +2,8 @@
 
 // The fixture of screen tests: a database of its own, the program's connection on it with the
 // server's clock pinned, the process values reset, the session's messages shown in the kit's
-// message boxes, and the kit's test driver running. Link `pradelix_screen_fixture`.
+// message boxes, and the kit's test driver running, failing the test at a box shown inside an
+// open transaction. Link `pradelix_screen_fixture`.
 //
 //   class MyScreen : public testsupport::ScreenFixture {
 //     protected:
@@ -37,6 +38,25 @@
 
 namespace testsupport {
 
+// No box waits while a save's transaction holds its locks: a refusal is said after the
+// rollback. A box shown while the program's connection holds a transaction that is still sound
+// fails the test. (The error routine speaks inside a transaction it has failed already.)
+inline void failBoxesInsideATransaction(gui::Driver& drv) {
+    drv.watchMessages([](const gui::Message& m) {
+        const sql::Connection* c = db::server();
+        if (c && c->inTransaction() && !c->transactionFailed())
+            ADD_FAILURE() << "a box shown inside an open transaction: " << m.text.toStdString();
+    });
+}
+
+// The texts of the boxes that tell something, without the questions.
+inline QStringList noticeTexts(const gui::Driver& drv) {
+    QStringList out;
+    for (const gui::Message& m : drv.messages())
+        if (m.kind != gui::MsgKind::YesNo && m.kind != gui::MsgKind::Choice) out << m.text;
+    return out;
+}
+
 class ScreenFixture : public ::testing::Test {
   public:
     // The moment screen tests run at unless they say otherwise.
@@ -52,6 +72,7 @@ class ScreenFixture : public ::testing::Test {
         writeSettings();
         app::resetProcessValues();
         app::connectMessagesToKit();
+        failBoxesInsideATransaction(drv);
     }
     void TearDown() override {
         db::endServer();

@@ -28,6 +28,7 @@ struct Driver::Impl {
     std::map<QString, std::deque<std::function<void(Screen&)>>> once;
     std::deque<int> answers;
     std::deque<QString> picks;
+    std::function<void(const Message&)> watcher;
     QList<Message> messages;
     QStringList dialogs, events, opened, problems;
     QList<int> help;
@@ -78,6 +79,10 @@ void Driver::pick(const QString& path) {
 void Driver::noProgramOpens() {
     d_->noProgram = true;
 }
+void Driver::watchMessages(std::function<void(const Message&)> watcher) {
+    d_->watcher = std::move(watcher);
+}
+
 const QList<Message>& Driver::messages() const {
     return d_->messages;
 }
@@ -121,6 +126,10 @@ int DriverHooks::message(MsgKind kind, const QString& title, const QString& text
                          const QStringList& buttons) {
     auto* d = g_driver->impl();
     d->messages.push_back(Message{kind, title, text, buttons});
+    if (d->watcher) {
+        const Message shown = d->messages.back();  // the watcher may show another
+        d->watcher(shown);
+    }
     d->events << QStringLiteral("%1|%2|%3").arg(QLatin1String(kindName(kind)), title, text);
     if (kind != MsgKind::YesNo && kind != MsgKind::Choice) return 1;
     if (d->answers.empty()) {

@@ -156,6 +156,10 @@ class Driver {
     // a desktop without a program for the file.
     void noProgramOpens();
 
+    // Called with every message box as it is shown, before its answer is taken: a test's look
+    // at what stands while the box waits.
+    void watchMessages(std::function<void(const Message&)> watcher);
+
     const QList<Message>& messages() const;
     QStringList dialogs() const;  // names of the dialogs opened, in order
     QStringList events() const;   // dialogs and messages in order: "dialog NAME",

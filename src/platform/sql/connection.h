@@ -278,6 +278,9 @@ class Connection {
     // reply is lost: the connection is cut as if the network had dropped it, and the statement
     // reports the loss (2013) as a real one would.
     void loseReplyOf(int n);
+    // Tests: while set, the connection cannot be reopened (2003), as when the server cannot be
+    // reached after a loss.
+    void refuseReopening(bool refuse) { refuseReopening_ = refuse; }
 
   private:
     friend class QueryResult;
@@ -379,6 +382,7 @@ class Connection {
     quint64 roundTrips_ = 0;
     quint64 statementsSent_ = 0;
     StatementFaults faults_;  // the tests' faults: failStatement, loseReplyOf
+    bool refuseReopening_ = false;  // for refuseReopening
 };
 
 }  // namespace sql
