@@ -2,6 +2,7 @@
 
 #include "base/message_titles.h"
 #include "db/messages.h"
+#include "db/transaction.h"
 #include "platform/sql/literal.h"
 
 #include <QHash>
@@ -26,8 +27,9 @@ QString megabytesText(qint64 n) {
     return es.toString(double(n) / (1024.0 * 1024.0), 'f', 1);
 }
 
+// Said after the save's rollback, in place of its save-failed notice.
 void alert(const QString& text) {
-    showMessage(MessageKind::Warning, base::kAttentionTitle, text);
+    refuseInsideSave(MessageKind::Warning, base::kAttentionTitle, text);
 }
 
 // The stored length of the column is the file's in every row matching the condition, and

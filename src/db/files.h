@@ -37,7 +37,8 @@ QString fileNotStoredWholeText();
 // fileTooLargeForServerText()); false when a statement is refused (the error routine has
 // spoken), and false when a row matching `condition` holds other than the file's length
 // afterwards or no row matches (an alert with fileNotStoredWholeText()). Run it inside the
-// save's transaction, so that a false leaves nothing of the file.
+// save's transaction, so that a false leaves nothing of the file: its alerts are then shown
+// after the rollback, in place of the save-failed notice (db::refuseInsideSave).
 bool writeFile(sql::Connection& conn, const QString& table, const QString& column,
                const QString& condition, const QByteArray& bytes);
 

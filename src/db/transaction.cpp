@@ -4,6 +4,9 @@
 #include "db/messages.h"
 #include "db/session.h"
 
+#include <optional>
+#include <utility>
+
 namespace db {
 
 QString saveFailedText() {
@@ -23,7 +26,36 @@ void SaveDecision::showRefusal() const {
 
 namespace {
 
+struct HeldRefusal {
+    MessageKind kind;
+    QString title;
+    QString text;
+};
+
+// The saves running now (a save's steps may run another), and the refusal said inside them.
+int savesRunning = 0;
+std::optional<HeldRefusal> heldRefusal;
+
+// Marks a save as running for its lifetime; the outermost one forgets what was held.
+struct RunningSave {
+    RunningSave() { ++savesRunning; }
+    ~RunningSave() {
+        if (--savesRunning == 0) heldRefusal.reset();
+    }
+    RunningSave(const RunningSave&) = delete;
+    RunningSave& operator=(const RunningSave&) = delete;
+};
+
+// Shows the refusal held inside the save, if any: true when one was shown.
+bool showHeldRefusal() {
+    if (!heldRefusal) return false;
+    const HeldRefusal r = *std::exchange(heldRefusal, std::nullopt);
+    showMessage(r.kind, r.title, r.text);
+    return true;
+}
+
 void showSaveFailed(OnFailure onFailure) {
+    if (showHeldRefusal()) return;
     if (onFailure == OnFailure::SaveFailedNotice)
         showMessage(MessageKind::Warning, base::kAttentionTitle, saveFailedText());
 }
@@ -38,8 +70,15 @@ bool giveUp(sql::Connection& connection, OnFailure onFailure) {
 // A save its steps refused: the transaction ends before the refusal is said.
 bool stop(sql::Connection& connection, const SaveDecision& decision) {
     connection.RollBack();
-    decision.showRefusal();
+    if (!showHeldRefusal()) decision.showRefusal();
     return false;
+}
+
+// A save that went through: a refusal said inside it (its steps went on regardless) is shown
+// now that the transaction is over.
+bool savedNow() {
+    showHeldRefusal();
+    return true;
 }
 
 // After COMMIT was refused or its answer lost: what the save reports.
@@ -53,7 +92,7 @@ bool afterFailedCommit(sql::Connection& connection, OnFailure onFailure,
         connection.RollBack();
         stored = landed ? landed(connection) : connection.transactionLanded();
     }
-    if (stored == true) return true;
+    if (stored == true) return savedNow();
     if (stored == false) {
         showSaveFailed(onFailure);
         return false;
@@ -65,6 +104,14 @@ bool afterFailedCommit(sql::Connection& connection, OnFailure onFailure,
 
 }  // namespace
 
+void refuseInsideSave(MessageKind kind, const QString& title, const QString& text) {
+    if (savesRunning == 0) {
+        showMessage(kind, title, text);
+        return;
+    }
+    if (!heldRefusal) heldRefusal = HeldRefusal{kind, title, text};
+}
+
 bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
                        OnFailure onFailure, const LandedCheck& landed) {
     return saveInTransaction(
@@ -74,6 +121,7 @@ bool saveInTransaction(sql::Connection& connection, const std::function<bool()>&
 
 bool saveInTransaction(sql::Connection& connection, const std::function<SaveDecision()>& steps,
                        OnFailure onFailure, const LandedCheck& landed) {
+    const RunningSave running;
     if (!connection.BeginTransaction()) return giveUp(connection, onFailure);
     SaveDecision decision = SaveDecision::Fail;
     try {
@@ -85,7 +133,7 @@ bool saveInTransaction(sql::Connection& connection, const std::function<SaveDeci
     if (decision == SaveDecision::Fail || connection.transactionFailed())
         return giveUp(connection, onFailure);
     if (decision == SaveDecision::Stop) return stop(connection, decision);
-    if (connection.CommitTransaction()) return true;
+    if (connection.CommitTransaction()) return savedNow();
     return afterFailedCommit(connection, onFailure, landed);
 }
 
@@ -114,6 +162,7 @@ bool saveInThreeBatches(
             throw;
         }
     };
+    const RunningSave running;
     sql::Batch first;
     if (checks) checks(first);
     first.begin();
@@ -131,7 +180,7 @@ bool saveInThreeBatches(
     if (decision == SaveDecision::Fail || connection.transactionFailed())
         return giveUp(connection, onFailure);
     writes.commit();
-    if (connection.Run(writes)) return true;
+    if (connection.Run(writes)) return savedNow();
     return afterFailedCommit(connection, onFailure, landed);
 }
 

@@ -90,6 +90,13 @@ bool saveInTransaction(sql::Connection& connection, const std::function<SaveDeci
                        OnFailure onFailure = OnFailure::SaveFailedNotice,
                        const LandedCheck& landed = {});
 
+// Says why a step inside a save refuses it, from code that does not return the save's decision
+// (a file larger than the server takes, in db::writeFile): inside a save the message is kept
+// until the transaction is rolled back and is then shown in place of the save-failed notice, so
+// that no box waits while the save holds its locks and the user is told once; outside a save it
+// is shown at once. The first such message of a save is the one shown.
+void refuseInsideSave(MessageKind kind, const QString& title, const QString& text);
+
 // A save in two round trips. The first batch carries `checks` (what must be asked before the
 // transaction: the post, the server's date), BEGIN, and `lockedReads` (the rows the save locks
 // and compares); `decide` reads its answers and either adds the writes to the second batch

@@ -133,7 +133,10 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     const int subjectsAt = first.add(subjectsStatement(request.school));
     const int modalityAt =
         byStudent ? -1 : first.add(modalityStatement(request.school, modalityKey));
-    if (!conn.Run(first)) return GridLoad::Refused;
+    if (!conn.Run(first)) {
+        grid = GridContext();
+        return GridLoad::Refused;
+    }
 
     // 1. The school's parameters.
     const auto params = parametersOf(firstOf(first, paramsAt));

@@ -67,9 +67,9 @@ TEST_F(FileWrite, AStoredLengthOtherThanTheFilesFailsTheSave) {
                    "IF LENGTH(NEW.b) > %1 THEN SET NEW.b = NULL; END IF")
                .arg(piece));
     EXPECT_FALSE(save(QByteArray(piece + 10, 'x')));
-    ASSERT_EQ(shown.shown.size(), 2);
+    // The file's own alert, once the transaction is over, and no save-failed notice after it.
+    ASSERT_EQ(shown.shown.size(), 1);
     EXPECT_EQ(shown.shown[0].text, db::fileNotStoredWholeText());
-    EXPECT_EQ(shown.shown[1].text, db::saveFailedText());
     EXPECT_EQ(t.rows("SELECT nombre, b FROM f WHERE id = 1")[0], (QStringList{"viejo", "antes"}));
 
     // Within one piece the same save is kept.

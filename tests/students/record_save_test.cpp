@@ -236,9 +236,9 @@ TEST_F(RecordSave, NewSecondaryStudentWritesEveryTable) {
 // The documents and the photo are files the server must hold: one byte over its packet limit
 // refuses the save by name of the limit and leaves nothing; at the limit they are stored whole.
 TEST_F(RecordSave, FilesUpToTheServersLimitAreStoredWholeAndLargerOnesRefused) {
-    // The file's size is checked as it is written, inside the save's transaction, and its alert
-    // is shown there.
-    drv.watchMessages({});
+    // The file's size is checked as it is written, inside the save's transaction; its alert
+    // waits for the rollback (the fixture fails a box shown while a transaction is open) and is
+    // the only message.
     const qint64 largest = db::largestFile(*db::serverPacketLimit(*db::server()));
     const QByteArray fits(largest, 'd');
     const QByteArray over(largest + 1, 'e');
@@ -265,6 +265,7 @@ TEST_F(RecordSave, FilesUpToTheServersLimitAreStoredWholeAndLargerOnesRefused) {
         photo = c.photo;
         EXPECT_EQ(save(r).result, c.result) << trace();
         if (c.result == students::SaveResult::Saved) continue;
+        ASSERT_EQ(drv.messages().size(), 1) << trace();
         EXPECT_EQ(
             drv.messages().at(0).text,
             db::fileTooLargeForServerText(largest + 1, *db::serverPacketLimit(*db::server())));

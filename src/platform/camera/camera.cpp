@@ -4,6 +4,7 @@
 #include "platform/camera/camera.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -15,29 +16,34 @@ namespace {
 
 using OpenSystemCamera = Source* (*)();
 
-// The module that holds the system's camera (system_camera.cpp), loaded once and kept: beside
-// the program, where an installation puts it, or where the build made it. Null when it is
-// nowhere.
+// The module that holds the system's camera (system_camera.cpp): beside the program, or where
+// an installation puts it; a program run from the build tree also finds it where the build made
+// it (never an installed one, so that no folder outside the installation decides what it loads).
+// Loaded once and kept; a module that is nowhere or does not load is looked for again at the
+// next camera, and why it did not load goes to the log.
 OpenSystemCamera systemCameraEntry() {
-    static const OpenSystemCamera entry = []() -> OpenSystemCamera {
-        const QString file = QStringLiteral(PRADELIX_CAMERA_MODULE);
-        const QString programDir = QCoreApplication::applicationDirPath();
-        QStringList places;
-        if (!programDir.isEmpty())
-            places << programDir
-                   << QDir(programDir).filePath(QStringLiteral(PRADELIX_CAMERA_MODULE_INSTALLED));
-        places << QStringLiteral(PRADELIX_CAMERA_MODULE_DIR);
-        for (const QString& place : places) {
-            const QString path = QDir(place).filePath(file);
-            if (!QFileInfo::exists(path)) continue;
-            QLibrary module(path);
-            if (auto fn =
-                    reinterpret_cast<OpenSystemCamera>(module.resolve("pradelix_system_camera")))
-                return fn;
-        }
-        return nullptr;
-    }();
-    return entry;
+    static OpenSystemCamera entry = nullptr;
+    if (entry) return entry;
+    const QString file = QStringLiteral(PRADELIX_CAMERA_MODULE);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString buildDir = QStringLiteral(PRADELIX_BUILD_DIR);
+    QStringList places;
+    if (!programDir.isEmpty()) {
+        places << programDir
+               << QDir(programDir).filePath(QStringLiteral(PRADELIX_CAMERA_MODULE_INSTALLED));
+        if (QDir::cleanPath(programDir).startsWith(QDir::cleanPath(buildDir) + u'/'))
+            places << QStringLiteral(PRADELIX_CAMERA_MODULE_DIR);
+    }
+    for (const QString& place : places) {
+        const QString path = QDir(place).filePath(file);
+        if (!QFileInfo::exists(path)) continue;
+        QLibrary module(path);
+        entry = reinterpret_cast<OpenSystemCamera>(module.resolve("pradelix_system_camera"));
+        if (entry) return entry;
+        qWarning("camera: %s does not load: %s", qPrintable(path),
+                 qPrintable(module.errorString()));
+    }
+    return nullptr;
 }
 
 SourceFactory& factory() {
