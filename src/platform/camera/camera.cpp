@@ -26,12 +26,14 @@ OpenSystemCamera systemCameraEntry() {
     if (entry) return entry;
     const QString file = QStringLiteral(PRADELIX_CAMERA_MODULE);
     const QString programDir = QCoreApplication::applicationDirPath();
-    const QString buildDir = QStringLiteral(PRADELIX_BUILD_DIR);
+    // Both as the file system resolves them: the build's folder may be named through a link.
+    const QString buildDir = QFileInfo(QStringLiteral(PRADELIX_BUILD_DIR)).canonicalFilePath();
     QStringList places;
     if (!programDir.isEmpty()) {
         places << programDir
                << QDir(programDir).filePath(QStringLiteral(PRADELIX_CAMERA_MODULE_INSTALLED));
-        if (QDir::cleanPath(programDir).startsWith(QDir::cleanPath(buildDir) + u'/'))
+        const QString program = QFileInfo(programDir).canonicalFilePath();
+        if (!buildDir.isEmpty() && program.startsWith(buildDir + u'/'))
             places << QStringLiteral(PRADELIX_CAMERA_MODULE_DIR);
     }
     for (const QString& place : places) {
