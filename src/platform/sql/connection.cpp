@@ -153,8 +153,8 @@ bool Connection::reconnect(QueryResult* exclude) {
     closeHandle();
     state_ = State::Lost;
     if (inTransaction_) transactionLost_ = true;
-    if (refuseReopening_) {
-        lastError_ = {2003, QStringLiteral("Can't connect to server (refused by the test)")};
+    if (faults_.reopeningRefused()) {
+        lastError_ = StatementFaults::reopeningRefusal();
         return false;
     }
     // The session statements go with the session's set-up; a reopening whose session refuses

@@ -280,7 +280,7 @@ class Connection {
     void loseReplyOf(int n);
     // Tests: while set, the connection cannot be reopened (2003), as when the server cannot be
     // reached after a loss.
-    void refuseReopening(bool refuse) { refuseReopening_ = refuse; }
+    void refuseReopening(bool refuse) { faults_.refuseReopening(refuse); }
 
   private:
     friend class QueryResult;
@@ -381,8 +381,7 @@ class Connection {
     int inRoutine_ = 0;
     quint64 roundTrips_ = 0;
     quint64 statementsSent_ = 0;
-    StatementFaults faults_;  // the tests' faults: failStatement, loseReplyOf
-    bool refuseReopening_ = false;  // for refuseReopening
+    StatementFaults faults_;  // the tests' faults: failStatement, loseReplyOf, refuseReopening
 };
 
 }  // namespace sql

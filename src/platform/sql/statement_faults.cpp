@@ -78,6 +78,10 @@ Error StatementFaults::lostReply() {
     return {kServerLost, QStringLiteral("Lost connection to server during query")};
 }
 
+Error StatementFaults::reopeningRefusal() {
+    return {2003, QStringLiteral("Can't connect to server (refused by the test)")};
+}
+
 // The connection's hooks for the tests hand their faults over.
 
 void Connection::failStatementOfNextConnection(int n, int number, const QString& text) {

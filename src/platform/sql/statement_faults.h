@@ -7,10 +7,11 @@
 #include <QtGlobal>
 #include <vector>
 
-// The faults a test sets on a connection (Connection::failStatement, loseReplyOf and
-// failStatementsOfNextConnection): a statement refused as if by the server, or run by the server
-// with its reply lost. The connection asks them once before it sends a batch (plan) and once
-// after a batch the server stopped early (giveBack); nothing else of sending knows of them.
+// The faults a test sets on a connection (Connection::failStatement, loseReplyOf,
+// failStatementsOfNextConnection and refuseReopening): a statement refused as if by the server,
+// one run by the server with its reply lost, and a connection that cannot be reopened. The
+// connection asks them once before it sends a batch (plan), once after a batch the server
+// stopped early (giveBack) and when it reopens; nothing else of sending knows of them.
 namespace sql {
 
 class StatementFaults {
@@ -48,11 +49,18 @@ class StatementFaults {
     // The statements numbered so far.
     quint64 numbered() const { return statements_; }
 
+    // While set, the connection cannot be reopened, as when the server cannot be reached after
+    // a loss; the error its reopening fails with.
+    void refuseReopening(bool refuse) { refuseReopening_ = refuse; }
+    bool reopeningRefused() const { return refuseReopening_; }
+    static Error reopeningRefusal();
+
   private:
     quint64 statements_ = 0;
     QList<quint64> refuseAt_;  // statement numbers to refuse
     QList<quint64> loseAt_;    // statement numbers whose reply is lost
     Error refusal_;
+    bool refuseReopening_ = false;
 };
 
 }  // namespace sql
