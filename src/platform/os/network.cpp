@@ -1,13 +1,35 @@
 #include "platform/os/network.h"
 
-#include <QHostInfo>
+#include <QUrl>
+
+#include <netdb.h>
+#include <sys/socket.h>
 
 namespace os {
 
+namespace {
+
+bool resolves(const QByteArray& name, int flags) {
+    if (name.isEmpty() || name.contains('\0')) return false;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name.constData(), nullptr, &hints, &found) != 0) return false;
+    const bool any = found != nullptr;
+    ::freeaddrinfo(found);
+    return any;
+}
+
+}  // namespace
+
 bool internetReachable(const QString& host) {
-    if (host.trimmed().isEmpty()) return true;
-    const QHostInfo info = QHostInfo::fromName(host.trimmed());
-    return info.error() == QHostInfo::NoError && !info.addresses().isEmpty();
+    const QString name = host.trimmed();
+    if (name.isEmpty()) return true;
+    // An address needs no look-up; a name in other letters than ASCII is looked up in its
+    // ASCII form.
+    return resolves(name.toLatin1(), AI_NUMERICHOST) || resolves(QUrl::toAce(name), 0);
 }
 
 }  // namespace os

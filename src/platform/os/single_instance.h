@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace os {
 
@@ -20,7 +20,8 @@ namespace os {
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
-    // name: the socket's name; empty means defaultName().
+    // name: the socket's path, or a name placed in the temporary folder; empty means
+    // defaultName().
     explicit SingleInstance(const QString& name = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -40,10 +41,12 @@ class SingleInstance : public QObject {
     void onRaise(std::function<void()> callback);
 
   private:
-    void readConnections();
+    void acceptPeers();
+    void closeServer();
 
     QString name_;
-    QLocalServer* server_ = nullptr;
+    int server_ = -1;
+    QSocketNotifier* incoming_ = nullptr;
     std::function<void()> onRaise_;
 };
 

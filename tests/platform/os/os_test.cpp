@@ -5,18 +5,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 
+#include <poll.h>
 #include <sodium.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/os/files.h"
 #include "platform/os/network.h"
@@ -45,6 +47,42 @@ bool spinUntil(const std::function<bool()>& done) {
 
 // --- single instance ---
 
+sockaddr_un socketAddress(const QString& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (size_t(encoded.size()) < sizeof addr.sun_path)
+        memcpy(addr.sun_path, encoded.constData(), encoded.size());
+    return addr;
+}
+
+// Another copy's end of the guard's socket, written and read without Qt.
+class Peer {
+  public:
+    explicit Peer(const QString& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const sockaddr_un addr = socketAddress(path);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~Peer() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    // False once the guard has closed the connection.
+    bool send(const QByteArray& data) {
+        return ::send(fd_, data.constData(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0 ||
+               errno == EAGAIN;
+    }
+    void endMessage() { ::shutdown(fd_, SHUT_WR); }
+    bool closedByGuard() const {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return false;
+        char c;
+        return ::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
 TEST(SingleInstance, SecondCopyRaisesTheFirst) {
     app();
     QTemporaryDir dir;
@@ -69,32 +107,63 @@ TEST(SingleInstance, SecondCopyRaisesTheFirst) {
     EXPECT_TRUE(spinUntil([&] { return raised == 2; }));
 }
 
-// A peer that floods the socket or says nothing is dropped; the running copy keeps answering.
-TEST(SingleInstance, FloodingOrIdlePeersAreClosed) {
-    app();
+// A copy running on a socket of its own, counting the times it was asked to come forward.
+class RunningCopy : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        first.onRaise([this] { ++raised; });
+        ASSERT_TRUE(first.listen());
+    }
     QTemporaryDir dir;
     const QString name = dir.filePath("pradelix-test");
-    os::SingleInstance first(name);
+    os::SingleInstance first{name};
     int raised = 0;
-    first.onRaise([&] { ++raised; });
-    ASSERT_TRUE(first.listen());
+};
 
-    QLocalSocket flood;
-    flood.connectToServer(name);
-    ASSERT_TRUE(flood.waitForConnected(1000));
-    const QByteArray chunk(4096, 'x');
-    for (int i = 0; i < 64 && flood.state() == QLocalSocket::ConnectedState; ++i) {
-        flood.write(chunk);
-        flood.flush();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// Only the one short line raises the running copy; anything else is read, dropped and
+// closed, and the copy keeps answering.
+TEST_F(RunningCopy, OnlyTheRaiseLineRaises) {
+    struct Case {
+        QByteArray message;
+        int raises;
+    } cases[] = {
+        {"raise\n", 1},
+        {"raise\nraise\n", 1},  // one line per connection
+        {"raise\nmore", 1},
+        {"raise", 0},  // no end of line before the peer is done
+        {"RAISE\n", 0},
+        {"raise\r\n", 0},
+        {" raise\n", 0},
+        {"\n", 0},
+        {"", 0},
+        {QByteArray("raise\0\n", 7), 0},
+    };
+    for (const Case& c : cases) {
+        const int before = raised;
+        Peer peer(name);
+        ASSERT_TRUE(peer.connected());
+        ASSERT_TRUE(peer.send(c.message));
+        peer.endMessage();
+        EXPECT_TRUE(spinUntil([&] { return peer.closedByGuard(); })) << c.message.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(raised - before, c.raises) << c.message.toStdString();
     }
-    EXPECT_TRUE(spinUntil([&] { return flood.state() == QLocalSocket::UnconnectedState; }))
-        << "a message without an end is not buffered";
+}
 
-    QLocalSocket idle;
-    idle.connectToServer(name);
-    ASSERT_TRUE(idle.waitForConnected(1000));
-    EXPECT_TRUE(spinUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }))
+// A peer that floods the socket or says nothing is dropped; the running copy keeps answering.
+TEST_F(RunningCopy, FloodingOrIdlePeersAreClosed) {
+    Peer idle(name);
+    ASSERT_TRUE(idle.connected());
+    Peer flood(name);
+    ASSERT_TRUE(flood.connected());
+    const QByteArray chunk(4096, 'x');
+    for (int i = 0; i < 64 && flood.send(chunk); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(spinUntil([&] { return flood.closedByGuard(); }))
+        << "a message without an end is not buffered";
+    EXPECT_FALSE(idle.closedByGuard()) << "the flood is closed for its size, not its silence";
+    EXPECT_TRUE(spinUntil([&] { return idle.closedByGuard(); }))
         << "closed after a moment of silence";
 
     os::SingleInstance second(name);
@@ -110,12 +179,8 @@ TEST(SingleInstance, StaleSocketOfACrashedCopyIsReplaced) {
     {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         ASSERT_GE(fd, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(name);
-        ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
-        memcpy(addr.sun_path, path.constData(), path.size());
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const sockaddr_un addr = socketAddress(name);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
         ::close(fd);
         ASSERT_TRUE(QFileInfo::exists(name));
     }
@@ -130,6 +195,28 @@ TEST(SingleInstance, StaleSocketOfACrashedCopyIsReplaced) {
     EXPECT_TRUE(spinUntil([&] { return raised; }));
 }
 
+// The socket is where its name says (a bare name in the temporary folder) and goes with the
+// copy that made it; a path too long for a socket is refused, not cut short.
+TEST(SingleInstance, SocketPlaceAndEnd) {
+    app();
+    const QString bare = QStringLiteral("pradelix-test-place-%1").arg(::getpid());
+    const QString inTemp = QDir(QDir::tempPath()).filePath(bare);
+    {
+        os::SingleInstance first(bare);
+        ASSERT_TRUE(first.listen());
+        EXPECT_TRUE(QFileInfo(inTemp).exists());
+        EXPECT_TRUE(os::SingleInstance(inTemp).raiseRunningCopy());
+    }
+    EXPECT_FALSE(QFileInfo(inTemp).exists()) << "removed when the running copy ends";
+
+    QTemporaryDir dir;
+    const QString tooLong = dir.filePath(QString(120, 'n'));
+    os::SingleInstance far(tooLong);
+    EXPECT_FALSE(far.listen());
+    EXPECT_FALSE(far.raiseRunningCopy());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 TEST(SingleInstance, DefaultNameIsPerProgramAndUser) {
     app();
     const QString name = os::SingleInstance::defaultName();
@@ -140,9 +227,45 @@ TEST(SingleInstance, DefaultNameIsPerProgramAndUser) {
 // --- Internet check ---
 
 TEST(Internet, NameLookUp) {
-    EXPECT_TRUE(os::internetReachable(""));           // check turned off
-    EXPECT_TRUE(os::internetReachable("127.0.0.1"));  // an address needs no name server
-    EXPECT_FALSE(os::internetReachable("no-such-host.invalid"));
+    struct Case {
+        QString host;
+        bool reachable;
+    } cases[] = {
+        {"", true},  // check turned off
+        {"  ", true},
+        {"127.0.0.1", true},  // an address needs no name server
+        {" 127.0.0.1\t", true},
+        {"127.1", true},
+        {"::1", true},
+        {"fe80::1%lo", true},
+        {"localhost", true},
+        {"LOCALHOST", true},
+        {"no-such-host.invalid", false},
+        {"ñandú.invalid", false},
+        {"256.1.1.1", false},
+        {"[::1]", false},
+        {"localhost:3306", false},
+        {"local host", false},
+        {QString("local") + QChar(0) + "host", false},
+        {QString(300, 'a'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(os::internetReachable(c.host), c.reachable) << c.host.toStdString();
+}
+
+// The guard and the Internet check are all of the program's start that once needed Qt's
+// network library: neither brings it into the process.
+TEST(Internet, GuardAndCheckLeaveQtNetworkOut) {
+    app();
+    QTemporaryDir dir;
+    os::SingleInstance first(dir.filePath("pradelix-test"));
+    ASSERT_TRUE(first.listen());
+    EXPECT_TRUE(os::SingleInstance(first.name()).raiseRunningCopy());
+    EXPECT_TRUE(os::internetReachable("localhost"));
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    EXPECT_EQ(text.str().find("libQt6Network"), std::string::npos);
 }
 
 // --- folders and names ---
@@ -243,8 +366,8 @@ TEST(Paths, LongNamesKeepTheirExtension) {
         {"plan.pdf", 80, "plan.pdf"},
         {QString(90, 'a') + ".docx", 80, QString(75, 'a') + ".docx"},
         {QString(10, 'b') + ".pdf", 10, "bbbbbb.pdf"},
-        {QString(12, 'c'), 10, QString(10, 'c')},             // no extension
-        {"." + QString(20, 'd'), 10, "." + QString(9, 'd')},  // a dot file has no stem
+        {QString(12, 'c'), 10, QString(10, 'c')},               // no extension
+        {"." + QString(20, 'd'), 10, "." + QString(9, 'd')},    // a dot file has no stem
         {"x." + QString(20, 'e'), 10, "x." + QString(8, 'e')},  // extension too long to keep
     };
     for (const Case& c : cases) {
