@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -32,11 +31,12 @@ const std::vector<PictureRow>& table() {
         std::vector<PictureRow> out;
         QFile file(QStringLiteral(":/pictures.tsv"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
-        const QRegularExpression blanks(QStringLiteral("\\s+"));
         for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            const QString line = raw.trimmed();
+            // Cells apart by runs of blanks. No regular expression: this table is read at
+            // every start, and compiling one brings the expression engine's compiler in.
+            const QString line = raw.simplified();
             if (line.isEmpty() || line.startsWith(u'#')) continue;
-            const QStringList cells = line.split(blanks);
+            const QStringList cells = line.split(u' ');
             if (cells.size() < 3) continue;
             out.push_back({cells[0].toUpper(), cells[1] == u"-" ? QString() : cells[1], cells[2]});
         }
