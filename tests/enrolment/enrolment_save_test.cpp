@@ -556,7 +556,7 @@ TEST_F(EnrolmentDb, ASecondPressAfterAnUnknownCommitFindsItsOwnEnrolment) {
 // with a transfer (its event), a new subject and a new fee account. The row cannot tell whether
 // the first press was stored: stored or not, the second press leaves one enrolment fee, one set of
 // charges, one event and one grade row, and says it saved. Pressed again with another amount
-// after a stored press, it writes nothing and says another user's change.
+// after a stored press, it writes nothing and says the student was changed meanwhile.
 TEST_F(EnrolmentDb, ASecondPressOfASaveThatLeavesTheRowAsItWasWritesOnce) {
     db.exec(
         "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra, fecing, "
