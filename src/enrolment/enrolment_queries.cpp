@@ -11,6 +11,8 @@
 #include "students/record_save.h"
 #include "students/record_save_queries.h"
 
+#include <QHash>
+
 namespace enrolment {
 
 namespace {
@@ -560,6 +562,27 @@ bool updateStudent(sql::Connection& conn, const SaveRequest& req) {
                        QStringLiteral("sql_rowid = %1").arg(CLIPVALUE2SQL(int(s.rowId))));
 }
 
+// How many of the rows an earlier press generated are there, locked: one count per table, in
+// one round trip. Nothing when a read was refused.
+std::optional<size_t> earlierRowsFound(sql::Connection& conn, const SaveRequest& req) {
+    QStringList tables;
+    QHash<QString, std::vector<qint64>> ids;
+    for (const auto& [table, id] : req.earlier->generated) {
+        if (!ids.contains(table)) tables << table;
+        ids[table].push_back(id);
+    }
+    sql::Batch b;
+    for (const QString& table : tables)
+        b.add(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE sql_rowid IN (%2) AND %3 "
+                             "FOR UPDATE")
+                  .arg(table, idInList(ids.value(table)),
+                       studentCondition(req.school, req.student->document)));
+    if (!conn.Run(b)) return std::nullopt;
+    size_t found = 0;
+    for (int i = 0; i < b.size(); ++i) found += size_t(b.take(i)->toInt(u"n"));
+    return found;
+}
+
 }  // namespace
 
 bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changedMeanwhile) {
@@ -576,11 +599,26 @@ bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changed
         changedMeanwhile = true;
         return false;
     }
+    const EarlierPress* earlier = req.earlier;
+    if (earlier && !earlier->generated.empty()) {
+        const std::optional<size_t> found = earlierRowsFound(conn, req);
+        if (!found) return false;
+        if (*found == earlier->generated.size()) {
+            // The earlier press was stored: nothing is written again (no second account,
+            // charges or event).
+            if (earlier->sameWrites) return true;
+            changedMeanwhile = true;
+            return false;
+        }
+        if (*found != 0) {
+            changedMeanwhile = true;
+            return false;
+        }
+    } else if (earlier && earlier->sameWrites && !sameState(now, s) &&
+               sameState(now, enrolledState(req))) {
+        return true;
+    }
     if (!sameState(now, s)) {
-        // The row holds the enrolment this save writes: this save's own earlier press, whose
-        // COMMIT's answer was lost, stored all of it. Nothing is written again (no second
-        // account, charges or event).
-        if (sameState(now, enrolledState(req))) return true;
         changedMeanwhile = true;
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace sql {
@@ -146,6 +147,17 @@ struct Collector {
                                                            QChar level);
 
 // ---- the save
+
+// The rows a press's inserts generated: the table and the row's sql_rowid.
+using GeneratedRows = std::vector<std::pair<QString, qint64>>;
+
+// An earlier press of this save whose COMMIT's answer was lost and could not be asked about:
+// the rows its inserts generated, and whether this press asks for the same writes.
+struct EarlierPress {
+    GeneratedRows generated;
+    bool sameWrites = false;
+};
+
 struct SaveRequest {
     QString school;
     int year = 0;
@@ -168,12 +180,19 @@ struct SaveRequest {
     base::Decimal amount;
     int firstFeeMonth = 0;
     int lastFeeMonth = 0;
+    const EarlierPress* earlier = nullptr;  // none: no earlier press is in doubt
 };
 // The statements of the save, in order; false as soon as one is refused. The caller runs them
 // inside a transaction. The first locks the student's row and compares its enrolment state with
 // the list's copy: when another user enrolled, annulled or moved the student meanwhile,
-// `changedMeanwhile` is set and nothing is written. A row that holds the enrolment this save
-// writes (an earlier press of it was stored) is written no further, and the save goes through.
+// `changedMeanwhile` is set and nothing is written.
+// An earlier press in doubt is told by the rows it generated, looked for under the same lock
+// (the student's row alone cannot tell: an enrolment may leave it as it was). All there: it was
+// stored; the save writes nothing more and goes through when it asks for the same writes, and
+// is refused as changed meanwhile when it asks for others. None there: it was not stored, and
+// the save goes on as a first press. Some: another user removed them, refused. An earlier press
+// that generated no rows wrote the student's row and nothing that a second write would double:
+// a row that holds the enrolment this save writes is then taken for it.
 bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changedMeanwhile);
 
 // ---- the annulment

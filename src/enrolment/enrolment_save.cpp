@@ -84,7 +84,7 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
                     const EnrolmentListRow& student, const LevelInfo& level,
                     const EnrolmentValues& values, const std::vector<Category>& categories,
                     const std::vector<Collector>& collectors, Asker& ask,
-                    const ChangeDateDialog& changeDate) {
+                    const ChangeDateDialog& changeDate, std::optional<PressInDoubt>& inDoubt) {
     // A refused read of the server's date (its error shown) stops the save: no stale date.
     if (!app::CALCULADIAYHORA()) return {false, SaveFocus::None};
     const QDate today = app::FECHASIS;
@@ -116,12 +116,40 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
     req.amount = values.amount;
     req.firstFeeMonth = ctx.firstFeeMonth;
     req.lastFeeMonth = ctx.lastFeeMonth;
+    EarlierPress earlier;
+    if (inDoubt) {
+        earlier.generated = inDoubt->generated;
+        earlier.sameWrites = inDoubt->student == student.rowId && inDoubt->values == values &&
+                             inDoubt->type == check.type && inDoubt->changeDate == check.changeDate;
+        req.earlier = &earlier;
+    }
     bool changed = false;
-    const bool saved = db::saveInTransaction(conn, [&] {
-        if (writeEnrolment(conn, req, changed)) return db::SaveDecision::Write;
-        // Another user's change refuses the save: said alone, once the transaction is gone.
-        return changed ? db::SaveDecision::Stop : db::SaveDecision::Fail;
-    });
+    std::optional<PressInDoubt> thisPress;
+    // COMMIT's answer was lost: the rows this press generated tell whether it was stored; when
+    // they cannot be looked for now, the next press looks for them.
+    const auto landed = [&](sql::Connection& c) {
+        const std::optional<bool> stored = c.transactionLanded();
+        if (!stored) {
+            thisPress = PressInDoubt{student.rowId, values, check.type, check.changeDate, {}};
+            for (const auto& [table, id] : c.generatedRows())
+                thisPress->generated.emplace_back(table, qint64(id));
+        }
+        return stored;
+    };
+    const bool saved = db::saveInTransaction(
+        conn,
+        [&] {
+            if (writeEnrolment(conn, req, changed)) return db::SaveDecision::Write;
+            // Another user's change refuses the save: said alone, once the transaction is gone.
+            return changed ? db::SaveDecision::Stop : db::SaveDecision::Fail;
+        },
+        db::OnFailure::SaveFailedNotice, landed);
+    // An earlier press in doubt is settled by a save, or replaced by this one, which wrote only
+    // once it had found that press not stored.
+    if (saved)
+        inDoubt.reset();
+    else if (thisPress)
+        inDoubt = std::move(thisPress);
     if (changed) ask.stop(students::changedMeanwhileText());
     return {saved, SaveFocus::None, changed};
 }

@@ -38,6 +38,7 @@ struct EnrolmentValues {
     bool mustPay = false;
     bool paid = false;
     base::Decimal amount;
+    bool operator==(const EnrolmentValues&) const = default;
 };
 
 // The control a refused save puts the focus on.
@@ -61,8 +62,20 @@ SaveCheck checkSave(const EnrolmentContext& ctx, const EnrolmentListRow& student
                     const std::vector<Category>& categories, const QDate& today, Asker& ask,
                     const ChangeDateDialog& changeDate);
 
+// A press of the save whose COMMIT's answer was lost and could not be asked about: what it was
+// asked to write and the rows its inserts generated. The dialog keeps it for its next presses,
+// which look for those rows to tell whether it was stored (writeEnrolment).
+struct PressInDoubt {
+    qint64 student = 0;  // sql_rowid
+    EnrolmentValues values;
+    int type = 1;
+    QDate changeDate;
+    GeneratedRows generated;
+};
+
 // GR_MATRI: the checks, then the writes in one transaction (the server's date read again).
-// True when saved.
+// True when saved. `inDoubt` is the dialog's: an earlier press whose outcome could not be told,
+// left by this press when its own outcome cannot be told, cleared once one is saved.
 struct SaveResult {
     bool saved = false;
     SaveFocus focus = SaveFocus::None;
@@ -72,7 +85,7 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
                     const EnrolmentListRow& student, const LevelInfo& level,
                     const EnrolmentValues& values, const std::vector<Category>& categories,
                     const std::vector<Collector>& collectors, Asker& ask,
-                    const ChangeDateDialog& changeDate);
+                    const ChangeDateDialog& changeDate, std::optional<PressInDoubt>& inDoubt);
 
 // ANULA_MATRICULA: refuses without a course, asks for confirmation, then writes in one
 // transaction. True when annulled.

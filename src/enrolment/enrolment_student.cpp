@@ -411,17 +411,19 @@ bool MATRICULACION(const EnrolmentSession& session, const EnrolmentListRow& s) {
     });
 
     bool saved = false;
+    std::optional<PressInDoubt> inDoubt;  // a press whose outcome could not be told
     dlg.button(kSave).onClick([&] {
         if (!app::CLICK()) return;
         v.amount = students::feeAmount(amountText);
         const LevelInfo* level = findLevel(session.levels, levelOf(v.chosen));
         const LevelInfo none;
         DialogAsker ask;
-        const SaveResult r = GR_MATRI(*conn, ctx, s, level ? *level : none, v, cats, cols, ask,
-                                      [&](const QString& caption, const QDate& start) {
-                                          return changeDateDialog(caption, start, s.entryDate,
-                                                                  level ? level->end : QDate());
-                                      });
+        const SaveResult r = GR_MATRI(
+            *conn, ctx, s, level ? *level : none, v, cats, cols, ask,
+            [&](const QString& caption, const QDate& start) {
+                return changeDateDialog(caption, start, s.entryDate, level ? level->end : QDate());
+            },
+            inDoubt);
         if (r.saved) {
             saved = true;
             dlg.end();

@@ -97,6 +97,7 @@ struct PlanSubject {
 
     QString subjectKey() const { return code.left(4); }     // clave_materia
     QString subjectCode() const { return code.mid(1, 3); }  // the 3-character code
+    bool operator==(const PlanSubject&) const = default;
 };
 using PlanSubjectList = std::vector<PlanSubject>;
 

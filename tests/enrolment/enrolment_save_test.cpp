@@ -96,14 +96,37 @@ class EnrolmentDb : public testsupport::ScreenFixture {
                     std::optional<QDate> changeDate = std::nullopt) {
         cats = {{"A01", "A01-SOCIO", base::Decimal(1500), false}};
         cols = {{3, "3-GIL"}};
-        return GR_MATRI(*db::server(), ctx, s, level, v, cats, cols, ask,
-                        [&](const QString& caption, const QDate& start) {
-                            changeCaption = caption;
-                            changeStart = start;
-                            return changeDate;
-                        });
+        return GR_MATRI(
+            *db::server(), ctx, s, level, v, cats, cols, ask,
+            [&](const QString& caption, const QDate& start) {
+                changeCaption = caption;
+                changeStart = start;
+                return changeDate;
+            },
+            inDoubt);
     }
     QString one(const QString& sql) { return db.scalar(sql); }
+    // The number of a save's COMMIT among its statements, counted on a save that goes through.
+    int commitOfSave(const EnrolmentListRow& s, const EnrolmentValues& v) {
+        const quint64 start = db::server()->numberedStatements();
+        ScriptedAsker ask;
+        EXPECT_TRUE(save(s, v, ask).saved) << trace();
+        return int(db::server()->numberedStatements() - start);
+    }
+    // A press whose COMMIT runs but whose answer is lost, the server out of reach until the
+    // press ends: it says the connection was lost, and not that the save failed.
+    void pressWithCommitInDoubt(const EnrolmentListRow& s, const EnrolmentValues& v, int commitAt) {
+        drv.clear();
+        sql::Connection& conn = *db::server();
+        conn.loseReplyOf(commitAt);
+        conn.refuseReopening(true);
+        ScriptedAsker ask;
+        EXPECT_FALSE(save(s, v, ask).saved);
+        conn.refuseReopening(false);
+        ASSERT_EQ(drv.messages().size(), 1) << trace();
+        EXPECT_NE(drv.messages()[0].text, db::saveFailedText());
+        drv.clear();
+    }
 
     EnrolmentContext ctx;
     LevelInfo level;
@@ -111,6 +134,7 @@ class EnrolmentDb : public testsupport::ScreenFixture {
     std::vector<Collector> cols;
     QString changeCaption;
     QDate changeStart;
+    std::optional<PressInDoubt> inDoubt;  // the dialog's, kept from press to press
 };
 
 TEST_F(EnrolmentDb, StateTextsOfTheServerMatchTheRules) {
@@ -352,7 +376,7 @@ TEST_F(EnrolmentDb, ARefusedStatementLeavesNoTrace) {
     ScriptedAsker ask({1});
     // A category code longer than the column: the fee row is refused after the grade rows.
     GR_MATRI(*db::server(), ctx, s, level, v, {{"ABCDE", "X", base::Decimal(1), false}},
-             {{3, "3-GIL"}}, ask, {});
+             {{3, "3-GIL"}}, ask, {}, inDoubt);
     EXPECT_EQ(db.rows("SELECT c_lectivo FROM medio"), (QList<QStringList>{{"2025"}}));
     EXPECT_EQ(one("SELECT COUNT(*) FROM novealu"), "0");
     EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc"), "0");
@@ -436,7 +460,8 @@ TEST_F(EnrolmentDb, AnnulmentRemovesThisYearsEnrolment) {
 
 // Two enrolments of one student from two sessions: the second save finds, under the row's lock,
 // that the student's enrolment is no longer the one its list read, and writes nothing (no
-// second fee, receipt or event).
+// second fee, receipt or event). The same when the other session stored the very enrolment this
+// save writes: its fee account and event are not this save's.
 TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
     struct Case {
         const char* otherUser;  // what the other session saved after this list was read
@@ -445,6 +470,8 @@ TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
         {"UPDATE alumnos SET cursado = '01 ', borra = 0, clave = ' 3A M0002M'"},
         {"UPDATE alumnos SET asociado = 1, categoria = 'A01', cobrador = 3"},
         {"DELETE FROM alumnos"},
+        {"UPDATE alumnos SET cursado = '01 ', borra = 0, clave = ' 3A M0002M', asociado = 1, "
+         "categoria = 'A01', cobrador = 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.otherUser);
@@ -481,45 +508,103 @@ TEST_F(EnrolmentDb, AnotherUsersEnrolmentMeanwhileIsRefused) {
 // reached again to tell, so the save says the connection was lost and that it did not save.
 // Pressed again once the server is back, the save finds under lock the enrolment it writes: no
 // other user is named, nothing is written twice (no second fee account, charges or event), and
-// it says it saved.
+// it says it saved. The same for an enrolment that inserts no row (no fee account, subject or
+// event): its change to the student's row is all it wrote.
 TEST_F(EnrolmentDb, ASecondPressAfterAnUnknownCommitFindsItsOwnEnrolment) {
     const auto s = student("20000008", kM2A, "10 ");
     gradeRow("20000008", kPlan2 + "A M", "L101", 2025);
-    EnrolmentValues v = withNewFeeAccount(kM3A);
-    v.subjects = {subject(kPlan3, "101", true), subject(kPlan3, "102", true)};
-    v.amount = base::Decimal(2500);
-    v.paid = true;
+    EnrolmentValues withFees = withNewFeeAccount(kM3A);
+    withFees.subjects = {subject(kPlan3, "101", true), subject(kPlan3, "102", true)};
+    withFees.amount = base::Decimal(2500);
+    withFees.paid = true;
+    EnrolmentValues rowOnly;
+    rowOnly.chosen = kM3A;
+    rowOnly.entryDate = QDate(2026, 3, 2);
+    const struct {
+        const char* what;
+        EnrolmentValues values;
+        const char* enrolmentFees;
+    } cases[] = {{"a fee account", withFees, "2"}, {"the row alone", rowOnly, "0"}};
     const QStringList tables{"alumnos", "medio", "deu_soc", "novealu", "inicobs"};
     testsupport::TableSnapshot snapshot(db, tables, QStringLiteral("once_"));
-    // The save's statements, COMMIT last, counted on a save put back afterwards.
-    sql::Connection& conn = *db::server();
-    const quint64 start = conn.numberedStatements();
-    ScriptedAsker counted;
-    ASSERT_TRUE(save(s, v, counted).saved) << trace();
-    const int commitAt = int(conn.numberedStatements() - start);
-    const QList<QStringList> saved = snapshot.dump(true);
-    snapshot.restore();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnrolmentValues& v = c.values;
+        // The save's statements, COMMIT last, counted on a save put back afterwards.
+        const int commitAt = commitOfSave(s, v);
+        const QList<QStringList> saved = snapshot.dump(true);
+        snapshot.restore();
 
-    drv.clear();
-    conn.loseReplyOf(commitAt);
-    conn.refuseReopening(true);
-    ScriptedAsker first;
-    EXPECT_FALSE(save(s, v, first).saved);
-    conn.refuseReopening(false);
-    EXPECT_EQ(snapshot.dump(true), saved) << "the first press was stored";
-    ASSERT_EQ(drv.messages().size(), 1) << trace();
-    EXPECT_NE(drv.messages()[0].text, db::saveFailedText());
+        pressWithCommitInDoubt(s, v, commitAt);
+        EXPECT_EQ(snapshot.dump(true), saved) << "the first press was stored";
 
-    drv.clear();
-    const QList<QStringList> stored = snapshot.dump();
-    ScriptedAsker again;
-    const SaveResult r = save(s, v, again);
-    EXPECT_TRUE(r.saved) << trace();
-    EXPECT_FALSE(r.changedMeanwhile);
-    EXPECT_TRUE(again.asked.isEmpty()) << again.asked.join('\n').toStdString();
-    EXPECT_TRUE(drv.messages().isEmpty()) << trace();
-    EXPECT_EQ(snapshot.dump(), stored) << "nothing written twice";
-    EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc WHERE mes = 2"), "2");
+        const QList<QStringList> stored = snapshot.dump();
+        ScriptedAsker again;
+        const SaveResult r = save(s, v, again);
+        EXPECT_TRUE(r.saved) << trace();
+        EXPECT_FALSE(r.changedMeanwhile);
+        EXPECT_TRUE(again.asked.isEmpty()) << again.asked.join('\n').toStdString();
+        EXPECT_TRUE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(snapshot.dump(), stored) << "nothing written twice";
+        EXPECT_EQ(one("SELECT COUNT(*) FROM deu_soc WHERE mes = 2"), c.enrolmentFees);
+        snapshot.restore();
+    }
+}
+
+// The same, for a save that leaves the student's row as the list read it: a student enrolled in
+// the course this year, already associated in the category and with the collector, entered again
+// with a transfer (its event), a new subject and a new fee account. The row cannot tell whether
+// the first press was stored: stored or not, the second press leaves one enrolment fee, one set of
+// charges, one event and one grade row, and says it saved. Pressed again with another amount
+// after a stored press, it writes nothing and says the student was changed meanwhile.
+TEST_F(EnrolmentDb, ASecondPressOfASaveThatLeavesTheRowAsItWasWritesOnce) {
+    db.exec(
+        "INSERT INTO alumnos (colegio, codigo, nombre, sexo, clave, cursado, borra, fecing, "
+        "asociado, categoria, cobrador, fechaalta, titular_recibo, usuario_q) VALUES ('0150', "
+        "'20000010', 'PEREZ, ANA', 'F', ' 3A M0002M', '00 ', 0, '2026-03-02', 1, 'A01', 3, "
+        "'2026-03-02', 4, '20111222')");
+    const EnrolmentListRow s = list().at(0);
+    EnrolmentValues v = withNewFeeAccount(kM3A);
+    v.transfer = true;
+    v.subjects = {subject(kPlan3, "101", true)};
+    v.amount = base::Decimal(2500);
+    v.paid = true;
+    const QStringList tables{"alumnos", "medio", "deu_soc", "novealu"};
+    testsupport::TableSnapshot snapshot(db, tables, QStringLiteral("once_"));
+    const int commitAt = commitOfSave(s, v);
+    const QList<QStringList> once = snapshot.dump(true);
+    EXPECT_EQ(db.rows("SELECT clave, cursado, asociado, categoria, cobrador FROM alumnos"),
+              (QList<QStringList>{{" 3A M0002M", "00", "1", "A01", "3"}}))
+        << "the row as it was";
+
+    const struct {
+        const char* what;
+        bool stored;
+        base::Decimal secondAmount;
+    } cases[] = {
+        {"stored", true, base::Decimal(2500)},
+        {"not stored", false, base::Decimal(2500)},
+        {"stored, pressed again with another amount", true, base::Decimal(3000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        snapshot.restore();
+        pressWithCommitInDoubt(s, v, commitAt);
+        ASSERT_EQ(snapshot.dump(true), once) << "the first press was stored";
+        if (!c.stored) snapshot.restore();
+
+        EnrolmentValues again = v;
+        again.amount = c.secondAmount;
+        ScriptedAsker ask;
+        const SaveResult r = save(s, again, ask);
+        const bool otherValues = again.amount != v.amount;
+        EXPECT_EQ(r.saved, !otherValues) << trace();
+        EXPECT_EQ(r.changedMeanwhile, otherValues);
+        EXPECT_EQ(ask.asked, otherValues ? QStringList{"stop:" + students::changedMeanwhileText()}
+                                         : QStringList{});
+        EXPECT_TRUE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(snapshot.dump(true), once) << "one enrolment, written once";
+    }
 }
 
 }  // namespace

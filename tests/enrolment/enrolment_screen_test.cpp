@@ -10,6 +10,7 @@
 #include "read_sweep.h"
 #include "screen_fixture.h"
 #include "shell/features.h"
+#include "table_snapshot.h"
 
 #include <QDir>
 #include <optional>
@@ -505,6 +506,52 @@ TEST_F(EnrolmentScreen, ARefusedSaveIsTriedAgainFromTheStoredState) {
     EXPECT_FALSE(texts.contains(db::saveFailedText())) << "the refusal alone: " << trace();
     EXPECT_EQ(db.rows("SELECT clave, cursado FROM alumnos WHERE codigo = '40000003'"),
               (QList<QStringList>{{" 2A M0001P", "00"}}));
+}
+
+// The answer to the save's COMMIT is lost and the server cannot be reached to tell whether it
+// stored the enrolment; the dialog stays open, and pressed again once the server is back it
+// finds its own enrolment: saved, no other user named, nothing written twice.
+TEST_F(EnrolmentScreen, ThePressAfterAnUnknownCommitFindsItsOwnEnrolment) {
+    const QStringList tables{"alumnos", "primario", "novealu", "deu_soc"};
+    testsupport::TableSnapshot snapshot(db, tables, QStringLiteral("once_"));
+    sql::Connection& conn = *db::server();
+    int commitAt = 0;  // the save's statements, COMMIT last, counted on a save put back
+    bool inDoubt = false;
+    drv.on("MATRICULALUMNO", [&](Screen& s) {
+        s.choose(106, 4);
+        if (inDoubt) {
+            conn.loseReplyOf(commitAt);
+            conn.refuseReopening(true);
+            s.press(1001);
+            conn.refuseReopening(false);
+            ASSERT_TRUE(s.isOpen());
+        }
+        const quint64 start = conn.numberedStatements();
+        s.press(1001);
+        commitAt = int(conn.numberedStatements() - start);
+        if (s.isOpen()) s.press(1002);
+    });
+    const auto enrol = [&] {
+        openList([&](Screen& s) {
+            s.browse(109).doubleClick(rowOf(s, "C NOT ENROLLED"));
+            s.press(111);
+        });
+    };
+    enrol();
+    const QList<QStringList> once = snapshot.dump(true);
+    ASSERT_EQ(db.rows("SELECT clave, cursado FROM alumnos WHERE codigo = '40000003'"),
+              (QList<QStringList>{{" 2A M0001P", "00"}}))
+        << trace();
+    ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM primario"), "2");
+    snapshot.restore();
+    drv.clear();
+    inDoubt = true;
+    enrol();
+    QStringList texts;
+    for (const auto& m : drv.messages()) texts << m.text;
+    EXPECT_EQ(texts.size(), 1) << "the lost connection alone: " << trace();
+    EXPECT_FALSE(texts.contains(students::changedMeanwhileText())) << trace();
+    EXPECT_EQ(snapshot.dump(true), once) << "one enrolment";
 }
 
 // The enrolment fee is the number typed, read the same way by the zero check and by the save.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct st_mysql;
@@ -237,6 +238,11 @@ class Connection {
     // wrote either way); nothing when a write that changed rows left no such trace, they
     // disagree (another user meanwhile), or the server could not be asked.
     std::optional<bool> transactionLanded();
+    // The rows the inserts of the last transaction generated: each insert's table and the id it
+    // generated (the first, for an insert of many rows), in order, kept until the next
+    // transaction begins. After a COMMIT whose outcome could not be told, a caller keeps them to
+    // look for later, under its own locks.
+    std::vector<std::pair<QString, qulonglong>> generatedRows() const;
     // The server's id of the current session (changes on reconnection); 0 when closed.
     qulonglong connectionId() const;
     bool encrypted() const;

@@ -91,6 +91,13 @@ void Connection::noteUpdateTrace(const QString& statement, const QString& table,
                              .arg(table, where, same.join(QStringLiteral(" AND "))));
 }
 
+std::vector<std::pair<QString, qulonglong>> Connection::generatedRows() const {
+    std::vector<std::pair<QString, qulonglong>> rows;
+    for (const Trace& trace : traces_)
+        if (trace.id != 0) rows.emplace_back(trace.table, trace.id);
+    return rows;
+}
+
 std::optional<bool> Connection::transactionLanded() {
     if (inTransaction_) return std::nullopt;
     // Nothing it wrote changed a row: the tables hold what it wrote, whether or not it was
