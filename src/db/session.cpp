@@ -2,6 +2,7 @@
 
 #include "base/dates.h"
 #include "db/messages.h"
+#include "db/transaction.h"
 #include "platform/sql/literal.h"
 
 #include <utility>
@@ -65,8 +66,8 @@ void MIERROR(sql::Connection* connection, int number, bool, bool& connected, boo
     if (show && !QuietErrors::active()) {
         // A text refused before it was written: the layer's own message names the field.
         const bool refusedText = number == sql::kCharacterNotHeld || number == sql::kTextTooLong;
-        showMessage(
-            MessageKind::Error, QStringLiteral("Error: ") + QString::number(number),
+        showConnectionError(
+            connection, MessageKind::Error, QStringLiteral("Error: ") + QString::number(number),
             refusedText && connection ? connection->lastError().text : errorMessage(number));
     }
     connected = false;

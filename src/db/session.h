@@ -36,8 +36,9 @@ QString sessionSettingsStatement();
 QString errorMessage(int number);
 
 // The error routine: when `show` (and no QuietErrors lives), shows the message of the error
-// number titled "Error: " and the number; in every case clears `connected`. (`connection` and
-// `internal` are the routine's arguments as the connection gives them; they do not change what
+// number titled "Error: " and the number (inside a save's open transaction, once the save has
+// rolled back: db::showConnectionError); in every case clears `connected`, at once. (`connection`
+// and `internal` are the routine's arguments as the connection gives them; they do not change what
 // is shown.) A connection lost while a statement ran, a read time-out among them, arrives here
 // as 2013 and shows "Se ha perdido la conexión ...".
 void MIERROR(sql::Connection* connection, int number, bool internal, bool& connected, bool show);

@@ -4,6 +4,7 @@
 #include "db/messages.h"
 #include "db/session.h"
 
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -26,15 +27,19 @@ void SaveDecision::showRefusal() const {
 
 namespace {
 
-struct HeldRefusal {
+struct HeldMessage {
     MessageKind kind;
     QString title;
     QString text;
+
+    void show() const { showMessage(kind, title, text); }
 };
 
-// The saves running now (a save's steps may run another), and the refusal said inside them.
+// The saves running now (a save's steps may run another), the refusal said inside them, and the
+// error routine's messages kept while their transaction was open, in the order they came.
 int savesRunning = 0;
-std::optional<HeldRefusal> heldRefusal;
+std::optional<HeldMessage> heldRefusal;
+std::deque<HeldMessage> keptErrors;
 
 // Marks a save as running for its lifetime; the outermost one forgets what was held.
 struct RunningSave {
@@ -46,11 +51,26 @@ struct RunningSave {
     RunningSave& operator=(const RunningSave&) = delete;
 };
 
+// Shows what the error routine kept, one box after the other, in the order it came.
+void showKeptErrors() {
+    while (!keptErrors.empty()) {
+        const HeldMessage m = keptErrors.front();
+        keptErrors.pop_front();
+        m.show();
+    }
+}
+
+// Ends the save's transaction, then shows what the error routine kept while it was open (the
+// ROLLBACK's own refusal last).
+void rollBack(sql::Connection& connection) {
+    connection.RollBack();
+    showKeptErrors();
+}
+
 // Shows the refusal held inside the save, if any: true when one was shown.
 bool showHeldRefusal() {
     if (!heldRefusal) return false;
-    const HeldRefusal r = *std::exchange(heldRefusal, std::nullopt);
-    showMessage(r.kind, r.title, r.text);
+    std::exchange(heldRefusal, std::nullopt)->show();
     return true;
 }
 
@@ -62,21 +82,22 @@ void showSaveFailed(OnFailure onFailure) {
 
 // A save that did not go through: nothing of it is kept, and the user is told.
 bool giveUp(sql::Connection& connection, OnFailure onFailure) {
-    connection.RollBack();
+    rollBack(connection);
     showSaveFailed(onFailure);
     return false;
 }
 
 // A save its steps refused: the transaction ends before the refusal is said.
 bool stop(sql::Connection& connection, const SaveDecision& decision) {
-    connection.RollBack();
+    rollBack(connection);
     if (!showHeldRefusal()) decision.showRefusal();
     return false;
 }
 
-// A save that went through: a refusal said inside it (its steps went on regardless) is shown
-// now that the transaction is over.
+// A save that went through: what was kept inside it (a refusal its steps went on regardless of,
+// an error of another connection's transaction) is shown now that the transaction is over.
 bool savedNow() {
+    showKeptErrors();
     showHeldRefusal();
     return true;
 }
@@ -89,7 +110,7 @@ bool afterFailedCommit(sql::Connection& connection, OnFailure onFailure,
     std::optional<bool> stored;
     {
         QuietErrors quiet;
-        connection.RollBack();
+        rollBack(connection);
         stored = landed ? landed(connection) : connection.transactionLanded();
     }
     if (stored == true) return savedNow();
@@ -109,7 +130,15 @@ void refuseInsideSave(MessageKind kind, const QString& title, const QString& tex
         showMessage(kind, title, text);
         return;
     }
-    if (!heldRefusal) heldRefusal = HeldRefusal{kind, title, text};
+    if (!heldRefusal) heldRefusal = HeldMessage{kind, title, text};
+}
+
+void showConnectionError(const sql::Connection* connection, MessageKind kind, const QString& title,
+                         const QString& text) {
+    if (savesRunning > 0 && connection && connection->inTransaction())
+        keptErrors.push_back(HeldMessage{kind, title, text});
+    else
+        showMessage(kind, title, text);
 }
 
 bool saveInTransaction(sql::Connection& connection, const std::function<bool()>& steps,
@@ -127,7 +156,7 @@ bool saveInTransaction(sql::Connection& connection, const std::function<SaveDeci
     try {
         decision = steps();
     } catch (...) {
-        connection.RollBack();
+        rollBack(connection);
         throw;
     }
     if (decision == SaveDecision::Fail || connection.transactionFailed())
@@ -158,7 +187,7 @@ bool saveInThreeBatches(
         try {
             return step();
         } catch (...) {
-            connection.RollBack();
+            rollBack(connection);
             throw;
         }
     };

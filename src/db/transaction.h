@@ -15,9 +15,10 @@ QString saveFailedText();
 
 // Runs a save inside a transaction: BeginTransaction, then `steps`, which sends the save's
 // statements in order and returns false as soon as one is refused or a step fails. On failure
-// (or a refused BEGIN or COMMIT, or a connection lost meanwhile) it rolls back, shows
-// saveFailedText() titled "Atención" and returns false, so that the dialog stays open;
-// otherwise it commits and returns true. An exception from `steps` rolls back and goes on.
+// (or a refused BEGIN or COMMIT, or a connection lost meanwhile) it rolls back, shows the error
+// routine's messages kept meanwhile (showConnectionError), then saveFailedText() titled
+// "Atención", and returns false, so that the dialog stays open; otherwise it commits and returns
+// true. An exception from `steps` rolls back, shows the kept messages and goes on.
 //
 //   bool ok = db::saveInTransaction(conn, [&] {
 //       return conn.Update("alumnos", {"nombre"}, {base::Value::text(name)}, "id = " +
@@ -97,13 +98,22 @@ bool saveInTransaction(sql::Connection& connection, const std::function<SaveDeci
 // is shown at once. The first such message of a save is the one shown.
 void refuseInsideSave(MessageKind kind, const QString& title, const QString& text);
 
+// The error routine's message for a statement of `connection` (MIERROR): while a save runs and
+// the connection has its transaction open, the message is kept, after any kept before it, and
+// shown once the save has sent its ROLLBACK (a refused ROLLBACK's own message among them), ahead
+// of the save's own message, so that no box waits while the save holds its locks. Otherwise
+// (outside a save, or before its BEGIN went through: a refused check, a refused BEGIN) it is
+// shown at once.
+void showConnectionError(const sql::Connection* connection, MessageKind kind, const QString& title,
+                         const QString& text);
+
 // A save in two round trips. The first batch carries `checks` (what must be asked before the
 // transaction: the post, the server's date), BEGIN, and `lockedReads` (the rows the save locks
 // and compares); `decide` reads its answers and either adds the writes to the second batch
 // (Write), which goes with COMMIT, or ends the save: Stop (the transaction is rolled back, then
 // the refusal's message is shown, if it has one), Fail for the save-failed notice.
 // Everything else is as saveInTransaction: a statement refused or the connection lost in
-// either batch rolls back with the notice (the error routine has spoken first), a write that
+// either batch rolls back, then shows the error routine's message and the notice, a write that
 // could not be built sends nothing of the second batch, and a lost answer to the second batch
 // is resolved with `landed` or the rows its inserts generated. `decide` is called only when
 // the whole first batch ran.

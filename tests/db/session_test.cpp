@@ -3,6 +3,7 @@
 #include "db/session.h"
 #include "db/messages.h"
 #include "db/transaction.h"
+#include "printers.h"
 #include "program_connection.h"
 #include "test_database.h"
 
@@ -575,6 +576,130 @@ TEST_F(SaveTest, AnExceptionInsideTheSaveRollsBackAndGoesOn) {
                  std::runtime_error);
     EXPECT_FALSE(c->inTransaction());
     EXPECT_EQ(count(), QStringLiteral("0"));
+}
+
+// Every message shown, and those shown while the save's transaction was still open: on the
+// program's connection, or on the server as its own session sees it.
+class WatchedMessages : public db::RecordingMessages {
+  public:
+    WatchedMessages(TestDatabase& t, const sql::Connection& c) : t_(t), c_(c) {}
+    void show(MessageKind kind, const QString& title, const QString& text) override {
+        const QString open = t_.scalar(QStringLiteral("SELECT COUNT(*) FROM "
+                                                      "information_schema.innodb_trx WHERE "
+                                                      "trx_mysql_thread_id = %1")
+                                           .arg(c_.connectionId()));
+        if (c_.inTransaction() || open != u"0") shownInside << text;
+        RecordingMessages::show(kind, title, text);
+    }
+    // "title|text" of every message, in order.
+    QStringList titled() const {
+        QStringList out;
+        for (const Shown& m : shown) out << m.title + u'|' + m.text;
+        return out;
+    }
+    QStringList shownInside;
+
+  private:
+    TestDatabase& t_;
+    const sql::Connection& c_;
+};
+
+TEST_F(SaveTest, TheErrorRoutineSpeaksOnlyOnceTheSaveHasRolledBack) {
+    t.exec("CREATE TABLE historial (id INT PRIMARY KEY) ENGINE=InnoDB");
+    t.exec(
+        "CREATE TRIGGER historial_cerrado BEFORE INSERT ON historial FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'cerrado'");
+    t.exec("CREATE TABLE renombrada (id INT PRIMARY KEY) ENGINE=InnoDB");
+    t.exec("CREATE TABLE corta (id INT PRIMARY KEY, nombre VARCHAR(5)) ENGINE=InnoDB");
+    t.exec("INSERT INTO notas VALUES (9, 5)");
+    const QString notice = QStringLiteral("Atención|") + kSaveFailed;
+    const QString other = QStringLiteral("Error de conexión con la Base de Datos!");
+    auto refusedWrite = [&] { return c->Insert("historial", {"id"}, {Value::number(1)}); };
+    struct Case {
+        const char* name;
+        std::function<bool()> refused;  // after the save's first write, which locks its row
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a write a trigger refuses", refusedWrite, {"Error: 1644|" + other, notice}},
+        {"a read of a table another user renamed",
+         [&] {
+             t.exec("RENAME TABLE renombrada TO renombrada_vieja");
+             const bool ok = c->Query("SELECT id FROM renombrada")->ok();
+             t.exec("RENAME TABLE renombrada_vieja TO renombrada");
+             return ok;
+         },
+         {"Error: 1146|El nombre de la tabla ingresada, no existe en la Base de Datos!", notice}},
+        {"a text its column cannot hold",
+         [&] {
+             return c->Insert("corta", {"id", "nombre"}, {Value::number(1), Value::text("largo!")});
+         },
+         {QStringLiteral("Error: %1|El campo nombre admite 5 caracteres como máximo y el texto "
+                         "tiene 6: acórtelo antes de grabar.")
+              .arg(sql::kTextTooLong),
+          notice}},
+        {"the session killed",
+         [&] {
+             t.killConnection(c->connectionId());
+             return refusedWrite();
+         },
+         {"Error: 2013|" + kLost, notice}},
+        {"a refused write, then the ROLLBACK's answer lost",
+         [&] {
+             c->loseReplyOf(2);  // the refused write is the first, ROLLBACK the second
+             return refusedWrite();
+         },
+         {"Error: 1644|" + other, "Error: 2013|" + kLost, notice}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WatchedMessages watched(t, *c);
+        EXPECT_FALSE(db::saveInTransaction(*c, [&] {
+            return c->Update("notas", {"nota"}, {Value::number(6)}, "id = 9") && k.refused();
+        }));
+        EXPECT_EQ(watched.titled(), k.messages) << "the same messages as ever, in their order";
+        EXPECT_EQ(watched.shownInside, QStringList()) << "shown while the save held its locks";
+        EXPECT_EQ(t.scalar("SELECT nota FROM notas WHERE id = 9"), QStringLiteral("5.00"));
+    }
+
+    // The save in two round trips, and an exception out of the steps: the message kept is shown
+    // before the exception leaves the save.
+    {
+        WatchedMessages watched(t, *c);
+        EXPECT_FALSE(db::saveInTwoBatches(
+            *c, {}, [](sql::Batch& b) { b.add("SELECT nota FROM notas WHERE id = 9 FOR UPDATE"); },
+            [&](sql::Batch&, sql::Batch& writes) {
+                writes.add("UPDATE notas SET nota = 6 WHERE id = 9");
+                writes.add("INSERT INTO historial VALUES (1)");
+                return db::SaveDecision::Write;
+            }));
+        EXPECT_THROW(db::saveInTransaction(*c,
+                                           [&]() -> bool {
+                                               c->Update("notas", {"nota"}, {Value::number(6)},
+                                                         "id = 9");
+                                               refusedWrite();
+                                               throw std::runtime_error("boom");
+                                           }),
+                     std::runtime_error);
+        EXPECT_EQ(watched.titled(),
+                  (QStringList{"Error: 1644|" + other, notice, "Error: 1644|" + other}));
+        EXPECT_EQ(watched.shownInside, QStringList()) << "shown while the save held its locks";
+        EXPECT_EQ(t.scalar("SELECT nota FROM notas WHERE id = 9"), QStringLiteral("5.00"));
+    }
+
+    // A ROLLBACK refused before it reached the server (which keeps the transaction open): its
+    // message follows the write's, and the notice comes last, as it always did.
+    shown.shown.clear();
+    c->failStatements({3, 4});  // the write after the update, and ROLLBACK
+    EXPECT_FALSE(db::saveInTransaction(*c, [&] {
+        return c->Update("notas", {"nota"}, {Value::number(6)}, "id = 9") && refusedWrite();
+    }));
+    ASSERT_EQ(shown.shown.size(), 3);
+    EXPECT_EQ(shown.shown[0].title, QStringLiteral("Error: 1205"));
+    EXPECT_EQ(shown.shown[1].title, QStringLiteral("Error: 1205"));
+    EXPECT_EQ(shown.shown[2].text, kSaveFailed);
+    EXPECT_FALSE(c->inTransaction());
+    c->Execute("ROLLBACK");  // the one the fault kept from the server
 }
 
 // The save in two round trips: a check and BEGIN and the locked read, then the writes and

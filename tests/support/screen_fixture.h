@@ -38,13 +38,14 @@
 
 namespace testsupport {
 
-// No box waits while a save's transaction holds its locks: a refusal is said after the
-// rollback. A box shown while the program's connection holds a transaction that is still sound
-// fails the test. (The error routine speaks inside a transaction it has failed already.)
+// No box waits while a save's transaction holds its locks: a refusal, and the error routine's
+// message for a statement the server refused, are said after the rollback. A box shown while
+// the program's connection has a transaction open fails the test, whether or not a statement
+// of it failed already: until its ROLLBACK it holds the locks of its earlier writes.
 inline void failBoxesInsideATransaction(gui::Driver& drv) {
     drv.watchMessages([](const gui::Message& m) {
         const sql::Connection* c = db::server();
-        if (c && c->inTransaction() && !c->transactionFailed())
+        if (c && c->inTransaction())
             ADD_FAILURE() << "a box shown inside an open transaction: " << m.text.toStdString();
     });
 }
