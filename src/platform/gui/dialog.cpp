@@ -41,15 +41,31 @@ namespace {
 bool g_gradient = false;
 QPointer<QWidget> g_mainWindow;
 
+// A page of a folder holds controls of a host of its own: a search stops at it.
+bool isPage(const QWidget* w) {
+    return w->property("gui_page").toBool();
+}
+
 QWidget* findIn(QWidget* root, const QString& name) {
     for (QObject* o : root->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w) continue;
         if (w->objectName() == name) return w;
-        if (w->property("gui_page").toBool()) continue;
+        if (isPage(w)) continue;
         if (QWidget* f = findIn(w, name)) return f;
     }
     return nullptr;
+}
+
+// Every named widget under root, in the order findIn meets them (the first of a name wins).
+void collectNamed(QWidget* root, QHash<QString, QPointer<QWidget>>& named) {
+    for (QObject* o : root->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) continue;
+        if (!w->objectName().isEmpty() && !named.contains(w->objectName()))
+            named.insert(w->objectName(), w);
+        if (!isPage(w)) collectNamed(w, named);
+    }
 }
 
 void applyGradient(QWidget* w) {
@@ -354,7 +370,17 @@ Dialog& Host::dialog() {
 
 QWidget* Host::findWidget(int id) const {
     if (!h_->root) return nullptr;
-    return findIn(h_->root, QStringLiteral("c%1").arg(id));
+    const QString name = QStringLiteral("c%1").arg(id);
+    // Looking a control up walks the template once; a widget gone or renamed since, or made
+    // after the walk, is searched for again.
+    if (!h_->namedWalked) {
+        collectNamed(h_->root, h_->named);
+        h_->namedWalked = true;
+    }
+    if (const auto it = h_->named.constFind(name);
+        it != h_->named.cend() && *it && (*it)->objectName() == name)
+        return *it;
+    return findIn(h_->root, name);
 }
 
 void Host::refreshAll() {

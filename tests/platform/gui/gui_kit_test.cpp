@@ -1,5 +1,6 @@
 // Screens driven through the kit's test driver, on the offscreen platform.
 
+#include "cell_drawing.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/main_window.h"
@@ -1282,6 +1283,45 @@ QString unzip(const QString& file, const QString& member) {
     p.start("unzip", {"-p", file, member});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Cells drawn on their own look as the style draws them: texts of every width at each
+// alignment, in columns of odd and even widths, with the column's colours, on plain, alternate
+// and coloured rows and on the current row, in the grids' font and the consultation's.
+TEST(Browse, CellsAreDrawnAsTheStyleDrawsThem) {
+    const QStringList texts = {"MB", "B", "S", "R", "I", "10", "9,50", "AUSENTE", "MUY BUENO",
+                               "1º A", "ÑANDÚ", "--", "7", "ALVAREZ ANA", "", "W"};
+    const int count = 24;
+    const auto text = [&](int r, int c) { return texts[(r * 5 + c * 3) % texts.size()]; };
+    const gui::Align aligns[] = {gui::Align::Left, gui::Align::Center, gui::Align::Right};
+    for (const gui::Font& font : {gui::Font{}, gui::Font{QStringLiteral("Tahoma"), 13, true}}) {
+        SCOPED_TRACE(font.pixels);
+        Driver drv;
+        drv.on("TEST_BROWSE", [&](Screen& s) {
+            auto b = s.browse(101);
+            for (int row : {0, 7, count - 1}) {
+                SCOPED_TRACE(row);
+                b.select(row);
+                testsupport::expectCellsDrawnAsThroughTheStyle(b);
+            }
+            s.close();
+        });
+        Dialog dlg("TEST_BROWSE");
+        dlg.font(font);
+        auto& br = dlg.browse(101);
+        br.rowCount([&] { return count; });
+        for (int c = 0; c < 9; ++c) {
+            br.column(
+                QStringLiteral("C%1").arg(c), 61 + c * 5, [&, c](int r) { return text(r, c); },
+                aligns[c % 3]);
+            if (c == 4) br.color([](int r) { return r % 3 ? kNavy : kRed; });
+            if (c == 5)
+                br.color({}, [](int r) { return r % 4 ? QColor() : QColor(255, 255, 192); });
+        }
+        br.rowHeight(17).selectionColors(kNavy, QColor(0, 162, 232)).alternateRowColor(
+            QColor(203, 223, 254));
+        dlg.activate();
+    }
 }
 
 TEST(Browse, ExportWritesTheVisibleColumnsAsStringsAndNumbers) {
