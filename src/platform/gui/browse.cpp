@@ -104,6 +104,28 @@ class PerFont {
     std::deque<Entry> entries_;
 };
 
+// A header that measures each section's text once per text and font for the process: a header
+// measures its sections again whenever its columns change, and the same headers come back in
+// every grid. A section with a sort indicator, or over another model, is measured as usual.
+class Header : public QHeaderView {
+  public:
+    explicit Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setSectionsClickable(true);  // as the view's own header
+    }
+
+  protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const auto* m = dynamic_cast<const Model*>(model());
+        if (!m || isSortIndicatorShown()) return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QString text = m->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+        QHash<QString, QSize>& sizes = PerFont<QSize>::instance().of(font());
+        if (const auto it = sizes.constFind(text); it != sizes.cend()) return *it;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        sizes.insert(text, size);
+        return size;
+    }
+};
+
 // Draws a cell's picture centred in the cell when the cell has no text. A one-line text that
 // fits its cell, on a cell neither selected nor focused, is drawn straight from a laid-out text
 // kept per distinct text (the grid repaints the same few texts over and over), with what the
@@ -546,6 +568,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     auto* view = static_cast<QTableView*>(w);
     b_->view = view;
     b_->model = new Model(b_.get(), view);
+    view->setHorizontalHeader(new Header(view));
     view->setModel(b_->model);
     view->setItemDelegate(new CellDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -565,6 +588,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     // The frozen leading columns: a second view over the left edge, sharing model and selection.
     auto* frozen = new QTableView(view);
     b_->frozen = frozen;
+    frozen->setHorizontalHeader(new Header(frozen));
     frozen->setModel(b_->model);
     frozen->setItemDelegate(new CellDelegate(frozen));
     frozen->setSelectionModel(view->selectionModel());

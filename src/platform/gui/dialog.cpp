@@ -124,9 +124,28 @@ void prepareWidgets(QWidget* root) {
     wrapButtonTexts(root);
 }
 
+namespace {
+// A button's picture at the side it is shown, made once per picture and side for the process:
+// the button's icon then draws it as it is, instead of every dialog loading it again and its
+// icon scaling it again (the same smooth scaling the icon would do, done once). The pictures
+// are never let go, so that none outlives the application.
+QPixmap buttonPicture(const QString& name, int side) {
+    static auto* kept = new QHash<QString, QPixmap>;
+    const QString key = name + u'@' + QString::number(side);
+    if (const auto it = kept->constFind(key); it != kept->cend()) return *it;
+    QPixmap pm = detail::picture(name, side);
+    if (pm.isNull()) return pm;
+    if (pm.width() > side || pm.height() > side)
+        pm = pm.scaled(pm.size().scaled(side, side, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
+    if (kept->size() < 1024) kept->insert(key, pm);
+    return pm;
+}
+}  // namespace
+
 bool showPicture(QAbstractButton* b, const QString& bitmapName) {
     const int side = std::max(16, std::min(b->width(), b->height()) - 8);
-    QPixmap pm = detail::picture(bitmapName, side);
+    QPixmap pm = buttonPicture(bitmapName, side);
     if (pm.isNull()) {
         // No picture: the button keeps the caption it has. Its tool tip is not a caption: cut
         // to the button's width it would read as a broken word.
