@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <vector>
@@ -67,6 +68,39 @@ QJsonObject readDump(const char* path) {
     QFile f(QString::fromLocal8Bit(path));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+// Runs the event loop until every widget of `painted` has been painted once, as the program's
+// screens are measured up to their first paint (a window shown is exposed, and painted, only
+// once the events that follow the showing are delivered). A floor that did not paint is no
+// floor: the program stops.
+void untilPainted(const std::vector<QWidget*>& painted) {
+    std::vector<PaintCounter*> counters;
+    for (QWidget* w : painted) counters.push_back(new PaintCounter(w));
+    const auto allPainted = [&] {
+        return std::all_of(counters.begin(), counters.end(),
+                           [](const PaintCounter* c) { return c->count > 0; });
+    };
+    for (int i = 0; i < 100 && !allPainted(); ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    if (!allPainted()) {
+        std::fprintf(stderr, "floor: a window was not painted\n");
+        std::exit(1);
+    }
+    for (PaintCounter* c : counters) delete c;
 }
 
 // ---------------------------------------------------------------- the grid
@@ -183,8 +217,7 @@ QDialog* showGrid(const Grid& g, const GridModel& model) {
     view->verticalHeader()->setDefaultSectionSize(g.rowHeight);
     for (size_t c = 0; c < g.widths.size(); ++c) view->setColumnWidth(int(c), g.widths[c]);
     d->show();
-    view->viewport()->repaint();
-    QCoreApplication::processEvents();
+    untilPainted({view->viewport()});
     return d;
 }
 
@@ -287,6 +320,7 @@ QMainWindow* mainWindow() {
     w->statusBar()->showMessage(QStringLiteral("Listo"));
     w->resize(1024, 700);
     w->show();
+    untilPainted({w});
     return w;
 }
 
@@ -301,7 +335,7 @@ int rssLogin() {
     form->addRow(new QPushButton(QStringLiteral("Aceptar"), d));
     form->addRow(new QLabel(QStringLiteral("Ingrese su documento y su clave"), d));
     d->show();
-    QCoreApplication::processEvents();
+    untilPainted({d});
     std::printf("rss_kb=%ld\n", bench::rssKb());
     delete w;
     return 0;

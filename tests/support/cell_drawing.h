@@ -3,7 +3,7 @@
 // Compares a browse as painted with the same browse with every cell drawn through the style:
 // the plain cells are drawn on their own and must look the same. Glyphs may land a fraction of
 // a pixel apart, so a pixel counts as different only past a small step in any channel, and a
-// few such pixels are allowed (kCellDrawingTolerance, half a per cent of the browse's pixels).
+// few such pixels are allowed (kCellDrawingTolerance, a tenth of a per cent of the browse's pixels).
 
 #include "platform/gui/driver.h"
 
@@ -15,7 +15,7 @@
 
 namespace testsupport {
 
-inline constexpr double kCellDrawingTolerance = 0.005;  // share of the pixels
+inline constexpr double kCellDrawingTolerance = 0.001;  // share of the pixels
 inline constexpr int kCellChannelStep = 24;             // of 255, in any channel
 
 // The share of the pixels of `area` (the whole browse when empty) that differ between the two

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTextOption>
 
+#include <deque>
+
 namespace gui {
 
 using namespace detail;
@@ -37,6 +39,14 @@ namespace {
 
 constexpr int kCellPictureSide = 16;
 
+// A cell as the plain drawing takes it: an invalid colour is the view's own.
+struct PlainCell {
+    QString text;
+    Qt::Alignment align;
+    QColor color;
+    QColor background;
+};
+
 class Model : public QAbstractTableModel {
   public:
     explicit Model(Browse::Impl* b, QObject* parent) : QAbstractTableModel(parent), b_(b) {}
@@ -44,6 +54,8 @@ class Model : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    // What the plain drawing of a cell needs, read once; false for a column of pictures.
+    bool plainCell(const QModelIndex& index, PlainCell& cell) const;
     void reset() {
         beginResetModel();
         endResetModel();
@@ -60,19 +72,74 @@ class Model : public QAbstractTableModel {
     Browse::Impl* b_;
 };
 
+// What the kit keeps per font for the whole process: the same few texts fill every browse (the
+// marks, the names of a course), so a browse opened again finds them laid out and measured. A few
+// fonts are kept; each font's texts start afresh when there are too many of them. The caches are
+// never destroyed, so that no laid-out text outlives the application's fonts.
+template <typename T>
+class PerFont {
+  public:
+    static PerFont& instance() {
+        static auto* kept = new PerFont;
+        return *kept;
+    }
+    QHash<QString, T>& of(const QFont& font) {
+        for (Entry& e : entries_)
+            if (e.font == font) {
+                if (e.values.size() > kMaxTexts) e.values.clear();
+                return e.values;
+            }
+        if (entries_.size() >= kFonts) entries_.pop_front();
+        entries_.push_back({font, {}});
+        return entries_.back().values;
+    }
+
+  private:
+    static constexpr size_t kFonts = 3;
+    static constexpr qsizetype kMaxTexts = 4096;
+    struct Entry {
+        QFont font;
+        QHash<QString, T> values;
+    };
+    std::deque<Entry> entries_;
+};
+
+// A header that measures each section's text once per text and font for the process: a header
+// measures its sections again whenever its columns change, and the same headers come back in
+// every grid. A section with a sort indicator, or over another model, is measured as usual.
+class Header : public QHeaderView {
+  public:
+    explicit Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setSectionsClickable(true);  // as the view's own header
+    }
+
+  protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const auto* m = dynamic_cast<const Model*>(model());
+        if (!m || isSortIndicatorShown()) return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QString text = m->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+        QHash<QString, QSize>& sizes = PerFont<QSize>::instance().of(font());
+        if (const auto it = sizes.constFind(text); it != sizes.cend()) return *it;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        sizes.insert(text, size);
+        return size;
+    }
+};
+
 // Draws a cell's picture centred in the cell when the cell has no text. A one-line text that
 // fits its cell, on a cell neither selected nor focused, is drawn straight from a laid-out text
-// kept per distinct text (the grid repaints the same few texts over and over); everything else
-// (wrapped or wider texts, pictures, the current row) goes through the style.
+// kept per distinct text (the grid repaints the same few texts over and over), with what the
+// browse's columns say of the cell read straight from them; everything else (wrapped or wider
+// texts, pictures, the current row) goes through the style.
 class CellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (plainCellDrawing && paintPlain(painter, option, index)) return;
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        if (plainCellDrawing && paintPlain(painter, opt)) return;
         if (!opt.text.isEmpty() || !(opt.features & QStyleOptionViewItem::HasDecoration)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -89,77 +156,78 @@ class CellDelegate : public QStyledItemDelegate {
 
   private:
     // The cell drawn without the style; false when it is not a plain cell.
-    bool paintPlain(QPainter* painter, const QStyleOptionViewItem& opt) const {
-        constexpr auto kStyled = QStyle::State_Selected | QStyle::State_HasFocus;
-        if ((opt.state & kStyled) || (opt.features & QStyleOptionViewItem::HasDecoration) ||
-            (opt.features & QStyleOptionViewItem::HasCheckIndicator) || opt.text.contains(u'\n') ||
-            opt.direction != Qt::LeftToRight)
-            return false;
-        const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    bool paintPlain(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const {
+        if ((option.state & QStyle::State_HasFocus) || option.direction != Qt::LeftToRight) return false;
+        const auto* model = dynamic_cast<const Model*>(index.model());
+        PlainCell cell;
+        if (!model || !model->plainCell(index, cell) || cell.text.contains(u'\n')) return false;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         const int margin =
-            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        const QStaticText* text = nullptr;
-        if (!opt.text.isEmpty()) {
-            text = &laidOut(opt.text, opt.font);
-            if (text->size().width() > textRect.width()) return false;
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        const LaidOut* text = nullptr;
+        if (!cell.text.isEmpty()) {
+            text = &laidOut(cell.text, option.font);
+            if (text->text.size().width() > textRect.width()) return false;
         }
-        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active)
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled)
+                                               ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active)
                                                ? QPalette::Normal
                                                : QPalette::Inactive;
-        if (opt.features & QStyleOptionViewItem::Alternate)
-            painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::AlternateBase));
-        if (opt.backgroundBrush.style() != Qt::NoBrush) {
-            const QPointF origin = painter->brushOrigin();
-            painter->setBrushOrigin(opt.rect.topLeft());
-            painter->fillRect(opt.rect, opt.backgroundBrush);
-            painter->setBrushOrigin(origin);
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected) {
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        } else {
+            if (option.features & QStyleOptionViewItem::Alternate)
+                painter->fillRect(option.rect, option.palette.brush(group, QPalette::AlternateBase));
+            if (cell.background.isValid()) painter->fillRect(option.rect, cell.background);
         }
         if (!text) return true;
-        const QSizeF size = text->size();
+        const QSizeF size = text->text.size();
         qreal x = textRect.left();
-        if (opt.displayAlignment & Qt::AlignRight)
-            x = textRect.left() + textRect.width() - size.width();
-        else if (opt.displayAlignment & Qt::AlignHCenter)
-            x = textRect.left() + (textRect.width() - size.width()) / 2;
+        if (cell.align & Qt::AlignRight)
+            x = textRect.left() + textRect.width() - text->advance;
+        else if (cell.align & Qt::AlignHCenter)
+            x = textRect.left() + (textRect.width() - text->advance) / 2;
         qreal y = textRect.top();
-        if (opt.displayAlignment & Qt::AlignBottom)
+        if (cell.align & Qt::AlignBottom)
             y = textRect.top() + textRect.height() - size.height();
-        else if (opt.displayAlignment & Qt::AlignVCenter)
+        else if (cell.align & Qt::AlignVCenter)
             y = textRect.top() + (textRect.height() - size.height()) / 2;
         const QPen pen = painter->pen();
         const QFont font = painter->font();
-        painter->setPen(opt.palette.color(group, QPalette::Text));
-        painter->setFont(opt.font);
-        painter->drawStaticText(QPointF(x, y), *text);
+        painter->setPen(selected              ? option.palette.color(group, QPalette::HighlightedText)
+                        : cell.color.isValid() ? cell.color
+                                               : option.palette.color(group, QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawStaticText(QPointF(x, y), text->text);
         painter->setFont(font);
         painter->setPen(pen);
         return true;
     }
 
-    // The text laid out once in the cells' font; a change of font starts the texts afresh.
-    const QStaticText& laidOut(const QString& text, const QFont& font) const {
-        if (font != font_ || texts_.size() > kMaxTexts) {
-            texts_.clear();
-            font_ = font;
-        }
-        auto it = texts_.find(text);
-        if (it == texts_.end()) {
-            QStaticText laid(text);
-            laid.setTextFormat(Qt::PlainText);
+    // A text laid out once in the cells' font, with its advance, by which the style aligns it
+    // (the laid-out text's size is rounded up to whole pixels).
+    struct LaidOut {
+        QStaticText text;
+        qreal advance = 0;
+    };
+    static const LaidOut& laidOut(const QString& text, const QFont& font) {
+        QHash<QString, LaidOut>& texts = PerFont<LaidOut>::instance().of(font);
+        auto it = texts.find(text);
+        if (it == texts.end()) {
+            LaidOut laid{QStaticText(text), QFontMetricsF(font).horizontalAdvance(text)};
+            laid.text.setTextFormat(Qt::PlainText);
             QTextOption option;
             option.setWrapMode(QTextOption::ManualWrap);
-            laid.setTextOption(option);
-            laid.prepare(QTransform(), font);
-            it = texts_.insert(text, laid);
+            laid.text.setTextOption(option);
+            laid.text.prepare(QTransform(), font);
+            it = texts.insert(text, laid);
         }
         return *it;
     }
-
-    static constexpr qsizetype kMaxTexts = 8192;
-    mutable QFont font_;
-    mutable QHash<QString, QStaticText> texts_;
 };
 
 class Filter : public QObject {
@@ -192,10 +260,6 @@ struct Browse::Impl {
     int clickedColumn = -1;
     std::map<QString, QPixmap> pictures;  // bitmaps of the cells, by name
     bool failureShown = false;
-    // The widest word of each text measured for widening, in the font they were measured in.
-    QFont measuredFont;
-    QHash<QString, int> widestWords;
-    static constexpr qsizetype kMaxMeasuredTexts = 8192;
 
     // Runs a column's function while the browse paints. A failure leaves the cell empty and is
     // shown once, after the painting (a box opened from inside a paint would be painted over
@@ -251,27 +315,24 @@ struct Browse::Impl {
         const Column& col = columns[size_t(c)];
         if (!col.text) return header;
         const QFontMetrics fm(view->font());
-        if (view->font() != measuredFont) {
-            measuredFont = view->font();
-            widestWords.clear();
-        }
+        QHash<QString, int>& measured = PerFont<int>::instance().of(view->font());
         const int margin = cellMargin(view);
         int widest = 0;
         const int rows = std::min(cachedRows, liveCount());  // the rows may have gone since
         for (int r = 0; r < rows; ++r) {
             QString text;
             guarded([&] { text = col.text(r); });
-            widest = std::max(widest, widestWord(text, fm));
+            widest = std::max(widest, widestWord(text, fm, measured));
         }
         return std::max(header, widest > 0 ? widest + margin : 0);
     }
 
     // The advance of the longest word of `text` (words are parted by blanks, tabs and line
-    // breaks); each distinct text is measured once per font, as the same few texts fill a
-    // column over and over.
-    int widestWord(const QString& text, const QFontMetrics& fm) {
-        if (const auto it = widestWords.constFind(text); it != widestWords.cend()) return *it;
-        if (widestWords.size() > kMaxMeasuredTexts) widestWords.clear();
+    // breaks); each distinct text is measured once per font (`measured`, kept for the process),
+    // as the same few texts fill a column over and over.
+    static int widestWord(const QString& text, const QFontMetrics& fm,
+                          QHash<QString, int>& measured) {
+        if (const auto it = measured.constFind(text); it != measured.cend()) return *it;
         const auto blank = [](QChar ch) {
             return ch == u' ' || (ch.unicode() >= 9 && ch.unicode() <= 13);
         };
@@ -286,7 +347,7 @@ struct Browse::Impl {
                                               ? fm.horizontalAdvance(text)
                                               : fm.horizontalAdvance(text.mid(start, i - start)));
         }
-        widestWords.insert(text, widest);
+        measured.insert(text, widest);
         return widest;
     }
 
@@ -470,6 +531,22 @@ QVariant Model::data(const QModelIndex& index, int role) const {
     }
 }
 
+bool Model::plainCell(const QModelIndex& index, PlainCell& cell) const {
+    if (!index.isValid() || index.column() >= int(b_->columns.size()) ||
+        index.row() >= b_->cachedRows)
+        return false;
+    const Browse::Column& col = b_->columns[index.column()];
+    if (col.picture) return false;
+    const int row = index.row();
+    cell.align = qtAlign(col.align);
+    b_->guarded([&] {
+        if (col.text) cell.text = crlfToLf(col.text(row));
+        if (col.color) cell.color = col.color(row);
+        if (col.background) cell.background = col.background(row);
+    });
+    return true;
+}
+
 void Model::insertColumns(int at, std::vector<Browse::Column> added) {
     beginInsertColumns({}, at, at + int(added.size()) - 1);
     b_->columns.insert(b_->columns.begin() + at, std::make_move_iterator(added.begin()),
@@ -491,6 +568,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     auto* view = static_cast<QTableView*>(w);
     b_->view = view;
     b_->model = new Model(b_.get(), view);
+    view->setHorizontalHeader(new Header(view));
     view->setModel(b_->model);
     view->setItemDelegate(new CellDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -510,6 +588,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     // The frozen leading columns: a second view over the left edge, sharing model and selection.
     auto* frozen = new QTableView(view);
     b_->frozen = frozen;
+    frozen->setHorizontalHeader(new Header(frozen));
     frozen->setModel(b_->model);
     frozen->setItemDelegate(new CellDelegate(frozen));
     frozen->setSelectionModel(view->selectionModel());

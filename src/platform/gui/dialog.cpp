@@ -41,15 +41,31 @@ namespace {
 bool g_gradient = false;
 QPointer<QWidget> g_mainWindow;
 
+// A page of a folder holds controls of a host of its own: a search stops at it.
+bool isPage(const QWidget* w) {
+    return w->property("gui_page").toBool();
+}
+
 QWidget* findIn(QWidget* root, const QString& name) {
     for (QObject* o : root->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w) continue;
         if (w->objectName() == name) return w;
-        if (w->property("gui_page").toBool()) continue;
+        if (isPage(w)) continue;
         if (QWidget* f = findIn(w, name)) return f;
     }
     return nullptr;
+}
+
+// Every named widget under root, in the order findIn meets them (the first of a name wins).
+void collectNamed(QWidget* root, QHash<QString, QPointer<QWidget>>& named) {
+    for (QObject* o : root->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w) continue;
+        if (!w->objectName().isEmpty() && !named.contains(w->objectName()))
+            named.insert(w->objectName(), w);
+        if (!isPage(w)) collectNamed(w, named);
+    }
 }
 
 void applyGradient(QWidget* w) {
@@ -108,9 +124,28 @@ void prepareWidgets(QWidget* root) {
     wrapButtonTexts(root);
 }
 
+namespace {
+// A button's picture at the side it is shown, made once per picture and side for the process:
+// the button's icon then draws it as it is, instead of every dialog loading it again and its
+// icon scaling it again (the same smooth scaling the icon would do, done once). The pictures
+// are never let go, so that none outlives the application.
+QPixmap buttonPicture(const QString& name, int side) {
+    static auto* kept = new QHash<QString, QPixmap>;
+    const QString key = name + u'@' + QString::number(side);
+    if (const auto it = kept->constFind(key); it != kept->cend()) return *it;
+    QPixmap pm = detail::picture(name, side);
+    if (pm.isNull()) return pm;
+    if (pm.width() > side || pm.height() > side)
+        pm = pm.scaled(pm.size().scaled(side, side, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
+    if (kept->size() < 1024) kept->insert(key, pm);
+    return pm;
+}
+}  // namespace
+
 bool showPicture(QAbstractButton* b, const QString& bitmapName) {
     const int side = std::max(16, std::min(b->width(), b->height()) - 8);
-    QPixmap pm = detail::picture(bitmapName, side);
+    QPixmap pm = buttonPicture(bitmapName, side);
     if (pm.isNull()) {
         // No picture: the button keeps the caption it has. Its tool tip is not a caption: cut
         // to the button's width it would read as a broken word.
@@ -354,7 +389,17 @@ Dialog& Host::dialog() {
 
 QWidget* Host::findWidget(int id) const {
     if (!h_->root) return nullptr;
-    return findIn(h_->root, QStringLiteral("c%1").arg(id));
+    const QString name = QStringLiteral("c%1").arg(id);
+    // Looking a control up walks the template once; a widget gone or renamed since, or made
+    // after the walk, is searched for again.
+    if (!h_->namedWalked) {
+        collectNamed(h_->root, h_->named);
+        h_->namedWalked = true;
+    }
+    if (const auto it = h_->named.constFind(name);
+        it != h_->named.cend() && *it && (*it)->objectName() == name)
+        return *it;
+    return findIn(h_->root, name);
 }
 
 void Host::refreshAll() {

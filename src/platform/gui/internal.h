@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QHash>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -175,6 +176,9 @@ struct HostData {
     QString name;
     std::map<int, std::unique_ptr<Control>> controls;
     std::map<int, std::unique_ptr<Radio>> radios;
+    // The template's named widgets, found in one walk the first time a control is asked for.
+    QHash<QString, QPointer<QWidget>> named;
+    bool namedWalked = false;
 };
 
 struct TimerSpec {

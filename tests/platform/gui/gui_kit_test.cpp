@@ -1,7 +1,10 @@
 // Screens driven through the kit's test driver, on the offscreen platform.
 
+#include "cell_drawing.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/internal.h"
+#include "platform/gui/pictures.h"
 #include "platform/gui/main_window.h"
 
 #include "platform/os/program_temp.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -777,6 +782,30 @@ TEST(Controls, FolderPagesAreAddressedByPageAndNumber) {
     EXPECT_EQ(second, "dos");
 }
 
+// A picture on a button looks as the picture's own icon draws it at the button's size, smaller
+// and larger buttons alike, the second dialog as the first.
+TEST(Controls, ButtonPicturesLookAsTheirIconsDrawThem) {
+    gui::detail::ensureApplication();
+    const auto drawn = [](QPushButton& b) {
+        b.setFixedSize(b.size());
+        return b.grab().toImage();
+    };
+    for (const QString& name : gui::pictureNames())
+        for (const QSize size : {QSize(24, 24), QSize(75, 30), QSize(60, 60)})
+            for (int dialog = 0; dialog < 2; ++dialog) {
+                SCOPED_TRACE(name.toStdString() + " " + std::to_string(size.width()));
+                QPushButton kit(QStringLiteral("x")), own(QStringLiteral("x"));
+                kit.resize(size);
+                own.resize(size);
+                if (!gui::detail::showPicture(&kit, name)) continue;
+                const int side = std::max(16, std::min(size.width(), size.height()) - 8);
+                own.setText(QString());
+                own.setIcon(QIcon(gui::detail::picture(name, side)));
+                own.setIconSize(QSize(side, side));
+                EXPECT_EQ(drawn(kit), drawn(own));
+            }
+}
+
 TEST(Controls, PicturesOnButtonsAndModelessDialogs) {
     Driver drv;
     int seen = 0;
@@ -1282,6 +1311,72 @@ QString unzip(const QString& file, const QString& member) {
     p.start("unzip", {"-p", file, member});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Cells drawn on their own look as the style draws them: texts of every width at each
+// alignment, in columns of odd and even widths, with the column's colours, on plain, alternate
+// and coloured rows and on the current row, in the grids' font and the consultation's.
+TEST(Browse, CellsAreDrawnAsTheStyleDrawsThem) {
+    const QStringList texts = {"MB", "B", "S", "R", "I", "10", "9,50", "AUSENTE", "MUY BUENO",
+                               "1º A", "ÑANDÚ", "--", "7", "ALVAREZ ANA", "", "W"};
+    const int count = 24;
+    const auto text = [&](int r, int c) { return texts[(r * 5 + c * 3) % texts.size()]; };
+    const gui::Align aligns[] = {gui::Align::Left, gui::Align::Center, gui::Align::Right};
+    for (const gui::Font& font : {gui::Font{}, gui::Font{QStringLiteral("Tahoma"), 13, true}}) {
+        SCOPED_TRACE(font.pixels);
+        Driver drv;
+        drv.on("TEST_BROWSE", [&](Screen& s) {
+            auto b = s.browse(101);
+            for (int row : {0, 7, count - 1}) {
+                SCOPED_TRACE(row);
+                b.select(row);
+                testsupport::expectCellsDrawnAsThroughTheStyle(b);
+            }
+            s.close();
+        });
+        Dialog dlg("TEST_BROWSE");
+        dlg.font(font);
+        auto& br = dlg.browse(101);
+        br.rowCount([&] { return count; });
+        for (int c = 0; c < 9; ++c) {
+            br.column(
+                QStringLiteral("C%1").arg(c), 61 + c * 5, [&, c](int r) { return text(r, c); },
+                aligns[c % 3]);
+            if (c == 4) br.color([](int r) { return r % 3 ? kNavy : kRed; });
+            if (c == 5)
+                br.color({}, [](int r) { return r % 4 ? QColor() : QColor(255, 255, 192); });
+        }
+        br.rowHeight(17).selectionColors(kNavy, QColor(0, 162, 232)).alternateRowColor(
+            QColor(203, 223, 254));
+        dlg.activate();
+    }
+}
+
+// A browse's header measures its sections as a plain header does, in each font it is given,
+// one-line and multi-line texts alike.
+TEST(Browse, HeaderSectionsMeasureAsQtMeasuresThem) {
+    const QStringList headers = {"Apellido y Nombre", "1T", "Nota\nFinal", "", "ÑANDÚ",
+                                 "Asignatura pendiente de aprobación"};
+    for (const gui::Font& font : {gui::Font{}, gui::Font{QStringLiteral("Tahoma"), 15, true}}) {
+        SCOPED_TRACE(font.pixels);
+        Driver drv;
+        drv.on("TEST_BROWSE", [&](Screen& s) { s.close(); });
+        Dialog dlg("TEST_BROWSE");
+        dlg.font(font);
+        auto& br = dlg.browse(101);
+        br.rowCount([] { return 2; });
+        for (const QString& h : headers) br.column(h, 40, [](int) { return QString("x"); });
+        auto* view = qobject_cast<QTableView*>(br.widget());
+        ASSERT_NE(view, nullptr);
+        QHeaderView plain(Qt::Horizontal);
+        plain.setModel(view->model());
+        plain.setFont(view->horizontalHeader()->font());
+        for (int c = 0; c < int(headers.size()); ++c)
+            EXPECT_EQ(view->horizontalHeader()->sectionSizeHint(c), plain.sectionSizeHint(c))
+                << headers[c].toStdString();
+        EXPECT_EQ(view->horizontalHeader()->sizeHint(), plain.sizeHint());
+        dlg.activate();
+    }
 }
 
 TEST(Browse, ExportWritesTheVisibleColumnsAsStringsAndNumbers) {
