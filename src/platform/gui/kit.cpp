@@ -68,6 +68,15 @@ namespace detail {
 
 namespace {
 
+bool samePalette(const QPalette& a, const QPalette& b) {
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (a.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)) !=
+                b.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)))
+                return false;
+    return true;
+}
+
 // The plain look (ISAPPTHEMED): one style and its standard palette for every window.
 void applyLookOnce() {
     static bool done = false;
@@ -77,7 +86,12 @@ void applyLookOnce() {
     done = true;
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
+        // The style brings its standard palette unless the desktop gives one of its own. Only
+        // then is it set: a palette set on the application is copied into every widget, and
+        // widgets that do not share their palette do not share the style's drawn pictures
+        // (button faces, frames), which are then drawn again for every window.
+        const QPalette standard = style->standardPalette();
+        if (!samePalette(QApplication::palette(), standard)) QApplication::setPalette(standard);
     }
 }
 

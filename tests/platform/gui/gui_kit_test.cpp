@@ -717,8 +717,16 @@ TEST(Controls, TheProgramDrawsInOnePlainLook) {
     EXPECT_FALSE(gui::ISAPPTHEMED());
     EXPECT_EQ(QApplication::style()->name(), "fusion");
     const QPalette standard = QApplication::style()->standardPalette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Text})
-        EXPECT_EQ(QApplication::palette(dlg.window()).color(role), standard.color(role)) << role;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            EXPECT_EQ(dlg.window()->palette().brush(g, r), standard.brush(g, r)) << group << " " << role;
+        }
+    // The windows' widgets share one palette, so that what the style draws for one window (a
+    // button's face) serves the next.
+    Dialog other("TEST_FORM");
+    EXPECT_EQ(other.window()->palette().cacheKey(), dlg.window()->palette().cacheKey());
 }
 
 // A disabled label ignores the mouse on every screen, whatever handler it was given; enabled
