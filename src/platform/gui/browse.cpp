@@ -403,7 +403,10 @@ struct Browse::Impl {
                 if (selBg.isValid()) p.setColor(g, QPalette::Highlight, selBg);
                 if (alt.isValid()) p.setColor(g, QPalette::AlternateBase, alt);
             }
-            v->setPalette(p);
+            if (auto* t = dynamic_cast<TableWidget*>(v))
+                t->setCellPalette(p);
+            else
+                v->setPalette(p);
             v->setAlternatingRowColors(alt.isValid());
         }
     }
@@ -563,6 +566,21 @@ QVariant Model::headerData(int section, Qt::Orientation o, int role) const {
 
 }  // namespace
 
+void TableWidget::setCellPalette(const QPalette& p) {
+    cells_ = p;
+    viewport()->setPalette(p);
+    viewport()->update();
+}
+
+const QPalette& TableWidget::cellPalette() const {
+    return cells_ ? *cells_ : palette();
+}
+
+void TableWidget::initViewItemOption(QStyleOptionViewItem* option) const {
+    QTableView::initViewItemOption(option);
+    if (cells_) option->palette = *cells_;
+}
+
 Browse::Browse(Host& host, int id, QWidget* w)
     : ControlT(host, id, Kind::Browse, w), b_(std::make_unique<Impl>()) {
     auto* view = static_cast<QTableView*>(w);
@@ -586,7 +604,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     view->setTabKeyNavigation(false);
 
     // The frozen leading columns: a second view over the left edge, sharing model and selection.
-    auto* frozen = new QTableView(view);
+    auto* frozen = new TableWidget(view);
     b_->frozen = frozen;
     frozen->setHorizontalHeader(new Header(frozen));
     frozen->setModel(b_->model);

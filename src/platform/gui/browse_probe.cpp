@@ -42,23 +42,31 @@ QString BrowseProbe::header(int column) const {
 QString BrowseProbe::cell(int row, int column) const {
     return lfToCrlf(viewOf(w_)->model()->index(row, column).data(Qt::DisplayRole).toString());
 }
+namespace {
+// The palette a browse's cells are drawn with.
+const QPalette& cellsOf(const QTableView* v) {
+    const auto* t = dynamic_cast<const TableWidget*>(v);
+    return t ? t->cellPalette() : v->palette();
+}
+}  // namespace
+
 QColor BrowseProbe::color(int row, int column) const {
     QTableView* v = viewOf(w_);
     QVariant c = v->model()->index(row, column).data(Qt::ForegroundRole);
     if (v->selectionModel()->isRowSelected(row, QModelIndex()))
-        return v->palette().color(QPalette::Active, QPalette::HighlightedText);
+        return cellsOf(v).color(QPalette::Active, QPalette::HighlightedText);
     return c.isValid() ? c.value<QBrush>().color()
-                       : v->palette().color(QPalette::Active, QPalette::Text);
+                       : cellsOf(v).color(QPalette::Active, QPalette::Text);
 }
 QColor BrowseProbe::background(int row, int column) const {
     QTableView* v = viewOf(w_);
     if (v->selectionModel()->isRowSelected(row, QModelIndex()))
-        return v->palette().color(QPalette::Active, QPalette::Highlight);
+        return cellsOf(v).color(QPalette::Active, QPalette::Highlight);
     QVariant c = v->model()->index(row, column).data(Qt::BackgroundRole);
     if (c.isValid()) return c.value<QBrush>().color();
     if (v->alternatingRowColors() && row % 2 == 1)
-        return v->palette().color(QPalette::Active, QPalette::AlternateBase);
-    return v->palette().color(QPalette::Active, QPalette::Base);
+        return cellsOf(v).color(QPalette::Active, QPalette::AlternateBase);
+    return cellsOf(v).color(QPalette::Active, QPalette::Base);
 }
 bool BrowseProbe::columnHidden(int column) const {
     return viewOf(w_)->isColumnHidden(column);

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <deque>
 #include <map>
 #include <optional>
@@ -74,6 +75,24 @@ bool refuseCharactersNotHeld(QWidget* field, const QString& text);
 // The caption of the label the screen shows for `field`: its buddy, else the nearest label on
 // its left in the same line, else the nearest one just above it; empty when there is none.
 QString fieldLabel(QWidget* field);
+
+// The browse widget. Its cells' colours (text, background, selection, alternate rows) are the
+// cells' own and stay off the widget's palette: a palette set on the view would be copied into
+// its scroll bars and header, which would then no longer share the style's drawn pictures with
+// every other window and would be drawn afresh each time.
+class TableWidget : public QTableView {
+  public:
+    explicit TableWidget(QWidget* parent = nullptr) : QTableView(parent) {}
+    // The palette the cells are drawn with; the view's background takes it too.
+    void setCellPalette(const QPalette& p);
+    const QPalette& cellPalette() const;
+
+  protected:
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
+
+  private:
+    std::optional<QPalette> cells_;
+};
 
 // The memo widget: the characters of the shared database only.
 class MemoWidget : public QPlainTextEdit {

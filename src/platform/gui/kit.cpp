@@ -244,6 +244,8 @@ class Loader : public QUiLoader {
             w = new EditWidget(parent);
         } else if (className == u"QPlainTextEdit") {
             w = new MemoWidget(parent);
+        } else if (className == u"QTableView") {
+            w = new TableWidget(parent);
         }
         if (w) {
             w->setObjectName(name);

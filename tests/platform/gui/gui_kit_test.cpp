@@ -24,6 +24,7 @@
 #include <QMovie>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -1212,6 +1213,13 @@ TEST(Browse, PaintsLiveRowsAndRepaintsOneRow) {
         EXPECT_FALSE(b.cellHasColor(1, 2, kBlue));
         EXPECT_TRUE(b.columnHidden(3));
         EXPECT_EQ(b.background(1, 0), QColor(203, 223, 254)) << "every second row";
+        // The colours are the cells' own: the list's header and scroll bars keep the window's
+        // palette (and with it what the style has drawn for the other windows).
+        auto* view = qobject_cast<QTableView*>(s.dialog().browse(101).widget());
+        ASSERT_NE(view, nullptr);
+        const qint64 window = view->window()->palette().cacheKey();
+        EXPECT_EQ(view->horizontalHeader()->palette().cacheKey(), window);
+        EXPECT_EQ(view->verticalScrollBar()->palette().cacheKey(), window);
 
         rows[1].mark = "9";
         s.dialog().browse(101).refreshRow(1);
