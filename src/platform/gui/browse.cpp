@@ -96,7 +96,7 @@ class PerFont {
 
   private:
     static constexpr size_t kFonts = 3;
-    static constexpr qsizetype kMaxTexts = 4096;
+    static constexpr qsizetype kMaxTexts = 1024;  // a few grids' worth; under 1 MB of laid-out texts
     struct Entry {
         QFont font;
         QHash<QString, T> values;
