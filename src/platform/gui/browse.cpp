@@ -14,10 +14,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStaticText>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextOption>
@@ -102,6 +106,65 @@ class PerFont {
         QHash<QString, T> values;
     };
     std::deque<Entry> entries_;
+};
+
+// Draws a browse's scroll bars as the application's style draws them, each look once: every
+// dialog draws its lists' scroll bars afresh, and the style's drawing of their gradients goes
+// through the raster engine's thread pool, which costs more than the drawing itself. A look is
+// kept in Qt's picture cache under everything the style draws it from.
+class ScrollBarStyle : public QProxyStyle {
+  public:
+    static ScrollBarStyle* instance() {
+        static auto* kept = new ScrollBarStyle;
+        return kept;
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar || option->rect.isEmpty() ||
+            painter->deviceTransform().type() > QTransform::TxTranslate) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QString key =
+            QStringLiteral("pradelix-scrollbar-%1x%2-%3-%4-%5-%6-%7-%8-%9")
+                .arg(option->rect.width())
+                .arg(option->rect.height())
+                .arg(int(bar->orientation))
+                .arg(bar->minimum)
+                .arg(bar->maximum)
+                .arg(bar->sliderPosition)
+                .arg(bar->pageStep)
+                .arg(int(option->state))
+                .arg(int(bar->subControls)) +
+            QStringLiteral("-%1-%2-%3-%4-%5-%6-%7")
+                .arg(int(bar->activeSubControls))
+                .arg(option->palette.cacheKey())
+                .arg(int(option->direction))
+                .arg(int(bar->upsideDown))
+                .arg(bar->singleStep)
+                .arg(bar->sliderValue)
+                .arg(ratio);
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QStyleOptionSlider at = *bar;
+            at.rect.moveTo(0, 0);
+            QPainter p(&drawn);
+            p.setRenderHints(painter->renderHints());
+            QProxyStyle::drawComplexControl(control, &at, &p, widget);
+            p.end();
+            QPixmapCache::insert(key, drawn);
+        }
+        painter->drawPixmap(option->rect.topLeft(), drawn);
+    }
+
+  private:
+    ScrollBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 };
 
 // A header that measures each section's text once per text and font for the process: a header
@@ -602,6 +665,8 @@ Browse::Browse(Host& host, int id, QWidget* w)
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     view->horizontalHeader()->setStretchLastSection(false);
     view->setTabKeyNavigation(false);
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        bar->setStyle(ScrollBarStyle::instance());
 
     // The frozen leading columns: a second view over the left edge, sharing model and selection.
     auto* frozen = new TableWidget(view);

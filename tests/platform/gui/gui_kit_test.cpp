@@ -1395,6 +1395,39 @@ TEST(Browse, HeaderSectionsMeasureAsQtMeasuresThem) {
     }
 }
 
+// A list's scroll bars look as the application's style draws them, at the top, in the middle
+// and at the end, drawn afresh and drawn again from what was kept.
+TEST(Browse, ScrollBarsLookAsTheStyleDrawsThem) {
+    Driver drv;
+    int compared = 0;
+    drv.on("TEST_BROWSE", [&](Screen& s) {
+        auto* view = qobject_cast<QTableView*>(s.dialog().browse(101).widget());
+        ASSERT_NE(view, nullptr);
+        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+            ASSERT_TRUE(bar->isVisible());
+            QStyle* kept = bar->style();
+            for (int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
+                SCOPED_TRACE(std::to_string(int(bar->orientation())) + " at " + std::to_string(value));
+                bar->setValue(value);
+                bar->setStyle(QApplication::style());
+                const QImage styled = bar->grab().toImage();
+                bar->setStyle(kept);
+                EXPECT_EQ(bar->grab().toImage(), styled) << "drawn afresh";
+                EXPECT_EQ(bar->grab().toImage(), styled) << "drawn again";
+                ++compared;
+            }
+        }
+        s.close();
+    });
+    Dialog dlg("TEST_BROWSE");
+    auto& br = dlg.browse(101);
+    br.rowCount([] { return 200; });
+    for (int c = 0; c < 12; ++c)
+        br.column(QStringLiteral("C%1").arg(c), 90, [](int r) { return QString::number(r); });
+    dlg.activate();
+    EXPECT_EQ(compared, 6);
+}
+
 TEST(Browse, ExportWritesTheVisibleColumnsAsStringsAndNumbers) {
     Driver drv;
     Rows source;
