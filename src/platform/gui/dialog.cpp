@@ -46,18 +46,7 @@ bool isPage(const QWidget* w) {
     return w->property("gui_page").toBool();
 }
 
-QWidget* findIn(QWidget* root, const QString& name) {
-    for (QObject* o : root->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w) continue;
-        if (w->objectName() == name) return w;
-        if (isPage(w)) continue;
-        if (QWidget* f = findIn(w, name)) return f;
-    }
-    return nullptr;
-}
-
-// Every named widget under root, in the order findIn meets them (the first of a name wins).
+// Every named widget under root, depth first (the first of a name wins).
 void collectNamed(QWidget* root, QHash<QString, QPointer<QWidget>>& named) {
     for (QObject* o : root->children()) {
         auto* w = qobject_cast<QWidget*>(o);
@@ -390,16 +379,16 @@ Dialog& Host::dialog() {
 QWidget* Host::findWidget(int id) const {
     if (!h_->root) return nullptr;
     const QString name = QStringLiteral("c%1").arg(id);
-    // Looking a control up walks the template once; a widget gone or renamed since, or made
-    // after the walk, is searched for again.
-    if (!h_->namedWalked) {
-        collectNamed(h_->root, h_->named);
-        h_->namedWalked = true;
-    }
-    if (const auto it = h_->named.constFind(name);
-        it != h_->named.cend() && *it && (*it)->objectName() == name)
-        return *it;
-    return findIn(h_->root, name);
+    const auto known = [&]() -> QWidget* {
+        const auto it = h_->named.constFind(name);
+        return it != h_->named.cend() && *it && (*it)->objectName() == name ? it->data() : nullptr;
+    };
+    if (QWidget* w = known()) return w;
+    // The template is walked on the first look-up, and again for a widget made, renamed or
+    // gone since the last walk.
+    h_->named.clear();
+    collectNamed(h_->root, h_->named);
+    return known();
 }
 
 void Host::refreshAll() {

@@ -197,7 +197,6 @@ struct HostData {
     std::map<int, std::unique_ptr<Radio>> radios;
     // The template's named widgets, found in one walk the first time a control is asked for.
     QHash<QString, QPointer<QWidget>> named;
-    bool namedWalked = false;
 };
 
 struct TimerSpec {
