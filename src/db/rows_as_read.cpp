@@ -1,0 +1,86 @@
+#include "db/rows_as_read.h"
+
+#include "base/message_titles.h"
+
+namespace db {
+
+std::vector<std::vector<base::Value>> RowsAsRead::rowsOf(sql::QueryResult& result) {
+    std::vector<std::vector<base::Value>> rows;
+    for (result.GoTop(); result.LastRec() > 0 && !result.Eof(); result.Skip())
+        rows.push_back(result.row());
+    return rows;
+}
+
+std::optional<RowsAsRead> RowsAsRead::read(sql::Connection& conn, const RowSet& set) {
+    RowsAsRead r(set);
+    auto q = conn.Query(r.statement());
+    if (!q->ok()) return std::nullopt;
+    r.rows_ = rowsOf(*q);
+    return r;
+}
+
+std::optional<RowsAsRead> RowsAsRead::of(const RowSet& set, sql::QueryResult& result) {
+    if (!result.ok()) return std::nullopt;
+    RowsAsRead r(set);
+    r.rows_ = rowsOf(result);
+    return r;
+}
+
+RowsAsRead RowsAsRead::none(const RowSet& set) { return RowsAsRead(set); }
+
+QString RowsAsRead::statement() const {
+    QString s = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                    .arg(set_.columns.join(QStringLiteral(", ")), set_.table, set_.condition);
+    if (!set_.order.isEmpty()) s += QStringLiteral(" ORDER BY ") + set_.order;
+    return s;
+}
+
+QString RowsAsRead::lockingStatement() const { return statement() + QStringLiteral(" FOR UPDATE"); }
+
+int RowsAsRead::lock(sql::Batch& batch) const { return batch.add(lockingStatement()); }
+
+bool RowsAsRead::sameAs(sql::Batch& batch, int index) const {
+    if (!batch.done(index)) return false;
+    auto q = batch.take(index);
+    return q && q->ok() && rowsOf(*q) == rows_;
+}
+
+std::optional<bool> RowsAsRead::lockedNow(sql::Connection& conn) const {
+    auto q = conn.Query(lockingStatement());
+    if (!q->ok()) return std::nullopt;
+    return rowsOf(*q) == rows_;
+}
+
+int RowsAsRead::reread(sql::Batch& batch) const { return batch.add(statement()); }
+
+void RowsAsRead::adopt(sql::Batch& batch, int index) {
+    if (!batch.done(index)) return;
+    auto q = batch.take(index);
+    if (q && q->ok()) rows_ = rowsOf(*q);
+}
+
+bool RowsAsRead::rereadNow(sql::Connection& conn) {
+    auto q = conn.Query(statement());
+    if (!q->ok()) return false;
+    rows_ = rowsOf(*q);
+    return true;
+}
+
+bool allSameAs(sql::Batch& batch, const std::vector<std::pair<const RowsAsRead*, int>>& locked) {
+    bool same = true;
+    // Every locked result is taken, also after a difference, so that none is left in the batch.
+    for (const auto& [rows, index] : locked) same = rows->sameAs(batch, index) && same;
+    return same;
+}
+
+QString changedByAnotherUserText() {
+    return QStringLiteral(
+        "Otro usuario modificó estos datos mientras usted los editaba: sus cambios no se "
+        "grabaron. Cierre y vuelva a abrir la ventana para ver los valores grabados...");
+}
+
+SaveDecision changedByAnotherUser(const QString& text) {
+    return SaveDecision::refuse(MessageKind::Error, base::kAttentionTitle, text);
+}
+
+}  // namespace db
