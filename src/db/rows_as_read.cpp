@@ -1,6 +1,9 @@
 #include "db/rows_as_read.h"
 
 #include "base/message_titles.h"
+#include "db/session.h"
+
+#include <algorithm>
 
 namespace db {
 
@@ -26,7 +29,15 @@ std::optional<RowsAsRead> RowsAsRead::of(const RowSet& set, sql::QueryResult& re
     return r;
 }
 
-RowsAsRead RowsAsRead::none(const RowSet& set) { return RowsAsRead(set); }
+RowsAsRead RowsAsRead::held(const RowSet& set, std::vector<std::vector<base::Value>> rows) {
+    RowsAsRead r(set);
+    r.rows_ = std::move(rows);
+    return r;
+}
+
+RowsAsRead RowsAsRead::none(const RowSet& set) {
+    return RowsAsRead(set);
+}
 
 QString RowsAsRead::statement() const {
     QString s = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
@@ -35,9 +46,13 @@ QString RowsAsRead::statement() const {
     return s;
 }
 
-QString RowsAsRead::lockingStatement() const { return statement() + QStringLiteral(" FOR UPDATE"); }
+QString RowsAsRead::lockingStatement() const {
+    return statement() + QStringLiteral(" FOR UPDATE");
+}
 
-int RowsAsRead::lock(sql::Batch& batch) const { return batch.add(lockingStatement()); }
+int RowsAsRead::lock(sql::Batch& batch) const {
+    return batch.add(lockingStatement());
+}
 
 bool RowsAsRead::sameAs(sql::Batch& batch, int index) const {
     if (!batch.done(index)) return false;
@@ -51,7 +66,9 @@ std::optional<bool> RowsAsRead::lockedNow(sql::Connection& conn) const {
     return rowsOf(*q) == rows_;
 }
 
-int RowsAsRead::reread(sql::Batch& batch) const { return batch.add(statement()); }
+int RowsAsRead::reread(sql::Batch& batch) const {
+    return batch.add(statement());
+}
 
 void RowsAsRead::adopt(sql::Batch& batch, int index) {
     if (!batch.done(index)) return;
@@ -64,6 +81,66 @@ bool RowsAsRead::rereadNow(sql::Connection& conn) {
     if (!q->ok()) return false;
     rows_ = rowsOf(*q);
     return true;
+}
+
+RowsAsRead RowsAsRead::part(const QStringList& columns, const QString& key,
+                            const std::vector<base::Value>& keys) const {
+    const qsizetype keyAt = set_.columns.indexOf(key);
+    Q_ASSERT(key.isEmpty() || keyAt >= 0);
+    RowSet narrowed{set_.table, columns, set_.condition, set_.order};
+    if (!key.isEmpty()) {
+        QStringList literals;
+        for (const base::Value& k : keys) literals << CLIPVALUE2SQL(k);
+        // No key: the part holds no row, and its locked read looks at none.
+        narrowed.condition =
+            literals.isEmpty() ? QStringLiteral("(%1) AND FALSE").arg(set_.condition)
+                               : QStringLiteral("(%1) AND %2 IN (%3)")
+                                     .arg(set_.condition, key, literals.join(QStringLiteral(", ")));
+    }
+    std::vector<qsizetype> at;
+    for (const QString& c : columns) {
+        at.push_back(set_.columns.indexOf(c));
+        Q_ASSERT(at.back() >= 0);
+    }
+    RowsAsRead p(narrowed);
+    p.key_ = key;
+    p.keys_ = keys;
+    for (const auto& row : rows_) {
+        if (!key.isEmpty() && std::find(keys.begin(), keys.end(), row[size_t(keyAt)]) == keys.end())
+            continue;
+        std::vector<base::Value> cells;
+        for (qsizetype i : at) cells.push_back(row[size_t(i)]);
+        p.rows_.push_back(std::move(cells));
+    }
+    return p;
+}
+
+void RowsAsRead::adoptPart(const RowsAsRead& part) {
+    Q_ASSERT(part.set_.columns == set_.columns);
+    const qsizetype keyAt = set_.columns.indexOf(part.key_);
+    if (part.key_.isEmpty() || keyAt < 0) {
+        rows_ = part.rows_;
+        return;
+    }
+    auto keyOf = [keyAt](const std::vector<base::Value>& row) { return row[size_t(keyAt)]; };
+    // Each row of the part's keys takes its new cells in its place, or leaves when gone.
+    std::vector<std::vector<base::Value>> kept;
+    std::vector<bool> placed(part.rows_.size(), false);
+    for (auto& row : rows_) {
+        if (std::find(part.keys_.begin(), part.keys_.end(), keyOf(row)) == part.keys_.end()) {
+            kept.push_back(std::move(row));
+            continue;
+        }
+        for (size_t i = 0; i < part.rows_.size(); ++i) {
+            if (placed[i] || !(keyOf(part.rows_[i]) == keyOf(row))) continue;
+            kept.push_back(part.rows_[i]);
+            placed[i] = true;
+            break;
+        }
+    }
+    for (size_t i = 0; i < part.rows_.size(); ++i)
+        if (!placed[i]) kept.push_back(part.rows_[i]);
+    rows_ = std::move(kept);
 }
 
 bool allSameAs(sql::Batch& batch, const std::vector<std::pair<const RowsAsRead*, int>>& locked) {

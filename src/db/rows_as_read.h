@@ -45,6 +45,10 @@ class RowsAsRead {
     // The rows as a read of the set's own statement (statement()) gave them: for a screen that
     // reads them in a batch of its own. Nothing when that read was refused.
     [[nodiscard]] static std::optional<RowsAsRead> of(const RowSet& set, sql::QueryResult& result);
+    // Rows a screen keeps in rows of its own, read with a statement of its own (a join, more
+    // columns): the set's cells as that read gave them, in the set's order.
+    [[nodiscard]] static RowsAsRead held(const RowSet& set,
+                                         std::vector<std::vector<base::Value>> rows);
     // A set known to hold no rows (a new record): the save refuses when another user added one.
     [[nodiscard]] static RowsAsRead none(const RowSet& set);
 
@@ -68,6 +72,18 @@ class RowsAsRead {
     // Inside saveInTransaction, after the writes: the same in one statement. False when refused.
     bool rereadNow(sql::Connection& conn);
 
+    // The part of these rows a save rewrites: the rows whose column `key` holds one of `keys`
+    // (every row when `key` is empty), with only `columns`; `key` and `columns` are among the
+    // set's columns. Its statements read that part alone (the set's condition and key IN
+    // keys), so that a save locks and compares only what it rewrites: another user's change to
+    // a row or a column the save leaves alone is no refusal.
+    [[nodiscard]] RowsAsRead part(const QStringList& columns, const QString& key = {},
+                                  const std::vector<base::Value>& keys = {}) const;
+    // After the save's writes, a part of every column read again (reread()/adopt(),
+    // rereadNow()): its rows take the place of the rows of its keys here, those it no longer
+    // holds leave, and those new here are added at the end.
+    void adoptPart(const RowsAsRead& part);
+
     const RowSet& set() const { return set_; }
     const std::vector<std::vector<base::Value>>& rows() const { return rows_; }
     bool empty() const { return rows_.empty(); }
@@ -78,6 +94,9 @@ class RowsAsRead {
 
     RowSet set_;
     std::vector<std::vector<base::Value>> rows_;
+    // A part's key column and keys (part()); an empty key for a whole set.
+    QString key_;
+    std::vector<base::Value> keys_;
 };
 
 // True when every set at its index in the batch is as read.

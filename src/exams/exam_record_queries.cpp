@@ -189,12 +189,13 @@ bool lockRecord(sql::Connection& conn, int recordRowId, bool& processed) {
     return true;
 }
 
-std::optional<std::vector<StoredMark>> lockMarks(sql::Connection& conn,
-                                                 const std::vector<int>& rowIds) {
+std::optional<std::vector<StoredMark>> storedMarks(sql::Connection& conn,
+                                                   const std::vector<int>& rowIds, bool lock) {
     if (rowIds.empty()) return std::vector<StoredMark>{};
     auto q = conn.Query(QStringLiteral("SELECT sql_rowid, nota, fecharindi FROM examenes WHERE "
-                                       "sql_rowid IN (%1) ORDER BY sql_rowid FOR UPDATE")
-                            .arg(db::idInList(rowIds)));
+                                       "sql_rowid IN (%1) ORDER BY sql_rowid")
+                            .arg(db::idInList(rowIds)) +
+                        (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     if (!q || !q->ok()) return std::nullopt;
     std::vector<StoredMark> marks;
     for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip())

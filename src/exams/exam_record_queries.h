@@ -43,10 +43,10 @@ namespace exams {
 // Inside the save's transaction: reads the record's processed flag and locks the record's row
 // until the transaction ends. False when the statement was refused or the record is gone.
 bool lockRecord(sql::Connection& conn, int recordRowId, bool& processed);
-// Inside the save's transaction: the marks and exam dates of the registrations with these row
-// ids, locked until the transaction ends; nothing when the statement was refused.
-std::optional<std::vector<StoredMark>> lockMarks(sql::Connection& conn,
-                                                 const std::vector<int>& rowIds);
+// The marks and exam dates stored now in the registrations with these row ids; with `lock`,
+// inside the save's transaction, locked until it ends. Nothing when the statement was refused.
+std::optional<std::vector<StoredMark>> storedMarks(sql::Connection& conn,
+                                                   const std::vector<int>& rowIds, bool lock);
 // Writes a registration's mark, exam date and the teacher who graded it.
 bool writeMark(sql::Connection& conn, const GradingLine& line, const QString& teacher);
 

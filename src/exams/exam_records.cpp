@@ -192,10 +192,6 @@ bool isValidMark(Decimal mark) {
     return mark >= 0 && mark <= kHighestMark;
 }
 
-bool anyUngraded(const std::vector<GradingLine>& lines) {
-    return std::any_of(lines.begin(), lines.end(), [](const GradingLine& l) { return !l.changed; });
-}
-
 int firstWithoutGradeRow(const std::vector<GradingLine>& lines,
                          const std::vector<GradeRowKey>& gradeRows, const QString& subject,
                          const QString& condition) {
@@ -221,18 +217,40 @@ const StoredMark* storedOf(const std::vector<StoredMark>& stored, int rowId) {
     return at == stored.end() ? nullptr : &*at;
 }
 
-}  // namespace
-
-std::vector<size_t> linesChangedMeanwhile(const std::vector<GradingLine>& lines,
-                                          const std::vector<StoredMark>& stored) {
+// The lines changed (or not) by this user whose registration differs from what was read.
+std::vector<size_t> differingLines(const std::vector<GradingLine>& lines,
+                                   const std::vector<StoredMark>& stored, bool changed) {
     std::vector<size_t> meanwhile;
     for (size_t i = 0; i < lines.size(); ++i) {
         const GradingLine& l = lines[i];
-        if (!l.changed) continue;
+        if (l.changed != changed) continue;
         const StoredMark* now = storedOf(stored, l.rowId);
         if (!now || now->mark != l.loadedMark || now->date != l.loadedDate) meanwhile.push_back(i);
     }
     return meanwhile;
+}
+
+}  // namespace
+
+std::vector<size_t> linesChangedMeanwhile(const std::vector<GradingLine>& lines,
+                                          const std::vector<StoredMark>& stored) {
+    return differingLines(lines, stored, true);
+}
+
+std::vector<size_t> othersChangedMeanwhile(const std::vector<GradingLine>& lines,
+                                           const std::vector<StoredMark>& stored) {
+    return differingLines(lines, stored, false);
+}
+
+QStringList ungradedStudents(const std::vector<GradingLine>& lines,
+                             const std::vector<StoredMark>& stored) {
+    QStringList names;
+    for (const GradingLine& l : lines) {
+        if (l.changed) continue;
+        const StoredMark* now = storedOf(stored, l.rowId);
+        if (now && now->mark.isZero() && !now->date.isValid()) names << base::trim(l.name);
+    }
+    return names;
 }
 
 void takeStoredMarks(std::vector<GradingLine>& lines, const std::vector<size_t>& meanwhile,
@@ -256,10 +274,12 @@ void takeStoredMarks(std::vector<GradingLine>& lines, const std::vector<size_t>&
     });
 }
 
-QString ungradedQuestion() {
+QString ungradedQuestion(const QStringList& students) {
     return QStringLiteral(
-        "Existen alumnos a los que NO SE LES HAN COLOCADO CALIFICACIONES serán considerados "
-        "como AUSENTES...\r\n\r\nEs correcta esta situación?");
+               "Existen alumnos a los que NO SE LES HAN COLOCADO CALIFICACIONES serán "
+               "considerados como AUSENTES...\r\n\r\n") +
+           students.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\nEs correcta esta situación?");
 }
 
 QString missingGradeRowText(int recordNumber, const QString& studentName) {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The rules of the exam records: which school-levels a teacher may grade in and with which
@@ -162,7 +163,6 @@ QString enteredMarkText(Decimal mark, const QDate& date);
 Decimal markOf(const QString& markText);
 // A mark can be entered from 0 to 10.
 bool isValidMark(Decimal mark);
-bool anyUngraded(const std::vector<GradingLine>& lines);
 
 // A grade row (medio or terciari) of a student, as the save's check reads it.
 struct GradeRowKey {
@@ -190,9 +190,18 @@ std::vector<size_t> linesChangedMeanwhile(const std::vector<GradingLine>& lines,
 // longer a change of this user); a line whose registration is gone leaves the list.
 void takeStoredMarks(std::vector<GradingLine>& lines, const std::vector<size_t>& meanwhile,
                      const std::vector<StoredMark>& stored);
+// The lines this user did not change whose registration another user changed since it was
+// read (graded it) or deleted, in list order: they take what is stored (takeStoredMarks).
+std::vector<size_t> othersChangedMeanwhile(const std::vector<GradingLine>& lines,
+                                           const std::vector<StoredMark>& stored);
+// The names of the students of the lines this user did not change whose registration holds
+// neither a mark nor an exam date: the lines that are really ungraded when the save begins.
+QStringList ungradedStudents(const std::vector<GradingLine>& lines,
+                             const std::vector<StoredMark>& stored);
 
 // Texts of the save.
-QString ungradedQuestion();
+// The question before a save that leaves students ungraded, naming them.
+QString ungradedQuestion(const QStringList& students);
 QString missingGradeRowText(int recordNumber, const QString& studentName);
 QString processedMeanwhileText(int recordNumber);
 

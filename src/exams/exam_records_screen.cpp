@@ -307,7 +307,16 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate, const ExamTurn& turn
 // entered exam date, book and folio.
 bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
                std::vector<GradingLine>& lines, const QDate& date, const QString& book, int folio) {
-    if (anyUngraded(lines) && !gui::msgYesNo(ungradedQuestion(), gui::kAttentionTitle))
+    // The lines this user left alone as they are stored now: those another member graded
+    // meanwhile show that mark, and only those still without mark or date are asked about.
+    std::vector<int> untouched;
+    for (const GradingLine& l : lines)
+        if (!l.changed) untouched.push_back(l.rowId);
+    const std::optional<std::vector<StoredMark>> now = storedMarks(conn, untouched, false);
+    if (!now) return false;
+    const QStringList ungraded = ungradedStudents(lines, *now);
+    takeStoredMarks(lines, othersChangedMeanwhile(lines, *now), *now);
+    if (!ungraded.isEmpty() && !gui::msgYesNo(ungradedQuestion(ungraded), gui::kAttentionTitle))
         return false;
     if (!gui::msgYesNo(kProcessQuestion, gui::kAttentionTitle)) return false;
 
@@ -343,7 +352,7 @@ bool GRABAACTA(sql::Connection& conn, const QString& school, RecordLine& record,
             return db::SaveDecision::refuse(db::MessageKind::Warning, gui::kAttentionTitle,
                                             processedMeanwhileText(record.record.number));
         }
-        std::optional<std::vector<StoredMark>> marks = lockMarks(conn, changedRows);
+        std::optional<std::vector<StoredMark>> marks = storedMarks(conn, changedRows, true);
         if (!marks) return db::SaveDecision::Fail;
         stored = std::move(*marks);
         changedMeanwhile = linesChangedMeanwhile(lines, stored);

@@ -1,11 +1,13 @@
 #include "learning/contents_queries.h"
 
 #include "db/rows.h"
+#include "db/rows_as_read.h"
 #include "db/session.h"
 #include "db/transaction.h"
 #include "platform/sql/connection.h"
 
-#include <QSet>
+#include <algorithm>
+#include <tuple>
 
 namespace learning {
 
@@ -180,14 +182,35 @@ SaveResult addPair(sql::Connection& conn, const LearningContext& ctx, int stage,
     return result;
 }
 
-SaveResult changePair(sql::Connection& conn, qint64 id, const QString& content,
+SaveResult changePair(sql::Connection& conn, const Pair& pair, const QString& content,
                       const QString& learning) {
-    return runSave(conn, [&](bool& missing) {
-        return lockRow(conn, kPairs, QStringLiteral("id"), id, missing) &&
-               conn.Update(kPairs, {QStringLiteral("contenido"), QStringLiteral("aprendizaje")},
-                           {Value::longText(content), Value::longText(learning)},
-                           QStringLiteral("id=%1").arg(id));
+    // Only the texts this user changed are written, and only while they are as read.
+    QStringList columns;
+    std::vector<Value> asRead;
+    QList<Value> values;
+    for (const auto& [column, read, text] :
+         {std::tuple{QStringLiteral("contenido"), pair.content, content},
+          std::tuple{QStringLiteral("aprendizaje"), pair.learning, learning}}) {
+        if (read == text) continue;
+        columns << column;
+        asRead.push_back(Value::longText(read));
+        values << Value::longText(text);
+    }
+    if (columns.isEmpty()) return SaveResult::Saved;
+    const db::RowsAsRead stored =
+        db::RowsAsRead::held({kPairs, columns, QStringLiteral("id=%1").arg(pair.id), {}}, {asRead});
+    bool changed = false;
+    const SaveResult result = runSave(conn, [&](bool& missing) {
+        if (!lockRow(conn, kPairs, QStringLiteral("id"), pair.id, missing)) return false;
+        const std::optional<bool> same = stored.lockedNow(conn);
+        if (!same) return false;
+        if (!*same) {
+            changed = true;
+            return false;
+        }
+        return conn.Update(kPairs, columns, values, QStringLiteral("id=%1").arg(pair.id));
     });
+    return changed ? SaveResult::Changed : result;
 }
 
 std::optional<Checklist> readStoredChecklist(sql::Connection& conn, const LearningContext& ctx,
@@ -251,8 +274,40 @@ std::optional<ChecklistHeader> readChecklistHeader(sql::Connection& conn,
     return h;
 }
 
+namespace {
+
+// The stored rows of a checklist, by id, as `rows` hold them: each row's id and its state as
+// read.
+db::RowsAsRead checklistAsRead(const LearningContext& ctx, const ChecklistKey& key,
+                               std::vector<const ChecklistRow*> rows) {
+    std::sort(rows.begin(), rows.end(), [](const ChecklistRow* a, const ChecklistRow* b) {
+        return a->storedId < b->storedId;
+    });
+    std::vector<std::vector<Value>> cells;
+    QList<qint64> ids;
+    for (const ChecklistRow* r : rows) {
+        cells.push_back({Value::number(int(r->storedId)), Value::number(r->state)});
+        ids << r->storedId;
+    }
+    const db::RowSet set{kChecklist,
+                         {QStringLiteral("id"), QStringLiteral("calificacion")},
+                         checklistWhere(ctx, key),
+                         QStringLiteral("id")};
+    return db::RowsAsRead::held(set, std::move(cells));
+}
+
+// The stored rows among `list`.
+std::vector<const ChecklistRow*> storedRows(const Checklist& list) {
+    std::vector<const ChecklistRow*> rows;
+    for (const ChecklistRow& r : list)
+        if (r.storedId > 0) rows.push_back(&r);
+    return rows;
+}
+
+}  // namespace
+
 SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, const ChecklistKey& key,
-                         Checklist& list, bool replace) {
+                         Checklist& list, const Checklist* replaced) {
     Checklist saved = list;
     const auto insertRow = [&](ChecklistRow& r) {
         if (!conn.Insert(
@@ -269,46 +324,58 @@ SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, cons
         r.storedId = qint64(conn.LastInsertID());
         return true;
     };
+    // What the save rewrites, as the screen read it: every stored row for a replace or a first
+    // save (none then), else the stored rows whose state this user changed.
+    const bool whole =
+        replaced || std::any_of(saved.begin(), saved.end(),
+                                [](const ChecklistRow& r) { return r.storedId == 0; });
+    std::vector<const ChecklistRow*> rewritten;
+    if (replaced) {
+        rewritten = storedRows(*replaced);
+    } else if (!whole) {
+        for (const ChecklistRow* r : storedRows(saved))
+            if (int(stateOf(*r)) != r->state) rewritten.push_back(r);
+        // Nothing changed: nothing to write.
+        if (rewritten.empty()) return SaveResult::Saved;
+    }
+    db::RowsAsRead asRead = checklistAsRead(ctx, key, rewritten);
+    if (!whole) {
+        QList<Value> ids;
+        for (const auto& row : asRead.rows()) ids << row[0];
+        asRead = asRead.part(asRead.set().columns, QStringLiteral("id"), {ids.begin(), ids.end()});
+    }
     bool changed = false;
-    const SaveResult result = runSave(conn, [&](bool& missing) {
+    const SaveResult result = runSave(conn, [&](bool&) {
         auto turn = conn.Query(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE colegio=%1 AND "
                                               "codigo=%2 FOR UPDATE")
                                    .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(key.student)));
         if (!turn->ok()) return false;
-        if (replace) {
-            if (!conn.Execute(QStringLiteral("DELETE FROM aprendizajes_por_alumno WHERE %1")
-                                  .arg(checklistWhere(ctx, key))))
-                return false;
-            for (ChecklistRow& r : saved) {
-                r.storedId = 0;
-                if (!insertRow(r)) return false;
-            }
-            return true;
+        // The rows this save rewrites must be as this screen read them: one another user
+        // changed, deleted or stored meanwhile refuses the save. The whole set is read plainly,
+        // the transaction's first read: its snapshot begins after the student's turn came, so
+        // it sees what the save before committed, and it leaves no range lock that saves of two
+        // students could deadlock on; the changed rows are locked by their ids.
+        std::optional<bool> same;
+        if (whole) {
+            db::RowsAsRead now = asRead;
+            if (now.rereadNow(conn)) same = now.rows() == asRead.rows();
+        } else {
+            same = asRead.lockedNow(conn);
         }
-        // The rows stored now must be those this screen read: one deleted meanwhile, or one
-        // another user stored meanwhile, fails the save. A plain read, the transaction's first:
-        // its snapshot begins after the student's turn came, so it sees what the save before
-        // committed, and it leaves no range lock that saves of two students could deadlock on.
-        auto found = conn.Query(QStringLiteral("SELECT id FROM aprendizajes_por_alumno WHERE %1")
-                                    .arg(checklistWhere(ctx, key)));
-        if (!found->ok()) return false;
-        QSet<qint64> storedNow, read;
-        for (found->GoTop(); !found->Eof(); found->Skip())
-            storedNow.insert(found->number(u"id").toInt());
-        for (const ChecklistRow& r : saved)
-            if (r.storedId > 0) read.insert(r.storedId);
-        if (!storedNow.contains(read)) {
-            missing = true;
-            return false;
-        }
-        if (storedNow != read) {
+        if (!same) return false;
+        if (!*same) {
             changed = true;
             return false;
         }
+        if (replaced && !conn.Execute(QStringLiteral("DELETE FROM aprendizajes_por_alumno WHERE %1")
+                                          .arg(checklistWhere(ctx, key))))
+            return false;
         for (ChecklistRow& r : saved) {
-            if (r.storedId == 0) {
+            if (replaced || r.storedId == 0) {
+                r.storedId = 0;
                 if (!insertRow(r)) return false;
-            } else if (!conn.Update(kChecklist, {QStringLiteral("calificacion")},
+            } else if (int(stateOf(r)) != r.state &&
+                       !conn.Update(kChecklist, {QStringLiteral("calificacion")},
                                     {Value::number(int(stateOf(r)))},
                                     QStringLiteral("id=%1").arg(r.storedId))) {
                 return false;
@@ -317,34 +384,61 @@ SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, cons
         return true;
     });
     if (changed) return SaveResult::Changed;
-    if (result == SaveResult::Saved) list = saved;
+    if (result != SaveResult::Saved) return result;
+    // What is stored now is what the rows were read as.
+    for (ChecklistRow& r : saved) r.state = int(stateOf(r));
+    list = saved;
     return result;
 }
 
 std::optional<StudentNotes> readStudentNotes(sql::Connection& conn, const QString& school,
                                              const QString& document) {
-    auto q = conn.Query(QStringLiteral("SELECT sql_rowid, nombre, anotaciones FROM alumnos WHERE "
-                                       "colegio=%1 AND codigo=%2 ORDER BY sql_rowid LIMIT 1")
-                            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)));
-    if (!q->ok()) return std::nullopt;
+    const db::RowSet set{
+        QStringLiteral("alumnos"),
+        {QStringLiteral("sql_rowid"), QStringLiteral("nombre"), QStringLiteral("anotaciones")},
+        QStringLiteral("colegio=%1 AND codigo=%2")
+            .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document)),
+        QStringLiteral("sql_rowid")};
+    std::optional<db::RowsAsRead> read = db::RowsAsRead::read(conn, set);
+    if (!read) return std::nullopt;
     StudentNotes n;
-    if (q->Eof()) return n;
-    n.rowId = q->number(u"sql_rowid").toInt();
-    n.name = q->text(u"nombre");
-    n.notes = q->text(u"anotaciones");
+    n.asRead = read;
+    if (read->empty()) return n;
+    const auto& first = read->rows().front();
+    n.rowId = first[0].toInt();
+    n.name = first[1].toText();
+    n.notes = first[2].toText();
     return n;
 }
 
-SaveResult saveStudentNotes(sql::Connection& conn, qint64 rowId, const QString& notes,
+SaveResult saveStudentNotes(sql::Connection& conn, StudentNotes& student, const QString& notes,
                             const QString& teacher) {
-    return runSave(conn, [&](bool& missing) {
-        return lockRow(conn, QStringLiteral("alumnos"), QStringLiteral("sql_rowid"), rowId,
-                       missing) &&
-               conn.Update(QStringLiteral("alumnos"),
+    if (!student.asRead || student.rowId == 0) return SaveResult::Refused;
+    if (notes == student.notes) return SaveResult::Saved;
+    const QString id = QStringLiteral("sql_rowid");
+    const std::vector<Value> key = {Value::number(int(student.rowId))};
+    const db::RowsAsRead asRead = student.asRead->part({QStringLiteral("anotaciones")}, id, key);
+    db::RowsAsRead after = student.asRead->part(student.asRead->set().columns, id, key);
+    bool changed = false;
+    const SaveResult result = runSave(conn, [&](bool& missing) {
+        if (!lockRow(conn, QStringLiteral("alumnos"), id, student.rowId, missing)) return false;
+        const std::optional<bool> same = asRead.lockedNow(conn);
+        if (!same) return false;
+        if (!*same) {
+            changed = true;
+            return false;
+        }
+        return conn.Update(QStringLiteral("alumnos"),
                            {QStringLiteral("anotaciones"), QStringLiteral("usuario_q")},
                            {Value::longText(notes), Value::text(teacher)},
-                           QStringLiteral("sql_rowid=%1").arg(rowId));
+                           QStringLiteral("sql_rowid=%1").arg(student.rowId)) &&
+               after.rereadNow(conn);
     });
+    if (changed) return SaveResult::Changed;
+    if (result != SaveResult::Saved) return result;
+    student.asRead->adoptPart(after);
+    student.notes = notes;
+    return result;
 }
 
 }  // namespace learning

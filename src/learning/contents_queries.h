@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/rows.h"
+#include "db/rows_as_read.h"
 #include "learning/contents.h"
 
 #include <QString>
@@ -56,8 +57,9 @@ std::optional<PairList> readPairs(sql::Connection& conn, const LearningContext& 
 // the last one stored, read under lock inside the transaction, so that two teachers adding at
 // once get positions of their own. On success `pair` takes its id and posicion.
 SaveResult addPair(sql::Connection& conn, const LearningContext& ctx, int stage, Pair& pair);
-// Changes the two texts of the pair with that id.
-SaveResult changePair(sql::Connection& conn, qint64 id, const QString& content,
+// Changes the texts of `pair` (as the screen read it) that differ from those read, provided
+// they are still stored as read: another user's change of them refuses the save (Changed).
+SaveResult changePair(sql::Connection& conn, const Pair& pair, const QString& content,
                       const QString& learning);
 
 // ---- the checklist of a student
@@ -88,25 +90,31 @@ struct ChecklistHeader {
                                                                  const QString& plan,
                                                                  const QString& subjectKey);
 // Saves the checklist. The saves of one student's checklists take turns on the student's row,
-// so a second save waits for the first. With `replace`, the stored rows of the key are deleted
-// and every row is inserted; without it, rows not stored yet are inserted and the others'
-// calificacion updated: a row gone meanwhile fails the save (Missing), and so do rows of the
-// key another user stored meanwhile (Changed: the first save of a checklist finds the set
-// another teacher's first save stored and does not store a second one). On success inserted
-// rows take their ids.
+// so a second save waits for the first. With `replaced` (the stored rows as the screen read
+// them, which the list replaces), the stored rows of the key are deleted and every row is
+// inserted; without it, rows not stored yet are inserted (a first save) and the stored rows
+// whose state this user changed are updated, and nothing else. The rows the save rewrites must
+// be stored as the rows read them (their ids and states; none for a first save): another user's
+// change, deletion or first save meanwhile refuses the save (Changed), and nothing is written.
+// On success inserted rows take their ids and every row's state is the one stored.
 SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, const ChecklistKey& key,
-                         Checklist& list, bool replace);
+                         Checklist& list, const Checklist* replaced = nullptr);
 
 // ---- notes on a student
 struct StudentNotes {
     qint64 rowId = 0;  // alumnos.sql_rowid; 0 when the student was not found
     QString name;
     QString notes;
+    // The student's rows as read, which the save compares under lock with what it rewrites.
+    std::optional<db::RowsAsRead> asRead;
 };
 std::optional<StudentNotes> readStudentNotes(sql::Connection& conn, const QString& school,
                                              const QString& document);
-// Writes the notes (an empty text as NULL) and the teacher into the student's row.
-SaveResult saveStudentNotes(sql::Connection& conn, qint64 rowId, const QString& notes,
+// Writes the notes (an empty text as NULL) and the teacher into the student's row, when they
+// differ from those read, provided the row's notes are still as read: another user's notes
+// saved meanwhile refuse the save (Changed) and nothing is written. On success `student` takes
+// the notes as the ones read.
+SaveResult saveStudentNotes(sql::Connection& conn, StudentNotes& student, const QString& notes,
                             const QString& teacher);
 
 }  // namespace learning

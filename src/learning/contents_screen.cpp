@@ -2,6 +2,7 @@
 
 #include "app/activity.h"
 #include "app/app.h"
+#include "db/rows_as_read.h"
 #include "db/session.h"
 #include "db/transaction.h"
 #include "learning/contents_queries.h"
@@ -103,8 +104,9 @@ const gui::DeclareControls kNotesControls(QStringLiteral("ANOTACIONES"),
                                            {kNotesExit, Kind::Button},
                                            {kNotesSave, Kind::Button}});
 
-// Tells the teacher how a save ended; true when saved.
-bool reportSave(SaveResult result) {
+// Tells the teacher how a save ended; true when saved. `changed` says that another user
+// changed what the save would rewrite.
+bool reportSave(SaveResult result, const QString& changed = db::changedByAnotherUserText()) {
     switch (result) {
         case SaveResult::Saved:
             return true;
@@ -112,7 +114,7 @@ bool reportSave(SaveResult result) {
             gui::msgAlert(kGone, gui::kAttentionTitle);
             break;
         case SaveResult::Changed:
-            gui::msgAlert(kChangedMeanwhile, gui::kAttentionTitle);
+            gui::msgAlert(changed, gui::kAttentionTitle);
             break;
         case SaveResult::Refused:
             gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
@@ -185,7 +187,7 @@ bool ABM_CARGAAPRENDIZAJE(int mode, ContentsScreen& s, int current) {
             addToList(s.pairs, added);
         } else {
             Pair& pair = s.pairs[size_t(current)];
-            if (!reportSave(changePair(*conn, pair.id, content, learning))) return;
+            if (!reportSave(changePair(*conn, pair, content, learning))) return;
             pair.content = content;
             pair.learning = learning;
         }
@@ -333,6 +335,9 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
         PONE_TRU_FAL(rows);
         return rows;
     };
+    // The stored rows as read: a reload or a clear replaces them, and the save refuses when
+    // another user changed them meanwhile.
+    Checklist storedRead = *stored;
     std::optional<Checklist> opening = storedOrTemplate(std::move(*stored));
     if (!opening) return;
     Checklist list = std::move(*opening);
@@ -422,8 +427,9 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
                 QStringLiteral("Está seguro de GRABAR los Contenidos y Aprendizajes registrados??"),
                 gui::kAttentionTitle))
             return;
-        const SaveResult result = saveChecklist(*conn, ctx, key, list, replace);
-        if (reportSave(result)) {
+        const SaveResult result =
+            saveChecklist(*conn, ctx, key, list, replace ? &storedRead : nullptr);
+        if (reportSave(result, kChangedMeanwhile)) {
             dlg.end();
             return;
         }
@@ -431,6 +437,7 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
         if (result != SaveResult::Changed) return;
         // A refused read closes the screen rather than keep a list that is no longer stored.
         std::optional<Checklist> now = readStoredChecklist(*conn, ctx, key);
+        if (now) storedRead = *now;
         if (now) now = storedOrTemplate(std::move(*now));
         if (!now) {
             dlg.end();
@@ -454,7 +461,7 @@ void CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(const ChecklistRequest& row) {
 void MODI_ANOTACION(const QString& document) {
     sql::Connection* conn = db::server();
     if (!conn) return;
-    const auto student = readStudentNotes(*conn, app::CODI_COLEGIO.value_or(QString()), document);
+    auto student = readStudentNotes(*conn, app::CODI_COLEGIO.value_or(QString()), document);
     if (!student || student->rowId == 0) return;
     QString text = student->notes;
     static const QString kNoticeText = QStringLiteral(
@@ -477,7 +484,7 @@ void MODI_ANOTACION(const QString& document) {
     // GRA_ANOTACION
     dlg.button(kNotesSave).onClick([&] {
         if (!app::CLICK()) return;
-        if (!reportSave(saveStudentNotes(*conn, student->rowId, text, app::OMAIN().mDOCU))) return;
+        if (!reportSave(saveStudentNotes(*conn, *student, text, app::OMAIN().mDOCU))) return;
         dlg.end();
     });
     dlg.button(kNotesExit).cancel().onClick([&dlg] {

@@ -1,5 +1,6 @@
 #include "learning/report_queries.h"
 
+#include "db/rows.h"
 #include "db/session.h"
 #include "db/transaction.h"
 #include "platform/sql/connection.h"
@@ -46,6 +47,47 @@ QList<Value> textValues(const std::array<QString, kTexts>& texts) {
     return values;
 }
 
+// The stored rows of a student's report, as the list reads them and the saves compare them.
+const QStringList kStoredColumns =
+    QStringList{QStringLiteral("sql_rowid"), QStringLiteral("posicion"),
+                QStringLiteral("materia")} +
+    kTextColumns;
+constexpr int kKey = 2;        // where the key is among kStoredColumns
+constexpr int kFirstText = 3;  // and where the texts begin
+
+db::RowSet reportRows(const ReportContext& ctx, const ReportStudent& student) {
+    return {QStringLiteral("informe_pedagogico"), kStoredColumns,
+            QStringLiteral("colegio=%1 AND codigo=%2 AND c_lectivo=%3")
+                .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student.document),
+                     QString::number(ctx.year)),
+            QStringLiteral("posicion, sql_rowid")};
+}
+
+// A text as the dialog edits it: blanks alone are no text.
+QString edited(const QString& text) {
+    return text.trimmed().isEmpty() ? QString() : text;
+}
+
+// The texts this save writes: those that differ from the ones the list shows.
+QList<int> changedTexts(const ReportRow& row, const std::array<QString, kTexts>& texts) {
+    QList<int> changed;
+    for (int i = 0; i < kTexts; ++i)
+        if (edited(texts[i]) != edited(row.texts[i])) changed << i;
+    return changed;
+}
+
+// The list rows take their ids (by key) and texts from the stored rows `rows`, where they are.
+void takeStored(ReportList& list, const db::RowsAsRead& rows) {
+    for (const auto& stored : rows.rows()) {
+        const QString key = stored[kKey].toText().trimmed();
+        for (ReportRow& r : list) {
+            if (r.key != key || (r.rowId != 0 && r.rowId != stored[0].toInt())) continue;
+            r.rowId = stored[0].toInt();
+            for (int i = 0; i < kTexts; ++i) r.texts[i] = stored[size_t(kFirstText + i)].toText();
+        }
+    }
+}
+
 }  // namespace
 
 QChar ReportStudent::level() const {
@@ -86,12 +128,10 @@ std::optional<ReportSources> readReportSources(sql::Connection& conn, const Repo
     for (subjects->GoTop(); !subjects->Eof(); subjects->Skip())
         src.studentSubjects << subjects->text(u"codigo");
 
-    auto stored = conn.Query(
-        QStringLiteral("SELECT posicion, materia, t_1, t_2, t_3, t_4, sql_rowid "
-                       "FROM informe_pedagogico WHERE colegio=%1 AND codigo=%2 AND c_lectivo=%3 "
-                       "ORDER BY posicion, sql_rowid")
-            .arg(school, CLIPVALUE2SQL(student.document), year));
-    if (!stored->ok()) return std::nullopt;
+    const db::RowSet storedSet = reportRows(ctx, student);
+    auto stored = conn.Query(db::RowsAsRead::none(storedSet).statement());
+    src.storedAsRead = db::RowsAsRead::of(storedSet, *stored);
+    if (!src.storedAsRead) return std::nullopt;
     for (stored->GoTop(); !stored->Eof(); stored->Skip()) {
         StoredRow r;
         r.position = stored->toInt(u"posicion");
@@ -130,62 +170,84 @@ ReportList buildReport(const ReportSources& sources, QChar level) {
 }
 
 bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx, const ReportStudent& student,
-                     ReportList& list, int current, const std::array<QString, kTexts>& texts) {
+                     ReportList& list, int current, const std::array<QString, kTexts>& texts,
+                     db::RowsAsRead& asRead) {
     if (current < 0 || current >= list.size()) return false;
+    const QList<int> changed = changedTexts(list[current], texts);
+    // A stored row whose texts are as they were: nothing to write.
+    if (changed.isEmpty() && list[current].rowId > 0) return true;
+    QStringList columns;
+    QList<Value> values;
+    for (int i : changed) {
+        columns << kTextColumns[i];
+        values << Value::longText(edited(texts[i]));
+    }
+    columns << QStringLiteral("usuario_q");
+    values << Value::text(ctx.teacher);
+    const QString table = QStringLiteral("informe_pedagogico");
     ReportList saved = list;
-    const QString update = QStringLiteral("informe_pedagogico");
-    auto updateRow = [&](qint64 rowId) {
-        // The row must still be there: an update that finds no row is a failed save.
-        auto found = conn.Query(
-            QStringLiteral("SELECT sql_rowid FROM informe_pedagogico WHERE sql_rowid=%1 FOR UPDATE")
-                .arg(rowId));
-        if (!found->ok() || found->Eof()) return false;
-        return conn.Update(update, kTextColumns + QStringList{QStringLiteral("usuario_q")},
-                           textValues(texts) + QList<Value>{Value::text(ctx.teacher)},
-                           QStringLiteral("sql_rowid=%1").arg(rowId));
+    // What the save leaves stored, read again before its COMMIT: the current row after a later
+    // save, every row after a first one.
+    db::RowsAsRead after = asRead;
+    auto rowPart = [&](qint64 rowId, const QStringList& cols) {
+        return asRead.part(cols, QStringLiteral("sql_rowid"), {Value::number(int(rowId))});
     };
-    const bool ok = db::saveInTransaction(conn, [&] {
-        if (saved[current].rowId > 0) return updateRow(saved[current].rowId);
+    auto update = [&](qint64 rowId) {
+        return db::updateExisting(conn, table, columns, values,
+                                  QStringLiteral("sql_rowid=%1").arg(rowId));
+    };
+    const bool ok = db::saveInTransaction(conn, [&]() -> db::SaveDecision {
+        const qint64 rowId = saved[current].rowId;
+        if (rowId > 0) {
+            QStringList rewritten;
+            for (int i : changed) rewritten << kTextColumns[i];
+            const std::optional<bool> same = rowPart(rowId, rewritten).lockedNow(conn);
+            if (!same) return db::SaveDecision::Fail;
+            if (!*same) return db::changedByAnotherUser();
+            after = rowPart(rowId, kStoredColumns);
+            return update(rowId) && after.rereadNow(conn) ? db::SaveDecision::Write
+                                                          : db::SaveDecision::Fail;
+        }
         // First save: serialise on the student's row, then look again for a stored report.
         auto lock =
             conn.Query(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE colegio=%1 AND "
                                       "codigo=%2 FOR UPDATE")
                            .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student.document)));
-        if (!lock->ok()) return false;
-        auto stored = conn.Query(
-            QStringLiteral("SELECT materia, sql_rowid FROM informe_pedagogico WHERE colegio=%1 "
-                           "AND codigo=%2 AND c_lectivo=%3 ORDER BY posicion, sql_rowid")
-                .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student.document),
-                     QString::number(ctx.year)));
-        if (!stored->ok()) return false;
-        if (!stored->Eof()) {
-            // Another first save stored the report meanwhile: take its rows.
-            for (stored->GoTop(); !stored->Eof(); stored->Skip()) {
-                const QString key = stored->text(u"materia").trimmed();
-                for (ReportRow& r : saved)
-                    if (r.rowId == 0 && r.key == key)
-                        r.rowId = stored->number(u"sql_rowid").toInt();
-            }
-            return saved[current].rowId > 0 && updateRow(saved[current].rowId);
+        if (!lock->ok()) return db::SaveDecision::Fail;
+        after = asRead.part(kStoredColumns);
+        if (!after.rereadNow(conn)) return db::SaveDecision::Fail;
+        if (!after.empty()) {
+            // Another first save stored the report meanwhile: its rows are taken, and the
+            // current one is updated, unless that save wrote a text this one rewrites.
+            takeStored(saved, after);
+            const ReportRow& now = saved[current];
+            if (now.rowId == 0) return db::SaveDecision::Fail;
+            for (int i : changed)
+                if (!edited(now.texts[i]).isEmpty()) return db::changedByAnotherUser();
+            return update(now.rowId) && after.rereadNow(conn) ? db::SaveDecision::Write
+                                                              : db::SaveDecision::Fail;
         }
         for (int i = 0; i < saved.size(); ++i) {
-            QStringList columns = {QStringLiteral("colegio"),   QStringLiteral("codigo"),
-                                   QStringLiteral("materia"),   QStringLiteral("posicion"),
-                                   QStringLiteral("c_lectivo"), QStringLiteral("usuario_q")};
-            QList<Value> values = {Value::text(ctx.school),   Value::text(student.document),
-                                   Value::text(saved[i].key), Value::number(saved[i].position),
-                                   Value::number(ctx.year),   Value::text(ctx.teacher)};
+            QStringList cols = {QStringLiteral("colegio"),   QStringLiteral("codigo"),
+                                QStringLiteral("materia"),   QStringLiteral("posicion"),
+                                QStringLiteral("c_lectivo"), QStringLiteral("usuario_q")};
+            QList<Value> vals = {Value::text(ctx.school),   Value::text(student.document),
+                                 Value::text(saved[i].key), Value::number(saved[i].position),
+                                 Value::number(ctx.year),   Value::text(ctx.teacher)};
             if (i == current) {
-                columns += kTextColumns;
-                values += textValues(texts);
+                std::array<QString, kTexts> stored;
+                for (int t = 0; t < kTexts; ++t) stored[t] = edited(texts[t]);
+                cols += kTextColumns;
+                vals += textValues(stored);
             }
-            if (!conn.Insert(update, columns, values)) return false;
+            if (!conn.Insert(table, cols, vals)) return db::SaveDecision::Fail;
             saved[i].rowId = qint64(conn.LastInsertID());
         }
-        return true;
+        return after.rereadNow(conn) ? db::SaveDecision::Write : db::SaveDecision::Fail;
     });
     if (!ok) return false;
-    saved[current].texts = texts;
+    takeStored(saved, after);
+    asRead.adoptPart(after);
     list = saved;
     return true;
 }

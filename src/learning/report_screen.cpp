@@ -41,8 +41,9 @@ const QString kStageLabels[kTexts] = {QStringLiteral("1er.Etapa"), QStringLitera
                                       QStringLiteral("Valoración Final")};
 
 // INFORME_DEL_ALUMNO: edits the texts of list[current]; true when they were saved.
+// `asRead` holds the stored rows as the list was read.
 bool INFORME_DEL_ALUMNO(const ReportContext& ctx, const ReportStudent& student, ReportList& list,
-                        int current) {
+                        int current, db::RowsAsRead& asRead) {
     if (current < 0 || current >= list.size()) return false;
     std::array<QString, kTexts> texts = list[current].texts;
     for (QString& t : texts) t = t.trimmed().isEmpty() ? QString() : t;
@@ -58,7 +59,7 @@ bool INFORME_DEL_ALUMNO(const ReportContext& ctx, const ReportStudent& student, 
     bool saved = false;
     dlg.button(kSave).onClick([&] {
         if (!app::CLICK()) return;
-        if (!saveReportTexts(*db::server(), ctx, student, list, current, texts)) return;
+        if (!saveReportTexts(*db::server(), ctx, student, list, current, texts, asRead)) return;
         saved = true;
         dlg.end();
     });
@@ -83,6 +84,7 @@ void MODI_INF_PED(const ReportLevel& level, const QString& studentDocument) {
     const auto sources = readReportSources(*conn, ctx, *student);
     if (!sources) return;
     ReportList list = buildReport(*sources, student->level());
+    db::RowsAsRead asRead = *sources->storedAsRead;
 
     gui::Dialog dlg(QStringLiteral("INFORME"));
     dlg.title(QStringLiteral("Informe Cualitativo del Alumno: ") + student->name)
@@ -106,7 +108,7 @@ void MODI_INF_PED(const ReportLevel& level, const QString& studentDocument) {
         .onSelect([&] {
             if (!app::CLICK()) return;
             const int row = brw.current();
-            if (INFORME_DEL_ALUMNO(ctx, *student, list, row)) brw.refresh();
+            if (INFORME_DEL_ALUMNO(ctx, *student, list, row, asRead)) brw.refresh();
         });
     dlg.button(kExport)
         .picture(QStringLiteral("B_EXCEL"))

@@ -31,9 +31,11 @@ using testsupport::TestDatabase;
 const QString kMe = QStringLiteral("20111222");
 const QDate kToday(2026, 7, 15);
 const QString kCourse = QStringLiteral("2010 30101M    A M");
-const QString kUngraded = QStringLiteral(
+// The question before a save that leaves students ungraded, around their names.
+const QString kUngradedStart = QStringLiteral(
     "Existen alumnos a los que NO SE LES HAN COLOCADO CALIFICACIONES serán considerados como "
-    "AUSENTES...\r\n\r\nEs correcta esta situación?");
+    "AUSENTES...\r\n\r\n");
+const QString kUngradedEnd = QStringLiteral("\r\n\r\nEs correcta esta situación?");
 const QString kProcess = QStringLiteral("Desea procesar el Acta de Examen?");
 
 // Controls.
@@ -362,7 +364,8 @@ TEST_F(ExamRecords, GradesAndSavesTheRecord) {
     ASSERT_EQ(drv.messages().size(), 2);
     EXPECT_EQ(drv.messages()[0].kind, MsgKind::YesNo);
     EXPECT_EQ(drv.messages()[0].title, "Atención");
-    EXPECT_EQ(drv.messages()[0].text, kUngraded);
+    EXPECT_EQ(drv.messages()[0].text, kUngradedStart + "ZAPATA, ANA" + kUngradedEnd)
+        << "an absence already stored is no ungraded line";
     EXPECT_EQ(drv.messages()[1].text, kProcess);
     EXPECT_EQ(marks(), QList<QStringList>({{"40000001", QString(), QString(), QString()},
                                            {"40000002", "0.00", "2026-07-10", QString()},
@@ -580,29 +583,78 @@ TEST_F(ExamRecords, AnotherMembersMarksSavedMeanwhileStay) {
         grade(drv, b, 3, "0600");  // ROJAS
         t.exec("UPDATE examenes SET nota = 8, fecharindi = '2026-07-14', usuario_q = '" + other +
                "' WHERE codigo IN ('40000001', '40000003')");
-        for (int i = 0; i < 2; ++i) drv.answerYes();
+        drv.answerYes();
         s.press(kSave);
         EXPECT_TRUE(s.isOpen());
         shown = cells(s, kStudents, 5);
-        for (int i = 0; i < 2; ++i) drv.answerYes();
+        drv.answerYes();
         s.press(kSave);
         EXPECT_FALSE(s.isOpen());
     });
     exams::ACTAS_EXAMEN();
+    EXPECT_EQ(shown.value(0),
+              QStringList({"0101", "ZAPATA, ANA", "8.00", "40000001", "14-07-2026"}));
     EXPECT_EQ(shown.value(2),
               QStringList({"0103", "MOLINA, EVA", "8.00", "40000003", "14-07-2026"}));
     EXPECT_EQ(shown.value(3),
               QStringList({"0104", "ROJAS, IVÁN", "6.00", "40000004", "15-07-2026"}));
     QStringList texts;
     for (const gui::Message& m : drv.messages()) texts << m.text;
-    EXPECT_EQ(texts, QStringList({kUngraded, kProcess, gradeentry::changedMeanwhileText(),
-                                  kUngraded, kProcess}));
-    EXPECT_EQ(drv.messages().value(2).kind, MsgKind::Stop);
+    // No line is left ungraded: the other member graded the one this member left alone.
+    EXPECT_EQ(texts, QStringList({kProcess, gradeentry::changedMeanwhileText(), kProcess}));
+    EXPECT_EQ(drv.messages().value(1).kind, MsgKind::Stop);
     EXPECT_EQ(marks(), QList<QStringList>({{"40000001", "8.00", "2026-07-14", other},
                                            {"40000002", "0.00", "2026-07-10", QString()},
                                            {"40000003", "8.00", "2026-07-14", other},
                                            {"40000004", "6.00", "2026-07-15", kMe}}));
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
+// The question about students left ungraded names only the lines that hold neither mark nor
+// date when the save begins: not a mark stored before the record was opened, nor one another
+// member of the board saved meanwhile, which stays as that member stored it.
+TEST_F(ExamRecords, TheUngradedQuestionNamesOnlyTheLinesStillEmpty) {
+    const QString other = QStringLiteral("20999999");
+    struct Case {
+        bool otherGradesRojas;
+        QStringList messages;
+        QStringList rojas;  // ROJAS's stored mark, date and writer after the save
+    };
+    const Case cases[] = {
+        {true, {kProcess}, {"40000004", "8.00", "2026-07-14", other}},
+        {false,
+         {kUngradedStart + "ROJAS, IVÁN" + kUngradedEnd, kProcess},
+         {"40000004", QString(), QString(), QString()}},
+    };
+    standard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherGradesRojas ? "another member grades ROJAS" : "ROJAS left alone");
+        // ZAPATA holds a mark stored before the record is opened.
+        t.exec(
+            "UPDATE examenes SET nota = NULL, fecharindi = NULL, usuario_q = NULL "
+            "WHERE codigo <> '40000002';\n"
+            "UPDATE examenes SET nota = 9, fecharindi = '2026-07-12' WHERE codigo = '40000001'");
+        Driver drv;
+        testsupport::failBoxesInsideATransaction(drv);
+        openRecord(drv, 0, [&](Screen& s) {
+            grade(drv, s.browse(kStudents), 2, "0750");  // MOLINA
+            if (c.otherGradesRojas)
+                t.exec("UPDATE examenes SET nota = 8, fecharindi = '2026-07-14', usuario_q = '" +
+                       other + "' WHERE codigo = '40000004'");
+            for (int i = 0; i < c.messages.size(); ++i) drv.answerYes();
+            s.press(kSave);
+            EXPECT_FALSE(s.isOpen());
+        });
+        exams::ACTAS_EXAMEN();
+        QStringList texts;
+        for (const gui::Message& m : drv.messages()) texts << m.text;
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(marks(), QList<QStringList>({{"40000001", "9.00", "2026-07-12", QString()},
+                                               {"40000002", "0.00", "2026-07-10", QString()},
+                                               {"40000003", "7.50", "2026-07-15", kMe},
+                                               c.rojas}));
+        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+    }
 }
 
 // The mark dialog takes an exam date within the exam turn's days (JULIO: 01-07 to 31-07-2026)

@@ -215,11 +215,6 @@ TEST(ExamRecordRules, EveryStudentNeedsAGradeRowOfTheSubjectAndCondition) {
     EXPECT_EQ(firstWithoutGradeRow(lines, rows, "L901", "LIB."), 0);
     lines.erase(lines.begin() + 1);
     EXPECT_EQ(firstWithoutGradeRow(lines, rows, "L901", "REG."), -1);
-    EXPECT_FALSE(anyUngraded({}));
-    lines[0].changed = true;
-    EXPECT_TRUE(anyUngraded(lines));
-    lines[1].changed = true;
-    EXPECT_FALSE(anyUngraded(lines));
     EXPECT_EQ(missingGradeRowText(12, "ARCE, LUIS    "),
               "No se pudo grabar correctamente el Acta Nº 00000012.\r\n\r\nExiste un problema con "
               "la Asignatura o Condición\r\ndel Alumno ARCE, LUIS\r\n\r\nTome nota del problema y "

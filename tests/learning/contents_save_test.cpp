@@ -137,7 +137,7 @@ TEST_F(ContentsSave, AddsInOrderAndChangesOnlyTheTexts) {
     EXPECT_EQ((*pairs)[3].subjectName, QStringLiteral("MATEMATICA"));
 
     const qint64 second = (*pairs)[1].id;
-    ASSERT_EQ(changePair(conn, second, QStringLiteral("nuevo contenido"),
+    ASSERT_EQ(changePair(conn, (*pairs)[1], QStringLiteral("nuevo contenido"),
                          QStringLiteral("nuevo aprendizaje")),
               SaveResult::Saved);
     EXPECT_EQ(
@@ -194,7 +194,7 @@ TEST_F(ContentsSave, RefusedStatementRollsBack) {
     Checklist list = *readTemplateChecklist(*db::server(), ctx, key);
     ASSERT_EQ(list.size(), 3u);
     db::server()->failStatement(6);
-    EXPECT_EQ(saveChecklist(*db::server(), ctx, key, list, false), SaveResult::Refused);
+    EXPECT_EQ(saveChecklist(*db::server(), ctx, key, list), SaveResult::Refused);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes_por_alumno"), "0");
     for (const ChecklistRow& r : list) EXPECT_EQ(r.storedId, 0);
 }
@@ -203,22 +203,25 @@ TEST_F(ContentsSave, RowDeletedMeanwhileIsNoSuccess) {
     addPairs(2);
     const qint64 gone = db.scalar("SELECT MIN(id) FROM aprendizajes").toLongLong();
     db.exec(QStringLiteral("DELETE FROM aprendizajes WHERE id=%1").arg(gone));
-    EXPECT_EQ(changePair(*db::server(), gone, QStringLiteral("a"), QStringLiteral("b")),
+    Pair gonePair{gone, kPlan, QStringLiteral("101"), {}, 1, {}, {}};
+    EXPECT_EQ(changePair(*db::server(), gonePair, QStringLiteral("a"), QStringLiteral("b")),
               SaveResult::Missing);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes"), "1");
 
     // A stored checklist row deleted meanwhile: no row of the save stays.
     Checklist list = *readTemplateChecklist(*db::server(), ctx, key);
-    ASSERT_EQ(saveChecklist(*db::server(), ctx, key, list, false), SaveResult::Saved);
+    ASSERT_EQ(saveChecklist(*db::server(), ctx, key, list), SaveResult::Saved);
     Checklist again = *readStoredChecklist(*db::server(), ctx, key);
     db.exec("DELETE FROM aprendizajes_por_alumno");
     again[0].flags = {true, false, false, false};
-    EXPECT_EQ(saveChecklist(*db::server(), ctx, key, again, false), SaveResult::Missing);
+    // Another user's clearing is a change of what this save rewrites.
+    EXPECT_EQ(saveChecklist(*db::server(), ctx, key, again), SaveResult::Changed);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes_por_alumno"), "0");
 
-    const qint64 rowId = db.scalar("SELECT sql_rowid FROM alumnos").toLongLong();
+    auto notes = readStudentNotes(*db::server(), QStringLiteral("0150"), kAna);
+    ASSERT_TRUE(notes && notes->rowId > 0);
     db.exec("DELETE FROM alumnos");
-    EXPECT_EQ(saveStudentNotes(*db::server(), rowId, QStringLiteral("x"), ctx.teacher),
+    EXPECT_EQ(saveStudentNotes(*db::server(), *notes, QStringLiteral("x"), ctx.teacher),
               SaveResult::Missing);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM alumnos"), "0");
 }
@@ -234,7 +237,7 @@ TEST_F(ContentsSave, ChecklistFirstSaveChangeAndReplace) {
     for (const ChecklistRow& r : list) EXPECT_EQ(r.storedId, 0);
     list[0].flags = {true, false, false, false};
     list[2].flags = {false, false, false, true};
-    ASSERT_EQ(saveChecklist(conn, ctx, key, list, false), SaveResult::Saved);
+    ASSERT_EQ(saveChecklist(conn, ctx, key, list), SaveResult::Saved);
     const QString columns =
         QStringLiteral("colegio, c_lectivo, curso, materia, codigo, posicion, etapa, calificacion");
     EXPECT_EQ(stored(columns, QStringLiteral("aprendizajes_por_alumno")),
@@ -256,7 +259,7 @@ TEST_F(ContentsSave, ChecklistFirstSaveChangeAndReplace) {
     EXPECT_EQ(again[2].learning, QStringLiteral("aprendizaje 3"));
     PONE_TRU_FAL(again);
     CAMBIACHEK(again, 1, 7);
-    ASSERT_EQ(saveChecklist(conn, ctx, key, again, false), SaveResult::Saved);
+    ASSERT_EQ(saveChecklist(conn, ctx, key, again), SaveResult::Saved);
     EXPECT_EQ(stored(QStringLiteral("id"), QStringLiteral("aprendizajes_por_alumno")), ids);
     EXPECT_EQ(stored(QStringLiteral("calificacion"), QStringLiteral("aprendizajes_por_alumno")),
               (QStringList{"1", "3", "4", "0", "0"}));
@@ -272,7 +275,7 @@ TEST_F(ContentsSave, ChecklistFirstSaveChangeAndReplace) {
     Checklist reloaded = *readTemplateChecklist(conn, ctx, key);
     ASSERT_EQ(reloaded.size(), 4u);
     reloaded[3].flags = {false, true, false, false};
-    ASSERT_EQ(saveChecklist(conn, ctx, key, reloaded, true), SaveResult::Saved);
+    ASSERT_EQ(saveChecklist(conn, ctx, key, reloaded, &again), SaveResult::Saved);
     EXPECT_EQ(
         stored(QStringLiteral("posicion, calificacion"), QStringLiteral("aprendizajes_por_alumno")),
         (QStringList{"1|0", "2|0", "3|0", "4|2"}));
@@ -281,7 +284,8 @@ TEST_F(ContentsSave, ChecklistFirstSaveChangeAndReplace) {
         "INSERT INTO aprendizajes_por_alumno (colegio, c_lectivo, curso, materia, codigo, "
         "posicion, etapa, id_contenido, calificacion) VALUES "
         "('0150', 2026, 'PLANPRIMARP0001', '101', '40000001', 1, 2, 1, 3)");
-    ASSERT_EQ(saveChecklist(conn, ctx, key, reloaded, true), SaveResult::Saved);
+    const Checklist storedNow = *readStoredChecklist(conn, ctx, key);
+    ASSERT_EQ(saveChecklist(conn, ctx, key, reloaded, &storedNow), SaveResult::Saved);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes_por_alumno WHERE etapa=2"), "1");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM aprendizajes_por_alumno WHERE etapa=1"), "4");
 }
@@ -308,7 +312,7 @@ TEST_F(ContentsSave, TwoFirstSavesOfOneChecklistStoreOneSet) {
     for (int i = 0; i < 2; ++i) {
         const qint64 id = testsupport::connectionId(*teachers[i]);
         saves.emplace_back(
-            [&, i] { results[i] = saveChecklist(*teachers[i], ctx, key, lists[i], false); });
+            [&, i] { results[i] = saveChecklist(*teachers[i], ctx, key, lists[i]); });
         testsupport::waitUntilWaitingForLock(*holder, id);
     }
     holder->CommitTransaction();
@@ -339,13 +343,13 @@ TEST_F(ContentsSave, NotesOfTwoTeachersAndTheEmptyText) {
     EXPECT_EQ(notes->notes, QStringLiteral("Lee bien"));
     EXPECT_EQ(readStudentNotes(conn, QStringLiteral("0087"), kAna)->rowId, 0);
 
-    ASSERT_EQ(saveStudentNotes(conn, notes->rowId, QStringLiteral("Primera"), "20111222"),
+    ASSERT_EQ(saveStudentNotes(conn, *notes, QStringLiteral("Primera"), "20111222"),
               SaveResult::Saved);
-    ASSERT_EQ(saveStudentNotes(conn, notes->rowId, QStringLiteral("Segunda\r\nlínea"), "30222333"),
+    ASSERT_EQ(saveStudentNotes(conn, *notes, QStringLiteral("Segunda\r\nlínea"), "30222333"),
               SaveResult::Saved);
     EXPECT_EQ(db.scalar("SELECT CONCAT(anotaciones, '|', usuario_q) FROM alumnos"),
               QStringLiteral("Segunda\r\nlínea|30222333"));
-    ASSERT_EQ(saveStudentNotes(conn, notes->rowId, QString(), "20111222"), SaveResult::Saved);
+    ASSERT_EQ(saveStudentNotes(conn, *notes, QString(), "20111222"), SaveResult::Saved);
     EXPECT_EQ(db.scalar("SELECT CONCAT(anotaciones IS NULL, '|', usuario_q) FROM alumnos"),
               QStringLiteral("1|20111222"));
 }
@@ -365,14 +369,14 @@ TEST_F(ContentsSave, AFaultAtAnyStatementOfAChecklistSaveLeavesNothingOrEverythi
         SCOPED_TRACE(change ? "a change" : "the first save");
         if (change) {
             Checklist saved = first;
-            ASSERT_EQ(saveChecklist(conn, ctx, key, saved, false), SaveResult::Saved);
+            ASSERT_EQ(saveChecklist(conn, ctx, key, saved), SaveResult::Saved);
         }
         testsupport::FaultSweeper sweep(db, conn, {"aprendizajes_por_alumno"}, [&] {
             std::optional<Checklist> list =
                 change ? readStoredChecklist(conn, ctx, key) : std::optional<Checklist>(first);
             if (!list) return false;  // the read before the save failed: nothing was saved
             if (change) CAMBIACHEK(*list, 1, 7);
-            return saveChecklist(conn, ctx, key, *list, false) == SaveResult::Saved;
+            return saveChecklist(conn, ctx, key, *list) == SaveResult::Saved;
         });
         const testsupport::FaultSweep r = sweep.run();
         EXPECT_GT(r.statements, 2);

@@ -3,6 +3,7 @@
 #include "learning/contents_screen.h"
 
 #include "app/app.h"
+#include "db/rows_as_read.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -282,6 +283,113 @@ TEST_F(ContentsScreen, AChecklistStoredMeanwhileIsNotStoredTwice) {
               QStringLiteral("3,3,3"));
 }
 
+// Another teacher saves this student's stored checklist (in a session of its own) while this
+// one marks it from the list read before. The save rewrites only the rows this teacher
+// changed: the other's "L" on another row stays; a row both changed is refused, nothing is
+// written, and the list shows the stored states.
+TEST_F(ContentsScreen, AnotherTeachersStateSavedMeanwhileIsNeverReset) {
+    addTemplate(1);
+    struct Case {
+        int otherRow;    // the row (posicion - 1) another teacher marks L meanwhile
+        bool refused;    // this teacher marks row 3 P
+        QString stored;  // calificacion by posicion after the save
+    };
+    const Case cases[] = {{0, false, "1,0,3"}, {2, true, "0,0,1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherRow);
+        db.exec(
+            "DELETE FROM aprendizajes_por_alumno;\n"
+            "INSERT INTO aprendizajes_por_alumno (colegio, c_lectivo, curso, materia, codigo, "
+            "posicion, etapa, id_contenido, calificacion) SELECT colegio, c_lectivo, curso, "
+            "materia, '40000001', posicion, etapa, id, 0 FROM aprendizajes");
+        drv.clear();
+        drv.once("CARGA_APRENDIZAJES_POR_ALUMNO", [&](Screen& s) {
+            db.exec(QStringLiteral("UPDATE aprendizajes_por_alumno SET calificacion = 1 "
+                                   "WHERE posicion = %1")
+                        .arg(c.otherRow + 1));
+            s.browse(106).doubleClick(2, 6);  // P
+            drv.answerYes();
+            s.press(109);
+            EXPECT_EQ(s.isOpen(), c.refused);
+            if (!s.isOpen()) return;
+            EXPECT_EQ(s.browse(106).picture(2, 4), QStringLiteral("ON"));   // L, as stored
+            EXPECT_EQ(s.browse(106).picture(2, 6), QStringLiteral("OFF"));  // P
+            s.press(110);
+        });
+        learning::CARGA_LISTADO_APRENDIZAJES_POR_ALUMNO(checklist);
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+        EXPECT_EQ(testsupport::noticeTexts(drv),
+                  c.refused ? QStringList{QStringLiteral(
+                                  "Otro usuario grabó los Contenidos y Aprendizajes de este "
+                                  "alumno mientras usted los editaba: sus cambios no se "
+                                  "grabaron. El listado muestra ahora los valores grabados...")}
+                            : QStringList{})
+            << trace();
+        EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT(calificacion ORDER BY posicion) "
+                            "FROM aprendizajes_por_alumno"),
+                  c.stored);
+    }
+}
+
+// Another teacher changes a pair's text (in a session of its own) while this one edits the
+// pair: only the text this teacher changed is written, and only while it is still as read.
+TEST_F(ContentsScreen, AnotherTeachersPairTextSavedMeanwhileIsNeverOverwritten) {
+    addTemplate(1);
+    struct Case {
+        int field;  // the field this teacher types in: 104 content, 105 learning
+        bool refused;
+        QStringList stored;
+    };
+    const Case cases[] = {{105, false, {"Otra suma", " y rápidoSuma bien"}},
+                          {104, true, {"Otra suma", "Suma bien"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        db.exec(
+            "UPDATE aprendizajes SET contenido = 'Suma', aprendizaje = 'Suma bien' "
+            "WHERE posicion = 1");
+        drv.clear();
+        drv.once("CARGA_APRENDIZAJES", [&](Screen& s) {
+            drv.once("CARGA_APRENDIZAJES_ABM", [&](Screen& a) {
+                db.exec("UPDATE aprendizajes SET contenido = 'Otra suma' WHERE posicion = 1");
+                a.type(c.field, QStringLiteral(" y rápido"));
+                a.press(106);
+                EXPECT_EQ(a.isOpen(), c.refused);
+                if (a.isOpen()) a.press(107);
+            });
+            s.browse(108).select(0);
+            s.press(106);
+            s.press(109);
+        });
+        learning::CARGA_LISTADO_APRENDIZAJES(
+            {u'M', QStringLiteral("0150"), QStringLiteral("01A M0101M01"), QStringLiteral("L101")});
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+        EXPECT_EQ(testsupport::noticeTexts(drv),
+                  c.refused ? QStringList{db::changedByAnotherUserText()} : QStringList{})
+            << trace();
+        EXPECT_EQ(db.rows("SELECT contenido, aprendizaje FROM aprendizajes WHERE posicion = 1"),
+                  QList<QStringList>{c.stored});
+    }
+}
+
+// Another teacher saves notes on the student while this one writes them: the save is refused
+// and the other's notes stay; the dialog keeps this teacher's text.
+TEST_F(ContentsScreen, AnotherTeachersNotesSavedMeanwhileAreNeverReplaced) {
+    drv.once("ANOTACIONES", [&](Screen& s) {
+        db.exec("UPDATE alumnos SET anotaciones = 'Lee muy bien', usuario_q = '30222333'");
+        s.type(4002, QStringLiteral("No "));
+        s.press(4004);
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_TRUE(s.text(4002).contains(QStringLiteral("No ")));
+        s.press(4003);
+    });
+    learning::MODI_ANOTACION(QStringLiteral("40000001"));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    EXPECT_EQ(testsupport::noticeTexts(drv), QStringList{db::changedByAnotherUserText()})
+        << trace();
+    EXPECT_EQ(db.rows("SELECT anotaciones, usuario_q FROM alumnos"),
+              (QList<QStringList>{{"Lee muy bien", "30222333"}}));
+}
+
 TEST_F(ContentsScreen, NotesSavedLeftAndRefused) {
     drv.once("ANOTACIONES", [&](Screen& s) {
         EXPECT_EQ(s.title(), QStringLiteral("Alumno: PEREZ, ANA"));
@@ -295,8 +403,9 @@ TEST_F(ContentsScreen, NotesSavedLeftAndRefused) {
 
     drv.once("ANOTACIONES", [&](Screen& s) {
         s.type(4002, QStringLiteral("Muy "));
-        // The lock, then the update: the update is refused and the dialog stays with the text.
-        db::server()->failStatement(2);
+        // BEGIN, the lock, the notes read again, then the update: the update is refused and the
+        // dialog stays with the text.
+        db::server()->failStatement(4);
         s.press(4004);
         EXPECT_TRUE(s.isOpen());
         EXPECT_TRUE(s.text(4002).contains(QStringLiteral("Muy ")));

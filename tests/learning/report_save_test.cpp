@@ -49,6 +49,7 @@ class ReportSave : public testsupport::ScreenFixture {
         auto sources = readReportSources(*db::server(), ctx, *student);
         EXPECT_TRUE(sources);
         if (out) *out = *student;
+        asRead = sources->storedAsRead;
         return buildReport(*sources, student->level());
     }
     int indexOf(const ReportList& list, const QString& key) {
@@ -63,6 +64,8 @@ class ReportSave : public testsupport::ScreenFixture {
     }
 
     ReportContext ctx{QStringLiteral("0150"), 2026, QStringLiteral("20111222")};
+    // The stored rows as the last load read them.
+    std::optional<db::RowsAsRead> asRead;
 };
 
 TEST_F(ReportSave, FirstSaveStoresEveryRowThenLaterSavesUpdateOne) {
@@ -75,7 +78,7 @@ TEST_F(ReportSave, FirstSaveStoresEveryRowThenLaterSavesUpdateOne) {
     const int history = indexOf(list, QStringLiteral("L104"));
     ASSERT_TRUE(saveReportTexts(
         *db::server(), ctx, ana, list, history,
-        {QStringLiteral("Etapa uno"), QString(), QStringLiteral("tres"), QString()}));
+        {QStringLiteral("Etapa uno"), QString(), QStringLiteral("tres"), QString()}, *asRead));
     const auto rows = stored();
     ASSERT_EQ(rows.size(), 5);
     for (const auto& r : rows) {
@@ -95,9 +98,10 @@ TEST_F(ReportSave, FirstSaveStoresEveryRowThenLaterSavesUpdateOne) {
     // stored rows only, with the new texts.
     const int area = indexOf(list, QStringLiteral("G1"));
     ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ana, list, area,
-                                {QStringLiteral("Lee bien"), {}, {}, QStringLiteral("Final")}));
+                                {QStringLiteral("Lee bien"), {}, {}, QStringLiteral("Final")},
+                                *asRead));
     ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ana, list, history,
-                                {QString(), {}, QStringLiteral("tres"), {}}));
+                                {QString(), {}, QStringLiteral("tres"), {}}, *asRead));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM informe_pedagogico"), "5");
     EXPECT_TRUE(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L104'").isNull());
     EXPECT_EQ(db.scalar("SELECT t_4 FROM informe_pedagogico WHERE materia='G1'"), "Final");
@@ -121,8 +125,8 @@ TEST_F(ReportSave, RefusedStatementRollsBackAndLeavesTheListUnsaved) {
     ReportList list = load(kAna, &ana);
     // Lock, look-up, then the inserts: the third insert is refused.
     db::server()->failStatement(5);
-    EXPECT_FALSE(
-        saveReportTexts(*db::server(), ctx, ana, list, 0, {QStringLiteral("x"), {}, {}, {}}));
+    EXPECT_FALSE(saveReportTexts(*db::server(), ctx, ana, list, 0,
+                                 {QStringLiteral("x"), {}, {}, {}}, *asRead));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM informe_pedagogico"), "0");
     for (const auto& r : list) EXPECT_EQ(r.rowId, 0);
     EXPECT_TRUE(list[0].texts[0].isEmpty());
@@ -130,12 +134,12 @@ TEST_F(ReportSave, RefusedStatementRollsBackAndLeavesTheListUnsaved) {
     EXPECT_EQ(drv.messages().last().text, kFailed);
 
     // A later save of a row deleted meanwhile is reported, not taken for a success.
-    ASSERT_TRUE(
-        saveReportTexts(*db::server(), ctx, ana, list, 0, {QStringLiteral("a"), {}, {}, {}}));
+    ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ana, list, 0, {QStringLiteral("a"), {}, {}, {}},
+                                *asRead));
     db.exec("DELETE FROM informe_pedagogico WHERE materia='L101'");
     const auto before = drv.messages().size();
-    EXPECT_FALSE(
-        saveReportTexts(*db::server(), ctx, ana, list, 0, {QStringLiteral("b"), {}, {}, {}}));
+    EXPECT_FALSE(saveReportTexts(*db::server(), ctx, ana, list, 0,
+                                 {QStringLiteral("b"), {}, {}, {}}, *asRead));
     EXPECT_EQ(drv.messages().size(), before + 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM informe_pedagogico"), "4");
 }
@@ -145,10 +149,11 @@ TEST_F(ReportSave, TwoFirstSavesStoreOneSet) {
     ReportStudent ana;
     ReportList first = load(kAna, &ana);
     ReportList second = first;
-    ASSERT_TRUE(
-        saveReportTexts(*db::server(), ctx, ana, first, 0, {QStringLiteral("uno"), {}, {}, {}}));
-    ASSERT_TRUE(
-        saveReportTexts(*db::server(), ctx, ana, second, 2, {QStringLiteral("dos"), {}, {}, {}}));
+    db::RowsAsRead secondRead = *asRead;
+    ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ana, first, 0,
+                                {QStringLiteral("uno"), {}, {}, {}}, *asRead));
+    ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ana, second, 2,
+                                {QStringLiteral("dos"), {}, {}, {}}, secondRead));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM informe_pedagogico"), "5");
     EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L101'"), "uno");
     EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L104'"), "dos");
@@ -161,8 +166,8 @@ TEST_F(ReportSave, KindergartenSubjectsUseItsOwnLetter) {
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].key, QStringLiteral("I301"));
     EXPECT_EQ(list[0].name.trimmed(), QStringLiteral("JUEGO"));
-    ASSERT_TRUE(
-        saveReportTexts(*db::server(), ctx, ines, list, 0, {QStringLiteral("Juega"), {}, {}, {}}));
+    ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ines, list, 0,
+                                {QStringLiteral("Juega"), {}, {}, {}}, *asRead));
     const ReportList again = load(kInes);
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again[0].name.trimmed(), QStringLiteral("JUEGO"));

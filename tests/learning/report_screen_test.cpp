@@ -1,6 +1,7 @@
 // The pedagogical report's dialogs driven offscreen against the private MariaDB server.
 #include "learning/report_screen.h"
 
+#include "db/rows_as_read.h"
 #include "platform/print/print.h"
 #include "read_sweep.h"
 #include "screen_fixture.h"
@@ -62,6 +63,64 @@ TEST_F(ReportScreen, EditsAndSavesOneSubject) {
     EXPECT_TRUE(rec.jobs()[0].pages[0].texts().contains(QStringLiteral("Avanza bien")));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM informe_pedagogico"), "2");
     EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L101'"), "Avanza bien");
+}
+
+// Another teacher writes a text of the same subject (in a session of its own) while this one
+// has its dialog open. The save writes only the texts this teacher changed: the other's stage
+// text stays, and the list shows it; a text both wrote is refused and nothing is written. The
+// same teacher's next save from the same list is no other user's.
+TEST_F(ReportScreen, AnotherTeachersTextSavedMeanwhileIsNeverOverwritten) {
+    db.exec(
+        "INSERT INTO informe_pedagogico (colegio, codigo, materia, posicion, c_lectivo, t_2) "
+        "VALUES ('0150', '40000001', 'L101', 1, 2026, 'Dos'), "
+        "('0150', '40000001', 'G1', 2, 2026, NULL)");
+    struct Case {
+        const char* otherColumn;
+        bool refused;
+        QStringList stored;  // t_1 to t_4 of L101 after the saves
+    };
+    const Case cases[] = {
+        {"t_3", false, {"Avanza", "Dos", "Otro", "Final"}},
+        {"t_1", true, {"Otro", "Dos", QString(), QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherColumn);
+        db.exec("UPDATE informe_pedagogico SET t_1 = NULL, t_2 = 'Dos', t_3 = NULL, t_4 = NULL");
+        drv.clear();
+        int details = 0;
+        QString shownStage3;
+        drv.on("INFORME", [&](Screen& s) {
+            s.browse(999).select(0);
+            s.browse(999).enter();
+            shownStage3 = s.browse(999).cell(0, 6);
+            if (!c.refused) s.browse(999).enter();  // the same row again
+            s.press(102);
+        });
+        drv.on("INFORME_DETALLE", [&](Screen& s) {
+            if (++details == 1) {
+                db.exec(QStringLiteral("UPDATE informe_pedagogico SET %1 = 'Otro', "
+                                       "usuario_q = '30222333' WHERE materia = 'L101'")
+                            .arg(QLatin1String(c.otherColumn)));
+                s.type(101, QStringLiteral("Avanza"));
+            } else {
+                s.type(104, QStringLiteral("Final"));
+            }
+            s.press(105);
+            EXPECT_EQ(s.isOpen(), c.refused);
+            if (s.isOpen()) s.press(106);
+        });
+        learning::MODI_INF_PED(open, QStringLiteral("40000001"));
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+        const QStringList notices = testsupport::noticeTexts(drv);
+        EXPECT_EQ(notices, c.refused ? QStringList{db::changedByAnotherUserText()} : QStringList{})
+            << trace();
+        EXPECT_EQ(db.rows("SELECT t_1, t_2, t_3, t_4 FROM informe_pedagogico WHERE "
+                          "materia = 'L101'"),
+                  QList<QStringList>{c.stored});
+        if (!c.refused) {
+            EXPECT_EQ(shownStage3, QStringLiteral("Otro"));
+        }
+    }
 }
 
 TEST_F(ReportScreen, RefusedAfterTheClosingDate) {
