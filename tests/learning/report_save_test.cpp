@@ -148,8 +148,8 @@ TEST_F(ReportSave, TwoFirstSavesStoreOneSet) {
     // Two teachers opened the unsaved report; the second saves after the first committed.
     ReportStudent ana;
     ReportList first = load(kAna, &ana);
-    ReportList second = first;
-    db::RowsAsRead secondRead = *asRead;
+    ReportList second = first, third = first;
+    db::RowsAsRead secondRead = *asRead, thirdRead = *asRead;
     ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ana, first, 0,
                                 {QStringLiteral("uno"), {}, {}, {}}, *asRead));
     ASSERT_TRUE(saveReportTexts(*db::server(), ctx, ana, second, 2,
@@ -158,6 +158,18 @@ TEST_F(ReportSave, TwoFirstSavesStoreOneSet) {
     EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L101'"), "uno");
     EXPECT_EQ(db.scalar("SELECT t_1 FROM informe_pedagogico WHERE materia='L104'"), "dos");
     EXPECT_EQ(second[0].rowId, first[0].rowId);
+    // The second list shows the first teacher's text it took with the rows.
+    EXPECT_EQ(second[0].texts[0], QStringLiteral("uno"));
+
+    // A third teacher, from the same unsaved report, writes the text the first one wrote: it is
+    // refused, and nothing of it is written.
+    EXPECT_FALSE(saveReportTexts(*db::server(), ctx, ana, third, 0,
+                                 {QStringLiteral("tres"), {}, {}, QStringLiteral("fin")},
+                                 thirdRead));
+    EXPECT_EQ(drv.messages().last().text, db::changedByAnotherUserText());
+    EXPECT_EQ(db.rows("SELECT t_1, t_4 FROM informe_pedagogico WHERE materia='L101'"),
+              (QList<QStringList>{{"uno", QString()}}));
+    EXPECT_EQ(third[0].rowId, 0);
 }
 
 TEST_F(ReportSave, KindergartenSubjectsUseItsOwnLetter) {
