@@ -284,11 +284,8 @@ db::RowsAsRead checklistAsRead(const LearningContext& ctx, const ChecklistKey& k
         return a->storedId < b->storedId;
     });
     std::vector<std::vector<Value>> cells;
-    QList<qint64> ids;
-    for (const ChecklistRow* r : rows) {
+    for (const ChecklistRow* r : rows)
         cells.push_back({Value::number(int(r->storedId)), Value::number(r->state)});
-        ids << r->storedId;
-    }
     const db::RowSet set{kChecklist,
                          {QStringLiteral("id"), QStringLiteral("calificacion")},
                          checklistWhere(ctx, key),
@@ -340,9 +337,10 @@ SaveResult saveChecklist(sql::Connection& conn, const LearningContext& ctx, cons
     }
     db::RowsAsRead asRead = checklistAsRead(ctx, key, rewritten);
     if (!whole) {
-        QList<Value> ids;
-        for (const auto& row : asRead.rows()) ids << row[0];
-        asRead = asRead.part(asRead.set().columns, QStringLiteral("id"), {ids.begin(), ids.end()});
+        // Only the changed rows, by their ids.
+        std::vector<Value> ids;
+        for (const auto& row : asRead.rows()) ids.push_back(row[0]);
+        asRead = asRead.part(asRead.set().columns, QStringLiteral("id"), ids);
     }
     bool changed = false;
     const SaveResult result = runSave(conn, [&](bool&) {

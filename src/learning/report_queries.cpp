@@ -52,8 +52,8 @@ const QStringList kStoredColumns =
     QStringList{QStringLiteral("sql_rowid"), QStringLiteral("posicion"),
                 QStringLiteral("materia")} +
     kTextColumns;
-constexpr int kKey = 2;        // where the key is among kStoredColumns
-constexpr int kFirstText = 3;  // and where the texts begin
+// Where each is among kStoredColumns.
+constexpr size_t kRowId = 0, kPosition = 1, kKey = 2, kFirstText = 3;
 
 db::RowSet reportRows(const ReportContext& ctx, const ReportStudent& student) {
     return {QStringLiteral("informe_pedagogico"), kStoredColumns,
@@ -81,9 +81,9 @@ void takeStored(ReportList& list, const db::RowsAsRead& rows) {
     for (const auto& stored : rows.rows()) {
         const QString key = stored[kKey].toText().trimmed();
         for (ReportRow& r : list) {
-            if (r.key != key || (r.rowId != 0 && r.rowId != stored[0].toInt())) continue;
-            r.rowId = stored[0].toInt();
-            for (int i = 0; i < kTexts; ++i) r.texts[i] = stored[size_t(kFirstText + i)].toText();
+            if (r.key != key || (r.rowId != 0 && r.rowId != stored[kRowId].toInt())) continue;
+            r.rowId = stored[kRowId].toInt();
+            for (int i = 0; i < kTexts; ++i) r.texts[i] = stored[kFirstText + size_t(i)].toText();
         }
     }
 }
@@ -128,16 +128,14 @@ std::optional<ReportSources> readReportSources(sql::Connection& conn, const Repo
     for (subjects->GoTop(); !subjects->Eof(); subjects->Skip())
         src.studentSubjects << subjects->text(u"codigo");
 
-    const db::RowSet storedSet = reportRows(ctx, student);
-    auto stored = conn.Query(db::RowsAsRead::none(storedSet).statement());
-    src.storedAsRead = db::RowsAsRead::of(storedSet, *stored);
+    src.storedAsRead = db::RowsAsRead::read(conn, reportRows(ctx, student));
     if (!src.storedAsRead) return std::nullopt;
-    for (stored->GoTop(); !stored->Eof(); stored->Skip()) {
+    for (const auto& stored : src.storedAsRead->rows()) {
         StoredRow r;
-        r.position = stored->toInt(u"posicion");
-        r.key = stored->text(u"materia").trimmed();
-        for (int i = 0; i < kTexts; ++i) r.texts[i] = stored->text(kTextColumns[i]);
-        r.rowId = stored->number(u"sql_rowid").toInt();
+        r.rowId = stored[kRowId].toInt();
+        r.position = stored[kPosition].toInt();
+        r.key = stored[kKey].toText().trimmed();
+        for (int i = 0; i < kTexts; ++i) r.texts[i] = stored[kFirstText + size_t(i)].toText();
         src.stored << r;
     }
 
@@ -224,6 +222,7 @@ bool saveReportTexts(sql::Connection& conn, const ReportContext& ctx, const Repo
             if (now.rowId == 0) return db::SaveDecision::Fail;
             for (int i : changed)
                 if (!edited(now.texts[i]).isEmpty()) return db::changedByAnotherUser();
+            if (changed.isEmpty()) return db::SaveDecision::Write;
             return update(now.rowId) && after.rereadNow(conn) ? db::SaveDecision::Write
                                                               : db::SaveDecision::Fail;
         }
