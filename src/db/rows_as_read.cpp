@@ -1,6 +1,7 @@
 #include "db/rows_as_read.h"
 
 #include "base/message_titles.h"
+#include "db/session.h"
 
 namespace db {
 
@@ -26,7 +27,20 @@ std::optional<RowsAsRead> RowsAsRead::of(const RowSet& set, sql::QueryResult& re
     return r;
 }
 
-RowsAsRead RowsAsRead::none(const RowSet& set) { return RowsAsRead(set); }
+RowsAsRead RowsAsRead::none(const RowSet& set) {
+    return RowsAsRead(set);
+}
+
+RowsAsRead RowsAsRead::only(const QString& column, const base::Value& key) const {
+    RowSet narrowed = set_;
+    narrowed.condition =
+        QStringLiteral("(%1) AND %2 = %3").arg(set_.condition, column, CLIPVALUE2SQL(key));
+    RowsAsRead r(std::move(narrowed));
+    const qsizetype at = set_.columns.indexOf(column);
+    for (const auto& row : rows_)
+        if (at >= 0 && size_t(at) < row.size() && row[size_t(at)] == key) r.rows_.push_back(row);
+    return r;
+}
 
 QString RowsAsRead::statement() const {
     QString s = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
@@ -35,9 +49,13 @@ QString RowsAsRead::statement() const {
     return s;
 }
 
-QString RowsAsRead::lockingStatement() const { return statement() + QStringLiteral(" FOR UPDATE"); }
+QString RowsAsRead::lockingStatement() const {
+    return statement() + QStringLiteral(" FOR UPDATE");
+}
 
-int RowsAsRead::lock(sql::Batch& batch) const { return batch.add(lockingStatement()); }
+int RowsAsRead::lock(sql::Batch& batch) const {
+    return batch.add(lockingStatement());
+}
 
 bool RowsAsRead::sameAs(sql::Batch& batch, int index) const {
     if (!batch.done(index)) return false;
@@ -51,7 +69,16 @@ std::optional<bool> RowsAsRead::lockedNow(sql::Connection& conn) const {
     return rowsOf(*q) == rows_;
 }
 
-int RowsAsRead::reread(sql::Batch& batch) const { return batch.add(statement()); }
+SaveDecision RowsAsRead::checkLockedNow(sql::Connection& conn, const QString& text) const {
+    const std::optional<bool> same = lockedNow(conn);
+    if (!same) return SaveDecision::Fail;
+    if (*same) return SaveDecision::Write;
+    return changedByAnotherUser(text.isEmpty() ? changedByAnotherUserText() : text);
+}
+
+int RowsAsRead::reread(sql::Batch& batch) const {
+    return batch.add(statement());
+}
 
 void RowsAsRead::adopt(sql::Batch& batch, int index) {
     if (!batch.done(index)) return;
