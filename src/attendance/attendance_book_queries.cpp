@@ -117,8 +117,9 @@ QString postStatement(const QString& school, const QString& teacher, const QStri
 }  // namespace
 
 std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
-                                      const QString& student) {
-    return studentOf(*conn.Query(studentStatement(school, student)));
+                                      const QString& student, bool lock) {
+    return studentOf(*conn.Query(studentStatement(school, student) +
+                                 (lock ? QStringLiteral(" FOR UPDATE") : QString())));
 }
 
 std::optional<QList<NewsRow>> readEvents(sql::Connection& conn, const QString& school,

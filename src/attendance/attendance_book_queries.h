@@ -25,9 +25,10 @@ template <typename Row, typename Read>
     return rows;
 }
 
-// The student's `alumnos` row at the school; nothing when there is none.
+// The student's `alumnos` row at the school; nothing when there is none. With `lock`, read with
+// SELECT ... FOR UPDATE (inside a save's transaction: the row as stored now).
 std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
-                                      const QString& student);
+                                      const QString& student, bool lock = false);
 
 // The student's events at the school, in the order they were recorded; nothing when the server
 // refused the query.
