@@ -27,9 +27,7 @@ std::optional<RowsAsRead> RowsAsRead::of(const RowSet& set, sql::QueryResult& re
     return r;
 }
 
-RowsAsRead RowsAsRead::none(const RowSet& set) {
-    return RowsAsRead(set);
-}
+RowsAsRead RowsAsRead::none(const RowSet& set) { return RowsAsRead(set); }
 
 RowsAsRead RowsAsRead::only(const QString& column, const base::Value& key) const {
     RowSet narrowed = set_;
@@ -49,13 +47,9 @@ QString RowsAsRead::statement() const {
     return s;
 }
 
-QString RowsAsRead::lockingStatement() const {
-    return statement() + QStringLiteral(" FOR UPDATE");
-}
+QString RowsAsRead::lockingStatement() const { return statement() + QStringLiteral(" FOR UPDATE"); }
 
-int RowsAsRead::lock(sql::Batch& batch) const {
-    return batch.add(lockingStatement());
-}
+int RowsAsRead::lock(sql::Batch& batch) const { return batch.add(lockingStatement()); }
 
 bool RowsAsRead::sameAs(sql::Batch& batch, int index) const {
     if (!batch.done(index)) return false;
@@ -76,9 +70,7 @@ SaveDecision RowsAsRead::checkLockedNow(sql::Connection& conn, const QString& te
     return changedByAnotherUser(text.isEmpty() ? changedByAnotherUserText() : text);
 }
 
-int RowsAsRead::reread(sql::Batch& batch) const {
-    return batch.add(statement());
-}
+int RowsAsRead::reread(sql::Batch& batch) const { return batch.add(statement()); }
 
 void RowsAsRead::adopt(sql::Batch& batch, int index) {
     if (!batch.done(index)) return;
