@@ -3,6 +3,7 @@
 #include "attendance/absence_entry.h"
 #include "attendance/absence_entry_queries.h"
 #include "attendance/attendance_book.h"
+#include "attendance/attendance_book_queries.h"
 #include "attendance/libre.h"
 #include "base/text.h"
 #include "db/transaction.h"
@@ -376,6 +377,10 @@ bool AbsenceDialog::saveRows(Action action, AbsenceValues& values) {
         const std::optional<QList<AbsenceListRow>> rows =
             lockAbsences(conn_, m_.ctx, m_.student, m_.level, m_.subjectFilter);
         if (!rows) return SaveDecision::Fail;
+        if (mode_ == EntryMode::Modify) {
+            const SaveDecision listed = checkListedRow(conn_, m_, values.rowId);
+            if (listed != SaveDecision::Write) return listed;
+        }
         if (!perSubject_) {
             const int count = absencesOn(*rows, values.date, values.rowId);
             if (sameDateRefuses(count)) return refuse(sameDateText(m_.student.name, count));
@@ -445,7 +450,12 @@ void BA_AUSEW(AttendanceBook& reg) {
     if (!gui::msgYesNo(QStringLiteral("Desea borrar la Inasistencia selecionada?"),
                        gui::kAttentionTitle))
         return;
-    if (db::saveInTransaction(conn, [&] { return deleteAbsenceRow(conn, row.row.rowId); }))
+    if (db::saveInTransaction(conn, [&] {
+            const db::SaveDecision listed = checkListedRow(conn, m, row.row.rowId);
+            if (listed != db::SaveDecision::Write) return listed;
+            return deleteAbsenceRow(conn, row.row.rowId) ? db::SaveDecision::Write
+                                                         : db::SaveDecision::Fail;
+        }))
         reg.reload();
     reg.focusList();
 }

@@ -266,9 +266,13 @@ void showBook(sql::Connection& conn, AttendanceBookModel& m) {
         gui::Button& button = dlg.button(b.id);
         button.tooltip(QString::fromUtf8(b.tooltip)).picture(QString::fromUtf8(b.bitmap));
         if (!action) continue;
-        button.onClick([&reg, &dlg, action] {
+        button.onClick([&reg, &dlg, &m, action] {
             if (!app::CLICK()) return;
             action(reg);
+            if (!dlg.isOpen()) return;
+            // A save refused because another user changed its row: the list shows what is
+            // stored now.
+            if (m.listStale) reg.reload();
             if (dlg.isOpen()) reg.refresh();
         });
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "attendance/records.h"
+#include "db/rows_as_read.h"
 #include "grading/absences.h"
 #include "register/selection.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // The absence and sanction book of one student: its list (absences, sanctions or
 // observations), the totals and the row count, shared by the book's dialog and the entry
@@ -98,6 +100,12 @@ struct AttendanceBookModel {
 
     // Observations (kind 3).
     QList<ObservationListRow> observations;
+
+    // The list as read, kept for the saves that rewrite or delete one of its rows: another
+    // user's change to that row since the list was read refuses the save.
+    std::optional<db::RowsAsRead> listRead;
+    // A save found such a change: the book reads its list again once the entry action is over.
+    bool listStale = false;
 
     // The rows of the list, kept beside it; the entry dialogs change it.
     int rowCount = 0;

@@ -1,5 +1,6 @@
 #include "attendance/attendance_book_queries.h"
 
+#include "db/rows_as_read.h"
 #include "db/session.h"
 #include "grading/absence_queries.h"
 #include "platform/sql/connection.h"
@@ -116,8 +117,9 @@ QString postStatement(const QString& school, const QString& teacher, const QStri
 }  // namespace
 
 std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
-                                      const QString& student) {
-    return studentOf(*conn.Query(studentStatement(school, student)));
+                                      const QString& student, bool lock) {
+    return studentOf(*conn.Query(studentStatement(school, student) +
+                                 (lock ? QStringLiteral(" FOR UPDATE") : QString())));
 }
 
 std::optional<QList<NewsRow>> readEvents(sql::Connection& conn, const QString& school,
@@ -152,75 +154,118 @@ Opening readOpening(sql::Connection& conn, const OpeningRequest& r) {
     return o;
 }
 
-std::optional<QList<AbsenceListRow>> readAbsences(sql::Connection& conn, const Context& ctx,
-                                                  const LevelRecord& level, const QString& student,
-                                                  const QString& subjectFilter, bool lock) {
+namespace {
+
+db::RowSet absencesSet(const Context& ctx, const LevelRecord& level, const QString& student,
+                       const QString& subjectFilter) {
     const QString subject =
         subjectFilter.isEmpty()
             ? QString()
             : QStringLiteral(" AND SUBSTRING(a.motivo,2,3)=%1").arg(CLIPVALUE2SQL(subjectFilter));
-    auto q = conn.Query(
-        QStringLiteral("SELECT a.fecha, %1 AS etapa, a.cantidad, a.justifica, %2 AS tipo, "
-                       "a.motivo, a.codi_falta, a.sql_rowid, a.codigo, a.tipofalta "
-                       "FROM ausentes AS a WHERE a.colegio=%3 AND a.codigo=%4%5%6 "
-                       "ORDER BY a.fecha, a.sql_rowid%7")
-            .arg(grading::SACATRI(u"a", level.rules), grading::SACATIPOFALTA(u"a"),
-                 CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student),
-                 thisYearOnly(ctx, QStringLiteral("a.fecha")), subject,
-                 lock ? QStringLiteral(" FOR UPDATE") : QString()));
-    return readRows<AbsenceListRow>(*q, [](const sql::QueryResult& r) {
-        AbsenceListRow a;
-        a.row.date = r.date(u"fecha");
-        a.row.code = r.text(u"codi_falta");
-        a.row.amount = r.number(u"cantidad");
-        a.row.justified = r.logical(u"justifica");
-        a.row.kind = r.toInt(u"tipofalta");
-        a.row.rowId = r.number(u"sql_rowid").toInt();
-        a.term = r.text(u"etapa");
-        a.kindLabel = r.text(u"tipo");
-        a.reason = r.text(u"motivo");
-        a.student = r.text(u"codigo");
-        return a;
-    });
+    return {QStringLiteral("ausentes AS a"),
+            {QStringLiteral("a.fecha"),
+             grading::SACATRI(u"a", level.rules) + QStringLiteral(" AS etapa"),
+             QStringLiteral("a.cantidad"), QStringLiteral("a.justifica"),
+             grading::SACATIPOFALTA(u"a") + QStringLiteral(" AS tipo"), QStringLiteral("a.motivo"),
+             QStringLiteral("a.codi_falta"), QStringLiteral("a.sql_rowid"),
+             QStringLiteral("a.codigo"), QStringLiteral("a.tipofalta")},
+            QStringLiteral("a.colegio=%1 AND a.codigo=%2%3%4")
+                .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student),
+                     thisYearOnly(ctx, QStringLiteral("a.fecha")), subject),
+            QStringLiteral("a.fecha, a.sql_rowid")};
 }
 
-std::optional<QList<SanctionListRow>> readSanctions(sql::Connection& conn, const Context& ctx,
-                                                    const LevelRecord& level,
-                                                    const QString& student) {
-    auto q = conn.Query(
-        QStringLiteral("SELECT s.fecha, %1 AS etapa, s.cantidad, s.motivo, s.parte, s.firme, "
-                       "s.proceso, s.observa, s.sql_rowid, s.codigo FROM sancion AS s "
-                       "WHERE s.colegio=%2 AND s.codigo=%3%4 ORDER BY s.fecha, s.sql_rowid")
-            .arg(grading::SACATRI(u"s", level.rules), CLIPVALUE2SQL(ctx.school),
-                 CLIPVALUE2SQL(student), thisYearOnly(ctx, QStringLiteral("s.fecha"))));
-    return readRows<SanctionListRow>(*q, [](const sql::QueryResult& r) {
-        SanctionListRow s;
-        s.date = r.date(u"fecha");
-        s.term = r.text(u"etapa");
-        s.amount = r.toInt(u"cantidad");
-        s.reason = r.text(u"motivo");
-        s.part = r.toInt(u"parte");
-        s.firm = r.logical(u"firme");
-        s.counted = r.logical(u"proceso");
-        s.remark = r.text(u"observa");
-        s.rowId = r.number(u"sql_rowid").toInt();
-        s.student = r.text(u"codigo");
-        return s;
-    });
+AbsenceListRow absenceOf(const sql::QueryResult& r) {
+    AbsenceListRow a;
+    a.row.date = r.date(u"fecha");
+    a.row.code = r.text(u"codi_falta");
+    a.row.amount = r.number(u"cantidad");
+    a.row.justified = r.logical(u"justifica");
+    a.row.kind = r.toInt(u"tipofalta");
+    a.row.rowId = r.number(u"sql_rowid").toInt();
+    a.term = r.text(u"etapa");
+    a.kindLabel = r.text(u"tipo");
+    a.reason = r.text(u"motivo");
+    a.student = r.text(u"codigo");
+    return a;
 }
 
-std::optional<QList<ObservationListRow>> readObservations(sql::Connection& conn, const Context& ctx,
-                                                          const QString& student) {
-    auto q = conn.Query(
-        QStringLiteral("SELECT fecha, suceso, intervencion, registro, docente, sql_rowid "
-                       "FROM observaciones WHERE colegio=%1 AND codigo=%2 "
-                       "ORDER BY fecha, sql_rowid")
-            .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student)));
-    return readRows<ObservationListRow>(*q, [](const sql::QueryResult& r) {
-        return ObservationListRow{r.date(u"fecha"),        r.text(u"suceso"),
-                                  r.text(u"intervencion"), r.text(u"registro"),
-                                  r.text(u"docente"),      r.number(u"sql_rowid").toInt()};
-    });
+db::RowSet sanctionsSet(const Context& ctx, const LevelRecord& level, const QString& student) {
+    return {QStringLiteral("sancion AS s"),
+            {QStringLiteral("s.fecha"),
+             grading::SACATRI(u"s", level.rules) + QStringLiteral(" AS etapa"),
+             QStringLiteral("s.cantidad"), QStringLiteral("s.motivo"), QStringLiteral("s.parte"),
+             QStringLiteral("s.firme"), QStringLiteral("s.proceso"), QStringLiteral("s.observa"),
+             QStringLiteral("s.sql_rowid"), QStringLiteral("s.codigo")},
+            QStringLiteral("s.colegio=%1 AND s.codigo=%2%3")
+                .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student),
+                     thisYearOnly(ctx, QStringLiteral("s.fecha"))),
+            QStringLiteral("s.fecha, s.sql_rowid")};
+}
+
+SanctionListRow sanctionOf(const sql::QueryResult& r) {
+    SanctionListRow s;
+    s.date = r.date(u"fecha");
+    s.term = r.text(u"etapa");
+    s.amount = r.toInt(u"cantidad");
+    s.reason = r.text(u"motivo");
+    s.part = r.toInt(u"parte");
+    s.firm = r.logical(u"firme");
+    s.counted = r.logical(u"proceso");
+    s.remark = r.text(u"observa");
+    s.rowId = r.number(u"sql_rowid").toInt();
+    s.student = r.text(u"codigo");
+    return s;
+}
+
+db::RowSet observationsSet(const Context& ctx, const QString& student) {
+    return {
+        QStringLiteral("observaciones AS o"),
+        {QStringLiteral("o.fecha"), QStringLiteral("o.suceso"), QStringLiteral("o.intervencion"),
+         QStringLiteral("o.registro"), QStringLiteral("o.docente"), QStringLiteral("o.sql_rowid")},
+        QStringLiteral("o.colegio=%1 AND o.codigo=%2")
+            .arg(CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(student)),
+        QStringLiteral("o.fecha, o.sql_rowid")};
+}
+
+ObservationListRow observationOf(const sql::QueryResult& r) {
+    return ObservationListRow{r.date(u"fecha"),        r.text(u"suceso"),
+                              r.text(u"intervencion"), r.text(u"registro"),
+                              r.text(u"docente"),      r.number(u"sql_rowid").toInt()};
+}
+
+// The row id column of each list's set.
+QString rowIdColumn(RegisterKind kind) {
+    switch (kind) {
+        case RegisterKind::Absences:
+            return QStringLiteral("a.sql_rowid");
+        case RegisterKind::Sanctions:
+            return QStringLiteral("s.sql_rowid");
+        case RegisterKind::Observations:
+            break;
+    }
+    return QStringLiteral("o.sql_rowid");
+}
+
+// Reads a list by its set: its rows, and the rows as read in `asRead`.
+template <typename Row, typename Read>
+std::optional<QList<Row>> readList(sql::Connection& conn, const db::RowSet& set, Read read,
+                                   std::optional<db::RowsAsRead>& asRead) {
+    const db::RowsAsRead none = db::RowsAsRead::none(set);
+    auto q = conn.Query(none.statement());
+    asRead = db::RowsAsRead::of(set, *q);
+    return readRows<Row>(*q, read);
+}
+
+}  // namespace
+
+std::optional<QList<AbsenceListRow>> readAbsences(sql::Connection& conn, const Context& ctx,
+                                                  const LevelRecord& level, const QString& student,
+                                                  const QString& subjectFilter, bool lock) {
+    const db::RowsAsRead set =
+        db::RowsAsRead::none(absencesSet(ctx, level, student, subjectFilter));
+    auto q = conn.Query(lock ? set.lockingStatement() : set.statement());
+    return readRows<AbsenceListRow>(*q, absenceOf);
 }
 
 bool lockStudent(sql::Connection& conn, const StudentRow& student) {
@@ -238,18 +283,33 @@ bool reloadList(sql::Connection& conn, AttendanceBookModel& m) {
     };
     switch (m.kind) {
         case RegisterKind::Absences:
-            take(m.absences, readAbsences(conn, m.ctx, m.level, m.student.code, m.subjectFilter));
+            take(m.absences, readList<AbsenceListRow>(
+                                 conn, absencesSet(m.ctx, m.level, m.student.code, m.subjectFilter),
+                                 absenceOf, m.listRead));
             break;
         case RegisterKind::Sanctions:
-            take(m.sanctions, readSanctions(conn, m.ctx, m.level, m.student.code));
+            take(m.sanctions,
+                 readList<SanctionListRow>(conn, sanctionsSet(m.ctx, m.level, m.student.code),
+                                           sanctionOf, m.listRead));
             break;
         case RegisterKind::Observations:
-            take(m.observations, readObservations(conn, m.ctx, m.student.code));
+            take(m.observations,
+                 readList<ObservationListRow>(conn, observationsSet(m.ctx, m.student.code),
+                                              observationOf, m.listRead));
             break;
     }
     m.recount();
     m.rowCount = m.listSize();
+    m.listStale = false;
     return read;
+}
+
+db::SaveDecision checkListedRow(sql::Connection& conn, AttendanceBookModel& m, qint64 rowId) {
+    if (!m.listRead) return db::SaveDecision::Fail;
+    const db::SaveDecision listed =
+        m.listRead->only(rowIdColumn(m.kind), base::Value::number(int(rowId))).checkLockedNow(conn);
+    if (listed == db::SaveDecision::Stop) m.listStale = true;
+    return listed;
 }
 
 }  // namespace attendance

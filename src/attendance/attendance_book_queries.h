@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/attendance_book_model.h"
+#include "db/transaction.h"
 #include "platform/sql/query_result.h"
 
 #include <QString>
@@ -24,9 +25,10 @@ template <typename Row, typename Read>
     return rows;
 }
 
-// The student's `alumnos` row at the school; nothing when there is none.
+// The student's `alumnos` row at the school; nothing when there is none. With `lock`, read with
+// SELECT ... FOR UPDATE (inside a save's transaction: the row as stored now).
 std::optional<StudentRow> readStudent(sql::Connection& conn, const QString& school,
-                                      const QString& student);
+                                      const QString& student, bool lock = false);
 
 // The student's events at the school, in the order they were recorded; nothing when the server
 // refused the query.
@@ -66,24 +68,19 @@ QString thisYearOnly(const Context& ctx, const QString& column);
     sql::Connection& conn, const Context& ctx, const LevelRecord& level, const QString& student,
     const QString& subjectFilter, bool lock = false);
 
-// The student's sanctions of this school year in date order.
-[[nodiscard]] std::optional<QList<SanctionListRow>> readSanctions(sql::Connection& conn,
-                                                                  const Context& ctx,
-                                                                  const LevelRecord& level,
-                                                                  const QString& student);
-
-// The student's observations in date order.
-[[nodiscard]] std::optional<QList<ObservationListRow>> readObservations(sql::Connection& conn,
-                                                                        const Context& ctx,
-                                                                        const QString& student);
-
 // Inside a save's transaction: locks the student's `alumnos` row (SELECT ... FOR UPDATE), so
 // that the saves of two teachers for the same student run one after the other. False when
 // refused.
 bool lockStudent(sql::Connection& conn, const StudentRow& student);
 
-// Reads the model's list again, recounts its totals and sets its row count. False when the read
-// was refused: the list is then empty.
+// Reads the model's list again, keeping the rows as read for the saves' check, recounts its
+// totals and sets its row count. False when the read was refused: the list is then empty.
 [[nodiscard]] bool reloadList(sql::Connection& conn, AttendanceBookModel& model);
+
+// Inside the save's transaction, before a save rewrites or deletes the row `rowId` of the book's
+// list: the row read again under lock and compared with the list's. Write when it is as listed;
+// when another user changed or deleted it meanwhile, the refusal (nothing is written; the list
+// is marked stale); Fail when the read was refused.
+db::SaveDecision checkListedRow(sql::Connection& conn, AttendanceBookModel& model, qint64 rowId);
 
 }  // namespace attendance

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "attendance/absence_entry.h"
 #include "attendance/attendance_book.h"
+#include "attendance/attendance_book_queries.h"
 #include "attendance/libre.h"
 #include "attendance/sanctions.h"
 #include "attendance/sanctions_queries.h"
@@ -93,8 +94,14 @@ void MO_OBSEW(AttendanceBook& reg, EntryMode mode) {
         row.decisions = breaksAsBlanks(v.decisions);
         row.record = breaksAsBlanks(v.record);
         if (!observationChecks(dlg, m, row)) return;
-        if (!db::saveInTransaction(conn,
-                                   [&] { return writeObservation(conn, m.ctx, m.student, row); }))
+        if (!db::saveInTransaction(conn, [&] {
+                if (row.rowId > 0) {
+                    const db::SaveDecision listed = checkListedRow(conn, m, row.rowId);
+                    if (listed != db::SaveDecision::Write) return listed;
+                }
+                return writeObservation(conn, m.ctx, m.student, row) ? db::SaveDecision::Write
+                                                                     : db::SaveDecision::Fail;
+            }))
             return;
         v.rowId = row.rowId;
         dlg.end();

@@ -130,6 +130,10 @@ LibreOutcome applyLibreSteps(sql::Connection& conn, const Context& ctx, StudentR
             if (e.rowId == id && blocking) *blocking = e;
         return LibreOutcome::Skipped;
     }
+    // The state as stored now, not the book's copy: another user's change to it since the book
+    // was opened stays, and only the LIBRE letter is set.
+    const std::optional<StudentRow> now = readStudent(conn, student.school, student.code, true);
+    if (!now) return LibreOutcome::Failed;
     const bool written =
         conn.Insert(QStringLiteral("novealu"),
                     {QStringLiteral("colegio"), QStringLiteral("codigo"), QStringLiteral("fecha"),
@@ -139,7 +143,7 @@ LibreOutcome applyLibreSteps(sql::Connection& conn, const Context& ctx, StudentR
                      Value::text(QString(QChar(char16_t(by)))), Value::logical(true),
                      Value::text(base::blanks(kCourseBlanks)), Value::text(ctx.teacher)}) &&
         conn.Update(QStringLiteral("alumnos"), {QStringLiteral("cursado")},
-                    {Value::text(cursadoAfterLibre(student.cursado, by))}, byRowId(student.rowId));
+                    {Value::text(cursadoAfterLibre(now->cursado, by))}, byRowId(now->rowId));
     if (!written) return LibreOutcome::Failed;
     const std::optional<StudentRow> again = readStudent(conn, student.school, student.code);
     if (!again) return LibreOutcome::Failed;

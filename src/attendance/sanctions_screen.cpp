@@ -223,6 +223,10 @@ bool SanctionDialog::saveRows(Action action, SanctionValues& values, bool& overL
     using db::SaveDecision;
     const auto saveRow = [&] {
         if (!lockStudent(conn_, m_.student)) return SaveDecision::Fail;
+        if (values.rowId > 0) {
+            const SaveDecision listed = checkListedRow(conn_, m_, values.rowId);
+            if (listed != SaveDecision::Write) return listed;
+        }
         const std::optional<int> others =
             sanctionsInForceNow(conn_, m_.ctx, m_.student, edited_.rowId);
         if (!others) return SaveDecision::Fail;
@@ -289,7 +293,11 @@ void BA_SANCW(AttendanceBook& reg, RegisterKind kind) {
                        gui::kAttentionTitle))
         return;
     if (db::saveInTransaction(conn, [&] {
-            return sanction ? deleteSanctionRow(conn, rowId) : deleteObservationRow(conn, rowId);
+            const db::SaveDecision listed = checkListedRow(conn, m, rowId);
+            if (listed != db::SaveDecision::Write) return listed;
+            const bool deleted =
+                sanction ? deleteSanctionRow(conn, rowId) : deleteObservationRow(conn, rowId);
+            return deleted ? db::SaveDecision::Write : db::SaveDecision::Fail;
         }))
         reg.reload();
     reg.focusList();

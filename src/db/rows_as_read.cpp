@@ -39,6 +39,17 @@ RowsAsRead RowsAsRead::none(const RowSet& set) {
     return RowsAsRead(set);
 }
 
+RowsAsRead RowsAsRead::only(const QString& column, const base::Value& key) const {
+    RowSet narrowed = set_;
+    narrowed.condition =
+        QStringLiteral("(%1) AND %2 = %3").arg(set_.condition, column, CLIPVALUE2SQL(key));
+    RowsAsRead r(std::move(narrowed));
+    const qsizetype at = set_.columns.indexOf(column);
+    for (const auto& row : rows_)
+        if (at >= 0 && size_t(at) < row.size() && row[size_t(at)] == key) r.rows_.push_back(row);
+    return r;
+}
+
 QString RowsAsRead::statement() const {
     QString s = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                     .arg(set_.columns.join(QStringLiteral(", ")), set_.table, set_.condition);
@@ -64,6 +75,13 @@ std::optional<bool> RowsAsRead::lockedNow(sql::Connection& conn) const {
     auto q = conn.Query(lockingStatement());
     if (!q->ok()) return std::nullopt;
     return rowsOf(*q) == rows_;
+}
+
+SaveDecision RowsAsRead::checkLockedNow(sql::Connection& conn, const QString& text) const {
+    const std::optional<bool> same = lockedNow(conn);
+    if (!same) return SaveDecision::Fail;
+    if (*same) return SaveDecision::Write;
+    return changedByAnotherUser(text.isEmpty() ? changedByAnotherUserText() : text);
 }
 
 int RowsAsRead::reread(sql::Batch& batch) const {

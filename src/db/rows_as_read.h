@@ -52,6 +52,11 @@ class RowsAsRead {
     // A set known to hold no rows (a new record): the save refuses when another user added one.
     [[nodiscard]] static RowsAsRead none(const RowSet& set);
 
+    // The rows read whose column `column` (named as in the set's columns) holds `key`, as a set
+    // of their own narrowed to `column = key`: for a save that rewrites one row of a list the
+    // screen read. Under lock that row changed or gone counts; the list's other rows do not.
+    [[nodiscard]] RowsAsRead only(const QString& column, const base::Value& key) const;
+
     // SELECT ... ORDER BY ..., and the same with FOR UPDATE.
     QString statement() const;
     QString lockingStatement() const;
@@ -64,6 +69,10 @@ class RowsAsRead {
     // Inside saveInTransaction: reads the rows under lock now. True: as read; false: changed;
     // nothing: the read was refused (the save fails).
     [[nodiscard]] std::optional<bool> lockedNow(sql::Connection& conn) const;
+    // The same as a save's decision: Write when as read, the refusal with `text` when changed,
+    // Fail when the read was refused.
+    [[nodiscard]] SaveDecision checkLockedNow(sql::Connection& conn,
+                                              const QString& text = QString()) const;
 
     // Reads the rows again inside the save's transaction, after its writes: its index in the
     // batch. adopt() then keeps what it gave as the rows read, once the save has committed.

@@ -75,6 +75,16 @@ QStringList labelsOf(const std::vector<Choice>& choices) {
     return labels;
 }
 
+// After a dialog whose save was refused because another session changed its row: the list is
+// read again, so that the window shows what is stored (a refused read leaves it as it was).
+void readAgainIfStale(NotificationList& list) {
+    if (!list.stale) return;
+    sql::Connection* conn = db::server();
+    if (!conn) return;
+    if (std::optional<NotificationList> rows = notificationRows(*conn, teacher()))
+        list = std::move(*rows);
+}
+
 // The key of a course padded to its 12 characters (keys read back lose nothing, keys cut
 // from a post's key may be short).
 QString courseKeyOf(const QString& key) {
@@ -280,41 +290,50 @@ bool GRABANOTI(bool isNew, qint64 rowId, const NotificationDraft& draft,
     if (!conn) return false;
     NotificationList fresh;
     const bool saved = db::saveInTransaction(*conn, [&] {
+        using db::SaveDecision;
+        if (!isNew) {
+            const SaveDecision listed = checkListedNotification(*conn, list, rowId);
+            if (listed != SaveDecision::Write) return listed;
+        }
         // Date and time of one reading of the server's clock.
         QString time;
         app::CALCULADIAYHORA(&time);
-        if (time.isNull()) return false;
+        if (time.isNull()) return SaveDecision::Fail;
         const NotificationRecord record{
             draft.school,   notificationDateTime(app::FECHASIS, time),
             draft.audience, audienceText(draft.audience, courses, draft.ticked, student),
             draft.title,    draft.text,
             teacher(),      teacherName()};
         if (isNew) {
-            if (insertNotification(*conn, record, file) <= 0) return false;
+            if (insertNotification(*conn, record, file) <= 0) return SaveDecision::Fail;
         } else if (updateNotification(*conn, rowId, record, file) != RowWrite::Written) {
-            return false;
+            return SaveDecision::Fail;
         }
         auto rows = notificationRows(*conn, teacher());
-        if (!rows) return false;
+        if (!rows) return SaveDecision::Fail;
         fresh = std::move(*rows);
-        return true;
+        return SaveDecision::Write;
     });
     if (saved) list = std::move(fresh);
     return saved;
 }
 
 bool ELIMINOTI(NotificationList& list, int current) {
-    if (current < 0 || current >= int(list.size())) return false;
+    if (current < 0 || current >= int(list.rows.size())) return false;
     sql::Connection* conn = db::server();
     if (!conn) return false;
-    const qint64 rowId = list[size_t(current)].rowId;
+    const qint64 rowId = list.rows[size_t(current)].rowId;
     NotificationList fresh;
     const bool deleted = db::saveInTransaction(*conn, [&] {
-        if (deleteNotification(*conn, rowId, teacher()) != RowWrite::Written) return false;
+        using db::SaveDecision;
+        const SaveDecision listed = checkListedNotification(*conn, list, rowId);
+        if (listed != SaveDecision::Write) return listed;
+        if (deleteNotification(*conn, rowId, teacher()) != RowWrite::Written)
+            return SaveDecision::Fail;
         auto rows = notificationRows(*conn, teacher());
-        if (!rows) return false;
+        if (!rows) return SaveDecision::Fail;
         fresh = std::move(*rows);
-        return true;
+        return SaveDecision::Write;
     });
     if (deleted) list = std::move(fresh);
     return deleted;
@@ -323,7 +342,7 @@ bool ELIMINOTI(NotificationList& list, int current) {
 bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
     sql::Connection* conn = db::server();
     if (!conn) return false;
-    if (!isNew && (current < 0 || current >= int(list.size()))) return false;
+    if (!isNew && (current < 0 || current >= int(list.rows.size()))) return false;
     // A refused read opens nothing: the error routine has spoken.
     const std::optional<std::vector<Choice>> found = teacherSchools(*conn, teacher());
     if (!found) return false;
@@ -334,7 +353,7 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
                       gui::kAttentionTitle);
         return false;
     }
-    const NotificationRow stored = isNew ? NotificationRow{} : list[size_t(current)];
+    const NotificationRow stored = isNew ? NotificationRow{} : list.rows[size_t(current)];
 
     // The school combo: for an add the teacher's schools (after a blank entry when there are
     // several); for a modify the notification's own school.
@@ -489,14 +508,16 @@ bool NOTIFICA_A(NotificationList& list, int current, bool isNew) {
         dlg.cancel();
     });
     applyAudience();
-    return dlg.activate();
+    const bool saved = dlg.activate();
+    readAgainIfStale(list);
+    return saved;
 }
 
 bool NOTIFICA_B(NotificationList& list, int current) {
-    if (current < 0 || current >= int(list.size())) return false;
+    if (current < 0 || current >= int(list.rows.size())) return false;
     sql::Connection* conn = db::server();
     if (!conn) return false;
-    const NotificationRow row = list[size_t(current)];
+    const NotificationRow row = list.rows[size_t(current)];
     QString title = row.title;
     QString text = row.text;
     const std::optional<QString> school = schoolName(*conn, row.school);
@@ -526,6 +547,7 @@ bool NOTIFICA_B(NotificationList& list, int current) {
         dlg.cancel();
     });
     dlg.activate();
+    readAgainIfStale(list);
     return deleted;
 }
 
@@ -544,7 +566,7 @@ void NOTIFICA() {
         // has shows blank until then.
         static const NotificationRow kGone;
         const auto at = [list](int r) -> const NotificationRow& {
-            return r >= 0 && r < int(list->size()) ? (*list)[size_t(r)] : kGone;
+            return r >= 0 && r < int(list->rows.size()) ? list->rows[size_t(r)] : kGone;
         };
         struct Column {
             const char* header;
@@ -557,7 +579,7 @@ void NOTIFICA() {
             {"Notificación", 300, gui::Align::Left}, {"Nombre Adjunto", 200, gui::Align::Left},
             {"Emisor", 200, gui::Align::Left},
         };
-        brw.rowCount([list] { return int(list->size()); });
+        brw.rowCount([list] { return int(list->rows.size()); });
         for (int i = 0; i < kNotificationColumns; ++i) {
             const auto column = NotificationColumn(i);
             brw.column(
@@ -568,17 +590,17 @@ void NOTIFICA() {
         brw.onHeaderClick([list, &brw](int i) {
             if (i < 0 || i >= kNotificationColumns) return;
             const auto column = NotificationColumn(i);
-            std::stable_sort(list->begin(), list->end(), [column](const auto& a, const auto& b) {
-                return notificationLess(column, a, b);
-            });
+            std::stable_sort(
+                list->rows.begin(), list->rows.end(),
+                [column](const auto& a, const auto& b) { return notificationLess(column, a, b); });
             brw.refresh();
         });
 
         gui::Button& remove = dlg.button(202);
         gui::Button& modify = dlg.button(203);
         const auto showOptions = [list, &remove, &modify] {
-            remove.show(!list->empty());
-            modify.show(!list->empty());
+            remove.show(!list->rows.empty());
+            modify.show(!list->rows.empty());
         };
         dlg.button(201)
             .picture(QStringLiteral("G_NUEVO"))
@@ -587,7 +609,7 @@ void NOTIFICA() {
                 if (!app::CLICK()) return;
                 if (!NOTIFICA_A(*list, -1, true)) return;
                 brw.refresh();
-                brw.select(int(list->size()) - 1);
+                brw.select(int(list->rows.size()) - 1);
                 showOptions();
             });
         remove.picture(QStringLiteral("G_BORRA"))
@@ -595,26 +617,30 @@ void NOTIFICA() {
             .onClick([list, &brw, showOptions] {
                 if (!app::CLICK()) return;
                 const int r = brw.current();
-                if (r < 0 || !NOTIFICA_B(*list, r)) return;
+                if (r < 0) return;
+                // Refreshed also when nothing was deleted: a list read again after a refusal.
+                NOTIFICA_B(*list, r);
                 brw.refresh();
-                if (!list->empty()) brw.select(std::min(r, int(list->size()) - 1));
+                if (!list->rows.empty()) brw.select(std::min(r, int(list->rows.size()) - 1));
                 showOptions();
             });
         modify.picture(QStringLiteral("G_MODIF"))
             .tooltip(QStringLiteral("Permite modificar la Notificación seleccionada"))
-            .onClick([list, &brw] {
+            .onClick([list, &brw, showOptions] {
                 if (!app::CLICK()) return;
                 const int r = brw.current();
-                if (r < 0 || !NOTIFICA_A(*list, r, false)) return;
+                if (r < 0) return;
+                NOTIFICA_A(*list, r, false);
                 brw.refresh();
-                if (!list->empty()) brw.select(std::min(r, int(list->size()) - 1));
+                if (!list->rows.empty()) brw.select(std::min(r, int(list->rows.size()) - 1));
+                showOptions();
             });
         dlg.button(220).cancel().onClick([&dlg] {
             if (!app::CLICK()) return;
             dlg.end();
         });
         showOptions();
-        if (!list->empty()) brw.select(0);
+        if (!list->rows.empty()) brw.select(0);
     });
 }
 

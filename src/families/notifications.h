@@ -1,10 +1,13 @@
 #pragma once
 
+#include "db/rows_as_read.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace gui {
@@ -103,8 +106,14 @@ QString draftProblemText(DraftProblem problem);
 void NOTIFICA();
 
 // The list's rows, shared by the list window and the dialogs it opens; every save and delete
-// reads them again.
-using NotificationList = std::vector<NotificationRow>;
+// reads them again. The rows as read are kept beside them: a modify or delete of a row another
+// session changed or deleted since it was read is refused, and the list is then marked stale
+// and read again when the dialog closes.
+struct NotificationList {
+    std::vector<NotificationRow> rows;
+    std::optional<db::RowsAsRead> read;
+    bool stale = false;
+};
 
 // Adds a notification (isNew) or modifies the one at `current`; true when saved. A refused read
 // of the schools, the school's name or its courses and students opens nothing.

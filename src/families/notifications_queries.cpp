@@ -56,13 +56,18 @@ bool writeAttachment(sql::Connection& conn, const QString& row, const Attachment
 }  // namespace
 
 std::optional<NotificationList> notificationRows(sql::Connection& conn, const QString& teacher) {
-    auto q =
-        conn.Query(QStringLiteral("SELECT sql_rowid, colegio, fecha_hora, escrito_por, para_quien, "
-                                  "texto_quien, titulo, texto, n_adjunto, usuario, nombre_usuario "
-                                  "FROM notificaciones WHERE usuario = %1 ORDER BY sql_rowid")
-                       .arg(db::CLIPVALUE2SQL(teacher)));
-    if (!q->ok()) return std::nullopt;
-    NotificationList rows;
+    const db::RowSet set{
+        kTable,
+        {QStringLiteral("sql_rowid"), QStringLiteral("colegio"), QStringLiteral("fecha_hora"),
+         QStringLiteral("escrito_por"), QStringLiteral("para_quien"), QStringLiteral("texto_quien"),
+         QStringLiteral("titulo"), QStringLiteral("texto"), QStringLiteral("n_adjunto"),
+         QStringLiteral("usuario"), QStringLiteral("nombre_usuario")},
+        QStringLiteral("usuario = %1").arg(db::CLIPVALUE2SQL(teacher)),
+        QStringLiteral("sql_rowid")};
+    auto q = conn.Query(db::RowsAsRead::none(set).statement());
+    NotificationList list;
+    list.read = db::RowsAsRead::of(set, *q);
+    if (!list.read) return std::nullopt;
     for (q->GoTop(); !q->Eof(); q->Skip()) {
         NotificationRow r;
         r.rowId = q->toInt(u"sql_rowid");
@@ -76,9 +81,19 @@ std::optional<NotificationList> notificationRows(sql::Connection& conn, const QS
         r.attachmentName = q->text(u"n_adjunto");
         r.user = q->text(u"usuario");
         r.userName = q->text(u"nombre_usuario");
-        rows.push_back(std::move(r));
+        list.rows.push_back(std::move(r));
     }
-    return rows;
+    return list;
+}
+
+db::SaveDecision checkListedNotification(sql::Connection& conn, NotificationList& list,
+                                         qint64 rowId) {
+    if (!list.read) return db::SaveDecision::Fail;
+    const db::SaveDecision listed =
+        list.read->only(QStringLiteral("sql_rowid"), base::Value::number(int(rowId)))
+            .checkLockedNow(conn);
+    if (listed == db::SaveDecision::Stop) list.stale = true;
+    return listed;
 }
 
 std::optional<std::vector<Choice>> teacherSchools(sql::Connection& conn, const QString& teacher) {

@@ -17,9 +17,15 @@ class Connection;
 // name the owner (usuario, the teacher's document) beside the row id.
 namespace services {
 
-// The teacher's notifications by row id (every column but the attachment's bytes); nothing
-// when the server refused the query.
+// The teacher's notifications by row id (every column but the attachment's bytes), with the
+// rows as read; nothing when the server refused the query.
 std::optional<NotificationList> notificationRows(sql::Connection& conn, const QString& teacher);
+// Inside the save's transaction, before a modify or delete of the list's row `rowId`: the row
+// read again under lock and compared with the list's. Write when as read; the refusal when
+// another session changed or deleted it (the list is marked stale); Fail when the read was
+// refused or the list holds no read of it.
+db::SaveDecision checkListedNotification(sql::Connection& conn, NotificationList& list,
+                                         qint64 rowId);
 // The schools where the teacher works at some level: (parametros.colegio, school code); nothing
 // when the server refused the query.
 std::optional<std::vector<Choice>> teacherSchools(sql::Connection& conn, const QString& teacher);

@@ -44,7 +44,12 @@ struct Post {
     reg::SelectionRow& entry;
 };
 
-void upload(Post post, reg::Mode mode, const PlanningTexts& texts) {
+// The post's planificaciones row as a new row would be made for it.
+PlanningPost postOf(const reg::SelectionRow& entry) {
+    return {entry.school, teacher(), base::year(app::FECHASIS), entry.courseKey, entry.subjectKey};
+}
+
+void upload(Post post, reg::Mode mode, const PlanningTexts& texts, const PostFile& file) {
     const QString path = gui::pickFileToOpen(texts.pickTitle, planningFilter());
     if (path.isEmpty()) return;
     if (fileTooLarge(QFileInfo(path).size())) {
@@ -73,21 +78,21 @@ void upload(Post post, reg::Mode mode, const PlanningTexts& texts) {
         sql::Connection* conn = db::server();
         if (!conn) return;
         RowWrite saved = RowWrite::Refused;
-        qint64 id = post.entry.planningId;
+        qint64 id = file.rowId;
         {
+            // Both compare the post's rows with those read when the screen opened: another
+            // session's upload or delete meanwhile refuses this one.
             gui::WaitCursor wait;
             if (id == 0) {
-                const PlanningPost target{post.entry.school, teacher(), base::year(app::FECHASIS),
-                                          post.entry.courseKey, post.entry.subjectKey};
-                id = insertPlanningFile(*conn, target, mode, name, *bytes);
+                id = insertPlanningFile(*conn, postOf(post.entry), mode, name, *bytes, &file.read);
                 if (id > 0) saved = RowWrite::Written;
             } else {
-                saved =
-                    writePlanningFile(*conn, id, teacher(), post.entry.school, mode, name, *bytes);
+                saved = writePlanningFile(*conn, id, teacher(), post.entry.school, mode, name,
+                                          *bytes, &file.read);
             }
         }
-        // A refused statement has been reported by the error routine; a row that is not the
-        // teacher's any more was not touched.
+        // A refused statement has been reported by the error routine, a refusal by the save; a
+        // row that is not the teacher's any more was not touched.
         if (saved == RowWrite::Missing) gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
         if (saved != RowWrite::Written) return;
         gui::msgInfo(texts.savedPrefix + path + texts.savedSuffix, kInformacion);
@@ -126,7 +131,7 @@ void download(Post post, reg::Mode mode, const PlanningTexts& texts) {
     gui::msgInfo(texts.downloaded + kCrLf + folder, kInformacion);
 }
 
-void remove(Post post, reg::Mode mode, const PlanningTexts& texts) {
+void remove(Post post, reg::Mode mode, const PlanningTexts& texts, const PostFile& file) {
     if (!gui::msgNoYes(texts.deleteQuestion + base::trim(post.entry.fileName),
                        gui::kAttentionTitle))
         return;
@@ -136,7 +141,7 @@ void remove(Post post, reg::Mode mode, const PlanningTexts& texts) {
     {
         gui::WaitCursor wait;
         cleared =
-            clearPlanningFile(*conn, post.entry.planningId, teacher(), post.entry.school, mode);
+            clearPlanningFile(*conn, file.rowId, teacher(), post.entry.school, mode, &file.read);
     }
     if (cleared == RowWrite::Missing) gui::msgAlert(db::saveFailedText(), gui::kAttentionTitle);
     if (cleared != RowWrite::Written) return;
@@ -230,6 +235,18 @@ void PLANIFICACIONES(reg::SelectionList& listRows, reg::SelectionRows& rows, reg
     if (row.index < 0 || row.index >= int(rows.size())) return;
     const Post post{row, rows[size_t(row.index)]};
     const PlanningTexts texts = planningTexts(mode);
+    sql::Connection* conn = db::server();
+    if (!conn) return;
+    // The post's rows as stored now: what the question shows, and what a save compares with.
+    const std::optional<PostFile> file = readPostFile(*conn, postOf(post.entry), mode);
+    if (!file) return;
+    if (file->rowId != post.entry.planningId ||
+        base::trim(file->name) != base::trim(post.entry.fileName)) {
+        // The selector's copy was read before another session saved the post: it follows.
+        post.entry.planningId = file->rowId;
+        post.entry.fileName = base::padRight(file->name, kFileNameWidth);
+        post.listRow.column4 = post.entry.fileName;
+    }
 
     StoredFileChoice choice = StoredFileChoice::Overwrite;
     if (holdsFile(post.entry.fileName))
@@ -238,13 +255,13 @@ void PLANIFICACIONES(reg::SelectionList& listRows, reg::SelectionRows& rows, reg
         case StoredFileChoice::Cancel:
             return;
         case StoredFileChoice::Overwrite:
-            upload(post, mode, texts);
+            upload(post, mode, texts, *file);
             return;
         case StoredFileChoice::Download:
             download(post, mode, texts);
             return;
         case StoredFileChoice::Delete:
-            remove(post, mode, texts);
+            remove(post, mode, texts, *file);
             return;
     }
 }

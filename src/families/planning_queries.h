@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/rows_as_read.h"
 #include "register/selection.h"
 
 #include <QByteArray>
@@ -30,20 +31,40 @@ enum class RowWrite {
     Written,
     Refused,  // the server refused a statement (its error routine has reported it)
     Missing,  // no row of that id belongs to the teacher: nothing was written
+    Changed,  // another session changed the post's rows since they were read: nothing was
+              // written, and the refusal has been shown
 };
 
+// The post's rows as the planning screen reads them before it asks anything: every row of the
+// post (one, unless an older fault made more), the first one's id and the mode's file name.
+struct PostFile {
+    db::RowsAsRead read;
+    qint64 rowId = 0;  // 0: the post has no row yet
+    QString name;      // the mode's stored file name, empty without a row
+};
+[[nodiscard]] std::optional<PostFile> readPostFile(sql::Connection& conn, const PlanningPost& post,
+                                                   reg::Mode mode);
+
+// The writes below take the post's rows as read (`asRead`, optional): inside their transaction
+// the teacher's staff row is locked, so that two sessions of the teacher save one after the
+// other, then the post's rows are read again under lock and compared with it; another
+// session's row added (a second upload to a post without a file), changed or deleted refuses
+// the write (Changed, or 0 for an insert), which writes nothing.
+
 // The id of the new row holding the mode's file name and bytes, or 0 when the server refused
-// it (then nothing of it is kept).
+// it or the post's rows changed (then nothing of it is kept).
 qint64 insertPlanningFile(sql::Connection& conn, const PlanningPost& post, reg::Mode mode,
-                          const QString& name, const QByteArray& bytes);
+                          const QString& name, const QByteArray& bytes,
+                          const db::RowsAsRead* asRead = nullptr);
 // Replaces the mode's file name and bytes of the teacher's row at that school; the other file
 // of the row stays. Missing when the row is not the teacher's at that school (nothing changed).
 RowWrite writePlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
                            const QString& school, reg::Mode mode, const QString& name,
-                           const QByteArray& bytes);
+                           const QByteArray& bytes, const db::RowsAsRead* asRead = nullptr);
 // Clears the mode's file: 80 blanks as name, an empty blob; the row stays.
 RowWrite clearPlanningFile(sql::Connection& conn, qint64 rowId, const QString& teacher,
-                           const QString& school, reg::Mode mode);
+                           const QString& school, reg::Mode mode,
+                           const db::RowsAsRead* asRead = nullptr);
 // The mode's bytes of the teacher's row at that school; nothing when refused or when there is
 // no such row.
 std::optional<QByteArray> readPlanningFile(sql::Connection& conn, qint64 rowId,
@@ -54,9 +75,5 @@ std::optional<QByteArray> readPlanningFile(sql::Connection& conn, qint64 rowId,
 // Locks the rows matching `condition` (inside the caller's transaction): Written when there is
 // one, Missing when there is none, Refused when the server refused the statement.
 RowWrite lockRows(sql::Connection& conn, const QString& table, const QString& condition);
-// Runs `write` on the rows matching `condition` inside a transaction, after locking them:
-// Missing (nothing written) when there is none, Refused when a statement was refused.
-RowWrite writeOwnRow(sql::Connection& conn, const QString& table, const QString& condition,
-                     const std::function<bool()>& write);
 
 }  // namespace services

@@ -24,6 +24,14 @@ ObservationRow readObservations(sql::Connection& conn, const QString& school,
     return r;
 }
 
+db::RowSet stageTextRows(const QString& school, const QString& student, const QString& column) {
+    return {QStringLiteral("inicobs"),
+            {QStringLiteral("sql_rowid"), column},
+            QStringLiteral("colegio=%1 AND codigo=%2")
+                .arg(db::CLIPVALUE2SQL(school), db::CLIPVALUE2SQL(student)),
+            QStringLiteral("sql_rowid")};
+}
+
 bool insertObservations(sql::Connection& conn, const QString& school, const QString& student,
                         const QStringList& columns, const QList<base::Value>& values) {
     return conn.Insert(

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/value.h"
+#include "db/rows_as_read.h"
 
 namespace sql {
 class Connection;
@@ -23,6 +24,10 @@ struct ObservationRow {
 // The student's row at the school (LIMIT 1); `lock` reads it FOR UPDATE.
 ObservationRow readObservations(sql::Connection& conn, const QString& school,
                                 const QString& student, bool lock = false);
+
+// The student's rows of one stage text (`column`), as a dialog reads the text it lets the
+// teacher edit and its save compares them under lock.
+db::RowSet stageTextRows(const QString& school, const QString& student, const QString& column);
 
 // INSERT of the student's first row with the given columns.
 bool insertObservations(sql::Connection& conn, const QString& school, const QString& student,

@@ -2,6 +2,7 @@
 
 #include "app/activity.h"
 #include "base/text.h"
+#include "db/rows_as_read.h"
 #include "db/transaction.h"
 #include "gradeentry/grade_save_queries.h"
 #include "gradeentry/observation_queries.h"
@@ -33,11 +34,27 @@ void MODIOBSINI(sql::Connection& conn, const EntryContext& ctx, const StudentRow
         texts[0] = extendedDay ? r.obs1Extended : r.obs1;
         texts[1] = extendedDay ? r.obs2Extended : r.obs2;
     }
-    MODIMEMOBS(conn, ctx, student, level, texts, extendedDay, stage, editable);
+    if (!editable) {
+        MODIMEMOBS(conn, ctx, student, level, texts, extendedDay, stage, editable);
+        return;
+    }
+    // The text the teacher may edit, read as its save will compare it: the dialog shows it as
+    // read there.
+    const std::optional<db::RowsAsRead> edited = db::RowsAsRead::read(
+        conn, stageTextRows(ctx.school, student.code, stageTextColumn(level, extendedDay, stage)));
+    if (!edited) return;
+    if (!edited->empty()) texts[stage == 1 ? 0 : 1] = edited->rows().front().at(1).toText();
+    MODIMEMOBS(conn, ctx, student, level, texts, extendedDay, stage, editable, &*edited);
+}
+
+QString stageTextColumn(QChar level, bool extendedDay, int stage) {
+    const bool extended = extendedDay && level == u'P';
+    return QStringLiteral("obs_%1%2").arg(stage == 1 ? 1 : 2).arg(extended ? "_j" : "");
 }
 
 bool MODIMEMOBS(sql::Connection& conn, const EntryContext& ctx, const StudentRow& student,
-                QChar level, ObservationTexts& texts, bool extendedDay, int stage, bool editable) {
+                QChar level, ObservationTexts& texts, bool extendedDay, int stage, bool editable,
+                const db::RowsAsRead* asRead) {
     gui::Dialog dlg(QStringLiteral("OBSERVACIONESCUATRI"));
     dlg.font(gui::palette::dialogFont(13))
         .title(QStringLiteral("Observaciones: ") + base::trim(student.name));
@@ -49,7 +66,7 @@ bool MODIMEMOBS(sql::Connection& conn, const EntryContext& ctx, const StudentRow
     bool saved = false;
     dlg.button(104).show(editable).onClick([&] {
         if (!app::CLICK()) return;
-        if (GRABAMEMO(conn, ctx, student, level, texts, extendedDay, stage)) {
+        if (GRABAMEMO(conn, ctx, student, level, texts, extendedDay, stage, asRead)) {
             saved = true;
             dlg.end(1);
         }
@@ -66,22 +83,28 @@ bool MODIMEMOBS(sql::Connection& conn, const EntryContext& ctx, const StudentRow
 }
 
 bool GRABAMEMO(sql::Connection& conn, const EntryContext& ctx, const StudentRow& student,
-               QChar level, const ObservationTexts& texts, bool extendedDay, int stage) {
+               QChar level, const ObservationTexts& texts, bool extendedDay, int stage,
+               const db::RowsAsRead* asRead) {
     const bool stages = level == u'I' || level == u'P';
-    const bool extended = extendedDay && level == u'P';
     const int k = stage == 1 ? 0 : 1;
-    const QStringList columns{QStringLiteral("obs_%1%2").arg(k + 1).arg(extended ? "_j" : "")};
+    const QStringList columns{stageTextColumn(level, extendedDay, stage)};
     const QList<base::Value> values{base::Value::text(texts[size_t(k)])};
     const QList<ColumnValue> flags{{QStringLiteral("etapa_%1").arg(k + 1),
                                     base::Value::logical(!base::isBlank(texts[size_t(k)]))}};
     return db::saveInTransaction(conn, [&] {
+        if (asRead) {
+            const db::SaveDecision same = asRead->checkLockedNow(conn);
+            if (same != db::SaveDecision::Write) return same;
+        }
         const ObservationRow r = readObservations(conn, ctx.school, student.code, true);
-        if (!r.ok) return false;
+        if (!r.ok) return db::SaveDecision::Fail;
         const bool written =
             r.found ? updateObservations(conn, r.rowId, columns, values)
                     : insertObservations(conn, ctx.school, student.code, columns, values);
-        if (!written) return false;
-        return !stages || updateStageFlags(conn, student.rowId, flags, ctx.teacher);
+        if (!written) return db::SaveDecision::Fail;
+        return !stages || updateStageFlags(conn, student.rowId, flags, ctx.teacher)
+                   ? db::SaveDecision::Write
+                   : db::SaveDecision::Fail;
     });
 }
 

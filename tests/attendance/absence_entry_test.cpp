@@ -682,24 +682,69 @@ TEST_F(AbsenceEntry, ModifyKeepsWhatWasStored) {
     }
 }
 
-// Changing an absence another user deleted meanwhile fails and says so; nothing is written.
-TEST_F(AbsenceEntry, ModifyOfADeletedAbsenceFails) {
-    absences("('0150', '40000001', '2026-05-11', '04', 3, 0, 1, '')");
-    bool stillOpen = false;
-    inDialog(
-        kAna, 103,
-        [&](Screen& s) {
-            db.exec("DELETE FROM ausentes");
-            s.select(105);
+// An absence another user changed or deleted since the book listed it: the modify and the
+// delete from the list are refused with the one message and write nothing (the justified flag
+// another user set stays); the book then lists what is stored, and the change made again from
+// it is saved.
+TEST_F(AbsenceEntry, AnotherUsersChangeSinceTheListIsRefused) {
+    const struct {
+        const char* what;
+        const char* second;  // the other user's statement, between the list and the save
+        int button;          // 103 modify, 102 delete
+        QString stored;      // justifica|motivo of the rows after the refusal
+        QStringList listed;  // the book's "T.Inasist" column after it
+    } cases[] = {
+        {"justified, then modified", "UPDATE ausentes SET justifica=1", 103, "1|", {"Justificada"}},
+        {"deleted, then modified", "DELETE FROM ausentes", 103, "", {}},
+        {"justified, then deleted", "UPDATE ausentes SET justifica=1", 102, "1|", {"Justificada"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM ausentes");
+        absences("('0150', '40000001', '2026-05-11', '04', 3, 0, 1, '')");
+        drv.clear();
+        bool stillOpen = false;
+        QStringList listed;
+        drv.once("ABMINASISTENCIAS", [&](Screen& s) {
+            db.exec(c.second);
+            s.type(107, "tarde");
             s.press(108);
             stillOpen = s.isOpen();
             if (stillOpen) s.press(109);
+        });
+        inBook(
+            "0150", kAna,
+            [&](Screen& s) {
+                s.browse(105).select(0);
+                if (c.button == 102) {
+                    db.exec(c.second);
+                    drv.answerYes();
+                }
+                s.press(c.button);
+                for (int r = 0; r < s.browse(105).rows(); ++r) listed << s.browse(105).cell(r, 5);
+            },
+            u'P');
+        if (c.button == 103) EXPECT_TRUE(stillOpen) << trace();
+        ASSERT_FALSE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(drv.messages().last().text, db::changedByAnotherUserText()) << trace();
+        EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT(CONCAT(justifica, '|', COALESCE(motivo, ''))) "
+                            "FROM ausentes"),
+                  c.stored);
+        EXPECT_EQ(listed, c.listed);
+    }
+
+    // From the list read again, the same user's change is saved and keeps the flag.
+    drv.clear();
+    inDialog(
+        kAna, 103,
+        [&](Screen& s) {
+            s.type(107, "tarde");
+            s.press(108);
+            if (s.isOpen()) s.press(109);
         },
         0);
-    EXPECT_TRUE(stillOpen) << trace();
-    EXPECT_EQ(count("ausentes", "1"), "0") << trace();
-    ASSERT_FALSE(drv.messages().isEmpty());
-    EXPECT_EQ(drv.messages().last().text, db::saveFailedText());
+    EXPECT_EQ(db.scalar("SELECT CONCAT(justifica, '|', motivo) FROM ausentes"), "1|tarde")
+        << trace();
 }
 
 }  // namespace

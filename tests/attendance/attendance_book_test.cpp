@@ -614,6 +614,16 @@ TEST_F(Libre, StepsWriteEventStateFeesAndGrades) {
               "1200.00");
 }
 
+// The student's state changed by another user after the book was opened: the LIBRE step sets
+// its letter on the state as stored, not on the book's copy.
+TEST_F(Libre, TheStateIsSetOnTheRowAsStored) {
+    Driver drv;
+    t.exec("UPDATE alumnos SET cursado='12 ' WHERE codigo='40000001'");
+    ASSERT_TRUE(save());
+    EXPECT_EQ(t.scalar("SELECT cursado FROM alumnos WHERE codigo='40000001'"), "121");
+    EXPECT_EQ(m.student.cursado, "121");
+}
+
 // A statement refused anywhere in the save rolls back the absence and every LIBRE step, and
 // the teacher sees the error and the failure message.
 TEST_F(Libre, ARefusedStatementRollsEverythingBack) {

@@ -490,6 +490,64 @@ TEST_F(Sanctions, WindowAndDeletion) {
     EXPECT_EQ(db.scalar("SELECT suceso FROM observaciones"), "charla");
 }
 
+// A sanction or observation another user changed since the book listed it: its modify and its
+// delete from the list are refused with the one message and write nothing.
+TEST_F(Sanctions, AnotherUsersChangeSinceTheListIsRefused) {
+    const struct {
+        const char* what;
+        RegisterKind kind;
+        int button;  // 103 modify, 102 delete
+        const char* dialog;
+        int text, save, exit;  // the dialog's text typed, its save and exit buttons
+        const char* second;    // the other user's statement, between the list and the save
+        const char* stored;    // the value the other user left, which stays
+        const char* theirs;
+    } cases[] = {
+        {"sanction modified", RegisterKind::Sanctions, 103, "ABMSANCIONES", 102, 105, 106,
+         "UPDATE sancion SET motivo='de otro'", "SELECT motivo FROM sancion", "de otro"},
+        {"sanction deleted", RegisterKind::Sanctions, 102, "", 0, 0, 0,
+         "UPDATE sancion SET cantidad=3", "SELECT cantidad FROM sancion", "3"},
+        {"observation modified", RegisterKind::Observations, 103, "ABMOBSERVACIONES", 102, 106, 107,
+         "UPDATE observaciones SET suceso='de otro'", "SELECT suceso FROM observaciones",
+         "de otro"},
+        {"observation deleted", RegisterKind::Observations, 102, "", 0, 0, 0,
+         "UPDATE observaciones SET registro='acta'", "SELECT registro FROM observaciones", "acta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM sancion");
+        db.exec("DELETE FROM observaciones");
+        sanctions("('0150', '40000001', '2026-04-06', 'uno', 2, 1, 1, 1, '')");
+        db.exec(
+            "INSERT INTO observaciones (colegio, codigo, fecha, suceso, docente) VALUES "
+            "('0150', '40000001', '2026-04-06', 'pelea', 'OTRO, DOCENTE')");
+        drv.clear();
+        bool stillOpen = false;
+        if (c.button == 103) {
+            drv.once(c.dialog, [&](Screen& s) {
+                db.exec(c.second);
+                s.type(c.text, "mío");
+                s.press(c.save);
+                stillOpen = s.isOpen();
+                if (stillOpen) s.press(c.exit);
+            });
+        }
+        inBook(c.kind, "0150", kAna, [&](Screen& s) {
+            s.browse(105).select(0);
+            if (c.button == 102) {
+                db.exec(c.second);
+                drv.answerYes();
+            }
+            s.press(c.button);
+            EXPECT_EQ(s.browse(105).rows(), 1);
+        });
+        if (c.button == 103) EXPECT_TRUE(stillOpen) << trace();
+        ASSERT_FALSE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(drv.messages().last().text, db::changedByAnotherUserText()) << trace();
+        EXPECT_EQ(db.scalar(c.stored), c.theirs);
+    }
+}
+
 // The observation's author is the logged-in teacher and cannot be typed over; a changed
 // observation keeps its author; texts are stored on one line; the checks of the save.
 TEST_F(Sanctions, ObservationAuthorTextsAndChecks) {

@@ -247,7 +247,7 @@ TEST_F(Notifications, ModifyKeepsOrRemovesTheAttachmentAndDropsGoneCourses) {
     const qint64 id = stored(kTeacher, 2, kM3 + "/" + " 6C M0001P  /",
                              "X'" + QString::fromLatin1(bytes.toHex()) + "'", "'nota.pdf'");
     NotificationList list = notificationRows(conn(), kTeacher).value();
-    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.rows.size(), 1u);
 
     // A text change keeps the attachment; the course no longer listed opens unticked.
     drv.once("NOTIFICACIONES_A", [&](Screen& s) {
@@ -351,12 +351,12 @@ TEST_F(Notifications, ARefusedSaveRollsBackAndKeepsNothing) {
         EXPECT_FALSE(GRABANOTI(true, 0, draft, {}, {}, {attachment, true}, list, {}));
         EXPECT_EQ(drv.messages().last().text, db::saveFailedText()) << trace();
         EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM notificaciones"), "0");
-        EXPECT_TRUE(list.empty());
+        EXPECT_TRUE(list.rows.empty());
     }
     drv.clear();
     drv.answerYes();
     EXPECT_TRUE(GRABANOTI(true, 0, draft, {}, {}, {attachment, true}, list, {}));
-    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.rows.size(), 1u);
     EXPECT_EQ(t.rows("SELECT n_adjunto, LENGTH(adjunto) FROM notificaciones")[0],
               (QStringList{"a.bin", "1000"}));
 }
@@ -364,11 +364,11 @@ TEST_F(Notifications, ARefusedSaveRollsBackAndKeepsNothing) {
 TEST_F(Notifications, AnotherTeachersRowIsNeverTouched) {
     const qint64 theirs = stored(kOther, 1, "TODOS LOS ALUMNOS");
     NotificationList list = notificationRows(conn(), kTeacher).value();
-    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.rows.empty());
     // A stale list pointing at their row.
     NotificationRow stale;
     stale.rowId = theirs;
-    list = {stale};
+    list.rows = {stale};
     drv.answerYes();
     EXPECT_FALSE(GRABANOTI(false, theirs, {"0150", Audience::All, {}, "", "Cambio", "Cambio"}, {},
                            {}, {}, list, {}));
@@ -376,6 +376,60 @@ TEST_F(Notifications, AnotherTeachersRowIsNeverTouched) {
     EXPECT_EQ(t.rows("SELECT usuario, titulo FROM notificaciones")[0],
               (QStringList{kOther, "Reunión"}));
     EXPECT_EQ(drv.messages().last().text, db::saveFailedText());
+}
+
+// A modify or delete from a list read before another session of the teacher saved the row:
+// refused with the one message, nothing written; the list is read again, and the modify made
+// from it is saved.
+TEST_F(Notifications, AStaleModifyOrDeleteIsRefused) {
+    const qint64 id = stored(kTeacher, 1, "TODOS LOS ALUMNOS");
+    const QString edited = QString(
+                               "UPDATE notificaciones SET texto = 'de la otra sesión' WHERE "
+                               "sql_rowid = %1")
+                               .arg(id);
+    const auto refused = [&] {
+        ASSERT_FALSE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(drv.messages().last().text, db::changedByAnotherUserText()) << trace();
+        EXPECT_EQ(t.scalar("SELECT CONCAT(COUNT(*), '|', MAX(texto)) FROM notificaciones"),
+                  "1|de la otra sesión");
+    };
+    NotificationList list = notificationRows(conn(), kTeacher).value();
+    t.exec(edited);
+    bool stillOpen = false;
+    drv.once("NOTIFICACIONES_A", [&](Screen& s) {
+        s.type(109, "mío");
+        s.press(121);
+        stillOpen = s.isOpen();
+        if (stillOpen) s.press(122);
+    });
+    drv.answerYes();
+    EXPECT_FALSE(NOTIFICA_A(list, 0, false));
+    EXPECT_TRUE(stillOpen);
+    refused();
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].text, "de la otra sesión");  // read again for the window
+
+    // Deleting a row the other session changed after this list was read.
+    list = notificationRows(conn(), kTeacher).value();
+    t.exec(
+        QString("UPDATE notificaciones SET titulo = 'Otro asunto' WHERE sql_rowid = %1").arg(id));
+    drv.clear();
+    drv.once("NOTIFICACIONES_B", [&](Screen& s) {
+        s.press(121);
+        if (s.isOpen()) s.press(122);
+    });
+    drv.answerYes();
+    EXPECT_FALSE(NOTIFICA_B(list, 0));
+    refused();
+
+    drv.clear();
+    drv.once("NOTIFICACIONES_A", [&](Screen& s) {
+        s.type(109, "mío");
+        s.press(121);
+    });
+    drv.answerYes();
+    EXPECT_TRUE(NOTIFICA_A(list, 0, false)) << trace();
+    EXPECT_EQ(t.scalar("SELECT texto FROM notificaciones"), "míode la otra sesión");
 }
 
 TEST_F(Notifications, DeleteShowsTheRowAndRemovesIt) {
@@ -392,8 +446,8 @@ TEST_F(Notifications, DeleteShowsTheRowAndRemovesIt) {
     drv.answerYes();
     ASSERT_TRUE(NOTIFICA_B(list, 0)) << trace();
     EXPECT_EQ(drv.messages().at(0).text, "Está seguro de ELIMINAR LA NOTIFICACIÓN seleccionada?");
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].rowId, keep);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].rowId, keep);
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM notificaciones"), "1");
 
     // One student chosen again on modify.

@@ -329,9 +329,10 @@ TEST_F(Planning, ARefusedStatementKeepsNothing) {
 
     // Through the screen: the selector's copy stays as it was, no success message.
     const qint64 id = insertPlanningFile(conn(), post(), Mode::Planning, "old.doc", "old");
-    selectorPost(id, QString(80, ' '));
+    selectorPost(id, "old.doc");
     drv.clear();
     drv.pick(file("new.doc", "new"));
+    drv.once("MSGSOCACA", [](Screen& s) { s.press(4001); });  // overwrite
     drv.on("PLANIFICACIONES", [&](Screen& s) {
         conn().failStatement(3);
         s.press(102);
@@ -342,8 +343,8 @@ TEST_F(Planning, ARefusedStatementKeepsNothing) {
     for (const gui::Message& m : drv.messages()) EXPECT_NE(m.kind, MsgKind::Info) << trace();
     EXPECT_EQ(t.rows("SELECT nom_archivo, archivo FROM planificaciones")[0],
               (QStringList{"old.doc", "old"}));
-    EXPECT_FALSE(holdsFile(rows[1].fileName));
-    EXPECT_FALSE(holdsFile(list[0].column4));
+    EXPECT_EQ(rows[1].fileName, "old.doc");
+    EXPECT_EQ(list[0].column4, "old.doc");
 }
 
 TEST_F(Planning, AnotherTeachersRowIsNeverTouched) {
@@ -368,15 +369,75 @@ TEST_F(Planning, AnotherTeachersRowIsNeverTouched) {
     EXPECT_EQ(readPlanningFile(conn(), other, kTeacher, "0087", Mode::Planning),
               QByteArray("otra"));
 
-    // A stale id in the selector: the delete is refused, the selector keeps the name.
+    // A stale id in the selector: the screen reads the post again and finds no row of the
+    // teacher, so nothing of theirs is offered; the selector's copy follows.
     selectorPost(id, "suyo.doc");
-    drv.on("MSGSOCACA", [](Screen& s) { s.press(4003); });
-    drv.answerYes();
+    drv.pick(QString());
     PLANIFICACIONES(list, rows, Mode::Planning, 0);
-    EXPECT_EQ(drv.messages().last().text, db::saveFailedText()) << trace();
-    EXPECT_EQ(rows[1].fileName, "suyo.doc");
+    EXPECT_TRUE(drv.dialogs().isEmpty()) << trace();
+    EXPECT_EQ(rows[1].planningId, 0);
+    EXPECT_FALSE(holdsFile(rows[1].fileName));
+    EXPECT_FALSE(holdsFile(list[0].column4));
     EXPECT_EQ(t.rows("SELECT codigo, nom_archivo, archivo FROM planificaciones")[0],
               (QStringList{kOther, "suyo.doc", "suyo"}));
+}
+
+// Another session of the teacher saves the post between this screen's read and its save: a
+// second upload to a post that had no file, an upload over a file replaced meanwhile, a delete
+// of it. Each is refused with the one message and writes nothing: the post keeps one row and
+// the other session's file.
+TEST_F(Planning, AnotherSessionsSaveSinceTheScreenReadThePostIsRefused) {
+    const QString theirs =
+        QString(
+            "INSERT INTO planificaciones (colegio, codigo, usuario_q, c_lectivo, "
+            "curso, materia, nom_archivo, archivo) VALUES ('0150', '%1', '%1', "
+            "2026, '%2', '%3', 'otro.pdf', 'otro')")
+            .arg(kTeacher, kCourse, kSubject);
+    const QString replaced =
+        "UPDATE planificaciones SET nom_archivo = 'otro.pdf', archivo = 'otro'";
+    const struct {
+        const char* what;
+        bool stored;     // the post has a file when the screen opens
+        int choice;      // the stored file's question: 4001 overwrite, 4003 delete
+        QString second;  // the other session's save
+    } cases[] = {
+        {"a second upload to a post without a file", false, 0, theirs},
+        {"an upload over a file replaced meanwhile", true, 4001, replaced},
+        {"a delete of a file replaced meanwhile", true, 4003, replaced},
+    };
+    const QString mine = file("mio.pdf", "mio");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.exec("DELETE FROM planificaciones");
+        const qint64 id =
+            c.stored ? insertPlanningFile(conn(), post(), Mode::Planning, "viejo.doc", "viejo") : 0;
+        selectorPost(id, c.stored ? QStringLiteral("viejo.doc") : QString(80, ' '));
+        drv.clear();
+        // The other session saves once this screen has read the post: while the stored file's
+        // question or the upload's dialog waits.
+        if (c.stored) {
+            drv.once("MSGSOCACA", [&](Screen& s) {
+                t.exec(c.second);
+                if (c.choice == 4003) drv.answerYes();
+                s.press(c.choice);
+            });
+        }
+        if (c.choice != 4003) {
+            drv.pick(mine);
+            drv.once("PLANIFICACIONES", [&](Screen& s) {
+                if (!c.stored) t.exec(c.second);
+                s.press(102);
+                EXPECT_TRUE(s.isOpen());
+                s.press(103);
+            });
+        }
+        PLANIFICACIONES(list, rows, Mode::Planning, 0);
+        ASSERT_FALSE(drv.messages().isEmpty()) << trace();
+        EXPECT_EQ(drv.messages().last().text, db::changedByAnotherUserText()) << trace();
+        for (const gui::Message& m : drv.messages()) EXPECT_NE(m.kind, MsgKind::Info) << trace();
+        EXPECT_EQ(t.rows("SELECT nom_archivo, archivo FROM planificaciones"),
+                  (QList<QStringList>{{"otro.pdf", "otro"}}));
+    }
 }
 
 }  // namespace

@@ -238,7 +238,8 @@ TEST_F(Editor, ARefusedReadOfTheObservationsOpensNoDialog) {
     });
     sweeper = &sweep;
     const testsupport::ReadSweep r = sweep.run();
-    EXPECT_EQ(r.points, 2);
+    // Two reads, the texts and the editable text's rows, each refused without and with a write.
+    EXPECT_EQ(r.points, 4);
     EXPECT_TRUE(r.clean()) << r.faults.join(u'\n').toStdString();
     drv.clear();
     finish();

@@ -1,5 +1,6 @@
 // The grade save of levels I, P and T and the stage observations against the real server:
 // what is written, refusals, a statement refused at every step, a change made meanwhile.
+#include "db/rows_as_read.h"
 #include "entry_fixture.h"
 #include "fault_sweep.h"
 #include "gradeentry/grade_save.h"
@@ -426,6 +427,57 @@ TEST_F(Observations, FirstSaveInsertsThenUpdatesOnlyTheShownColumns) {
     ASSERT_TRUE(GRABAMEMO(*conn, ctx, luis, u'P', {"Jornada 1", "Jornada 2", ""}, true, 1));
     EXPECT_EQ(stored("40000002"),
               QStringList({"de otro docente", "Avanza.", "tercera", "Jornada 1", "-"}));
+}
+
+// Another teacher saves the student's texts while the dialog is open: a change of the text
+// this dialog edits (or the first row, where there was none) refuses the save, which writes
+// nothing; a change of the other stage's text does not, and stays.
+TEST_F(Observations, AnotherTeachersTextSavedMeanwhileRefusesTheSave) {
+    const struct {
+        const char* what;
+        const char* stored;  // the student's row when the dialog opens, if any
+        const char* second;  // the other teacher's save while it is open
+        bool refused;
+        QStringList after;  // obs_1, obs_2, obs_3, obs_1_j, obs_2_j
+    } cases[] = {
+        {"the same text",
+         "('0150', '40000002', 'uno', 'dos')",
+         "UPDATE inicobs SET obs_1='de otro docente'",
+         true,
+         {"de otro docente", "dos", "-", "-", "-"}},
+        {"the first row",
+         nullptr,
+         "INSERT INTO inicobs (colegio, codigo, obs_1) VALUES ('0150', '40000002', 'de otro')",
+         true,
+         {"de otro", "", "-", "-", "-"}},
+        {"the other stage's text",
+         "('0150', '40000002', 'uno', 'dos')",
+         "UPDATE inicobs SET obs_2='de otro docente'",
+         false,
+         {"míouno", "de otro docente", "-", "-", "-"}},  // typed ahead of the text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM inicobs");
+        if (c.stored)
+            db.exec(QString("INSERT INTO inicobs (colegio, codigo, obs_1, obs_2) VALUES ") +
+                    c.stored);
+        drv.clear();
+        bool stillOpen = false;
+        drv.once("OBSERVACIONESCUATRI", [&](gui::Screen& s) {
+            db.exec(c.second);
+            s.type(101, "mío");
+            s.press(104);
+            stillOpen = s.isOpen();
+            if (stillOpen) s.press(105);
+        });
+        MODIOBSINI(*conn, ctx, luis, u'P', 1, false, true);
+        EXPECT_EQ(stillOpen, c.refused);
+        if (c.refused)
+            EXPECT_EQ(messageTexts().value(0),
+                      QString("Atención|") + db::changedByAnotherUserText());
+        EXPECT_EQ(stored("40000002"), c.after);
+    }
 }
 
 TEST_F(Observations, ARefusedStatementRollsBack) {
