@@ -452,6 +452,18 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
                     {"M001 20001M    A M", "L044", "2026", "1", "N", "--", QString()}}));
 }
 
+// A teacher marks a subject's row after the form read it empty; the user unticks that subject
+// and saves: the rows the save would rewrite are not those read, so nothing is written and the
+// mark stays.
+TEST_F(RecordSave, AGradeRowMarkedMeanwhileIsNotDeletedByTheUnticking) {
+    auto r = storedStudent();
+    r.plans.subjects = {subject(kPlan, "011", 1, true), subject(kPlan, "022", 2, false)};
+    db.exec("UPDATE medio SET e1_1 = 9, usuario_q = '27000111' WHERE materia = 'L022'");
+    const Rows before = snapshot();
+    EXPECT_EQ(save(r).result, students::SaveResult::ChangedMeanwhile);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(RecordSave, UntickingAsksAboutARowWithAnyEnteredColumn) {
     // The empty row of the level, then one column as a grade screen leaves it.
     struct Case {
