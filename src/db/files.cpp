@@ -66,14 +66,30 @@ qint64 filePieceSize(qint64 packetLimit) {
     return std::max<qint64>(1, (packetLimit - room) / 2);
 }
 
+namespace {
+
+// The refusal after what the file is and what it takes.
+QString tooLargeText(const QString& subject, qint64 packetLimit) {
+    return subject +
+           QStringLiteral(
+               " y el servidor de la Base de Datos admite archivos de hasta %1 Mb (%2 bytes, su "
+               "max_allowed_packet): no se ha grabado.\r\nReduzca el tamaño del archivo o "
+               "solicite al administrador de la Base de Datos que aumente ese límite.")
+               .arg(megabytesText(largestFile(packetLimit)), bytesText(largestFile(packetLimit)));
+}
+
+}  // namespace
+
 QString fileTooLargeForServerText(qint64 size, qint64 packetLimit) {
-    return QStringLiteral(
-               "El archivo ocupa %1 bytes y el servidor de la Base de Datos admite "
-               "archivos de hasta %2 Mb (%3 bytes, su max_allowed_packet): no se ha "
-               "grabado.\r\nReduzca el tamaño del archivo o solicite al administrador "
-               "de la Base de Datos que aumente ese límite.")
-        .arg(bytesText(size), megabytesText(largestFile(packetLimit)),
-             bytesText(largestFile(packetLimit)));
+    return tooLargeText(QStringLiteral("El archivo ocupa %1 bytes").arg(bytesText(size)),
+                        packetLimit);
+}
+
+QString fileTooLargeForServerText(const FileNaming& file, qint64 stored, qint64 packetLimit) {
+    return tooLargeText(QStringLiteral("%1 (archivo %2, %3 bytes) ocupa %4 bytes al grabarse "
+                                       "comprimido")
+                            .arg(file.what, file.fileName, bytesText(file.size), bytesText(stored)),
+                        packetLimit);
 }
 
 QString fileNotStoredWholeText() {
@@ -83,10 +99,16 @@ QString fileNotStoredWholeText() {
 
 bool writeFile(sql::Connection& conn, const QString& table, const QString& column,
                const QString& condition, const QByteArray& bytes) {
+    return writeFile(conn, table, column, condition, bytes, FileNaming{});
+}
+
+bool writeFile(sql::Connection& conn, const QString& table, const QString& column,
+               const QString& condition, const QByteArray& bytes, const FileNaming& file) {
     const std::optional<qint64> limit = serverPacketLimit(conn);
     if (!limit) return false;
     if (bytes.size() > largestFile(*limit)) {
-        alert(fileTooLargeForServerText(bytes.size(), *limit));
+        alert(file.what.isEmpty() ? fileTooLargeForServerText(bytes.size(), *limit)
+                                  : fileTooLargeForServerText(file, bytes.size(), *limit));
         return false;
     }
     const qsizetype piece = qsizetype(filePieceSize(*limit));

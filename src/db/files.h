@@ -28,6 +28,16 @@ qint64 filePieceSize(qint64 packetLimit);
 
 // "El archivo ocupa N bytes y el servidor de la Base de Datos admite archivos de hasta ..."
 QString fileTooLargeForServerText(qint64 size, qint64 packetLimit);
+
+// What a stored file stands for, to name it when it is refused: "El documento \"PARTIDA\"" or
+// "La fotografía", the name and the size of the file itself (what is stored may be its archive).
+struct FileNaming {
+    QString what;
+    QString fileName;
+    qint64 size = 0;
+};
+// "El documento "PARTIDA" (archivo partida.pdf, N bytes) ocupa M bytes al grabarse ..."
+QString fileTooLargeForServerText(const FileNaming& file, qint64 stored, qint64 packetLimit);
 // "El archivo no quedó grabado completo en la Base de Datos ..."
 QString fileNotStoredWholeText();
 
@@ -41,5 +51,8 @@ QString fileNotStoredWholeText();
 // after the rollback, in place of the save-failed notice (db::refuseInsideSave).
 bool writeFile(sql::Connection& conn, const QString& table, const QString& column,
                const QString& condition, const QByteArray& bytes);
+// The same, naming the file in the refusal of one too large.
+bool writeFile(sql::Connection& conn, const QString& table, const QString& column,
+               const QString& condition, const QByteArray& bytes, const FileNaming& file);
 
 }  // namespace db

@@ -463,7 +463,7 @@ bool writeSubjects(sql::Connection& conn, const SaveRequest& req) {
                     return false;
                 break;
             case RowAction::Delete:
-                deletes.push_back(e.gradeRowId);
+                if (!req.keptRows.contains(e.gradeRowId)) deletes.push_back(e.gradeRowId);
                 break;
         }
     }
@@ -584,6 +584,17 @@ std::optional<size_t> earlierRowsFound(sql::Connection& conn, const SaveRequest&
 }
 
 }  // namespace
+
+std::vector<qint64> untickedGradeRows(const EnrolmentListRow& s, const QString& chosen,
+                                      bool courseChange,
+                                      const students::PlanSubjectList& subjects) {
+    const bool stays = enrolledThisYear(s.cursado) && !movesCourse(s.course, chosen);
+    std::vector<qint64> rows;
+    if (!stays || (courseChange && key12(chosen) != key12(s.course))) return rows;
+    for (const students::PlanSubject& e : subjects)
+        if (rowAction(e, stays, levelOf(chosen)) == RowAction::Delete) rows.push_back(e.gradeRowId);
+    return rows;
+}
 
 bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changedMeanwhile) {
     const EnrolmentListRow& s = *req.student;

@@ -5,6 +5,7 @@
 #include "enrolment/enrolment_rules.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -181,6 +182,7 @@ struct SaveRequest {
     int firstFeeMonth = 0;
     int lastFeeMonth = 0;
     const EarlierPress* earlier = nullptr;  // none: no earlier press is in doubt
+    QSet<qint64> keptRows;  // grade rows of unticked subjects the user chose to keep
 };
 // The statements of the save, in order; false as soon as one is refused. The caller runs them
 // inside a transaction. The first locks the student's row and compares its enrolment state with
@@ -194,6 +196,12 @@ struct SaveRequest {
 // that generated no rows wrote the student's row and nothing that a second write would double:
 // a row that holds the enrolment this save writes is then taken for it.
 bool writeEnrolment(sql::Connection& conn, const SaveRequest& req, bool& changedMeanwhile);
+
+// The grade rows of this year that the save deletes for the unticked subjects of a student who
+// stays in the course (none when the student moves: a division change moves the rows, a change
+// of course asks its own question); SaveRequest::keptRows are spared.
+std::vector<qint64> untickedGradeRows(const EnrolmentListRow& student, const QString& chosen,
+                                      bool courseChange, const students::PlanSubjectList& subjects);
 
 // ---- the annulment
 struct AnnulRequest {

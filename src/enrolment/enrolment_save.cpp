@@ -2,8 +2,10 @@
 
 #include "app/app.h"
 #include "app/server_clock.h"
+#include "base/keys.h"
 #include "db/transaction.h"
 #include "students/record_save.h"
+#include "students/record_save_queries.h"
 
 namespace enrolment {
 
@@ -14,6 +16,30 @@ SaveCheck refuse(Asker& ask, const QString& text, SaveFocus focus) {
     SaveCheck c;
     c.focus = focus;
     return c;
+}
+
+// Unticked subjects whose grade row of this year holds marks, a condition or texts: asks about
+// each, as the record form does, before the transaction; the rows the user keeps. Nothing when
+// the read was refused.
+std::optional<QSet<qint64>> askAboutUnticked(sql::Connection& conn, const EnrolmentContext& ctx,
+                                             const EnrolmentListRow& student,
+                                             const EnrolmentValues& v, Asker& ask) {
+    QSet<qint64> kept;
+    const std::vector<qint64> deleted =
+        untickedGradeRows(student, v.chosen, v.courseChange, v.subjects);
+    if (deleted.empty()) return kept;
+    const QSet<qint64> unticked(deleted.begin(), deleted.end());
+    const auto rows = students::storedGradeRows(conn, keys::gradeTable(levelOf(v.chosen)),
+                                                ctx.school, ctx.year, student.document);
+    if (!rows) return std::nullopt;
+    for (const students::StoredGradeRow& row : *rows) {
+        if (!unticked.contains(row.rowId) || !row.holdsData) continue;
+        QString name = row.materia;
+        for (const students::PlanSubject& e : v.subjects)
+            if (e.gradeRowId == row.rowId) name = e.name;
+        if (!ask.yesNo(students::untickQuestion(name))) kept.insert(row.rowId);
+    }
+    return kept;
 }
 
 }  // namespace
@@ -91,6 +117,8 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
     const SaveCheck check =
         checkSave(ctx, student, level, values, categories, today, ask, changeDate);
     if (!check.ok) return {false, check.focus};
+    std::optional<QSet<qint64>> kept = askAboutUnticked(conn, ctx, student, values, ask);
+    if (!kept) return {false, SaveFocus::None};
 
     SaveRequest req;
     req.school = ctx.school;
@@ -116,6 +144,7 @@ SaveResult GR_MATRI(sql::Connection& conn, const EnrolmentContext& ctx,
     req.amount = values.amount;
     req.firstFeeMonth = ctx.firstFeeMonth;
     req.lastFeeMonth = ctx.lastFeeMonth;
+    req.keptRows = std::move(*kept);
     EarlierPress earlier;
     if (inDoubt) {
         earlier.generated = inDoubt->generated;

@@ -93,8 +93,8 @@ void applyDocumentChange(std::vector<DocumentRow>& documents, DocumentMode mode,
     switch (mode) {
         case DocumentMode::Add:
             if (noDocuments(documents)) documents.clear();
-            documents.push_back(
-                {base::trimRight(description), storedDocumentName(file.path), file.archive, 0});
+            documents.push_back({base::trimRight(description), storedDocumentName(file.path),
+                                 file.archive, 0, true, file.size});
             break;
         case DocumentMode::Delete:
             if (inRange) documents.erase(documents.begin() + selected);
@@ -102,9 +102,11 @@ void applyDocumentChange(std::vector<DocumentRow>& documents, DocumentMode mode,
         case DocumentMode::Change:
             if (!inRange) break;
             documents[size_t(selected)].description = base::trimRight(description);
+            documents[size_t(selected)].edited = true;
             if (!file.path.isEmpty()) {
                 documents[size_t(selected)].fileName = storedDocumentName(file.path);
                 documents[size_t(selected)].archive = file.archive;
+                documents[size_t(selected)].fileSize = file.size;
             }
             break;
         case DocumentMode::Consult:

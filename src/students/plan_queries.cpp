@@ -97,13 +97,15 @@ db::Rows<GradeRowKey> studentGradeRows(sql::Connection& conn, const PlanContext&
                                        const QString& document, QChar level) {
     auto q = conn.Query(
         QStringLiteral("SELECT SUBSTRING(curso, 1, 15) AS plan, SUBSTRING(materia, 2, 3) AS "
-                       "materia FROM %1 WHERE colegio = %2 AND codigo = %3 AND c_lectivo = %4 "
-                       "ORDER BY plan, materia")
+                       "materia, %5 AS numolet FROM %1 WHERE colegio = %2 AND codigo = %3 AND "
+                       "c_lectivo = %4 ORDER BY plan, materia, sql_rowid")
             .arg(keys::gradeTable(level), CLIPVALUE2SQL(ctx.school), CLIPVALUE2SQL(document),
-                 CLIPVALUE2SQL(ctx.year)));
+                 CLIPVALUE2SQL(ctx.year),
+                 level == u'M' ? QStringLiteral("numolet") : QStringLiteral("''")));
     if (!q->ok()) return std::nullopt;
     std::vector<GradeRowKey> rows;
-    for (; !q->Eof(); q->Skip()) rows.push_back({q->text(u"plan"), q->text(u"materia")});
+    for (; !q->Eof(); q->Skip())
+        rows.push_back({q->text(u"plan"), q->text(u"materia"), q->text(u"numolet")});
     return rows;
 }
 

@@ -128,13 +128,15 @@ PlanSubjectList RECAPLANES(const SubjectListRequest& request, const YearPlanChoi
     if (request.mode == 2) {
         const QString studentGrade = base::left(courseKeyText(request.studentCourse), 2);
         for (PlanSubject& s : list) {
-            const bool hasRow = std::any_of(
+            const auto row = std::find_if(
                 request.gradeRows.begin(), request.gradeRows.end(), [&](const GradeRowKey& g) {
                     return planIs(g.plan, s.plan) &&
                            base::padRight(g.subject, 3) == base::padRight(s.subjectCode(), 3);
                 });
+            const bool hasRow = row != request.gradeRows.end();
             s.takes = hasRow ||
                       (request.divisionChange == 2 && studentGrade == base::substr(s.plan, 5, 2));
+            if (hasRow && !base::isBlank(row->grading)) s.grading = base::trim(row->grading);
         }
     }
     return list;

@@ -57,6 +57,7 @@ struct PlanCatalogue {
 struct GradeRowKey {
     QString plan;
     QString subject;
+    QString grading;  // medio: numolet as stored
 };
 
 // ---- the model
@@ -132,7 +133,8 @@ void GRABAPLEN(PlanSubjectList& list, const std::vector<PlanSubjectRow>& rows,
 // The subject list of the chosen plans (RECAPLANES): years 1 to 7, each year's m_plan subjects
 // then its a_plan subjects; ticked in the course's grade when the student attends; in change
 // mode ticked exactly where the student has a grade row this year (or, after a division
-// change, where the plan's grade is the grade of the student's course).
+// change, where the plan's grade is the grade of the student's course), and graded as that
+// row is where it holds a grading.
 PlanSubjectList RECAPLANES(const SubjectListRequest& request, const YearPlanChoices& choices,
                            const PlanCatalogue& catalogue);
 

@@ -5,6 +5,8 @@
 #include "base/text.h"
 #include "students/student_lists.h"
 
+#include <QRegularExpression>
+
 namespace students {
 
 namespace {
@@ -325,7 +327,7 @@ void loadColumns(const StudentRow& row, const SelectionLists& lists, StudentForm
     v.sex = base::trim(row.value(QStringLiteral("sexo")).toText()) == QStringLiteral("F") ? 1 : 2;
     const QString cert = row.value(QStringLiteral("c_const")).toText();
     v.certificateIssuer = base::trimRight(base::left(cert, 30));
-    v.certificateDate = base::textToDate(base::substr(cert, 31, 8));
+    v.certificateDate = certificateDateOf(cert);
     townPlace(lists.towns, v.homeTown, v.homePostalCode, v.homePlace);
     townPlace(lists.towns, v.birthTown, v.birthPostalCode, v.birthPlace);
 }
@@ -375,6 +377,17 @@ void RECARGAFICHA(const FormContext& ctx, const SelectionLists& lists, const Stu
     v.newCourse.clear();
     v.divisionChangeDate = ctx.today;
     v.newAlternatives = false;
+}
+
+QDate certificateDateOf(const QString& cConst) {
+    const QString part = certificateDatePart(cConst);
+    static const QRegularExpression written(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d$"));
+    if (!written.match(part).hasMatch()) return {};
+    return base::textToDate(part);
+}
+
+QString certificateDatePart(const QString& cConst) {
+    return cConst.mid(30);
 }
 
 QString cuilAfterChange(const QString& cuil, int document, int sex, int previousDocument,

@@ -44,6 +44,8 @@ struct DocumentRow {
     QString fileName;
     QByteArray archive;
     qint64 rowId = 0;
+    bool edited = false;  // changed in this form (a stored row is written only then)
+    qint64 fileSize = 0;  // the size of a file picked in this form
 };
 
 // The form's values by slot number (see kSlots for the control and column of each).
@@ -251,6 +253,13 @@ void RECARGAFICHA(const FormContext& ctx, const SelectionLists& lists, const Stu
                   StudentFormValues& v);
 // The slots loaded from the columns of a row by the slot map (codes through their lists).
 void loadColumns(const StudentRow& row, const SelectionLists& lists, StudentFormValues& v);
+
+// The date of a stored `c_const`: the eight characters after the 30 of the issuer, read only
+// when they are a date as the form writes it ("dd-MM-yy"); an invalid date for blanks and for
+// anything else (which the save then writes back as stored).
+QDate certificateDateOf(const QString& cConst);
+// The part of a stored `c_const` after the issuer, as stored.
+QString certificateDatePart(const QString& cConst);
 
 // The CUIL after the document field is left or the sex changed: the stored CUIL is kept unless
 // it is empty or the document or sex differs from the one it was computed for.

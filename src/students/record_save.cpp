@@ -93,6 +93,17 @@ void keepUnchangedColumns(const SaveRequest& r, RowColumns& row) {
             keep(QString::fromLatin1(c.column));
 }
 
+// The date part of c_const: as stored while the date field shows what was read of it (a stored
+// date the form cannot read is shown empty and kept), else the date typed.
+QString datePartToWrite(const SaveRequest& r) {
+    const QDate& date = r.values.certificateDate;
+    if (r.ctx.mode == FormMode::Change) {
+        const QString stored = r.row.value(QStringLiteral("c_const")).toText();
+        if (date == certificateDateOf(stored)) return certificateDatePart(stored);
+    }
+    return date.isValid() ? date.toString(QStringLiteral("dd-MM-yy")) : QString(8, u' ');
+}
+
 }  // namespace
 
 QString SaveRequest::storedDocument() const {
@@ -134,11 +145,8 @@ RowColumns studentColumns(const SaveRequest& r) {
     row.add(QStringLiteral("num_mat"), text(v.registration));
     row.add(QStringLiteral("fecing"), Value::date(v.entryDate));
     row.add(QStringLiteral("t_const"), text(v.certificateType));
-    row.add(
-        QStringLiteral("c_const"),
-        text(base::padRight(base::left(v.certificateIssuer, 30), 30) +
-             (v.certificateDate.isValid() ? v.certificateDate.toString(QStringLiteral("dd-MM-yy"))
-                                          : QString(8, u' '))));
+    row.add(QStringLiteral("c_const"),
+            text(base::padRight(base::left(v.certificateIssuer, 30), 30) + datePartToWrite(r)));
     row.add(QStringLiteral("partida"), text(v.birthCertificate));
     row.add(QStringLiteral("clave"), text(r.divisionChange() ? v.newCourse : r.courseKey));
     if (!r.divisionChange() && (isNew || r.ctx.attending))
@@ -190,6 +198,14 @@ bool holdsThisSave(const SaveRequest& r, const StudentRow& stored) {
         if (!base::sameColumnValue(row.values[i], stored.value(column))) return false;
     }
     return true;
+}
+
+bool earlierPressStored(const SaveRequest& r, const StudentRow& stored) {
+    if (!r.earlier || stored.isEmpty()) return false;
+    if (r.ctx.mode == FormMode::New &&
+        stored.value(QStringLiteral("sql_rowid")).toInt() != r.earlier->studentRowId)
+        return false;
+    return holdsThisSave(r, stored);
 }
 
 QString changedMeanwhileText() {
@@ -298,7 +314,7 @@ GradeRowPlan alignGradeRows(const RowContext& ctx, QChar levelLetter, const QStr
         }
         if (found->year != ctx.year) continue;
         if (s.takes) {
-            if (levelLetter == u'M') {
+            if (levelLetter == u'M' && base::trim(found->grading) != base::trim(s.grading)) {
                 plan.numoletUpdates.push_back(found->rowId);
                 plan.numoletValues.push_back(s.grading);
             }
@@ -318,6 +334,13 @@ std::vector<StoredGradeRow> rowsToAskAbout(int year, const PlanSubjectList& subj
         if (found && found->year == year && found->holdsData) out.push_back(*found);
     }
     return out;
+}
+
+QString untickQuestion(const QString& subjectName) {
+    return QStringLiteral("La asignatura ") + base::trim(subjectName) +
+           QStringLiteral(
+               " tiene calificaciones, condición o textos cargados en el presente Ciclo "
+               "Lectivo.\r\nDesea eliminarla de todos modos?");
 }
 
 bool sameModality(const QString& oldCourse, const QString& newCourse) {

@@ -17,6 +17,13 @@
 // a division change. record_save_queries.h sends them in one transaction.
 namespace students {
 
+// A press of the save whose COMMIT's answer was lost and could not be asked about. The form
+// keeps it for its next press, the only one that may take a stored row holding what it writes
+// for its own earlier write: for a new student, the row that press's insert generated.
+struct PressInDoubt {
+    qint64 studentRowId = 0;  // new mode: the alumnos row the press inserted
+};
+
 // What the save is asked for.
 struct SaveRequest {
     FormContext ctx;
@@ -28,8 +35,10 @@ struct SaveRequest {
     QString courseKey;      // the key of the chosen course (slot 59)
     QString teacher;        // usuario_q
     QString photoPath;      // the picture of the photo page; empty for none
+    qint64 photoSize = 0;   // the size of that picture's file
     QSet<qint64> keptRows;  // change mode: grade rows the user chose to keep when unticked
     QDateTime serverNow;    // the server's clock when the save began
+    const PressInDoubt* earlier = nullptr;  // an earlier press of this form in doubt
 
     bool divisionChange() const {
         return ctx.mode == FormMode::Change && values.divisionChange == 2 &&
@@ -61,9 +70,13 @@ QString fullName(const QString& surname, const QString& names);
 // student meanwhile, and this save would undo that.
 bool changedMeanwhile(const SaveRequest& r, const StudentRow& locked);
 // Whether a stored row holds what this save writes in every column (usuario_q aside, and a new
-// record's file number, which the save takes under lock): an earlier press of the same save
-// was stored, though its answer was lost. No other user's change, and nothing to write again.
+// record's file number, which the save takes under lock). Only for an earlier press of the same
+// form in doubt (r.earlier) does that tell that press was stored though its answer was lost:
+// another user's row of the same values is another user's.
 bool holdsThisSave(const SaveRequest& r, const StudentRow& stored);
+// Whether the stored row is the one an earlier press of this form in doubt wrote, and holds
+// what this save writes: then nothing more is written and the save goes through.
+bool earlierPressStored(const SaveRequest& r, const StudentRow& stored);
 // The notice of a save refused for that reason (the enrolment's too).
 QString changedMeanwhileText();
 // New mode: the name of the server lock that two users creating the same student at a school
@@ -103,6 +116,7 @@ struct StoredGradeRow {
     int year = 0;  // c_lectivo
     qint64 rowId = 0;
     bool holdsData = false;  // marks, a condition or texts
+    QString grading;         // medio: numolet as stored
 };
 
 // What the alignment does.
@@ -111,11 +125,12 @@ struct GradeRowPlan {
     std::vector<qint64> numoletUpdates;  // medio: rows whose numolet follows the subject
     std::vector<QString> numoletValues;
     std::vector<qint64> deletes;
+    bool empty() const { return inserts.empty() && numoletUpdates.empty() && deletes.empty(); }
 };
 // For each subject of the list, the first stored row with its plan and subject code: taken and
 // missing, a new row (plan + characters 3-5 of `courseKey`); taken and of this year, at level M
-// the numolet follows the subject; not taken and of this year, deleted unless kept. Rows of
-// earlier years are left alone.
+// the numolet follows the subject where it differs; not taken and of this year, deleted unless
+// kept. Rows of earlier years are left alone.
 GradeRowPlan alignGradeRows(const RowContext& ctx, QChar levelLetter, const QString& document,
                             const QString& courseKey, const PlanSubjectList& subjects,
                             const std::vector<StoredGradeRow>& rows, const QSet<qint64>& kept);
@@ -127,6 +142,9 @@ RowColumns alignedRowColumns(const RowContext& ctx, QChar levelLetter, const QSt
 // question asks about these).
 std::vector<StoredGradeRow> rowsToAskAbout(int year, const PlanSubjectList& subjects,
                                            const std::vector<StoredGradeRow>& rows);
+// The question asked before a subject's row that holds data is deleted (the record form and the
+// enrolment alike): Yes deletes it, No keeps it.
+QString untickQuestion(const QString& subjectName);
 
 // ---- division change
 

@@ -6,6 +6,7 @@
 #include "db/rows.h"
 #include "db/session.h"
 #include "db/transaction.h"
+#include "platform/os/paths.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/query_result.h"
 #include "students/grade_fee_row_queries.h"
@@ -93,17 +94,53 @@ QString holdsDataExpression(const QString& table) {
     return terms.isEmpty() ? QStringLiteral("0") : terms.join(QStringLiteral(" OR "));
 }
 
-StoredGradeRow readGradeRow(const sql::QueryResult& q) {
-    StoredGradeRow r;
-    r.course = base::trimRight(q.text(u"curso"));
-    r.plan = keys::planOfPlanCourse(r.course);
-    r.materia = base::trimRight(q.text(u"materia"));
-    r.condition = q.text(u"condicion");
-    r.position = q.toInt(u"posicion");
-    r.year = q.toInt(u"c_lectivo");
-    r.rowId = q.toInt(u"sql_rowid");
-    r.holdsData = q.toInt(u"con_datos") != 0;
-    return r;
+// The grade rows a save reads, in the columns gradeRowsOf() takes them from: the student's rows
+// of `table` that match `which`, with whether each holds data (`holdsData`, an expression) and,
+// in medio, its grading.
+db::RowSet gradeRowSet(const QString& table, const QString& school, const QString& document,
+                       const QString& which, const QString& holdsData, const QString& order) {
+    return {table,
+            {QStringLiteral("curso"), QStringLiteral("materia"), QStringLiteral("posicion"),
+             QStringLiteral("condicion"), QStringLiteral("c_lectivo"), QStringLiteral("sql_rowid"),
+             QStringLiteral("(%1) AS con_datos").arg(holdsData),
+             table == u"medio" ? QStringLiteral("numolet") : QStringLiteral("'' AS numolet")},
+            QStringLiteral("colegio = %1 AND codigo = %2 AND %3")
+                .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document), which),
+            order};
+}
+
+// The student's rows of a grade table up to the school year, as the alignment reads them.
+db::RowSet alignedRowSet(const QString& table, const QString& school, int year,
+                         const QString& document) {
+    return gradeRowSet(table, school, document,
+                       QStringLiteral("c_lectivo <= %1").arg(CLIPVALUE2SQL(year)),
+                       holdsDataExpression(table),
+                       QStringLiteral("LEFT(curso, 15), SUBSTRING(materia, 2, 3), "
+                                      "c_lectivo DESC, sql_rowid"));
+}
+
+std::vector<StoredGradeRow> gradeRowsOf(const db::RowsAsRead& read) {
+    std::vector<StoredGradeRow> rows;
+    for (const std::vector<Value>& v : read.rows()) {
+        StoredGradeRow r;
+        r.course = base::trimRight(v[0].toText());
+        r.plan = keys::planOfPlanCourse(r.course);
+        r.materia = base::trimRight(v[1].toText());
+        r.position = v[2].toInt();
+        r.condition = v[3].toText();
+        r.year = v[4].toInt();
+        r.rowId = v[5].toInt();
+        r.holdsData = v[6].toInt() != 0;
+        r.grading = base::trimRight(v[7].toText());
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+db::Rows<StoredGradeRow> readGradeRows(sql::Connection& conn, const db::RowSet& set) {
+    const std::optional<db::RowsAsRead> read = db::RowsAsRead::read(conn, set);
+    if (!read) return std::nullopt;
+    return gradeRowsOf(*read);
 }
 
 bool insert(sql::Connection& conn, const QString& table, const RowColumns& row) {
@@ -144,7 +181,7 @@ bool rekeyDocument(sql::Connection& conn, const SaveRequest& r) {
 // The photo: its archive replaces the stored one, or makes the row. Without a photo path, or
 // until the photo screen provides the archive, the stored photo stays.
 bool savePhoto(sql::Connection& conn, const SaveRequest& r) {
-    if (r.photoPath.isEmpty() || !photoArchiver()) return true;
+    if (!photoArchiver()) return true;
     QByteArray archive;
     if (!photoArchiver()(r.photoPath, archive)) return false;
     const QString doc = CLIPVALUE2SQL(r.document());
@@ -161,7 +198,9 @@ bool savePhoto(sql::Connection& conn, const SaveRequest& r) {
     }
     return rowId > 0 &&
            db::writeFile(conn, QStringLiteral("fotos"), QStringLiteral("fotografia"),
-                         QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(rowId), archive);
+                         QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(rowId), archive,
+                         {QStringLiteral("La fotografía del alumno"), os::baseName(r.photoPath),
+                          r.photoSize});
 }
 
 bool insertEvent(sql::Connection& conn, const SaveRequest& r, const QString& type,
@@ -362,13 +401,10 @@ bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modal
     if (sameModality(oldCourse, newCourse)) {
         const auto newPlan = planOf(newCourse);
         if (!newPlan) return true;
-        const auto rows = db::readRows<StoredGradeRow>(
-            conn,
-            QStringLiteral("SELECT curso, materia, posicion, condicion, c_lectivo, sql_rowid, 0 "
-                           "AS con_datos FROM %1 WHERE %2 AND %3 AND IFNULL(proceso, 0) = 0 "
-                           "ORDER BY sql_rowid")
-                .arg(table, ofStudent, ofPlan(*newPlan)),
-            readGradeRow);
+        const auto rows = readGradeRows(
+            conn, gradeRowSet(table, r.ctx.school, r.document(),
+                              ofPlan(*newPlan) + QStringLiteral(" AND IFNULL(proceso, 0) = 0"),
+                              QStringLiteral("0"), QStringLiteral("sql_rowid")));
         if (!rows) return false;
         move = divisionMove(r.ctx.year, keys::levelOfCourse(newCourse), newCourse, subjects, *rows);
     } else {
@@ -395,15 +431,10 @@ bool saveDivisionChange(sql::Connection& conn, const SaveRequest& r, bool& modal
                              move);
 }
 
-// The grade rows of a changed record brought in line with its subject list.
-bool alignRows(sql::Connection& conn, const SaveRequest& r) {
+// The grade rows of a changed record brought in line with its subject list (the plan made from
+// the rows as the form read them, which the save found unchanged under lock).
+bool alignRows(sql::Connection& conn, const SaveRequest& r, const GradeRowPlan& plan) {
     const QString table = alignedGradeTable(r.stored.course);
-    if (table.isEmpty()) return true;
-    const auto rows = storedGradeRows(conn, table, r.ctx.school, r.ctx.year, r.document());
-    if (!rows) return false;
-    const GradeRowPlan plan =
-        alignGradeRows(r.rowContext(), keys::levelOfCourse(r.stored.course), r.document(),
-                       r.stored.course, r.plans.subjects, *rows, r.keptRows);
     for (const RowColumns& row : plan.inserts)
         if (!insert(conn, table, row)) return false;
     for (size_t i = 0; i < plan.numoletUpdates.size(); ++i)
@@ -419,28 +450,73 @@ bool alignRows(sql::Connection& conn, const SaveRequest& r) {
     return true;
 }
 
-bool saveDocuments(sql::Connection& conn, const SaveRequest& r) {
-    const auto filled = [](const DocumentRow& d) {
-        return !base::isBlank(d.description) && !base::isBlank(d.fileName);
-    };
-    QList<qint64> listed;
-    for (const DocumentRow& d : r.values.documents)
-        if (d.rowId > 0) listed << d.rowId;
-    if (r.ctx.mode == FormMode::Change) {
-        const auto stored = db::readRows<qint64>(
-            conn,
-            QStringLiteral("SELECT sql_rowid FROM documentacion WHERE colegio = %1 AND codigo = %2")
-                .arg(CLIPVALUE2SQL(r.ctx.school), CLIPVALUE2SQL(r.document())),
-            [](const sql::QueryResult& q) { return qint64(q.toInt(u"sql_rowid")); });
-        if (!stored) return false;
-        for (qint64 id : *stored)
-            if (!listed.contains(id) &&
-                !execute(conn, QStringLiteral("DELETE FROM documentacion WHERE sql_rowid = %1")
-                                   .arg(CLIPVALUE2SQL(int(id)))))
-                return false;
+// What a save writes of the lists besides the student's row: in change mode only what the user
+// changed in the form (a stored document is written only when edited).
+struct ListWrites {
+    bool vaccines = true;
+    bool photo = true;
+    std::vector<const DocumentRow*> documents;  // to insert or update
+    std::vector<qint64> removedDocuments;       // read by the form, removed by the user
+    GradeRowPlan grades;                        // change mode, no division change
+};
+
+bool filledDocument(const DocumentRow& d) {
+    return !base::isBlank(d.description) && !base::isBlank(d.fileName);
+}
+
+ListWrites listWrites(const SaveRequest& r, const ListsAsRead& asRead) {
+    ListWrites w;
+    const bool change = r.ctx.mode == FormMode::Change;
+    w.photo = !r.photoPath.isEmpty() && (!change || r.photoPath != asRead.photoPath);
+    if (change) {
+        QList<int> now = r.values.vaccines, read = asRead.vaccinePositions;
+        std::sort(now.begin(), now.end());
+        std::sort(read.begin(), read.end());
+        w.vaccines = now != read;
     }
+    QList<qint64> listed;
     for (const DocumentRow& d : r.values.documents) {
-        if (!filled(d)) continue;
+        if (d.rowId > 0) listed << d.rowId;
+        if (filledDocument(d) && (!change || d.rowId <= 0 || d.edited)) w.documents.push_back(&d);
+    }
+    if (change && asRead.documents)
+        for (const std::vector<Value>& row : asRead.documents->rows())
+            if (!listed.contains(qint64(row[0].toInt())))
+                w.removedDocuments.push_back(row[0].toInt());
+    if (change && !r.divisionChange() && asRead.gradeRows &&
+        !alignedGradeTable(r.stored.course).isEmpty())
+        w.grades = alignGradeRows(r.rowContext(), keys::levelOfCourse(r.stored.course),
+                                  r.document(), r.stored.course, r.plans.subjects,
+                                  gradeRowsOf(*asRead.gradeRows), r.keptRows);
+    return w;
+}
+
+// Change mode: every list the save rewrites is as the form read it, under lock. Nothing when a
+// read was refused.
+std::optional<bool> listsAsRead(sql::Connection& conn, const ListsAsRead& asRead,
+                                const ListWrites& w) {
+    const std::pair<const std::optional<db::RowsAsRead>*, bool> sets[] = {
+        {&asRead.vaccines, w.vaccines},
+        {&asRead.documents, !w.documents.empty() || !w.removedDocuments.empty()},
+        {&asRead.photo, w.photo},
+        {&asRead.gradeRows, !w.grades.empty()},
+    };
+    for (const auto& [set, rewritten] : sets) {
+        if (!rewritten || !*set) continue;
+        const std::optional<bool> same = (*set)->lockedNow(conn);
+        if (!same || !*same) return same;
+    }
+    return true;
+}
+
+bool saveDocuments(sql::Connection& conn, const SaveRequest& r, const ListWrites& w) {
+    if (!w.removedDocuments.empty() &&
+        !execute(conn, QStringLiteral("DELETE FROM documentacion WHERE colegio = %1 AND "
+                                      "sql_rowid IN (%2)")
+                           .arg(CLIPVALUE2SQL(r.ctx.school), db::idInList(w.removedDocuments))))
+        return false;
+    for (const DocumentRow* doc : w.documents) {
+        const DocumentRow& d = *doc;
         const QStringList columns = {QStringLiteral("documentacion"),
                                      QStringLiteral("nombrearchivo"), QStringLiteral("usuario_q")};
         const QList<Value> values = {Value::text(d.description), Value::text(d.fileName),
@@ -458,7 +534,9 @@ bool saveDocuments(sql::Connection& conn, const SaveRequest& r) {
         const int rowId = existing ? int(d.rowId) : int(conn.LastInsertID());
         if (!ok || rowId <= 0 ||
             !db::writeFile(conn, QStringLiteral("documentacion"), QStringLiteral("archivo"),
-                           QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(rowId), d.archive))
+                           QStringLiteral("sql_rowid = ") + CLIPVALUE2SQL(rowId), d.archive,
+                           {QStringLiteral("El documento \"%1\"").arg(base::trim(d.description)),
+                            d.fileName, d.fileSize}))
             return false;
     }
     return true;
@@ -531,18 +609,50 @@ bool applyDivisionMove(sql::Connection& conn, const RowContext& ctx, const QStri
 
 db::Rows<StoredGradeRow> storedGradeRows(sql::Connection& conn, const QString& table,
                                          const QString& school, int year, const QString& document) {
-    return db::readRows<StoredGradeRow>(
-        conn,
-        QStringLiteral("SELECT curso, materia, posicion, condicion, c_lectivo, sql_rowid, "
-                       "(%1) AS con_datos FROM %2 WHERE colegio = %3 AND codigo = %4 AND "
-                       "c_lectivo <= %5 ORDER BY LEFT(curso, 15), SUBSTRING(materia, 2, 3), "
-                       "c_lectivo DESC, sql_rowid")
-            .arg(holdsDataExpression(table), table, CLIPVALUE2SQL(school), CLIPVALUE2SQL(document),
-                 CLIPVALUE2SQL(year)),
-        readGradeRow);
+    return readGradeRows(conn, alignedRowSet(table, school, year, document));
 }
 
-SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
+std::optional<ListsAsRead> readListsAsRead(sql::Connection& conn, const QString& school, int year,
+                                           const QString& document, const QString& storedCourse) {
+    const QString ofStudent = QStringLiteral("colegio = %1 AND codigo = %2")
+                                  .arg(CLIPVALUE2SQL(school), CLIPVALUE2SQL(document));
+    const db::RowSet vaccines{QStringLiteral("vacalu"),
+                              {QStringLiteral("identi"), QStringLiteral("sql_rowid")},
+                              ofStudent,
+                              QStringLiteral("identi, sql_rowid")};
+    const db::RowSet documents{QStringLiteral("documentacion"),
+                               {QStringLiteral("sql_rowid"), QStringLiteral("documentacion"),
+                                QStringLiteral("nombrearchivo"), QStringLiteral("MD5(archivo)")},
+                               ofStudent,
+                               QStringLiteral("sql_rowid")};
+    const db::RowSet photo{QStringLiteral("fotos"),
+                           {QStringLiteral("sql_rowid"), QStringLiteral("MD5(fotografia)")},
+                           QStringLiteral("codigo = ") + CLIPVALUE2SQL(document),
+                           QStringLiteral("sql_rowid")};
+    const QString table = alignedGradeTable(storedCourse);
+    std::vector<db::RowSet> sets{vaccines, documents, photo};
+    if (!table.isEmpty()) sets.push_back(alignedRowSet(table, school, year, document));
+    sql::Batch batch;
+    std::vector<int> at;
+    for (const db::RowSet& set : sets)
+        at.push_back(batch.add(db::RowsAsRead::none(set).statement()));
+    conn.Run(batch);
+    std::vector<std::optional<db::RowsAsRead>> read;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        auto result = batch.take(at[i]);
+        if (!result || !batch.done(at[i])) return std::nullopt;
+        read.push_back(db::RowsAsRead::of(sets[i], *result));
+        if (!read.back()) return std::nullopt;
+    }
+    ListsAsRead out;
+    out.vaccines = std::move(read[0]);
+    out.documents = std::move(read[1]);
+    out.photo = std::move(read[2]);
+    if (read.size() > 3) out.gradeRows = std::move(read[3]);
+    return out;
+}
+
+SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r, ListsAsRead& asRead) {
     SaveOutcome out;
     if (r.documentChanged()) {
         auto q = conn.Query(QStringLiteral("SELECT nombre, fechanaci FROM alumnos WHERE codigo = "
@@ -561,10 +671,12 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
     }
     const bool isNew = r.ctx.mode == FormMode::New;
     const QString lockName = CLIPVALUE2SQL(creatorsLockName(r.ctx.school, r.document()));
+    const ListWrites lists = listWrites(r, asRead);
+    std::optional<ListsAsRead> written;
     SaveResult refusal = SaveResult::Failed;
     // A refusal (the document taken, another user's change) is said by the form alone. A row
-    // that holds what this save writes was stored by an earlier press of it: nothing more is
-    // written, and the save goes through.
+    // that an earlier press of this form in doubt wrote, holding what this save writes, tells
+    // that press was stored: nothing more is written, and the save goes through.
     const auto write = [&] {
         if (isNew) {
             // The check before the question ran outside this transaction: under the creators'
@@ -576,7 +688,7 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
                 lockedStudentByDocument(conn, r.ctx.school, r.document());
             if (!holder) return false;
             if (!holder->isEmpty()) {
-                if (holdsThisSave(r, *holder)) {
+                if (earlierPressStored(r, *holder)) {
                     out.rowId = holder->value(QStringLiteral("sql_rowid")).toInt();
                     return true;
                 }
@@ -588,7 +700,8 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
             const std::optional<StudentRow> locked =
                 lockStudentById(conn, r.ctx.school, r.stored.rowId);
             if (!locked) return false;
-            if (!locked->isEmpty() && changedMeanwhile(r, *locked) && holdsThisSave(r, *locked)) {
+            if (!locked->isEmpty() && changedMeanwhile(r, *locked) &&
+                earlierPressStored(r, *locked)) {
                 out.rowId = r.stored.rowId;
                 return true;
             }
@@ -596,16 +709,24 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
                 refusal = SaveResult::ChangedMeanwhile;
                 return false;
             }
+            // The lists this save rewrites, before anything is written (a changed document
+            // moves their rows).
+            const std::optional<bool> same = listsAsRead(conn, asRead, lists);
+            if (!same) return false;
+            if (!*same) {
+                refusal = SaveResult::ChangedMeanwhile;
+                return false;
+            }
         }
         int fileNumber = 0;
         if (r.documentChanged() && !rekeyDocument(conn, r)) return false;
-        if (!savePhoto(conn, r)) return false;
+        if (lists.photo && !savePhoto(conn, r)) return false;
         const StudentFormValues& v = r.values;
         if (r.ctx.mode == FormMode::New && v.attends && v.transfer &&
             !insertEvent(conn, r, v.repeats ? QStringLiteral("E") : QStringLiteral("I"),
                          v.entryDate, QString()))
             return false;
-        if (!saveVaccines(conn, r) || !saveFees(conn, r)) return false;
+        if ((lists.vaccines && !saveVaccines(conn, r)) || !saveFees(conn, r)) return false;
         if (!lockFileNumber(conn, r, fileNumber) ||
             !saveStudentRow(conn, r, fileNumber, out.rowId) ||
             !raiseFileNumber(conn, r, fileNumber))
@@ -614,18 +735,44 @@ SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& r) {
             if (!saveNewStudentRows(conn, r)) return false;
         } else if (r.divisionChange()) {
             if (!saveDivisionChange(conn, r, out.modalityChanged)) return false;
-        } else if (!alignRows(conn, r)) {
+        } else if (!alignRows(conn, r, lists.grades)) {
             return false;
         }
-        return saveDocuments(conn, r);
+        if (!saveDocuments(conn, r, lists)) return false;
+        if (isNew) return true;
+        // What this save leaves, for the same form's next save.
+        written = readListsAsRead(conn, r.ctx.school, r.ctx.year, r.document(),
+                                  r.divisionChange() ? r.values.newCourse : r.stored.course);
+        return written.has_value();
     };
-    const bool ok = db::saveInTransaction(conn, [&] {
-        if (write()) return db::SaveDecision::Write;
-        return refusal == SaveResult::Failed ? db::SaveDecision::Fail : db::SaveDecision::Stop;
-    });
+    // COMMIT's answer was lost: when the server cannot tell whether it was stored, the form
+    // keeps this press for its next one.
+    const auto landed = [&](sql::Connection& c) {
+        const std::optional<bool> stored = c.transactionLanded();
+        if (!stored) {
+            out.inDoubt = PressInDoubt{};
+            for (const auto& [table, id] : c.generatedRows())
+                if (table == u"alumnos" && out.inDoubt->studentRowId == 0)
+                    out.inDoubt->studentRowId = qint64(id);
+        }
+        return stored;
+    };
+    const bool ok = db::saveInTransaction(
+        conn,
+        [&] {
+            if (write()) return db::SaveDecision::Write;
+            return refusal == SaveResult::Failed ? db::SaveDecision::Fail : db::SaveDecision::Stop;
+        },
+        db::OnFailure::SaveFailedNotice, landed);
     if (isNew) conn.Query(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lockName));
     out.result = ok ? SaveResult::Saved : refusal;
     if (!ok) out.rowId = 0;
+    if (ok) out.inDoubt.reset();
+    if (ok && written) {
+        written->vaccinePositions = r.values.vaccines;
+        written->photoPath = r.photoPath;
+        asRead = std::move(*written);
+    }
     return out;
 }
 

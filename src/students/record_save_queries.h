@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/rows.h"
+#include "db/rows_as_read.h"
 #include "students/record_checks.h"
 #include "students/record_save.h"
 
@@ -48,6 +49,25 @@ bool applyDivisionMove(sql::Connection& conn, const RowContext& ctx, const QStri
                                                              const QString& school,
                                                              const QString& currentCourse);
 
+// What a change form read of the rows its save may rewrite besides the student's own row, kept
+// until the save: the save rewrites a list only when the user changed it, and then refuses when
+// the list's rows under lock are no longer those read (another user's document, vaccine, photo
+// or grade row). Unset sets are not read (a new student, a level without grade rows).
+struct ListsAsRead {
+    std::optional<db::RowsAsRead> vaccines;   // vacalu of the student at the school
+    std::optional<db::RowsAsRead> documents;  // documentacion: rows, names and each file's digest
+    std::optional<db::RowsAsRead> photo;      // fotos of the document (shared by every school)
+    std::optional<db::RowsAsRead> gradeRows;  // the grade rows the subject list is aligned with
+    QList<int> vaccinePositions;              // the vaccines as the form showed them
+    QString photoPath;                        // the photo as the form showed it
+};
+// Reads the sets of a stored student in one round trip (the grade rows of the table of the
+// stored course's level); nothing when a read was refused.
+[[nodiscard]] std::optional<ListsAsRead> readListsAsRead(sql::Connection& conn,
+                                                         const QString& school, int year,
+                                                         const QString& document,
+                                                         const QString& storedCourse);
+
 // Why a save did not happen.
 enum class SaveResult {
     Saved,
@@ -58,12 +78,16 @@ enum class SaveResult {
 };
 struct SaveOutcome {
     SaveResult result = SaveResult::Failed;
-    qint64 rowId = 0;              // the saved student's sql_rowid
-    bool modalityChanged = false;  // a division change to another modality
-    QString otherName;             // OtherIdentity, Duplicate: that student's name
+    qint64 rowId = 0;                     // the saved student's sql_rowid
+    bool modalityChanged = false;         // a division change to another modality
+    QString otherName;                    // OtherIdentity, Duplicate: that student's name
+    std::optional<PressInDoubt> inDoubt;  // not saved: this press, when its outcome is unknown
 };
 
 // The save of the record in one transaction. Checks and questions come before it (the screen).
-SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& request);
+// In change mode the lists the user changed are compared under lock with `asRead`, which, once
+// the save is stored, holds them as the save left them.
+SaveOutcome saveStudentRecord(sql::Connection& conn, const SaveRequest& request,
+                              ListsAsRead& asRead);
 
 }  // namespace students

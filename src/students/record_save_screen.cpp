@@ -13,6 +13,8 @@
 #include "students/record_save_queries.h"
 #include "students/record_screen.h"
 
+#include <QFileInfo>
+
 namespace students {
 
 namespace {
@@ -55,11 +57,7 @@ std::optional<QSet<qint64>> askAboutUnticked(sql::Connection& conn, const Record
     const auto rows = storedGradeRows(conn, table, f.ctx.school, f.ctx.year, document);
     if (!rows) return std::nullopt;
     for (const StoredGradeRow& row : rowsToAskAbout(f.ctx.year, f.plans.subjects, *rows))
-        if (!gui::msgYesNo(QStringLiteral("La asignatura ") +
-                               base::trim(subjectName(f.plans.subjects, row)) +
-                               QStringLiteral(" tiene calificaciones, condición o textos "
-                                              "cargados en el presente Ciclo Lectivo.\r\n"
-                                              "Desea eliminarla de todos modos?"),
+        if (!gui::msgYesNo(untickQuestion(subjectName(f.plans.subjects, row)),
                            gui::kAttentionTitle))
             kept.insert(row.rowId);
     return kept;
@@ -206,6 +204,8 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
     r.courseKey = selectedCourseKey(f);
     r.teacher = app::OMAIN().mDOCU;
     r.photoPath = f.photoPath;
+    if (!f.photoPath.isEmpty()) r.photoSize = QFileInfo(f.photoPath).size();
+    r.earlier = f.inDoubt ? &*f.inDoubt : nullptr;
     r.serverNow = QDateTime(f.ctx.today, QTime(0, 0));
     if (f.ctx.mode == FormMode::Change && !r.divisionChange()) {
         std::optional<QSet<qint64>> kept = askAboutUnticked(*conn, f);
@@ -213,7 +213,11 @@ qint64 ALUMNOS_G(RecordForm& f, const FocusControl& focus) {
         r.keptRows = std::move(*kept);
     }
 
-    const SaveOutcome out = saveStudentRecord(*conn, r);
+    const SaveOutcome out = saveStudentRecord(*conn, r, f.asRead);
+    if (out.result == SaveResult::Saved)
+        f.inDoubt.reset();
+    else if (out.inDoubt)
+        f.inDoubt = out.inDoubt;
     if (out.result == SaveResult::OtherIdentity) {
         gui::msgAlert(QStringLiteral("El Número de Documento ") + document +
                           QStringLiteral(" corresponde a ") + out.otherName +

@@ -398,6 +398,12 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     if (!f.ctx.level.found) f.values.level = 0;
     const QString document = documentText(f.values.document);
     if (f.ctx.mode == FormMode::Change) {
+        // The rows a save may rewrite, read first: a change landing before the lists below are
+        // read makes the save refuse rather than overwrite it.
+        std::optional<ListsAsRead> asRead =
+            readListsAsRead(*conn, f.ctx.school, f.ctx.year, document, f.stored.course);
+        if (!asRead) return 0;
+        f.asRead = std::move(*asRead);
         const std::optional<QList<int>> vaccines = studentVaccines(*conn, f.ctx.school, document);
         if (!vaccines) return 0;
         f.values.vaccines = *vaccines;
@@ -417,6 +423,10 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
         const std::optional<QByteArray> archive = studentPhoto(*conn, document);
         if (!archive) return 0;
         if (!archive->isEmpty()) f.photoPath = unpackPhoto(*archive, photoFolderPath);
+    }
+    if (f.ctx.mode == FormMode::Change) {
+        f.asRead.vaccinePositions = f.values.vaccines;
+        f.asRead.photoPath = f.photoPath;
     }
     if (f.values.level > 0) {
         const db::Rows<SchoolCourse> courses =

@@ -2,6 +2,7 @@
 
 #include "students/plan_queries.h"
 #include "students/record_form.h"
+#include "students/record_save_queries.h"
 #include "students/students.h"
 
 #include <functional>
@@ -21,6 +22,8 @@ struct RecordForm {
     StudentPlans plans;   // slot 84
     QString photoPath;    // the picture the photo page shows; empty for none
     QString photoFolder;  // the form's private folder for pictures; empty when there is none
+    ListsAsRead asRead;   // change mode: the lists as read, for the save's check
+    std::optional<PressInDoubt> inDoubt;  // an earlier press whose outcome is unknown
 };
 
 // Turns the form's folder to a page and puts the focus on a control of it (after redrawing the

@@ -27,6 +27,14 @@ TEST(FilePieces, StayBelowThePacketAndTheRefusalNamesTheLimit) {
               "archivos de hasta 16 Mb (16.777.216 bytes, su max_allowed_packet): no se ha "
               "grabado.\r\nReduzca el tamaño del archivo o solicite al administrador de la Base "
               "de Datos que aumente ese límite.");
+    // Named: the file with its own size, and what it takes stored.
+    EXPECT_EQ(db::fileTooLargeForServerText({"El documento \"PARTIDA\"", "partida.pdf", 16777000},
+                                            16782256, 16 * 1024 * 1024),
+              "El documento \"PARTIDA\" (archivo partida.pdf, 16.777.000 bytes) ocupa 16.782.256 "
+              "bytes al grabarse comprimido y el servidor de la Base de Datos admite archivos de "
+              "hasta 16 Mb (16.777.216 bytes, su max_allowed_packet): no se ha grabado.\r\nReduzca "
+              "el tamaño del archivo o solicite al administrador de la Base de Datos que aumente "
+              "ese límite.");
 }
 
 class FileWrite : public ::testing::Test {

@@ -230,6 +230,34 @@ TEST_F(EnrolmentDb, ReSavingAnEnrolledStudentChangesOnlyTheSubjects) {
     EXPECT_EQ(one("SELECT cursado FROM alumnos"), "00");
 }
 
+// Unticking a subject whose row of this year holds marks asks first, as the record form does:
+// No keeps the row and its marks, Yes deletes it. An empty row goes without a question.
+TEST_F(EnrolmentDb, UntickingAGradedSubjectAsksFirst) {
+    const auto s = student("20000002", kM2A, "00 ");
+    gradeRow("20000002", kPlan2 + "A M", "L101", 2026);
+    gradeRow("20000002", kPlan2 + "A M", "L102", 2026);
+    db.exec("UPDATE medio SET e1_1 = 7, e1_2 = 8, e1_3 = 6, e1_4 = 8 WHERE materia = 'L101'");
+    const auto ids = db.rows("SELECT sql_rowid FROM medio ORDER BY sql_rowid");
+    EnrolmentValues v;
+    v.chosen = kM2A;
+    v.entryDate = QDate(2026, 3, 2);
+    v.subjects = {subject(kPlan2, "101", false, ids[0][0].toLongLong()),
+                  subject(kPlan2, "102", false, ids[1][0].toLongLong())};
+    v.subjects[0].name = "MATEMÁTICA";
+    const QString question = "yesno:" + students::untickQuestion("MATEMÁTICA");
+    ScriptedAsker no({0});
+    ASSERT_TRUE(save(s, v, no).saved) << trace();
+    EXPECT_EQ(no.asked, QStringList{question});
+    EXPECT_EQ(db.rows("SELECT materia, e1_1, e1_2, e1_3, e1_4 FROM medio"),
+              (QList<QStringList>{{"L101", "7.00", "8.00", "6.00", "8.00"}}));
+
+    v.subjects.pop_back();
+    ScriptedAsker yes({1});
+    ASSERT_TRUE(save(list().at(0), v, yes).saved) << trace();
+    EXPECT_EQ(yes.asked, QStringList{question});
+    EXPECT_EQ(one("SELECT COUNT(*) FROM medio"), "0");
+}
+
 TEST_F(EnrolmentDb, ALevelChangeEmptiesBothLevelsTablesOfThisYear) {
     const auto s = student("20000003", " 6A M0001P  ", "00 ");
     db.exec(

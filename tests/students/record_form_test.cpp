@@ -2,6 +2,7 @@
 // and change mode from the student list, the pages' values and enabling, the check of a new
 // document number and the CUIL of a stored record.
 #include "students/record_queries.h"
+#include "students/record_save.h"
 #include "students/record_screen.h"
 #include "students/students.h"
 
@@ -30,6 +31,15 @@ namespace {
 using gui::Screen;
 
 const QString kTeacher = QStringLiteral("20111222");
+
+// A one-colour JPEG picture written into `dir`: its path.
+QString jpegIn(const QTemporaryDir& dir, const QString& name, Qt::GlobalColor colour) {
+    QImage image(40, 50, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = QDir(dir.path()).filePath(name);
+    EXPECT_TRUE(image.save(path, "JPG"));
+    return path;
+}
 
 class RecordForm : public testsupport::ScreenFixture {
   protected:
@@ -394,15 +404,8 @@ TEST_F(RecordForm, DocumentArchiveRoundTripThroughTheServer) {
 // a picture picked from a file replaces it only on "&Aceptar"; the folder goes with the form.
 TEST_F(RecordForm, PhotoFromTheStoreAndFromAFile) {
     QTemporaryDir dir;
-    const auto jpeg = [&](const QString& name, Qt::GlobalColor colour) {
-        QImage image(40, 50, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString path = QDir(dir.path()).filePath(name);
-        EXPECT_TRUE(image.save(path, "JPG"));
-        return path;
-    };
-    const QString stored = jpeg("ana.jpg", Qt::red);
-    const QString other = jpeg("otra.jpg", Qt::blue);
+    const QString stored = jpegIn(dir, "ana.jpg", Qt::red);
+    const QString other = jpegIn(dir, "otra.jpg", Qt::blue);
     ASSERT_TRUE(db::server()->Insert(
         "fotos", {"codigo", "fotografia"},
         {base::Value::text("40000001"), base::Value::blob(*zip::packFile(stored))}));
@@ -1019,6 +1022,121 @@ TEST_F(RecordForm, ChangingOneFieldLeavesEveryOtherColumnAsStored) {
     }
     EXPECT_EQ(db.rows("SELECT identi FROM vacalu WHERE colegio = '0150' ORDER BY identi"),
               (QList<QStringList>{{"SABI"}, {"XYZ"}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// Two users on one student: this form is open while another user (a second session) adds a
+// document and a vaccine and replaces the photo. A save of the telephone alone writes none of
+// those lists, and the other user's rows stay; a save that rewrites a list the other user
+// changed is refused, writing nothing.
+TEST_F(RecordForm, AnotherUsersDocumentsVaccinesAndPhotoAreNeitherDeletedNorOverwritten) {
+    QTemporaryDir dir;
+    const QByteArray storedPhoto = *zip::packFile(jpegIn(dir, "ana.jpg", Qt::red));
+    const QString picked = jpegIn(dir, "nueva.jpg", Qt::blue);
+    const QString document = QDir(dir.path()).filePath("dni.pdf");
+    ASSERT_TRUE(os::writeFileWhole(document, "PDF"));
+    const auto otherUser = [&] {
+        db.exec(
+            "INSERT INTO documentacion (colegio, codigo, documentacion, nombrearchivo, archivo) "
+            "VALUES ('0150', '40000001', 'PARTIDA', 'partida.pdf', 'PK de A');\n"
+            "INSERT INTO vacalu (colegio, codigo, identi) VALUES ('0150', '40000001', 'BCG');\n"
+            "UPDATE fotos SET fotografia = 'foto de A' WHERE codigo = '40000001'");
+    };
+    const QList<QStringList> othersRows{
+        {"PARTIDA", "partida.pdf", "PK de A"}, {"BCG"}, {"SABI"}, {"foto de A"}};
+    const auto rows = [&] {
+        return db.rows(
+                   "SELECT documentacion, nombrearchivo, archivo FROM documentacion WHERE "
+                   "codigo = '40000001'") +
+               db.rows(
+                   "SELECT identi FROM vacalu WHERE colegio = '0150' AND codigo = '40000001' "
+                   "ORDER BY identi") +
+               db.rows("SELECT fotografia FROM fotos WHERE codigo = '40000001'");
+    };
+    const struct {
+        const char* what;
+        std::function<void(Screen&)> alsoChange;  // besides the telephone
+        bool saved;
+    } cases[] = {
+        {"the telephone alone", [](Screen&) {}, true},
+        {"a vaccine ticked",
+         [&](Screen& s) {
+             drv.once("VACUNAS", [](Screen& d) {
+                 d.browse(100).click(0, 0);
+                 d.press(101);
+             });
+             s.page(1000, 4).press(104);
+         },
+         false},
+        {"a document added",
+         [&](Screen& s) {
+             drv.once("DOCU_ALUMNOS", [&](Screen& d) {
+                 d.paste(101, "DNI");
+                 drv.pick(document);
+                 d.press(103);
+                 d.press(105);
+             });
+             s.page(1000, 6).press(101);
+         },
+         false},
+        {"a photo from a file",
+         [&](Screen& s) {
+             drv.once("FOTOS", [&](Screen& p) {
+                 drv.pick(picked);
+                 p.press(102);
+                 p.press(103);
+             });
+             s.press(101);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(
+            "DELETE FROM documentacion;\nDELETE FROM fotos;\n"
+            "DELETE FROM vacalu WHERE colegio = '0150' AND identi <> 'SABI';\n"
+            "UPDATE alumnos SET te = '' WHERE colegio = '0150'");
+        ASSERT_TRUE(
+            db::server()->Insert("fotos", {"codigo", "fotografia"},
+                                 {base::Value::text("40000001"), base::Value::blob(storedPhoto)}));
+        drv.clear();
+        drv.answerYes();  // the stored CUIL is not the computed one: keep it
+        drv.answerYes();  // save
+        openForm(103, [&](Screen& s) {
+            s.page(1000, 1).paste(108, "4251234");
+            c.alsoChange(s);
+            otherUser();  // while the form is open
+            s.press(103);
+            EXPECT_EQ(s.isOpen(), !c.saved) << trace();
+        });
+        EXPECT_EQ(rows(), othersRows) << "the other user's rows stay";
+        EXPECT_EQ(db.scalar("SELECT te FROM alumnos WHERE colegio = '0150'"),
+                  c.saved ? "4251234" : "");
+        if (!c.saved)
+            EXPECT_EQ(drv.messages().last().text, students::changedMeanwhileText()) << trace();
+        EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+    }
+}
+
+// A certificate date stored one column late is not read as another date: the form shows none,
+// and a save that changes only the issuer writes the stored characters back as they were.
+TEST_F(RecordForm, AnUnreadableCertificateDateIsKeptAsStored) {
+    const QString stored = QStringLiteral("escuela n 5 de otra ciudad     31-12-2");
+    db.exec("UPDATE alumnos SET c_const = '" + stored + "' WHERE colegio = '0150'");
+    drv.answerYes();  // the stored CUIL is not the computed one: keep it
+    drv.answerYes();  // save
+    openForm(103, [&](Screen& s) {
+        Screen p3 = s.page(1000, 3);
+        EXPECT_FALSE(p3.text(108).contains("2002")) << p3.text(108).toStdString();
+        EXPECT_FALSE(p3.text(108).contains("31")) << p3.text(108).toStdString();
+        p3.paste(107, " 2");
+        s.press(103);
+        EXPECT_FALSE(s.isOpen()) << trace();
+    });
+    const QString written = db.scalar("SELECT c_const FROM alumnos WHERE colegio = '0150'");
+    EXPECT_TRUE(written.startsWith("escuela n 5 de otra ciudad 2", Qt::CaseInsensitive))
+        << written.toStdString();
+    EXPECT_EQ(written.mid(30), stored.mid(30)) << written.toStdString();
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 

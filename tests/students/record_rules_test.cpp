@@ -1,6 +1,7 @@
 // The rules of the student record form: the defaults of a new record and the values of a stored
 // one, the course lists, the enabling by mode, the check of a new document and the CUIL.
 #include "students/record_form.h"
+#include "students/record_save.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,49 @@ TEST(FeeAmount, TheNumberShown) {
     };
     for (const auto& [shown, amount] : cases)
         EXPECT_EQ(feeAmount(QString::fromLatin1(shown)), amount) << shown;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace students;
+
+// The certificate date of c_const is read only where and as the form writes it; what cannot be
+// read is written back as stored unless a date is typed.
+TEST(CertificateDate, ReadWhereStoredAndWrittenBackUnlessTyped) {
+    const QString issuer = QString("ESCUELA 12").leftJustified(30);
+    const struct {
+        const char* stored;  // after the issuer's 30 characters
+        QDate read;
+    } reads[] = {
+        {"01-03-25", QDate(2025, 3, 1)}, {" 31-12-2", QDate()}, {"31/12/25", QDate()},
+        {"        ", QDate()},           {"", QDate()},         {"31-02-25", QDate()},
+    };
+    for (const auto& c : reads) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(certificateDateOf(issuer + c.stored), c.read);
+    }
+
+    SelectionLists lists;
+    const auto written = [&](const QString& stored, const QString& newIssuer, const QDate& date) {
+        SaveRequest r;
+        r.ctx.mode = FormMode::Change;
+        r.lists = &lists;
+        r.row = {{"c_const", Value::text(stored)}};
+        loadColumns(r.row, lists, r.values);
+        r.values.certificateIssuer = newIssuer;
+        r.values.certificateDate = date;
+        return studentColumns(r).value("c_const").toText();
+    };
+    const QString shifted = issuer + " 31-12-2";
+    EXPECT_EQ(written(shifted, "OTRA", QDate()), QString("OTRA").leftJustified(30) + " 31-12-2");
+    EXPECT_EQ(written(shifted, "OTRA", QDate(2025, 12, 31)),
+              QString("OTRA").leftJustified(30) + "31-12-25");
+    EXPECT_EQ(written(issuer + "01-03-25", "OTRA", QDate(2025, 3, 1)),
+              QString("OTRA").leftJustified(30) + "01-03-25");
+    EXPECT_EQ(written(issuer + "01-03-25", "OTRA", QDate()),
+              QString("OTRA").leftJustified(30) + "        ");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "db/transaction.h"
 #include "fault_sweep.h"
 #include "screen_fixture.h"
+#include "table_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ class RecordSave : public testsupport::ScreenFixture {
 
     // A new first-year secondary student with fee data, taking two of the three subjects.
     students::SaveRequest newStudent() {
+        asRead = {};
         students::SaveRequest r;
         r.ctx.mode = FormMode::New;
         r.ctx.school = "0150";
@@ -151,11 +153,43 @@ class RecordSave : public testsupport::ScreenFixture {
         r.stored.course = kCourseA;
         r.values.feeData = false;
         r.values.transfer = false;
+        formAnew(r);
         return r;
     }
+    // The form opened anew over the stored student: its row and the lists a save may rewrite.
+    void formAnew(students::SaveRequest& r) {
+        r.row = students::studentById(*db::server(), "0150", r.stored.rowId).value();
+        asRead = students::readListsAsRead(*db::server(), "0150", 2026, r.storedDocument(),
+                                           r.stored.course)
+                     .value();
+    }
 
+    // The plan of course A with subjects 011 and 022, graded in numbers.
+    void planOfCourseA() {
+        db.exec(
+            "INSERT INTO c_plan (colegio, codigo, plan, actual) VALUES "
+            "('0150', 'M001 10001M', 'BACHILLER 1', 1);\n"
+            "INSERT INTO materias (colegio, decual, codigo, nombre, digito) VALUES "
+            "('0150', 'L', '011', 'LENGUA', '1'), ('0150', 'L', '022', 'HISTORIA', '1');\n"
+            "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet) VALUES "
+            "('0150', 'M001 10001M', '011', 1, 'N'), ('0150', 'M001 10001M', '022', 2, 'N')");
+    }
+    // The record form over the stored student, in course A.
+    students::RecordForm formOver(const students::SaveRequest& r) {
+        students::RecordForm f;
+        f.ctx = r.ctx;
+        f.row = r.row;
+        f.stored = r.stored;
+        f.courses.add({kCourseA, kPlan, "", true});
+        f.values = r.values;
+        f.values.course = 2;
+        return f;
+    }
+
+    // A save from the form as read (each save starts from the same reads).
     students::SaveOutcome save(const students::SaveRequest& r) {
-        return students::saveStudentRecord(*db::server(), r);
+        students::ListsAsRead read = asRead;
+        return students::saveStudentRecord(*db::server(), r, read);
     }
 
     // A snapshot of every table a save may touch.
@@ -170,6 +204,7 @@ class RecordSave : public testsupport::ScreenFixture {
 
     students::SelectionLists theLists = lists();
     qint64 levelId = 0;
+    students::ListsAsRead asRead;  // change mode: what the form read
 };
 
 TEST_F(RecordSave, NewSecondaryStudentWritesEveryTable) {
@@ -247,28 +282,34 @@ TEST_F(RecordSave, FilesUpToTheServersLimitAreStoredWholeAndLargerOnesRefused) {
         out = photo;
         return true;
     };
+    // The refusal names the file that does not fit, with the size of the file itself (what is
+    // stored is its archive).
+    const db::FileNaming document{"El documento \"PARTIDA\"", "partida.pdf", largest - 216};
+    const db::FileNaming picture{"La fotografía del alumno", "alumno.jpg", largest - 1000};
     const struct {
         const char* what;
         QByteArray document, photo;
         students::SaveResult result;
+        db::FileNaming refused;
     } cases[] = {
-        {"document over", over, "foto", students::SaveResult::Failed},
-        {"photo over", "PK", over, students::SaveResult::Failed},
-        {"both at the limit", fits, fits, students::SaveResult::Saved},
+        {"document over", over, "foto", students::SaveResult::Failed, document},
+        {"photo over", "PK", over, students::SaveResult::Failed, picture},
+        {"both at the limit", fits, fits, students::SaveResult::Saved, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         drv.clear();
         auto r = newStudent();
-        r.values.documents = {{"PARTIDA", "partida.pdf", c.document, 0}};
+        r.values.documents = {{"PARTIDA", "partida.pdf", c.document, 0, true, document.size}};
         r.photoPath = "/fotos/alumno.jpg";
+        r.photoSize = picture.size;
         photo = c.photo;
         EXPECT_EQ(save(r).result, c.result) << trace();
         if (c.result == students::SaveResult::Saved) continue;
         ASSERT_EQ(drv.messages().size(), 1) << trace();
-        EXPECT_EQ(
-            drv.messages().at(0).text,
-            db::fileTooLargeForServerText(largest + 1, *db::serverPacketLimit(*db::server())));
+        EXPECT_EQ(drv.messages().at(0).text,
+                  db::fileTooLargeForServerText(c.refused, largest + 1,
+                                                *db::serverPacketLimit(*db::server())));
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM alumnos"), "0");
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM documentacion"), "0");
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM fotos"), "0");
@@ -401,7 +442,7 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
         << "a changed record keeps its pre-enrolment";
 
     // Yes: the marked row goes too; a ticked subject without any row gets one at its position.
-    r.row = students::studentById(*db::server(), "0150", r.stored.rowId).value();  // the form anew
+    formAnew(r);
     r.keptRows.clear();
     r.plans.subjects[3].takes = true;
     ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
@@ -409,6 +450,18 @@ TEST_F(RecordSave, GradeRowsFollowTheSubjectListAndTheUntickingQuestion) {
                       "medio ORDER BY sql_rowid"),
               (Rows{{"M001 10001M    A M", "L033", "2025", "3", QString(), QString(), "7.00"},
                     {"M001 20001M    A M", "L044", "2026", "1", "N", "--", QString()}}));
+}
+
+// A teacher marks a subject's row after the form read it empty; the user unticks that subject
+// and saves: the rows the save would rewrite are not those read, so nothing is written and the
+// mark stays.
+TEST_F(RecordSave, AGradeRowMarkedMeanwhileIsNotDeletedByTheUnticking) {
+    auto r = storedStudent();
+    r.plans.subjects = {subject(kPlan, "011", 1, true), subject(kPlan, "022", 2, false)};
+    db.exec("UPDATE medio SET e1_1 = 9, usuario_q = '27000111' WHERE materia = 'L022'");
+    const Rows before = snapshot();
+    EXPECT_EQ(save(r).result, students::SaveResult::ChangedMeanwhile);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(RecordSave, UntickingAsksAboutARowWithAnyEnteredColumn) {
@@ -681,21 +734,9 @@ namespace {
 // grade rows: changing a plan in the subjects dialog afterwards keeps this year's subjects
 // ticked, and the save re-keys their rows instead of deleting them.
 TEST_F(RecordSave, AnEditedDocumentKeepsTheStoredSubjects) {
-    db.exec(
-        "INSERT INTO c_plan (colegio, codigo, plan, actual) VALUES "
-        "('0150', 'M001 10001M', 'BACHILLER 1', 1);\n"
-        "INSERT INTO materias (colegio, decual, codigo, nombre, digito) VALUES "
-        "('0150', 'L', '011', 'LENGUA', '1'), ('0150', 'L', '022', 'HISTORIA', '1');\n"
-        "INSERT INTO m_plan (colegio, codigo, materia, posicion, numolet) VALUES "
-        "('0150', 'M001 10001M', '011', 1, 'N'), ('0150', 'M001 10001M', '022', 2, 'N')");
+    planOfCourseA();
     const auto r = storedStudent();
-    students::RecordForm f;
-    f.ctx = r.ctx;
-    f.row = r.row;
-    f.stored = r.stored;
-    f.courses.add({kCourseA, kPlan, "", true});
-    f.values = r.values;
-    f.values.course = 2;
+    students::RecordForm f = formOver(r);
     f.values.document = 45999888;  // edited, not saved yet
     // The rebuild the subjects dialog makes when a year's plan changes.
     ASSERT_TRUE(
@@ -711,6 +752,29 @@ TEST_F(RecordSave, AnEditedDocumentKeepsTheStoredSubjects) {
     ASSERT_EQ(save(edited).result, students::SaveResult::Saved) << trace();
     EXPECT_EQ(db.rows("SELECT codigo, materia FROM medio WHERE c_lectivo = 2026 ORDER BY materia"),
               (Rows{{"45999888", "L011"}, {"45999888", "L022"}}));
+}
+
+// A subject the student is graded in letters keeps that grading when the record is saved for
+// another field: the form's subject list shows the student's own grading, not the plan's, and
+// the save writes no grade row.
+TEST_F(RecordSave, ASubjectGradedInLettersStaysSoWhenTheRecordIsSaved) {
+    planOfCourseA();
+    auto r = storedStudent(QStringLiteral(
+        ";\nUPDATE medio SET numolet = 'L', usuario_q = '27000111' WHERE c_lectivo = 2026"));
+    students::RecordForm f = formOver(r);
+    ASSERT_TRUE(
+        students::RECARGUEITOR_1(*db::server(), {"0150", 2026}, students::planRequest(f), f.plans));
+    QStringList grading;
+    for (const PlanSubject& s : f.plans.subjects) grading << s.subjectCode() + s.grading;
+    EXPECT_EQ(grading, (QStringList{"011L", "022L"}));
+
+    const QString read = "SELECT sql_rowid, materia, numolet, usuario_q FROM medio ORDER BY 1";
+    const Rows before = db.rows(read);
+    r.plans = f.plans;
+    r.values.phone = "4251234";
+    ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
+    EXPECT_EQ(db.rows(read), before);
+    EXPECT_EQ(db.scalar("SELECT te FROM alumnos"), "4251234");
 }
 
 // Another user's save between the form's read and this save is noticed under the row's lock:
@@ -730,7 +794,7 @@ TEST_F(RecordSave, AnotherUsersChangeMeanwhileRefusesTheSave) {
 
     // Read again (as the form opened anew), then another user changes only what this form
     // does not write.
-    r.row = students::studentById(*db::server(), "0150", r.stored.rowId).value();
+    formAnew(r);
     db.exec("UPDATE alumnos SET cursado = '00 ', usuario_q = '27000111'");
     ASSERT_EQ(save(r).result, students::SaveResult::Saved) << trace();
     EXPECT_EQ(db.rows("SELECT sft_apell, te, cursado FROM alumnos"),
@@ -776,10 +840,21 @@ TEST_F(RecordSave, ASecondCreatorOfTheSameStudentIsRefused) {
     EXPECT_EQ(db.scalar("SELECT IS_FREE_LOCK('pradelix.alumnos.0150.45111222')"), "1");
 }
 
+// The number of a save's COMMIT among its statements, counted on a save put back afterwards.
+int commitOf(testsupport::TestDatabase& db, const std::function<void()>& save,
+             const QStringList& tables) {
+    testsupport::TableSnapshot snapshot(db, tables, QStringLiteral("commit_"));
+    const quint64 start = db::server()->numberedStatements();
+    save();
+    const int commitAt = int(db::server()->numberedStatements() - start);
+    snapshot.restore();
+    return commitAt;
+}
+
 // A save whose COMMIT's outcome stayed unknown (the server stored it, the answer was lost and
 // the server could not be reached to tell) is pressed again with the same values: the save
-// finds the row it writes, which is neither a duplicate nor another user's change. Nothing is
-// written twice, and it says it saved. A new student and a change alike.
+// finds the row that press wrote, which is neither a duplicate nor another user's change.
+// Nothing is written twice, and it says it saved. A new student and a change alike.
 TEST_F(RecordSave, ASecondPressOfAStoredSaveFindsItsOwnRecord) {
     const QStringList tables{"alumnos",       "medio",    "deu_soc",  "novealu",
                              "vacalu",        "anali_ca", "anali_cu", "anali_no",
@@ -790,17 +865,52 @@ TEST_F(RecordSave, ASecondPressOfAStoredSaveFindsItsOwnRecord) {
             if (t != u"niveles") db.exec("DELETE FROM " + t);
         auto r = change ? storedStudent() : newStudent();
         if (change) r.values.surname = "OTRO";
+        db::serverPacketLimit(*db::server());  // read once per session: before the count
+        // A new student's save gives the creators' lock back after its COMMIT.
+        const int commitAt =
+            commitOf(
+                db, [&] { EXPECT_EQ(save(r).result, students::SaveResult::Saved) << trace(); },
+                tables) -
+            (change ? 0 : 1);
+
+        drv.clear();
+        sql::Connection& conn = *db::server();
+        conn.loseReplyOf(commitAt);
+        conn.refuseReopening(true);
         const auto first = save(r);
-        ASSERT_EQ(first.result, students::SaveResult::Saved) << trace();
+        conn.refuseReopening(false);
+        EXPECT_EQ(first.result, students::SaveResult::Failed);
+        ASSERT_TRUE(first.inDoubt) << trace();
         const Rows stored = snapshot();
 
         drv.clear();
+        r.earlier = &*first.inDoubt;
         const auto again = save(r);
         EXPECT_EQ(again.result, students::SaveResult::Saved) << trace();
-        EXPECT_EQ(again.rowId, first.rowId);
+        EXPECT_EQ(again.rowId, change ? r.stored.rowId
+                                      : db.scalar("SELECT sql_rowid FROM alumnos").toLongLong());
         EXPECT_TRUE(drv.messages().isEmpty()) << trace();
         EXPECT_EQ(snapshot(), stored) << "nothing written twice";
     }
+}
+
+// Two users creating the same student: the first user's save lands while the second user's
+// confirmation question is open, with the same student row but another fee amount and other
+// vaccines. The second save finds a row equal to its own that it did not write: a duplicate,
+// refused, and nothing of the second user's is stored.
+TEST_F(RecordSave, AnotherCreatorsEqualRowIsADuplicate) {
+    auto first = newStudent();
+    first.values.feeAmount = "300.00";
+    first.values.vaccines = {2};
+    ASSERT_EQ(save(first).result, students::SaveResult::Saved) << trace();
+    const Rows stored = snapshot();
+
+    const auto second = save(newStudent());
+    EXPECT_EQ(second.result, students::SaveResult::Duplicate);
+    EXPECT_EQ(second.otherName, "O'BRIEN, JUAN");
+    EXPECT_EQ(snapshot(), stored);
+    EXPECT_EQ(db.rows("SELECT importe FROM deu_soc WHERE mes = 2 AND cuota = 1"),
+              (Rows{{"300.00"}}));
 }
 
 }  // namespace
