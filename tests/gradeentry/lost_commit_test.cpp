@@ -147,13 +147,14 @@ TEST_F(LostCommit, AnsweredByNoOneButStored) {
 }
 
 // The batch never reached the server: the save says once that it did not store anything, the
-// dialog stays open, and after leaving it the row opens with the mark the table holds.
+// dialog stays open, and after leaving it the row opens with the mark the table holds, and
+// the next save of the row goes through.
 TEST_F(LostCommit, NeverReachedTheServer) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
         drv.clear();
         const QString before = count(c.firstStored);
-        bool stayedOpen = false;
+        bool stayedOpen = false, secondClosed = false;
         QString shown;
         QStringList said;
         openFirstRow(c,
@@ -167,14 +168,19 @@ TEST_F(LostCommit, NeverReachedTheServer) {
                       },
                       [&](Screen& s) {
                           shown = c.shownFirst(s);
-                          s.press(c.exit);
+                          c.second(s);
+                          s.press(c.save);
+                          secondClosed = !s.isOpen();
+                          if (s.isOpen()) s.press(c.exit);
                       }},
-                     1);
+                     2);
         EXPECT_TRUE(relay->cutMade());
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(said, QStringList({db::saveFailedText()})) << trace();
         EXPECT_EQ(count(c.firstStored), before) << "nothing stored";
         EXPECT_NE(shown, c.firstText) << "the reopened dialog shows what the table holds";
+        EXPECT_TRUE(secondClosed) << "the next save of the row goes through";
+        EXPECT_EQ(noticeTexts(), said) << trace();
         EXPECT_TRUE(drv.problems().isEmpty()) << trace();
     }
 }
