@@ -7,9 +7,6 @@
 
 namespace db {
 
-WrittenRows::WrittenRows(QString table, QString key)
-    : table_(std::move(table)), key_(std::move(key)) {}
-
 void WrittenRows::add(qint64 id, const QString& column, const base::Value& before,
                       const base::Value& written) {
     if (!rows_.contains(id)) order_ << id;
@@ -23,28 +20,21 @@ void WrittenRows::add(qint64 id, const QString& column, const base::Value& befor
 }
 
 std::optional<bool> WrittenRows::landed(sql::Connection& conn) const {
-    QList<qint64> ids;
+    if (order_.isEmpty()) return true;
     QStringList names;
-    for (const qint64 id : order_) {
-        const auto it = rows_.constFind(id);
-        if (it == rows_.constEnd()) continue;
-        ids << id;
-        for (const Column& c : *it)
+    for (const qint64 id : order_)
+        for (const Column& c : rows_.value(id))
             if (!names.contains(c.name, Qt::CaseInsensitive)) names << c.name;
-    }
-    if (ids.isEmpty()) return true;
-    // Table, key and column names come from the save's own tables, never from input.
-    auto q = conn.Query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
-                            .arg(key_, names.join(QStringLiteral(", ")), table_, idInList(ids)));
+    // Table and column names come from the save's own tables, never from input.
+    auto q = conn.Query(QStringLiteral("SELECT sql_rowid, %1 FROM %2 WHERE sql_rowid IN (%3)")
+                            .arg(names.join(QStringLiteral(", ")), table_, idInList(order_)));
     if (!q->ok()) return std::nullopt;
-    const int keyAt = q->fieldPos(key_);
-    if (keyAt < 0) return std::nullopt;
-    QHash<qint64, int> found;  // key -> record number
+    QHash<qint64, int> found;  // row id -> record number
     for (q->GoTop(); q->LastRec() > 0 && !q->Eof(); q->Skip())
-        found.insert(qint64(q->valueAt(keyAt).toNumber().toInt()), q->RecNo());
+        found.insert(qint64(q->valueAt(0).toNumber().toInt()), q->RecNo());
 
     std::optional<bool> stored;
-    for (const qint64 id : ids) {
+    for (const qint64 id : order_) {
         const auto at = found.constFind(id);
         if (at == found.constEnd()) return std::nullopt;
         q->GoTo(*at);

@@ -9,8 +9,8 @@
 #include <QString>
 #include <optional>
 
-// What a save writes to rows it read under lock: each row by its key, and each column as the
-// save read it and as it writes it. When the answer to its COMMIT is lost (that of COMMIT alone
+// What a save writes to rows it read under lock: each row by its id (sql_rowid), and each column as
+// the save read it and as it writes it. When the answer to its COMMIT is lost (that of COMMIT alone
 // or of the whole batch that ends in it), landed() reads those rows again on the reopened
 // session and tells whether the server stored the save, so that the save says "stored" or "not
 // stored" once instead of the lost-connection message.
@@ -28,12 +28,12 @@ namespace db {
 
 class WrittenRows {
   public:
-    explicit WrittenRows(QString table, QString key = QStringLiteral("sql_rowid"));
+    explicit WrittenRows(QString table) : table_(std::move(table)) {}
 
-    // A column of the row whose key is `id`: as read under lock, and as the save writes it.
+    // A column of the row whose sql_rowid is `id`: as read under lock, and as the save writes it.
+    // A column written twice keeps the value read and takes the last one written.
     void add(qint64 id, const QString& column, const base::Value& before,
              const base::Value& written);
-    bool empty() const { return rows_.isEmpty(); }
 
     // Reads the rows now. True when every column the save changes holds what it wrote, or when
     // it changes none (the rows hold what it wrote either way); false when every one holds what
@@ -52,9 +52,8 @@ class WrittenRows {
     };
 
     QString table_;
-    QString key_;
     QHash<qint64, QList<Column>> rows_;
-    QList<qint64> order_;  // the keys in the order they were added
+    QList<qint64> order_;  // the row ids in the order they were added
 };
 
 }  // namespace db
