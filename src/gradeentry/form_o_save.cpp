@@ -29,14 +29,19 @@ QStringList columnNames(const QList<ColumnValue>& columns) {
     return out;
 }
 
+// The locked row with id `rowId`; null when the lock did not find it.
+const reg::Record* lockedRow(const QList<reg::Record>& records, qint64 rowId) {
+    for (const reg::Record& r : records)
+        if (r.number(QStringLiteral("sql_rowid")).toInt() == rowId) return &r;
+    return nullptr;
+}
+
 // What the grid loaded still stands in every row about to be written (the date the save
 // derives is not compared). A column that holds what this save writes already (this save's own
 // earlier write, whose answer was lost) is no change of another user's.
 StoredRefusal compareStored(const QList<RowWrite>& writes, const QList<reg::Record>& records) {
     for (const RowWrite& w : writes) {
-        const reg::Record* stored = nullptr;
-        for (const reg::Record& r : records)
-            if (r.number(QStringLiteral("sql_rowid")).toInt() == w.rowId) stored = &r;
+        const reg::Record* stored = lockedRow(records, w.rowId);
         if (!stored) return StoredRefusal::Missing;
         for (const ColumnValue& c : w.loaded) {
             if (c.column == u"fechaexa") continue;
@@ -56,13 +61,13 @@ StoredRefusal compareStored(const QList<RowWrite>& writes, const QList<reg::Reco
 // lock read.
 void keepWrites(const QList<RowWrite>& writes, const QList<reg::Record>& records,
                 db::WrittenRows& rewritten) {
-    for (const RowWrite& w : writes)
-        for (const reg::Record& r : records) {
-            if (r.number(QStringLiteral("sql_rowid")).toInt() != w.rowId) continue;
-            for (const ColumnValue& c : w.columns)
-                if (r.has(c.column.toLower()))
-                    rewritten.add(w.rowId, c.column, r.value(c.column.toLower()), c.value);
-        }
+    for (const RowWrite& w : writes) {
+        const reg::Record* stored = lockedRow(records, w.rowId);
+        if (!stored) continue;
+        for (const ColumnValue& c : w.columns)
+            if (stored->has(c.column.toLower()))
+                rewritten.add(w.rowId, c.column, stored->value(c.column.toLower()), c.value);
+    }
 }
 
 }  // namespace
