@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "base/text.h"
 #include "db/transaction.h"
+#include "db/written_rows.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/form_o.h"
 #include "gradeentry/form_o_queries.h"
@@ -28,14 +29,19 @@ QStringList columnNames(const QList<ColumnValue>& columns) {
     return out;
 }
 
+// The locked row with id `rowId`; null when the lock did not find it.
+const reg::Record* lockedRow(const QList<reg::Record>& records, qint64 rowId) {
+    for (const reg::Record& r : records)
+        if (r.number(QStringLiteral("sql_rowid")).toInt() == rowId) return &r;
+    return nullptr;
+}
+
 // What the grid loaded still stands in every row about to be written (the date the save
 // derives is not compared). A column that holds what this save writes already (this save's own
 // earlier write, whose answer was lost) is no change of another user's.
 StoredRefusal compareStored(const QList<RowWrite>& writes, const QList<reg::Record>& records) {
     for (const RowWrite& w : writes) {
-        const reg::Record* stored = nullptr;
-        for (const reg::Record& r : records)
-            if (r.number(QStringLiteral("sql_rowid")).toInt() == w.rowId) stored = &r;
+        const reg::Record* stored = lockedRow(records, w.rowId);
         if (!stored) return StoredRefusal::Missing;
         for (const ColumnValue& c : w.loaded) {
             if (c.column == u"fechaexa") continue;
@@ -49,6 +55,19 @@ StoredRefusal compareStored(const QList<RowWrite>& writes, const QList<reg::Reco
         }
     }
     return StoredRefusal::None;
+}
+
+// Keeps what the save writes to each locked row, as read and as written, for the columns the
+// lock read.
+void keepWrites(const QList<RowWrite>& writes, const QList<reg::Record>& records,
+                db::WrittenRows& rewritten) {
+    for (const RowWrite& w : writes) {
+        const reg::Record* stored = lockedRow(records, w.rowId);
+        if (!stored) continue;
+        for (const ColumnValue& c : w.columns)
+            if (stored->has(c.column.toLower()))
+                rewritten.add(w.rowId, c.column, stored->value(c.column.toLower()), c.value);
+    }
 }
 
 }  // namespace
@@ -119,6 +138,7 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     QList<qint64> ids;
     for (const RowWrite& w : checked) ids << w.rowId;
     int locked = -1;
+    db::WrittenRows rewritten(spec.table);
     const bool ok = db::saveInTwoBatches(
         conn,
         [&](sql::Batch& b) {
@@ -133,10 +153,11 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
             if (checks)
                 if (const db::SaveDecision d = checks->verdict(first); d != db::SaveDecision::Write)
                     return d;
-            const StoredRefusal refusal =
-                compareStored(checked, reg::recordsOf(*first.take(locked)));
+            const QList<reg::Record> records = reg::recordsOf(*first.take(locked));
+            const StoredRefusal refusal = compareStored(checked, records);
             if (refusal != StoredRefusal::None)
                 return storedRefusal(refusal, secondaryChangedMeanwhileText());
+            keepWrites(checked, records, rewritten);
             for (const RowWrite& w : plan.own)
                 writes.add(gradeRowUpdate(conn, spec.table, w.rowId, w.columns, teacher));
             if (!plan.others.isEmpty())
@@ -152,7 +173,7 @@ bool saveFormO(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
                                                    plan.shared, teacher));
             return db::SaveDecision::Write;
         },
-        db::OnFailure::SaveFailedNotice);
+        db::OnFailure::SaveFailedNotice, rewritten.check());
     if (!ok) return false;
     *s.rows = plan.rows;
     values = plan.values;

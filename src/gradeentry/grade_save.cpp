@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "db/messages.h"
 #include "db/transaction.h"
+#include "db/written_rows.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grade_save_queries.h"
 #include "platform/gui/messages.h"
@@ -102,6 +103,7 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
     LockedRow stored;
     bool changed = false;
     int locked = -1;
+    db::WrittenRows rewritten(spec.table);
     const bool ok = db::saveInTwoBatches(
         conn, [&](sql::Batch& b) { checks.add(b); },
         [&](sql::Batch& b) {
@@ -124,10 +126,14 @@ bool GRABATOR(sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
                     return storedRefusal(StoredRefusal::ChangedMeanwhile, changedMeanwhileText());
                 }
             }
+            for (int i = 0; i < written.size(); ++i)
+                rewritten.add(row.rowId(), written[i].column, stored.values.value(i),
+                              written[i].value);
             writes.add(gradeRowUpdate(conn, spec.table, row.rowId(), written, ctx.teacher));
             writes.add(stageFlagsUpdate(conn, s.student.rowId, flags, ctx.teacher));
             return db::SaveDecision::Write;
-        });
+        },
+        db::OnFailure::SaveFailedNotice, rewritten.check());
     if (ok) {
         row = edited;
         return true;

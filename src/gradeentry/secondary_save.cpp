@@ -4,6 +4,7 @@
 #include "base/dates.h"
 #include "base/text.h"
 #include "db/transaction.h"
+#include "db/written_rows.h"
 #include "gradeentry/entry_dialog.h"
 #include "gradeentry/grade_save.h"
 #include "gradeentry/secondary_recompute.h"
@@ -155,6 +156,7 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
     int typesAt = -1, absencesAt = -1, gradesAt = -1, flagsAt = -1;
     QList<reg::Record> records;
     QList<GroupWrite> plan;
+    db::WrittenRows rewritten(QStringLiteral("medio"));
     const bool ok = db::saveInThreeBatches(
         conn,
         [&](sql::Batch& b) {
@@ -223,6 +225,8 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                     w.rowId = stored.number(QStringLiteral("sql_rowid")).toInt();
                     w.update = !sameAsStored(columns, stored);
                     w.columns = columns;
+                    for (const ColumnValue& c : columns)
+                        rewritten.add(w.rowId, c.column, stored.value(c.column.toLower()), c.value);
                     if (stored.toInt(QStringLiteral("c_lectivo")) < ctx.grading.year) {
                         // A pending subject of an earlier year: its transcript row follows the
                         // colloquium mark as stored.
@@ -267,7 +271,7 @@ bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEnt
                 writes.add(raiseStageFlagsStatement(conn, s.student.rowId, raise));
             return db::SaveDecision::Write;
         },
-        db::OnFailure::SaveFailedNotice);
+        db::OnFailure::SaveFailedNotice, rewritten.check());
     if (!ok) return false;
     for (reg::RegisterRow& r : rows) r.setChanged(false);
     *s.rows = rows;
