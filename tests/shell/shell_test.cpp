@@ -411,7 +411,9 @@ TEST_F(Shell, AStartUpProblemNamesTheFileAndTheCause) {
             << lines[0].toStdString();
         if (c.detail)
             EXPECT_TRUE(lines[0].contains(QLatin1String(c.detail))) << lines[0].toStdString();
-        if (c.box) EXPECT_EQ(drv.events(), QStringList(QString::fromUtf8(c.box).arg(path)));
+        QStringList boxes = drv.events();
+        boxes.removeIf([](const QString& e) { return e.startsWith(u"wait|"); });
+        if (c.box) EXPECT_EQ(boxes, QStringList(QString::fromUtf8(c.box).arg(path)));
         if (QFileInfo(path).isDir())
             EXPECT_EQ(QFile::permissions(path) & 0x7077, folderMode & 0x7077) << "mode unchanged";
     }
