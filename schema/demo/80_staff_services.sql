@@ -7,13 +7,11 @@ WHERE codigo = '20111222';
 UPDATE personal SET direccion = 'Belgrano 1020', te = '0261-4250033', cod_ciu = '5500'
 WHERE codigo = '23456789';
 
--- This year's timetable of mathematics and its workshop in 3º A.
+-- The workshop of mathematics in 3º A; the lessons of mathematics itself (L901) are those of
+-- 45_class_sheets.sql, so that 3º A has one timetable.
 INSERT INTO hs_profe (colegio, c_lectivo, codigo, curso, materia, dia, hora, hora_h)
 VALUES
-('0150', YEAR(CURDATE()), '20111222', ' 3A M0101M  ', 'L901', 2, '07:30', '08:50'),
-('0150', YEAR(CURDATE()), '20111222', ' 3A M0101M  ', 'L901', 4, '09:00', '10:20'),
-('0150', YEAR(CURDATE()), '20111222', ' 3A M0101M  ', 'L901', 6, '07:30', '08:10'),
-('0150', YEAR(CURDATE()), '20111222', ' 3A M0101M  ', 'L950', 3, '11:00', '12:20');
+('0150', 2026, '20111222', ' 3A M0101M  ', 'L950', 3, '11:00', '12:20');
 
 -- The school's logo (a 32 x 32 picture) and one of the forms.
 INSERT INTO archivos (nombre, archivo, tamano, fecha, hora)

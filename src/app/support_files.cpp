@@ -113,7 +113,7 @@ bool ACTUALIZA_ARCHIVO(const QString& path, const QString& name) {
     return fetched == Fetch::Written;
 }
 
-bool keepSupportFilesInStep(const QString& folder) {
+bool keepSupportFilesInStep(const QString& folder, QString* problem) {
     std::vector<const SupportFile*> due;
     QStringList names;
     for (const SupportFile& file : supportFiles()) {
@@ -136,6 +136,17 @@ bool keepSupportFilesInStep(const QString& folder) {
         });
         if (fetched == Fetch::Written) continue;
         if (fetched == Fetch::Failed) fetchFailed(file->rowName);
+        if (problem)
+            *problem =
+                fetched == Fetch::Failed
+                    ? QStringLiteral("the support file %1 is not in the table archivos of the "
+                                     "database (or not whole), or could not be written to %2 "
+                                     "(scripts/load-support-files loads the support files)")
+                          .arg(file->rowName,
+                               QDir::toNativeSeparators(supportFilePath(folder, file->localName)))
+                    : QStringLiteral("the support file %1 could not be read from the table "
+                                     "archivos")
+                          .arg(file->rowName);
         return false;
     }
     return true;

@@ -51,7 +51,8 @@ bool ACTUALIZA_ARCHIVO_F(const QString& path, const QString& name);
 bool ACTUALIZA_ARCHIVO(const QString& path, const QString& name);
 
 // Fetches every support file of `folder` that needs it, in order; false (after the fetch's
-// message, or the error routine's for a refused read) when one could not be fetched.
-bool keepSupportFilesInStep(const QString& folder);
+// message, or the error routine's for a refused read) when one could not be fetched, with
+// `problem`, when given, set to what went wrong, naming the file (for the start-up's line).
+bool keepSupportFilesInStep(const QString& folder, QString* problem = nullptr);
 
 }  // namespace app

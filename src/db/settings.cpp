@@ -52,6 +52,44 @@ QString startupProblemLine(const QString& path, const QString& cause) {
         .arg(QDir::toNativeSeparators(path), cause);
 }
 
+std::optional<UnclosedQuote> unclosedQuote(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    QString group;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[')) {
+            group = line.mid(1, line.indexOf(u']') - 1).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) continue;
+        // A quote opens and closes anywhere in the value; a backslash escapes the next character.
+        bool quoted = false;
+        for (qsizetype i = equals + 1; i < line.size(); ++i) {
+            if (line[i] == u'\\')
+                ++i;
+            else if (line[i] == u'"')
+                quoted = !quoted;
+        }
+        if (quoted) {
+            const QString key = line.left(equals).trimmed();
+            return UnclosedQuote{int(n + 1), group.isEmpty() ? key
+                                                             : QStringLiteral("[%1] %2").arg(group, key)};
+        }
+    }
+    return std::nullopt;
+}
+
+QString unreadableCaFile(const ConnectionSettings& settings) {
+    if (settings.tls == sql::TlsMode::Off || settings.tlsCa.isEmpty()) return {};
+    const QFileInfo info(settings.tlsCa);
+    return info.isFile() && info.isReadable() ? QString()
+                                              : QDir::toNativeSeparators(settings.tlsCa);
+}
+
 ConnectionSettings ConnectionSettings::read(QSettings& settings, const QString& group) {
     ConnectionSettings s;
     // A password in a file that others can read is known to them: it is not used.

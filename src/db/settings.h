@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <optional>
 
 // The program's settings file and the connection part of it.
 //
@@ -43,6 +44,14 @@ QString startupProblemLine(const QString& path, const QString& cause);
 // The cause of a state other than Usable, as that line gives it.
 QString settingsFileProblem(SettingsFileState state);
 
+// A value whose double quote does not close on its line: the line (1-based) and the key, as
+// "[group] key". The INI reader would take every following line as part of that value.
+struct UnclosedQuote {
+    int line = 0;
+    QString key;
+};
+std::optional<UnclosedQuote> unclosedQuote(const QString& path);
+
 struct ConnectionSettings {
     QString host;
     int port = 3306;
@@ -66,6 +75,10 @@ struct ConnectionSettings {
 // fails a warning says the passwords will not be used, and `exposed`, when given, is set.
 // (Any reading of a file others can read leaves the password empty.) Only a regular file has
 // its permissions changed: anything else at that path is left as it is and gives the defaults.
+// The CA file named by tls_ca when the connection is encrypted and the file cannot be read
+// (missing, or not readable by the user); empty otherwise.
+QString unreadableCaFile(const ConnectionSettings& settings);
+
 ConnectionSettings loadConnectionSettings(const QString& group = QStringLiteral("database"),
                                           bool* exposed = nullptr);
 

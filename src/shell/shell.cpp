@@ -194,6 +194,24 @@ int MAIN(const Startup& startup) {
         return 1;
     }
 
+    // A double quote that does not close on its line would make the reader take the lines
+    // after it as the value: the start-up stops and names the line.
+    if (fileState == db::SettingsFileState::Usable) {
+        if (const std::optional<db::UnclosedQuote> quote = db::unclosedQuote(settingsFile)) {
+            reportProblem(QStringLiteral("line %1: the value of %2 opens a double quote that "
+                                         "does not close on its line")
+                              .arg(quote->line)
+                              .arg(quote->key));
+            gui::msgAlert(QStringLiteral("El archivo de configuración %1 tiene en la línea %2 un "
+                                         "valor entre comillas que no se cierra (%3).")
+                              .arg(QDir::toNativeSeparators(settingsFile))
+                              .arg(quote->line)
+                              .arg(quote->key),
+                          gui::kAttentionTitle);
+            return 1;
+        }
+    }
+
     // The connection settings (a settings file others can read draws a warning).
     bool exposed = false;
     db::ConnectionSettings settings =
@@ -222,9 +240,18 @@ int MAIN(const Startup& startup) {
             .arg(settings.port);
     std::unique_ptr<sql::Connection> connection =
         db::CONNECTTO(settings, true, [&](int number, const QString& text) {
-            reportProblem(QStringLiteral("no connection to database %1 on %2 as %3: %4 (error %5)")
-                              .arg(settings.database, server, settings.user, text.trimmed())
-                              .arg(number));
+            // A CA file that cannot be read fails as any certificate that does not verify:
+            // the line names the file.
+            const QString ca = db::unreadableCaFile(settings);
+            reportProblem(
+                ca.isEmpty()
+                    ? QStringLiteral("no connection to database %1 on %2 as %3: %4 (error %5)")
+                          .arg(settings.database, server, settings.user, text.trimmed())
+                          .arg(number)
+                    : QStringLiteral("no encrypted connection to %1: the CA certificate file %2 "
+                                     "named by tls_ca cannot be read (error %3)")
+                          .arg(server, ca)
+                          .arg(number));
         });
     if (!connection) return 1;
     db::setServer(std::move(connection));
@@ -232,7 +259,9 @@ int MAIN(const Startup& startup) {
     // 9-10. Support files and the service row. The wait cursor stays up until the login has
     // ended (the dialogs show the normal one over themselves).
     std::optional<gui::WaitCursor> wait(std::in_place);
-    if (!app::keepSupportFilesInStep(os::dataDir())) {
+    QString supportProblem;
+    if (!app::keepSupportFilesInStep(os::dataDir(), &supportProblem)) {
+        reportProblem(supportProblem);
         db::endServer();
         return 1;
     }

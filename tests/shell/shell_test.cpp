@@ -9,6 +9,7 @@
 #include "platform/gui/main_window.h"
 #include "platform/gui/pictures.h"
 #include "platform/mail/smtp_settings.h"
+#include "platform/os/paths.h"
 #include "platform/os/single_instance.h"
 
 #include <QApplication>
@@ -331,6 +332,12 @@ TEST_F(Shell, AStartUpProblemNamesTheFileAndTheCause) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(f.readAll());
     f.close();
+    auto rewrite = [&](const QString& text) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        f.write(text.toUtf8());
+        f.close();
+    };
     const auto folderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                             QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                             QFileDevice::ReadOther | QFileDevice::ExeOther;
@@ -341,6 +348,34 @@ TEST_F(Shell, AStartUpProblemNamesTheFileAndTheCause) {
         const char* box;
         const char* detail = nullptr;  // also in the line
     } cases[] = {
+        {"a double quote that does not close on its line",
+         [&] {
+             QString text = written;
+             text.replace(QStringLiteral("[database]\n"),
+                          QStringLiteral("[database]\npassword=\"Tiza2026\n"));
+             rewrite(text);
+         },
+         "line 2: the value of [database] password opens a double quote that does not close",
+         "Alert|Atención|El archivo de configuración %1 tiene en la línea 2 un valor entre "
+         "comillas que no se cierra ([database] password)."},
+        {"a CA file that is not there",
+         [&] {
+             QString text = written;
+             text.replace(QStringLiteral("tls=off"),
+                          QStringLiteral("tls=required\ntls_ca=/no/such/folder/school-ca.pem"));
+             rewrite(text);
+         },
+         "no encrypted connection to ", nullptr,
+         "the CA certificate file /no/such/folder/school-ca.pem named by tls_ca cannot be read"},
+        {"a support file the database does not hold",
+         [&] {
+             rewrite(written);
+             db.exec(QStringLiteral("DELETE FROM archivos WHERE nombre = 'ZORVEX.JPG'"));
+             QFile::remove(QDir(os::dataDir()).filePath(QStringLiteral("ZORVEX.JPG")));
+         },
+         "the support file ZORVEX.JPG is not in the table archivos",
+         "Alert|Atención|No pudo descargarse el Archivo 'ZORVEX.JPG', el Sistema se detendrá...",
+         "scripts/load-support-files"},
         {"a folder at the path",
          [&] {
              ASSERT_TRUE(QFile::remove(path));
@@ -354,10 +389,7 @@ TEST_F(Shell, AStartUpProblemNamesTheFileAndTheCause) {
              QString text = written;
              text.replace(QStringLiteral("name=") + db.name(),
                           QStringLiteral("name=no_such_school"));
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-             f.write(text.toUtf8());
-             f.close();
+             rewrite(text);
          },
          "no connection to database no_such_school on ", nullptr,
          "Unknown database 'no_such_school' (error 1049)"},
@@ -379,15 +411,18 @@ TEST_F(Shell, AStartUpProblemNamesTheFileAndTheCause) {
             << lines[0].toStdString();
         if (c.detail)
             EXPECT_TRUE(lines[0].contains(QLatin1String(c.detail))) << lines[0].toStdString();
-        if (c.box) EXPECT_EQ(drv.events(), QStringList(QString::fromUtf8(c.box).arg(path)));
+        QStringList boxes = drv.events();
+        boxes.removeIf([](const QString& e) { return e.startsWith(u"wait|"); });
+        if (c.box) EXPECT_EQ(boxes, QStringList(QString::fromUtf8(c.box).arg(path)));
         if (QFileInfo(path).isDir())
             EXPECT_EQ(QFile::permissions(path) & 0x7077, folderMode & 0x7077) << "mode unchanged";
     }
 }
 
-// The example settings file of docs/ reads as its comments say, through the program's own
-// readers of each group.
-TEST(ExampleSettings, ReadsAsDocumented) {
+// The example settings file of docs/, copied as it is, sets nothing but the defaults: no
+// placeholder of it takes effect before the school fills it in. Each group is read through the
+// program's own reader.
+TEST(ExampleSettings, AsCopiedHoldsOnlyTheDefaults) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pradelix.ini"));
     ASSERT_TRUE(QFile::copy(
@@ -395,38 +430,43 @@ TEST(ExampleSettings, ReadsAsDocumented) {
         path));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     qputenv("PRADELIX_CONFIG", QFile::encodeName(path));
+    EXPECT_FALSE(db::unclosedQuote(path).has_value());
     db::RecordingMessages shown;
     bool exposed = true;
-    const db::ConnectionSettings d =
-        db::loadConnectionSettings(QStringLiteral("database"), &exposed);
-    EXPECT_FALSE(exposed);
+    const db::ConnectionSettings defaults;
+    for (const QString group : {QStringLiteral("database"), QStringLiteral("update")}) {
+        SCOPED_TRACE(group.toStdString());
+        const db::ConnectionSettings d = db::loadConnectionSettings(group, &exposed);
+        EXPECT_FALSE(exposed);
+        EXPECT_TRUE(d.host.isEmpty());
+        EXPECT_EQ(d.port, defaults.port);
+        EXPECT_TRUE(d.user.isEmpty()) << "the account's default is the program's own";
+        EXPECT_TRUE(d.password.isEmpty());
+        EXPECT_TRUE(d.database.isEmpty());
+        EXPECT_EQ(d.tls, sql::TlsMode::Required);
+        EXPECT_TRUE(d.tlsCa.isEmpty());
+        EXPECT_EQ(d.connectTimeout, defaults.connectTimeout);
+        EXPECT_EQ(d.readTimeout, defaults.readTimeout);
+        EXPECT_EQ(d.writeTimeout, defaults.writeTimeout);
+    }
     EXPECT_TRUE(shown.shown.isEmpty());
-    EXPECT_EQ(d.host, QStringLiteral("db.example.org"));
-    EXPECT_EQ(d.port, 3306);
-    EXPECT_EQ(d.user, QStringLiteral("quorvela_profes"));
-    EXPECT_EQ(d.password, QStringLiteral("change me"));
-    EXPECT_EQ(d.database, QStringLiteral("quorvela_colegios"));
-    EXPECT_EQ(d.tls, sql::TlsMode::Required);
-    EXPECT_EQ(d.tlsCa, QStringLiteral("/etc/pradelix/school-ca.pem"));
-    EXPECT_EQ(d.connectTimeout, 10);
-    EXPECT_EQ(d.readTimeout, 300);
-    EXPECT_EQ(d.writeTimeout, 60);
-    const db::ConnectionSettings u = db::loadConnectionSettings(QStringLiteral("update"));
-    EXPECT_TRUE(u.host.isEmpty()) << "no self-update in the example";
-    const shell::ShellSettings sh = shell::readShellSettings(d.host);
-    EXPECT_EQ(sh.internetCheckHost, QStringLiteral("db.example.org"));
-    EXPECT_EQ(sh.contactAddress, QStringLiteral("info@example.org"));
-    const mail::SmtpSettings m = mail::readSmtpSettings();
-    EXPECT_EQ(m.host, QStringLiteral("mail.example.org"));
-    EXPECT_EQ(m.port, 25);
-    EXPECT_EQ(m.account, QStringLiteral("mesa@example.org"));
-    EXPECT_EQ(m.password, QStringLiteral("change me"));
-    EXPECT_EQ(m.sender, QStringLiteral("mesa@example.org"));
-    EXPECT_EQ(m.tls, mail::TlsMode::StartTlsIfOffered);
-    EXPECT_EQ(m.timeoutSeconds, 60);
     QSettings ini(path, QSettings::IniFormat);
-    EXPECT_EQ(ini.value(QStringLiteral("tools/calculator")).toStringList(),
-              QStringList(QStringLiteral("/usr/bin/gnome-calculator")));
+    EXPECT_FALSE(ini.contains(QStringLiteral("internet/check_host")))
+        << "the Internet check resolves the database host";
+    const shell::ShellSettings sh = shell::readShellSettings(QString());
+    EXPECT_TRUE(sh.internetCheckHost.isEmpty());
+    EXPECT_TRUE(sh.contactAddress.isEmpty());
+    const mail::SmtpSettings m = mail::readSmtpSettings();
+    const mail::SmtpSettings smtpDefaults;
+    EXPECT_TRUE(m.host.isEmpty());
+    EXPECT_EQ(m.port, smtpDefaults.port);
+    EXPECT_TRUE(m.account.isEmpty());
+    EXPECT_TRUE(m.password.isEmpty());
+    EXPECT_TRUE(m.sender.isEmpty());
+    EXPECT_EQ(m.tls, smtpDefaults.tls);
+    EXPECT_EQ(m.timeoutSeconds, smtpDefaults.timeoutSeconds);
+    EXPECT_FALSE(ini.contains(QStringLiteral("tools/calculator")));
+    EXPECT_FALSE(ini.contains(QStringLiteral("update/public_key")));
     qunsetenv("PRADELIX_CONFIG");
 }
 

@@ -69,6 +69,21 @@ TEST(StaffRules, SortAndSearchFollowTheSpanishCollation) {
     EXPECT_EQ(findStaff(rows, StaffColumn::Document, "27"), 2);
 }
 
+// The demo is what a newcomer judges the program by: no teacher's timetable holds two lessons
+// at once in one course and year.
+TEST(StaffDemo, NoTimetableHoldsOverlappingLessons) {
+    testsupport::TestDatabase t;
+    t.loadDemo();
+    const QList<QStringList> overlaps = t.rows(
+        "SELECT a.codigo, a.curso, a.dia, a.hora, a.hora_h, b.hora, b.hora_h "
+        "FROM hs_profe a JOIN hs_profe b ON a.colegio = b.colegio AND a.c_lectivo = b.c_lectivo "
+        "AND a.codigo = b.codigo AND a.dia = b.dia AND a.sql_rowid < b.sql_rowid "
+        "AND a.hora < b.hora_h AND b.hora < a.hora_h");
+    EXPECT_TRUE(overlaps.isEmpty()) << overlaps.size() << " overlapping pairs, the first "
+                                    << (overlaps.isEmpty() ? QString() : overlaps[0].join(u' '))
+                                           .toStdString();
+}
+
 class Staff : public testsupport::ScreenFixture {
   protected:
     void SetUp() override {
