@@ -82,6 +82,7 @@ TEST_F(RowsAsReadPart, AdoptingAPartUpdatesOnlyItsRows) {
     read->adoptPart(part);
     ASSERT_EQ(read->rows().size(), 1u);
     EXPECT_EQ(read->rows()[0][0], Value::number(1));
+}
 
 class RowsAsRead : public ::testing::Test {
   protected:
