@@ -121,15 +121,12 @@ RowBuildContext buildContextOf(const GridContext& grid) {
     return build;
 }
 
-// Appends the row of record `r` to `rows`; `name`, `key` and `cursado` as the grouping gives
-// them.
-void appendRow(RegisterRowList& rows, const GridContext& grid, const RowBuildContext& build,
-               const grading::AreaModuleTable& table, const Record& r, const QString& name,
-               const QString& key, const QString& cursado) {
+// Appends the row of record `r` to `rows`; `subject` is the materias row of its subject, `name`,
+// `key` and `cursado` as the grouping gives them.
+void appendRow(RegisterRowList& rows, const RowBuildContext& build,
+               const grading::AreaModuleTable& table, const Record& r, const Record& subject,
+               const QString& name, const QString& key, const QString& cursado) {
     const QString curso = base::padRight(r.text(QStringLiteral("curso")), 18);
-    const Record subject = grid.grouping == Grouping::ByStudent
-                               ? grid.subject(r.text(QStringLiteral("materia")))
-                               : grid.subject(grid.subjectKey);
     ARMAMATRIXW(r, rows, name, key, subject, build, table, base::left(curso, 15),
                 base::substr(curso, 16, 3), cursado);
 }
@@ -274,20 +271,20 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
     // 8. One row per record: by subject, of a student found; by student, every one.
     const QString ordenText = grid.niveles.text(QStringLiteral("orden"));
     const QChar orden = ordenText.isEmpty() ? QChar(u' ') : ordenText.at(0);
+    const Record subjectRow = grid.subject(grid.subjectKey);
     for (const Record& r : records) {
         if (byStudent) {
             // A subject missing from materias shows a blank name: its grades are not hidden.
-            appendRow(
-                grid.rows, grid, build, table, r,
-                grid.subject(r.text(QStringLiteral("materia"))).text(QStringLiteral("nombre")),
-                r.text(QStringLiteral("materia")), QString());
+            const Record subject = grid.subject(r.text(QStringLiteral("materia")));
+            appendRow(grid.rows, build, table, r, subject, subject.text(QStringLiteral("nombre")),
+                      r.text(QStringLiteral("materia")), QString());
         } else {
             const auto it = students.constFind(base::trim(r.text(QStringLiteral("codigo"))));
             if (it == students.constEnd()) continue;
             const QString name = sortPrefix(orden, it->text(QStringLiteral("sexo"))) +
                                  it->text(QStringLiteral("nombre"));
-            appendRow(grid.rows, grid, build, table, r, name, r.text(QStringLiteral("codigo")),
-                      it->text(QStringLiteral("cursado")));
+            appendRow(grid.rows, build, table, r, subjectRow, name,
+                      r.text(QStringLiteral("codigo")), it->text(QStringLiteral("cursado")));
         }
     }
 
@@ -315,11 +312,15 @@ bool reloadRows(sql::Connection& conn, GridContext& grid) {
     if (grid.grouping == Grouping::ByStudent && grid.level == u'M')
         table = areaModuleTableOf(records);
     const RowBuildContext build = buildContextOf(grid);
+    const bool byStudent = grid.grouping == Grouping::ByStudent;
+    const Record subjectRow = byStudent ? Record() : grid.subject(grid.subjectKey);
     for (RegisterRow& row : grid.rows) {
         const auto it = byId.constFind(row.rowId());
         if (it == byId.constEnd()) continue;
         RegisterRowList one;
-        appendRow(one, grid, build, table, *it, row.name(), row.key(), row.cursado());
+        appendRow(one, build, table, *it,
+                  byStudent ? grid.subject(it->text(QStringLiteral("materia"))) : subjectRow,
+                  row.name(), row.key(), row.cursado());
         if (!one.isEmpty()) row = one.first();
     }
     return true;
