@@ -73,6 +73,7 @@ void setup(DialogRun& run) {
         }
         readmission = readmitted(ctx, *absences, s.level.firstReadmission);
     }
+    // Slot 25's flag keeps the readmission rule for the question before the save.
     v.at(25).flag = readmission;
     const reg::RegisterRow& row = (*s.rows)[s.index];
     const StageFinal opening =
