@@ -112,6 +112,6 @@ INSERT INTO medio (colegio, codigo, curso, materia, c_lectivo, posicion, condici
 
 INSERT INTO terciari (colegio, codigo, curso, materia, c_lectivo, posicion, condicion, p1, p2, p3, p4, p5, recu_1, ief, definitiva, asiste, fechaprob, etapa)
 VALUES
-('0150', '51400001', 'T001 10301T    A N', 'L960', 2026, 1, 'REG.', 8, 7, 99, 0, 0, 0, 8, 8, 1, '2026-11-20', 1),
-('0150', '51400002', 'T001 10301T    A N', 'L960', 2026, 1, 'REG.', 5, 98, 6, 0, 0, 7, 0, 0, 2, NULL, 1),
-('0150', '51400003', 'T001 10301T    A N', 'L960', 2026, 1, 'LIB.', 97, 0, 0, 0, 0, 0, 0, 0, 3, NULL, 1);
+('0150', '51400001', 'T001 10301T    A N', 'L960', 2026, 1, 'REG.', 8, 7, 99, NULL, NULL, NULL, 8, 8, 1, '2026-11-20', 1),
+('0150', '51400002', 'T001 10301T    A N', 'L960', 2026, 1, 'REG.', 5, 98, 6, NULL, NULL, 7, NULL, NULL, 2, NULL, 1),
+('0150', '51400003', 'T001 10301T    A N', 'L960', 2026, 1, 'LIB.', 97, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 3, NULL, 1);

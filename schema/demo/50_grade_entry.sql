@@ -40,8 +40,8 @@ WHERE a.colegio = '0150' AND a.clave = ' 1A M0001P  '
 INSERT INTO terciari (colegio, codigo, curso, materia, c_lectivo, posicion, p1, p2, p3, asiste,
                       condicion)
 SELECT '0150', a.codigo, CONCAT(RPAD(k.plan, 15, ' '), 'A N'), 'L960', 2026, 1,
-       CASE a.codigo WHEN '51400001' THEN 8 WHEN '51400002' THEN 99 ELSE 0 END,
-       CASE a.codigo WHEN '51400001' THEN 98 ELSE 0 END, 0, 1,
+       CASE a.codigo WHEN '51400001' THEN 8 WHEN '51400002' THEN 99 ELSE NULL END,
+       CASE a.codigo WHEN '51400001' THEN 98 ELSE NULL END, NULL, 1,
        CASE a.codigo WHEN '51400003' THEN 'EGPASE' ELSE 'CURSA' END
 FROM alumnos a JOIN cursos k ON k.colegio = a.colegio AND k.codigo = a.clave
 WHERE a.colegio = '0150' AND a.clave = ' 1A N0301T  '

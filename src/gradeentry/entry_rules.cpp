@@ -124,6 +124,10 @@ GradeEntryValues loadValues(const DialogSpec& spec, const reg::RegisterRow& row,
 
 // ---- save
 
+Value tertiaryMarkValue(const QString& text) {
+    return base::isBlank(text) ? Value() : Value::number(tertiaryMarkNumber(text));
+}
+
 Decimal tertiaryMarkNumber(const QString& text) {
     const QString t = base::trim(text).toUpper();
     if (t == u"A") return 99;
@@ -166,9 +170,8 @@ reg::RegisterRow savedRow(const DialogSpec& spec, const GradeEntryValues& values
                 break;
             }
             case Write::TertiaryMark: {
-                const Decimal mark = tertiaryMarkNumber(values.at(r.n).text);
-                out.changeShown(step.cell, Value::text(reg::tertiaryMarkText(mark)),
-                                Value::number(mark));
+                const Value mark = tertiaryMarkValue(values.at(r.n).text);
+                out.changeShown(step.cell, Value::text(reg::tertiaryMarkCell(mark)), mark);
                 break;
             }
             case Write::DateText:
@@ -197,8 +200,8 @@ Value columnFromCell(const SaveStep& step, const reg::RegisterRow& row) {
     const Value& v = row.tableValue(step.cell);
     switch (step.how) {
         case Write::TertiaryMark:
-            if (v.type() == base::ValueType::Number) return v;
-            return Value::number(tertiaryMarkNumber(v.toText()));
+            if (v.type() == base::ValueType::Number || v.isNone()) return v;
+            return tertiaryMarkValue(v.toText());
         case Write::DateText:
             if (v.type() == base::ValueType::Date) return v;
             return Value::date(base::textToDate(v.toText()));

@@ -75,6 +75,9 @@ GradeEntryValues loadValues(const DialogSpec& spec, const reg::RegisterRow& row,
 
 // The tertiary mark of a typed text: "A" 99, "P" 98, "N" 97, blank 0, else the number.
 base::Decimal tertiaryMarkNumber(const QString& text);
+// The column value of a typed tertiary mark: no value (NULL) for a blank field, so that a typed 0
+// stays told apart from no mark.
+base::Value tertiaryMarkValue(const QString& text);
 // The two-character form of a tertiary mark number: reg::tertiaryMarkText.
 // The check of a tertiary mark field: VALIDATO's tertiary mode over the two-character field,
 // so an emptied field reads as two blanks; a number has no leading zero ("05" is refused).

@@ -5,8 +5,10 @@
 #include "gradeentry/number_fields.h"
 #include "gradeentry/numeric_dialogs.h"
 #include "gradeentry/numeric_forms.h"
+#include "gradeentry/secondary_save.h"
 #include "grading/absence_queries.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/messages.h"
 
 #include <memory>
 #include <optional>
@@ -71,6 +73,8 @@ void setup(DialogRun& run) {
         }
         readmission = readmitted(ctx, *absences, s.level.firstReadmission);
     }
+    // Slot 25's flag keeps the readmission rule for the question before the save.
+    v.at(25).flag = readmission;
     const reg::RegisterRow& row = (*s.rows)[s.index];
     const StageFinal opening =
         stageFinalAtOpening(ctx, v, readmission, row.number(reg::medio::DefinitiveNumber));
@@ -96,7 +100,37 @@ void setup(DialogRun& run) {
         });
 }
 
+// Without learning contents the rules compute the definitive from the stage marks (0 under the
+// readmission rule) and the final summative average typed in period 2 is not what the save
+// stores: before saving, the teacher is told what will be stored instead and chooses. True when
+// the save goes on.
+bool typedFinalAnswered(const EditorSession& s, const GradeEntryValues& v) {
+    if (app::CPZ) return true;
+    // Typed: the field holds another value than the dialog's own rule gives it.
+    const bool readmission = v.at(25).flag;
+    const base::Decimal typed = v.at(25).number;
+    if (typed == (readmission ? base::Decimal() : stageAverage(gradingOf(s), v))) return true;
+    SecondaryContext ctx = secondaryContext(s, u'E');
+    ctx.absences = [readmission, limit = s.level.firstReadmission](const QString&, const QString&,
+                                                                   const QDate&) {
+        return readmission ? limit + base::Decimal(1) : base::Decimal();
+    };
+    reg::RegisterRowList rows = *s.rows;
+    recomputeSecondary(ctx, v, {}, rows, s.index);
+    const base::Decimal stored = rows[s.index].number(reg::medio::DefinitiveNumber);
+    if (typed == stored) return true;
+    return gui::msgYesNo(typedFinalReplacedQuestion(typed, stored), gui::kAttentionTitle);
+}
+
 }  // namespace
+
+QString typedFinalReplacedQuestion(const base::Decimal& typed, const base::Decimal& stored) {
+    return QStringLiteral(
+               "La Evaluación Sumativa Final escrita (%1) no es la que se grabará: sin "
+               "aprendizajes se calcula con las calificaciones de las etapas, y se grabará %2.\r\n"
+               "¿Desea grabar de todos modos?")
+        .arg(base::str(typed, 5, 2).trimmed(), base::str(stored, 5, 2).trimmed());
+}
 
 DialogSpec etapasDialog() {
     DialogSpec d = numericDialog(DialogKind::Etapas);
@@ -133,6 +167,10 @@ DialogSpec etapasDialog() {
     };
     d.otherControls = {{107, Kind::Label}, {207, Kind::Label}};  // the sixth marks' captions
     d.setup = setup;
+    d.saver = [save = d.saver](sql::Connection& conn, const DialogSpec& spec, EditorSession& s,
+                               GradeEntryValues& v, SaveChecks& checks) {
+        return typedFinalAnswered(s, v) && save(conn, spec, s, v, checks);
+    };
     return d;
 }
 

@@ -109,7 +109,10 @@ DialogSpec modulosDialog() {
         const reg::RegisterRow& row = (*s.rows)[s.index];
         for (const auto& [slot, cell] : kModuleCells)
             v.at(slot).text = row.text(cell) == u"--" ? QStringLiteral("  ") : row.text(cell);
-        v.at(10).number = moduleAverageAtOpening(gradingOf(s), v);
+        // The module's mark as stored, which the grid's definitive comes from; the average of
+        // the marks when none is stored.
+        const base::Decimal stored = row.number(m::ModuleMark);
+        v.at(10).number = stored.isZero() ? moduleAverageAtOpening(gradingOf(s), v) : stored;
         v.at(10).text = base::str(v.at(10).number, 5, 2);
     };
     d.saver = levelMSaver({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
@@ -182,7 +185,7 @@ DialogSpec adultos1Dialog() {
             v.at(2 + 3 * k).text = averageFieldText(base::val(marks.mid(5 * k, 5)));
             v.at(3 + 3 * k).date = base::textToDate(dates.mid(10 * k, 10));
         }
-        v.at(13).number = base::val(row.text(m::Final));
+        v.at(13).number = annualDefinitiveAtOpening(row);
         v.at(13).text = base::str(v.at(13).number, 5, 2);
         v.at(14).date = approvalDateAtOpening(row.text(m::ExamDate), s.level.closing.yearEnd);
         for (int n = 1; n <= 4; ++n) v.selectionAt(n) = 1;

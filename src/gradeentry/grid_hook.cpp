@@ -1,7 +1,9 @@
 #include "gradeentry/grid_hook.h"
 
+#include "db/session.h"
 #include "gradeentry/editor.h"
 #include "register/grid_context.h"
+#include "register/grid_load.h"
 
 namespace gradeentry {
 
@@ -56,9 +58,12 @@ bool editGridRow(reg::GridContext& grid, reg::RegisterRow& row) {
     a.current = int(&row - grid.rows.data());
     if (a.current < 0 || a.current >= grid.rows.size()) a.current = grid.current;
     const bool saved = MODICALI(a);
-    // A secondary save recomputes and may rewrite other rows of the student.
-    if (saved && grid.level == u'M' && grid.repaintAll) grid.repaintAll();
-    return saved;
+    if (!saved) return false;
+    // A save may rewrite other rows (the student's area group, the classmates' shared texts):
+    // every row is read again, so that the grid shows what the table holds.
+    if (sql::Connection* conn = db::server()) reg::reloadRows(*conn, grid);
+    if (grid.repaintAll) grid.repaintAll();
+    return true;
 }
 
 }  // namespace gradeentry

@@ -144,6 +144,13 @@ Decimal annualDefinitive(const grading::GradingContext& ctx, const GradeEntryVal
     return grading::averageValue(grading::SACAPROME(ctx, 1, marks, false, true));
 }
 
+Decimal annualDefinitiveAtOpening(const reg::RegisterRow& row) {
+    const Decimal final = base::val(row.text(reg::medio::Final));
+    if (!final.isZero()) return final;
+    const Decimal stored = row.tableValue(reg::medio::Definitive).toNumber();
+    return stored > Decimal() && stored <= Decimal(10) ? stored : Decimal();
+}
+
 bool letterTermOpen(int term, int period) {
     switch (period) {
         case 1:

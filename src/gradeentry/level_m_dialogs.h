@@ -90,6 +90,10 @@ base::Decimal moduleAverageAtOpening(const grading::GradingContext& ctx,
 QStringList annualModuleCaptions(const QString& courseKey);
 // The definitive of the four module marks: their average raised to the next half point.
 base::Decimal annualDefinitive(const grading::GradingContext& ctx, const GradeEntryValues& values);
+// The definitive an annual-module row's dialog opens with: its final average (pf), or the
+// definitive the row stores when it has no final average and that definitive is a mark (not the
+// number of a special code).
+base::Decimal annualDefinitiveAtOpening(const reg::RegisterRow& row);
 
 // ---- letter rows (other forms than R)
 

@@ -14,6 +14,9 @@ struct EditorSession;
 class DialogRun;
 
 DialogSpec etapasDialog();
+// Form E without learning contents: the question before a save whose typed final summative
+// average is not what the rules store.
+QString typedFinalReplacedQuestion(const base::Decimal& typed, const base::Decimal& stored);
 DialogSpec numeros3Dialog();
 DialogSpec numerosDialog();
 DialogSpec numeros2Dialog();

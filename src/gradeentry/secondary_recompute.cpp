@@ -75,6 +75,10 @@ void recomputeNumeric(const SecondaryContext& ctx, const grading::AreaModuleTabl
     const bool twelve = hasDate(s);
     const bool module = s.kind == grading::SubjectMarkSummary::Module;
     const bool defDiffers = row.number(m::DefinitiveNumber) != def;
+    // The table holds another definitive than the rules give now (a module of an area failed
+    // since, or the row was never written): the row is written, so that what the grid shows and
+    // prints is what the table holds.
+    const bool storedDiffers = row.tableValue(m::DefinitiveNumber).toNumber() != def;
     const auto periodsDiffer = [&](int n) {
         static const int kCells[] = {m::Period1, m::Period2, m::Period3};
         for (int p = 0; p < n; ++p)
@@ -95,7 +99,7 @@ void recomputeNumeric(const SecondaryContext& ctx, const grading::AreaModuleTabl
         default:
             changed = twelve && (module ? defDiffers : periodsDiffer(2));
     }
-    if (changed) row.setChanged(true);
+    if (changed || storedDiffers) row.setChanged(true);
     if (twelve) {
         const QDate d = base::textToDate(s.approvalDate);
         if (d.isValid() &&

@@ -26,7 +26,9 @@ using base::Value;
 const QString kStageColumns[] = {QStringLiteral("etapa_1"), QStringLiteral("etapa_2"),
                                  QStringLiteral("etapa_3")};
 
-SecondaryContext contextOf(const EditorSession& s, QChar form) {
+}  // namespace
+
+SecondaryContext secondaryContext(const EditorSession& s, QChar form) {
     SecondaryContext ctx;
     ctx.grading.school = s.context.school;
     ctx.grading.year = s.context.year;
@@ -43,6 +45,8 @@ SecondaryContext contextOf(const EditorSession& s, QChar form) {
     ctx.form = form;
     return ctx;
 }
+
+namespace {
 
 // The absence total of a student counted once per save (the rules ask for it once per row).
 grading::AbsenceTotal onceEach(grading::AbsenceTotal total) {
@@ -137,7 +141,7 @@ struct GroupWrite {
 
 bool saveSecondaryGrades(sql::Connection& conn, EditorSession& s, const GradeEntryValues& values,
                          QChar form, SaveChecks* checks) {
-    SecondaryContext ctx = contextOf(s, form);
+    SecondaryContext ctx = secondaryContext(s, form);
     GradeEntryValues v = values;
     recomputeFinal(ctx, v);
 

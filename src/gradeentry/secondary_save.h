@@ -2,6 +2,7 @@
 
 #include "gradeentry/dialog_spec.h"
 #include "gradeentry/entry_values.h"
+#include "gradeentry/secondary_recompute.h"
 
 #include <QChar>
 #include <QString>
@@ -40,6 +41,10 @@ namespace gradeentry {
 struct EditorSession;
 
 class SaveChecks;
+
+// What the secondary rules read of the session: the school, year, pass mark and learning
+// contents in force, the level, the modality and the grading form `form`.
+SecondaryContext secondaryContext(const EditorSession& session, QChar form);
 
 // `checks`, when given, go in the save's first round trip and stop it when they do not pass.
 bool saveSecondaryGrades(sql::Connection& conn, EditorSession& session,

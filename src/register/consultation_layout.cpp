@@ -69,6 +69,9 @@ void subjectFirst(GradeGridLayout& grid, int width) {
 void kindergarten(GradeGridLayout& grid) {
     // "C.Conocimiento", "Aprendizajes", "1º Cuatrimestre", "2º Cuatrimestre".
     grid.rowHeight = 50;
+    // The longest field name ("Ciencias Sociales, Ciencias Naturales y Tecnología") seen whole
+    // within the row's height.
+    grid.columns[0].width = 200;
     grid.columns[0].align = Alignment::Left;
     grid.columns[1].fixedColor = kRed;
     grid.columns[2].fixedColor = kNavy;

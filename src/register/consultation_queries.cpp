@@ -3,6 +3,7 @@
 #include "base/keys.h"
 #include "base/text.h"
 #include "db/session.h"
+#include "register/register_rows.h"
 
 namespace reg {
 
@@ -56,8 +57,8 @@ std::optional<QString> consultationRecordsStatement(const ConsultationQuery& q) 
     if (!conditions.isEmpty())
         where += QStringLiteral(" AND (condicion IS NULL OR condicion IN (%1))")
                      .arg(db::textInList(conditions));
-    return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY posicion, sql_rowid")
-        .arg(keys::gradeTable(q.level), where);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY posicion, sql_rowid")
+        .arg(gradeRecordColumns(q.level), keys::gradeTable(q.level), where);
 }
 
 }  // namespace reg

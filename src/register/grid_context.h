@@ -57,6 +57,8 @@ struct GridContext {
     bool studentsSeveralTimes = false;  // parametros.alumnos_varias_veces
     grading::ModalityFlags modality;
     grading::LevelRow levelRow;
+    // Form E without learning contents: the students' absence totals read when the grid opened.
+    grading::AbsenceTotal absences;
 
     Record niveles;                         // the niveles row of the school and level, whole
     Record modali;                          // the course's modali row

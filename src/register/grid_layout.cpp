@@ -167,15 +167,21 @@ const Col kFormO[] = {
     {"Libro y Folio Coloquio", C::BookAndFolio, medio::BookAndFolio, Ink::Navy, 130, A::Centre},
 };
 
+// A bimester's packed sub-marks: the 20 of them ("9.5 " each) on the row's one line.
+constexpr int kSubMarksWidth = 480;
+
 const Col kFormB[] = {
-    {"Calificaciones Parciales 1º Bimestre", C::Cell, medio::Traits1, Ink::Navy, 200, A::Left},
-    {"Prom.1ºBi", C::Tenths, medio::Mark1_1, Ink::Own, 45, A::Centre},
-    {"Calificaciones Parciales 2º Bimestre", C::Cell, medio::Traits2, Ink::Navy, 200, A::Left},
-    {"Prom.2ºBi", C::Tenths, medio::Mark1_2, Ink::Own, 45, A::Centre},
-    {"Calificaciones Parciales 3º Bimestre", C::Cell, medio::Traits3, Ink::Navy, 200, A::Left},
-    {"Prom.3ºBi", C::Tenths, medio::Mark1_3, Ink::Own, 45, A::Centre},
-    {"Calificaciones Parciales 4º Bimestre", C::Cell, medio::Traits1Stage2, Ink::Navy, 200,
+    {"Calificaciones Parciales 1º Bimestre", C::Cell, medio::Traits1, Ink::Navy, kSubMarksWidth,
      A::Left},
+    {"Prom.1ºBi", C::Tenths, medio::Mark1_1, Ink::Own, 45, A::Centre},
+    {"Calificaciones Parciales 2º Bimestre", C::Cell, medio::Traits2, Ink::Navy, kSubMarksWidth,
+     A::Left},
+    {"Prom.2ºBi", C::Tenths, medio::Mark1_2, Ink::Own, 45, A::Centre},
+    {"Calificaciones Parciales 3º Bimestre", C::Cell, medio::Traits3, Ink::Navy, kSubMarksWidth,
+     A::Left},
+    {"Prom.3ºBi", C::Tenths, medio::Mark1_3, Ink::Own, 45, A::Centre},
+    {"Calificaciones Parciales 4º Bimestre", C::Cell, medio::Traits1Stage2, Ink::Navy,
+     kSubMarksWidth, A::Left},
     {"Prom.4ºBi", C::Tenths, medio::Mark1_4, Ink::Own, 45, A::Centre},
     {"C.Df.", C::Cell, medio::Definitive, Ink::Navy, 45, A::Centre},
     {"F.Aprob.", C::Cell, medio::ExamDate, Ink::Navy, 65, A::Centre},

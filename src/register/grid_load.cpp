@@ -108,6 +108,31 @@ QString sortPrefix(QChar orden, const QString& sexo) {
     return QStringLiteral("A");
 }
 
+namespace {
+
+RowBuildContext buildContextOf(const GridContext& grid) {
+    RowBuildContext build;
+    build.grading = grid.grading;
+    build.level = grid.level;
+    build.modality = grid.modality;
+    build.levelRow = grid.levelRow;
+    build.form = grid.form;
+    build.absences = grid.absences;
+    return build;
+}
+
+// Appends the row of record `r` to `rows`; `subject` is the materias row of its subject, `name`,
+// `key` and `cursado` as the grouping gives them.
+void appendRow(RegisterRowList& rows, const RowBuildContext& build,
+               const grading::AreaModuleTable& table, const Record& r, const Record& subject,
+               const QString& name, const QString& key, const QString& cursado) {
+    const QString curso = base::padRight(r.text(QStringLiteral("curso")), 18);
+    ARMAMATRIXW(r, rows, name, key, subject, build, table, base::left(curso, 15),
+                base::substr(curso, 16, 3), cursado);
+}
+
+}  // namespace
+
 GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate& today,
                   GridContext& grid) {
     grid = GridContext();
@@ -238,38 +263,28 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
             students.insert(base::trim(s.text(QStringLiteral("codigo"))), s);
     }
 
-    RowBuildContext build;
-    build.grading = grid.grading;
-    build.level = request.level;
-    build.modality = grid.modality;
-    build.levelRow = grid.levelRow;
-    build.form = grid.form;
-    if (withAbsences) {
-        build.absences =
+    if (withAbsences)
+        grid.absences =
             absenceTotals(*second.take(typesAt), *second.take(absencesAt), grid.levelRow);
-    }
+    const RowBuildContext build = buildContextOf(grid);
 
     // 8. One row per record: by subject, of a student found; by student, every one.
     const QString ordenText = grid.niveles.text(QStringLiteral("orden"));
     const QChar orden = ordenText.isEmpty() ? QChar(u' ') : ordenText.at(0);
     const Record subjectRow = grid.subject(grid.subjectKey);
     for (const Record& r : records) {
-        const QString curso = base::padRight(r.text(QStringLiteral("curso")), 18);
-        const QString plan15 = base::left(curso, 15);
-        const QString divisionShift = base::substr(curso, 16, 3);
         if (byStudent) {
             // A subject missing from materias shows a blank name: its grades are not hidden.
             const Record subject = grid.subject(r.text(QStringLiteral("materia")));
-            ARMAMATRIXW(r, grid.rows, subject.text(QStringLiteral("nombre")),
-                        r.text(QStringLiteral("materia")), subject, build, table, plan15,
-                        divisionShift, QString());
+            appendRow(grid.rows, build, table, r, subject, subject.text(QStringLiteral("nombre")),
+                      r.text(QStringLiteral("materia")), QString());
         } else {
             const auto it = students.constFind(base::trim(r.text(QStringLiteral("codigo"))));
             if (it == students.constEnd()) continue;
             const QString name = sortPrefix(orden, it->text(QStringLiteral("sexo"))) +
                                  it->text(QStringLiteral("nombre"));
-            ARMAMATRIXW(r, grid.rows, name, r.text(QStringLiteral("codigo")), subjectRow, build, {},
-                        plan15, divisionShift, it->text(QStringLiteral("cursado")));
+            appendRow(grid.rows, build, table, r, subjectRow, name,
+                      r.text(QStringLiteral("codigo")), it->text(QStringLiteral("cursado")));
         }
     }
 
@@ -280,6 +295,35 @@ GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate
             [](const RegisterRow& a, const RegisterRow& b) { return a.name() < b.name(); });
     }
     return grid.rows.isEmpty() ? GridLoad::NoRows : GridLoad::Opened;
+}
+
+bool reloadRows(sql::Connection& conn, GridContext& grid) {
+    QList<qint64> ids;
+    for (const RegisterRow& row : grid.rows) ids << row.rowId();
+    if (ids.isEmpty()) return true;
+    sql::Batch b;
+    const int at = b.add(gradeRecordsByIdStatement(grid.level, grid.school, ids));
+    if (!conn.Run(b)) return false;
+    const QList<Record> records = allOf(b, at);
+    QHash<qint64, Record> byId;
+    for (const Record& r : records) byId.insert(r.value(QStringLiteral("sql_rowid")).toInt(), r);
+
+    grading::AreaModuleTable table;
+    if (grid.grouping == Grouping::ByStudent && grid.level == u'M')
+        table = areaModuleTableOf(records);
+    const RowBuildContext build = buildContextOf(grid);
+    const bool byStudent = grid.grouping == Grouping::ByStudent;
+    const Record subjectRow = byStudent ? Record() : grid.subject(grid.subjectKey);
+    for (RegisterRow& row : grid.rows) {
+        const auto it = byId.constFind(row.rowId());
+        if (it == byId.constEnd()) continue;
+        RegisterRowList one;
+        appendRow(one, build, table, *it,
+                  byStudent ? grid.subject(it->text(QStringLiteral("materia"))) : subjectRow,
+                  row.name(), row.key(), row.cursado());
+        if (!one.isEmpty()) row = one.first();
+    }
+    return true;
 }
 
 }  // namespace reg

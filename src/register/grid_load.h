@@ -47,4 +47,10 @@ grading::AbsenceTotal absenceTotals(sql::QueryResult& types, sql::QueryResult& a
 GridLoad loadGrid(sql::Connection& conn, const GridRequest& request, const QDate& today,
                   GridContext& grid);
 
+// Reads the grid's records again and builds their rows as the grid builds them when it opens,
+// in place: after a save the rows show what the table holds, every cell. A row whose record is
+// gone stays as it was. False when the read was refused (the error routine has said so; the rows
+// stay as they were).
+bool reloadRows(sql::Connection& conn, GridContext& grid);
+
 }  // namespace reg

@@ -196,8 +196,14 @@ QString absencesWhere(const QString& school, const QString& documents, const QDa
 std::optional<QString> gradeRecordsStatement(const GradeRecordQuery& q) {
     const auto w = recordsWhere(q);
     if (!w) return std::nullopt;
-    return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
-        .arg(keys::gradeTable(q.level), w->first, w->second);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+        .arg(gradeRecordColumns(q.level), keys::gradeTable(q.level), w->first, w->second);
+}
+
+QString gradeRecordsByIdStatement(QChar level, const QString& school, const QList<qint64>& ids) {
+    return QStringLiteral("SELECT %1 FROM %2 WHERE colegio = %3 AND sql_rowid IN (%4)")
+        .arg(gradeRecordColumns(level), keys::gradeTable(level), textLiteral(school),
+             db::idInList(ids));
 }
 
 QString studentsOfRecordsStatement(const GradeRecordQuery& q) {

@@ -76,6 +76,9 @@ struct GradeRecordQuery {
 // Its statement; nothing when no record can be asked for (levels I and P by student without
 // subjects).
 std::optional<QString> gradeRecordsStatement(const GradeRecordQuery& q);
+// The grade records of a level's table at the school with the given ids, read again (whole) to
+// build their rows anew.
+QString gradeRecordsByIdStatement(QChar level, const QString& school, const QList<qint64>& ids);
 // The students and the absences of the records the query reads, in the same batch as the
 // records: the documents are taken from the records by the server. Students: the alumnos rows
 // (codigo, sexo, nombre, clave, cursado) of the school with borra "0" and a blank third

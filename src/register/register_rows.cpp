@@ -191,6 +191,19 @@ const CellFrom kMedioLetter[] = {
 
 bool isNumericKind(const QString& numolet);
 
+// A tertiary mark as stored: no value when the column is NULL. A read without the flags of
+// gradeRecordColumns cannot tell a NULL from a 0: its 0 is no mark, as the marks were saved
+// before a 0 could be kept.
+Value tertiaryMark(const Record& record, const QString& column) {
+    const Value& v = record.value(column);
+    if (!record.has(kTertiaryNoMarkColumn)) return v.toNumber().isZero() ? Value() : v;
+    const QString flags = record.text(kTertiaryNoMarkColumn);
+    for (int i = 0; i < 12; ++i)
+        if (column == QLatin1String(kTertiaryMarkColumns[i]))
+            return flags.mid(i, 1) == u"1" ? Value() : v;
+    return v;
+}
+
 Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ctx) {
     const QString column = QString::fromLatin1(c.column);
     const Value& v = record.value(column);
@@ -209,7 +222,7 @@ Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ct
                 return Value::text(QStringLiteral("SN"));
             return Value::text(rowMarkText(v.toNumber()));
         case From::TertiaryMark:
-            return Value::text(tertiaryMarkText(v.toNumber()));
+            return Value::text(tertiaryMarkCell(tertiaryMark(record, column)));
         case From::ScaleMark: {
             const QString s = base::padRight(v.toText(), 2);
             return Value::text(base::isBlank(s) ? QStringLiteral("--") : s);
@@ -240,8 +253,12 @@ Value convert(const Record& record, const CellFrom& c, const RowBuildContext& ct
 template <size_t N>
 void fill(RegisterRow& row, const Record& record, const CellFrom (&table)[N],
           const RowBuildContext& ctx) {
-    for (const CellFrom& c : table)
-        row.setShown(c.cell, convert(record, c, ctx), record.value(QString::fromLatin1(c.column)));
+    for (const CellFrom& c : table) {
+        const QString column = QString::fromLatin1(c.column);
+        row.setShown(
+            c.cell, convert(record, c, ctx),
+            c.from == From::TertiaryMark ? tertiaryMark(record, column) : record.value(column));
+    }
 }
 
 void fillPlaceholders(RegisterRow& row, int firstEmpty, int lastEmpty) {
@@ -297,6 +314,24 @@ QString rowMarkText(Decimal n) {
     if (n.isZero()) return QStringLiteral("--");
     const Decimal whole = n.truncated(0);
     return whole >= Decimal(100) ? base::strTrim(whole) : base::str(whole, 2, 0);
+}
+
+const char* const kTertiaryMarkColumns[12] = {"p1", "p2", "p3",     "p4",     "p5",  "p6",
+                                              "p7", "p8", "recu_1", "recu_2", "ief", "definitiva"};
+
+QString gradeRecordColumns(QChar level) {
+    if (level != u'T') return QStringLiteral("*");
+    QStringList flags;
+    for (const char* c : kTertiaryMarkColumns)
+        flags << QStringLiteral("IF(%1 IS NULL, '1', '0')").arg(QString::fromLatin1(c));
+    return QStringLiteral("*, CONCAT(%1) AS %2")
+        .arg(flags.join(QStringLiteral(", ")), kTertiaryNoMarkColumn);
+}
+
+QString tertiaryMarkCell(const Value& mark) {
+    if (mark.isNone()) return QStringLiteral("  ");
+    if (mark.toNumber().isZero()) return QStringLiteral(" 0");
+    return tertiaryMarkText(mark.toNumber());
 }
 
 QString tertiaryMarkText(Decimal n) {

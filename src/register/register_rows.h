@@ -51,6 +51,17 @@ QString rowMarkText(Decimal n);
 // A tertiary mark cell: 99 "A ", 98 "P ", 97 "N ", 0 two blanks, any other number
 // right-aligned in two characters.
 QString tertiaryMarkText(Decimal n);
+// A tertiary mark cell of a mark that may be missing: no value (a NULL column) two blanks; a
+// stored 0 " 0"; any other number as tertiaryMarkText.
+QString tertiaryMarkCell(const base::Value& mark);
+
+// The tertiary mark columns, in the order of the flags of kTertiaryNoMarkColumn.
+extern const char* const kTertiaryMarkColumns[12];
+// The column a read of terciari adds (tertiaryRecordColumns): one character per mark column, "1"
+// where the column is NULL (no mark), "0" where it holds a value (a 0 included).
+inline const QString kTertiaryNoMarkColumn = QStringLiteral("sin_nota");
+// What a read of a grade table selects: every column, and at level T the flags above.
+QString gradeRecordColumns(QChar level);
 
 // Appends the row of `record` to `rows`. `name` and `key` go to cells 1 and 2, `subject` is the
 // materias row of the record's subject, `table` the student's area and module table (empty by

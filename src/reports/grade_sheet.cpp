@@ -28,6 +28,7 @@ enum class Kind {
     Document,    // characters 1-8 of the record key
     Name,        // the shown name without its sort letter (by student at level P: as it is)
     Cell,        // the cell's text (the grid's own column content)
+    Conduct,     // the conduct of the cell as the grid's "Cd." columns show it (C_COND)
     FiveChars,   // a number with two decimals, "--.--" for 0
     December,    // the December exam cell (RETCAL); `cell` is the last period's average
     Final,       // cell 19 when every term of the form is graded, else "--.--"
@@ -154,11 +155,11 @@ SheetLayout primaryLayout(bool formO, reg::Grouping grouping) {
 // Period 1 and 2 columns shared by forms T and C.
 const QList<Field> kTwoTerms = marks(46, 3, {3, 4, 5, 6, 7, 8}) +
                                QList<Field>{{64, 5, Kind::FiveChars, medio::OtherSchool1},
-                                            {71, 2, Kind::Cell, medio::Conduct1},
+                                            {71, 2, Kind::Conduct, medio::Conduct1},
                                             {74, 5, Kind::Cell, medio::Period1}} +
                                marks(82, 3, {11, 12, 13, 14, 15, 16}) +
                                QList<Field>{{100, 5, Kind::FiveChars, medio::OtherSchool2},
-                                            {107, 2, Kind::Cell, medio::Conduct2},
+                                            {107, 2, Kind::Conduct, medio::Conduct2},
                                             {110, 5, Kind::Cell, medio::Period2}};
 
 SheetLayout secondaryLayout(const QString& form, bool moduleSheet, int courseYear) {
@@ -174,7 +175,7 @@ SheetLayout secondaryLayout(const QString& form, bool moduleSheet, int courseYea
              {1, 44, 80, 116, 146, 166},
              kHeadMT,
              kStudent + kTwoTerms + marks(118, 3, {35, 36, 37, 38, 39, 40}) +
-                 QList<Field>{{137, 2, Kind::Cell, medio::Conduct3},
+                 QList<Field>{{137, 2, Kind::Conduct, medio::Conduct3},
                               {140, 5, Kind::Cell, medio::Period3},
                               {148, 5, Kind::Final},
                               {154, 5, Kind::December, medio::Period3},
@@ -192,9 +193,9 @@ SheetLayout secondaryLayout(const QString& form, bool moduleSheet, int courseYea
              {1, 44, 80, 116, 136},
              kHeadME,
              kStudent + marks(46, 3, {3, 4, 5, 6, 7, 8}) +
-                 QList<Field>{{71, 2, Kind::Cell, medio::Conduct1}} +
+                 QList<Field>{{71, 2, Kind::Conduct, medio::Conduct1}} +
                  marks(82, 3, {11, 12, 13, 14, 15, 16}) +
-                 QList<Field>{{107, 2, Kind::Cell, medio::Conduct2},
+                 QList<Field>{{107, 2, Kind::Conduct, medio::Conduct2},
                               {118, 5, Kind::Cell, medio::Final},
                               {124, 5, Kind::December, medio::Period2},
                               {130, 5, Kind::Cell, medio::Definitive}}};
@@ -213,7 +214,7 @@ SheetLayout secondaryLayout(const QString& form, bool moduleSheet, int courseYea
              kHeadMA,
              kStudent + marks(46, 3, {3, 6, 4, 7, 5, 8, 11, 14, 12, 15, 13, 16, 35, 38, 36, 39}) +
                  QList<Field>{{95, 2, Kind::Cell, medio::Mark3_3},
-                              {99, 2, Kind::Cell, medio::Conduct1},
+                              {99, 2, Kind::Conduct, medio::Conduct1},
                               {119, 5, Kind::Cell, medio::Final},
                               {126, 5, Kind::ExamMark, medio::Final},
                               {135, 5, Kind::Cell, medio::Definitive}}};
@@ -338,6 +339,8 @@ QString fieldText(const Field& f, const reg::RegisterRow& row, const reg::GridCo
             return base::left(row.name(), 30);
         case Kind::Cell:
             return gridText(Content::Cell, f.cell, row, grid);
+        case Kind::Conduct:
+            return gridText(Content::Conduct, f.cell, row, grid);
         case Kind::FiveChars:
             return gridText(Content::FiveChars, f.cell, row, grid);
         case Kind::December:

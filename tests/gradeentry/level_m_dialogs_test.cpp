@@ -7,6 +7,7 @@
 #include "gradeentry/grid_hook.h"
 #include "platform/sql/query_result.h"
 #include "register/grid.h"
+#include "register/grid_load.h"
 #include "register/grid_queries.h"
 #include "secondary_rows.h"
 
@@ -219,6 +220,121 @@ TEST_F(LevelMDialogs, ModuleAverageAsItOpensAndAfterAChange) {
         ASSERT_TRUE(run(DialogKind::Modulos, s)) << messageTexts().join("\n").toStdString();
         EXPECT_EQ(stored("notamodu"), QStringList({QString(c.after).trimmed()})) << c.values;
     }
+    finish();
+}
+
+// A final the dialog's marks do not give (a module's stored mark without partial marks, an
+// annual-module row's stored definitive without a final average): the dialog opens on it, and a
+// save that leaves it alone keeps it.
+TEST_F(LevelMDialogs, AStoredFinalTheMarksDoNotGiveIsShownAndKept) {
+    struct Case {
+        const char* what;
+        QChar form;
+        const char* numolet;
+        const char* tag;
+        const char* columns;
+        const char* values;
+        const char* course;
+        const char* dialog;
+        DialogKind kind;
+        int field;
+        const char* opens;
+        std::function<void(Screen&)> edit;
+        const char* read;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"module",
+         u'T',
+         "N",
+         "M906",
+         "notamodu, definitiva",
+         "8, 8",
+         " 4A M0303M",
+         "REG_CAL_MEDIO_MODULOS",
+         DialogKind::Modulos,
+         112,
+         " 8.00",
+         [](Screen& sc) {
+             sc.type(114, "Trabaja en equipo.");  // a remark, nothing else
+             sc.press(4001);
+         },
+         "notamodu, definitiva, rasgos_1",
+         {"8.00", "8.00", "Trabaja en equipo."}},
+        {"annual modules",
+         u'U',
+         "U",
+         "    ",
+         "rasgos_1pe, rasgos_2pe, definitiva",
+         "' 8.00 7.00 6.00', '10-07-202604-09-202627-11-2026', 7",
+         " 2D N0103M",
+         "REG_CAL_MEDIO_ADULTOS_1",
+         DialogKind::Adultos1,
+         113,
+         " 7.00",
+         [](Screen& sc) { sc.press(4001); },
+         "definitiva",
+         {"7.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM medio");
+        reg::RegisterRowList rows =
+            rowOf(c.form, QString::fromLatin1(c.numolet), QString::fromLatin1(c.tag),
+                  QString::fromLatin1(c.columns), QString::fromLatin1(c.values));
+        EditorSession s = sessionOf(rows, c.form, 1, QString::fromLatin1(c.course));
+        drv.once(QString::fromLatin1(c.dialog), [&](Screen& sc) {
+            EXPECT_EQ(sc.text(c.field), c.opens);
+            c.edit(sc);
+        });
+        ASSERT_TRUE(run(c.kind, s)) << messageTexts().join("\n").toStdString();
+        EXPECT_EQ(stored(QString::fromLatin1(c.read)), c.stored);
+    }
+    finish();
+}
+
+// Form T, by student: a module that comes to fail leaves its parent subject without a
+// definitive; the parent's stored definitive and approval date are written with it, as the grid
+// shows them.
+TEST_F(LevelMDialogs, AFailedModuleRewritesItsParentsFinal) {
+    const QString curso = kPlan + kDivision;
+    db.exec(
+        QStringLiteral("INSERT INTO cargosnd (codigo, colegio, curso, materia) VALUES ('20111222', "
+                       "'0150', ' 4A M0303M', '911');\n"
+                       "INSERT INTO medio (sql_rowid, colegio, codigo, curso, materia, c_lectivo, "
+                       "condicion, numolet, areaomodu, notamodu, definitiva, fechaexa) VALUES "
+                       "(101, '0150', '40000010', '%1', 'L911', 2026, 'REG.', 'N', 'M906', 8, 8, "
+                       "'2026-11-20'),"
+                       "(102, '0150', '40000010', '%1', 'L912', 2026, 'REG.', 'N', 'M906', 7, 7, "
+                       "'2026-11-20'),"
+                       "(103, '0150', '40000010', '%1', 'L906', 2026, 'REG.', 'N', '    ', 0, 7.5, "
+                       "'2026-11-20')")
+            .arg(curso));
+    auto q = conn->Query("SELECT * FROM medio WHERE codigo = '40000010' ORDER BY sql_rowid");
+    const QList<reg::Record> records = reg::recordsOf(*q);
+    const grading::AreaModuleTable table = reg::areaModuleTableOf(records);
+    reg::RegisterRowList rows;
+    for (const reg::Record& r : records)
+        reg::ARMAMATRIXW(r, rows, r.text("materia"), r.text("materia"), reg::Record(),
+                         buildContext("T", "0150"), table, kPlan, kDivision, QString());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].text(reg::medio::Definitive), " 7.50") << "the modules' average";
+    EditorSession s = sessionOf(rows, u'T');
+    s.grouping = 2;
+    drv.once("REG_CAL_MEDIO_MODULOS", [&](Screen& sc) {
+        sc.type(101, "4");
+        sc.leave(101);
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Modulos, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(rows[2].text(reg::medio::Definitive), "--.--");
+    EXPECT_EQ(row("SELECT notamodu, IFNULL(definitiva, 0), IFNULL(fechaexa, '') FROM medio "
+                  "WHERE sql_rowid = 101"),
+              QStringList({"4.00", "0.00", ""}));
+    EXPECT_EQ(row("SELECT IFNULL(definitiva, 0), IFNULL(fechaexa, '') FROM medio WHERE "
+                  "sql_rowid = 103"),
+              QStringList({"0.00", ""}))
+        << "the parent as the grid shows it";
     finish();
 }
 

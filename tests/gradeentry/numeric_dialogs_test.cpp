@@ -1,6 +1,7 @@
 // The secondary numeric dialogs driven offscreen over a real database: stage form E, bimester
 // form B and term forms T and C, from a stored grade row to the values shown, the values after
 // typing and the columns stored by the save.
+#include "gradeentry/numeric_dialogs.h"
 #include "app/app.h"
 #include "entry_fixture.h"
 #include "gradeentry/entry_dialog.h"
@@ -145,6 +146,56 @@ TEST_F(NumericDialogs, StageFinalAverageFollowsTheRulesOfItsOpening) {
         EXPECT_EQ(opening, c.opening) << c.what;
         EXPECT_EQ(after, c.after) << c.what;
         EXPECT_EQ(stored("e1_3, definitiva"), QStringList({"8.00", c.storedDefinitive})) << c.what;
+    }
+    finish();
+}
+
+// Form E without learning contents: the rules store the stage marks' average, so a final
+// summative average typed in period 2 that differs is announced before the save: No keeps the
+// dialog open with nothing stored; Yes stores what the rules give. Left as the marks give it,
+// it is saved without a question.
+TEST_F(NumericDialogs, ATypedStageFinalTheRulesReplaceIsAnnounced) {
+    app::CPZ = false;
+    struct Case {
+        const char* what;
+        const char* typed;  // into 312; none: left alone
+        bool yes;
+        bool saved;
+        QStringList messages;
+        const char* stored;
+    };
+    const QString question =
+        QStringLiteral("Atención|") +
+        typedFinalReplacedQuestion(base::Decimal(7), *base::Decimal::parse(QStringLiteral("9.5")));
+    const Case cases[] = {
+        {"typed, No", "0700", false, false, {question}, "0.00"},
+        {"typed, Yes", "0700", true, true, {question}, "9.50"},
+        {"left alone", nullptr, false, true, {}, "9.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM medio");
+        gradeRow("e1_1, e1_2, e2_1, e2_2", "9, 10, 9, 10");
+        drv.clear();
+        if (c.typed) {
+            if (c.yes)
+                drv.answerYes();
+            else
+                drv.answerNo();
+        }
+        const bool saved = open(u'E', 2, "REG_CAL_ETAPAS", [&](Screen& s) {
+            EXPECT_EQ(s.text(312), " 9.50");
+            if (c.typed) {
+                s.type(312, QString::fromLatin1(c.typed));
+                s.leave(312);
+                EXPECT_EQ(s.text(312), " 7.00");
+            }
+            s.press(4001);
+            if (s.isOpen()) s.press(4002);
+        });
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_EQ(stored("IFNULL(definitiva, 0)"), QStringList({c.stored}));
     }
     finish();
 }

@@ -37,10 +37,10 @@ class GradeSave : public EntryFixture {
             "SELECT e_1, e_2, e_3, definitiva, recupera, usuario_q FROM primario WHERE "
             "sql_rowid=10");
     }
-    // The row of a grade record as the grid builds it from the table.
+    // The row of a grade record as the grid reads it and builds it from the table.
     reg::RegisterRowList gridRows(QChar level, const QString& table, int id) {
-        auto q =
-            conn->Query(QStringLiteral("SELECT * FROM %1 WHERE sql_rowid=%2").arg(table).arg(id));
+        Q_UNUSED(table);
+        auto q = conn->Query(reg::gradeRecordsByIdStatement(level, "0150", {id}));
         reg::RowBuildContext b;
         b.level = level;
         b.levelRow.letter = level;
@@ -116,6 +116,32 @@ TEST_F(GradeSave, TertiaryStoresLettersAsNumbersAndKeepsAnUnknownCondition) {
     // The transcript rows are the secondary save's business.
     EXPECT_EQ(row("SELECT condicion, numeros FROM anali_no"),
               QStringList({"______", "__________"}));
+}
+
+// A tertiary 0 is a mark: stored as 0, shown " 0" by the grid and the dialog, apart from a mark
+// never given (NULL), shown blank and kept NULL by a save that leaves it alone.
+TEST_F(GradeSave, ATertiaryZeroIsKeptApartFromNoMark) {
+    db.exec("UPDATE terciari SET p1 = 0, p2 = NULL, p3 = 7 WHERE sql_rowid = 36");
+    const DialogSpec& spec = *dialogSpec(DialogKind::Terciario);
+    reg::RegisterRowList rows = gridRows(u'T', "terciari", 36);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].text(reg::terciari::Eval1), " 0");
+    EXPECT_EQ(rows[0].text(reg::terciari::Eval2), "  ");
+    EditorSession s = session(u'T', rows, 3, "40000003", kCourseT);
+    GradeEntryValues v = loadValues(spec, rows[0], {});
+    EXPECT_EQ(v.at(1).text, " 0");
+    v.at(4).text = "0";   // typed
+    v.at(3).text = "  ";  // cleared
+    ASSERT_TRUE(GRABATOR(*conn, spec, s, v)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(row("SELECT IFNULL(p1, 'none'), IFNULL(p2, 'none'), IFNULL(p3, 'none'), "
+                  "IFNULL(p4, 'none') FROM terciari WHERE sql_rowid = 36"),
+              QStringList({"0.00", "none", "none", "0.00"}));
+    EXPECT_EQ(rows[0].text(reg::terciari::Eval4), " 0");
+    EXPECT_EQ(rows[0].text(reg::terciari::Eval3), "  ");
+    const reg::RegisterRowList again = gridRows(u'T', "terciari", 36);
+    for (int cell :
+         {reg::terciari::Eval1, reg::terciari::Eval2, reg::terciari::Eval3, reg::terciari::Eval4})
+        EXPECT_EQ(again[0].text(cell), rows[0].text(cell)) << cell;
 }
 
 // A save reads and locks its own row and writes it: the statements do not depend on how many
@@ -252,7 +278,7 @@ TEST_F(GradeSave, ATertiaryMarkStoredWithDecimalsIsKeptAndNotRefused) {
 
     GradeEntryValues v = loadValues(spec, rows[0], {});
     EXPECT_TRUE(GRABATOR(*conn, spec, s, v)) << messageTexts().join("\n").toStdString();
-    EXPECT_EQ(marks(), QStringList({"7.50", "0.00", "6.75"})) << "saved untouched";
+    EXPECT_EQ(marks(), QStringList({"7.50", "", "6.75"})) << "saved untouched";
 
     v = loadValues(spec, rows[0], {});
     v.at(2).text = "8";

@@ -341,8 +341,9 @@ TEST_F(Consultation, DialogPerLevel) {
             t.exec(QStringLiteral("UPDATE cursos SET forma_calificacion = '%1' WHERE codigo = '%2'")
                        .arg(c.form, courseOf(c.level).key));
         subjects(c.level, 1);
-        // A long name: the field of knowledge of level I shows it.
-        t.exec("UPDATE materias SET nombre = 'PSICOMOTRICIDAD'");
+        // A long name, and at level I the field of knowledge with the longest name ("Ciencias
+        // Sociales, Ciencias Naturales y Tecnología").
+        t.exec("UPDATE materias SET nombre = 'PSICOMOTRICIDAD', area = 4");
         record(c.level, courseOf(c.level).planCourse(), 1, QString(), 2026, "0150", doc);
         const qint64 rowId =
             t.scalar(QStringLiteral("SELECT sql_rowid FROM alumnos WHERE codigo = '%1'").arg(doc))
@@ -362,6 +363,7 @@ TEST_F(Consultation, DialogPerLevel) {
                 EXPECT_EQ(b.cell(0, 0).trimmed(), QStringLiteral("PSICOMOTRICIDAD"));
             }
             EXPECT_EQ(b.cutTexts(), QStringList()) << "every header and value seen whole";
+            EXPECT_EQ(b.cutLines(), QStringList()) << "every value seen to its last line";
             EXPECT_EQ(s.text(100).trimmed(), QStringLiteral("ALUMNO %1").arg(c.level));
             EXPECT_FALSE(s.enabled(103));
             s.press(104);

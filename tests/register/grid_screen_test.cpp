@@ -87,6 +87,41 @@ TEST_F(GridScreen, OpensWithTheLayoutAndSwitchesTheSchool) {
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
 
+// Form B: a bimester's 20 sub-marks are seen to the last one in the grid (9.5 at 15, 8.5 at 20).
+TEST_F(GridScreen, FormBShowsEverySubMark) {
+    t.exec(QStringLiteral("UPDATE cursos SET forma_calificacion = 'B' WHERE codigo = '%1'")
+               .arg(kCourseM.key));
+    QString packed;
+    for (int k = 1; k <= 20; ++k)
+        packed += k == 15   ? QStringLiteral("9.5 ")
+                  : k == 20 ? QStringLiteral("8.5 ")
+                            : QStringLiteral("7.0 ");
+    t.exec(QStringLiteral("UPDATE medio SET rasgos_1 = '%1', rasgos_2 = '%1', rasgos_3 = '%1', "
+                          "rasgos_1pe = '%1' WHERE codigo = '40000001' AND materia = 'L901'")
+               .arg(packed));
+    Driver drv;
+    bool seen = false;
+    drv.on("BROWMATE", [&](Screen& s) {
+        seen = true;
+        auto b = s.browse(999);
+        int subMarkColumns = 0;
+        for (int c = 0; c < b.columns(); ++c)
+            if (b.header(c).startsWith(QStringLiteral("Calificaciones Parciales"))) {
+                ++subMarkColumns;
+                const int row = b.cell(0, c).contains(QStringLiteral("9.5")) ? 0 : 1;
+                EXPECT_TRUE(b.cell(row, c).contains(QStringLiteral("9.5 7.0 7.0 7.0 7.0 8.5")))
+                    << b.cell(row, c).toStdString();
+            }
+        EXPECT_EQ(subMarkColumns, 4);
+        EXPECT_EQ(b.cutLines(), QStringList());
+        EXPECT_EQ(b.cutTexts(), QStringList());
+        s.press(120);
+    });
+    reg::EDITORS(bySubject(kCourseM, "L901"));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+}
+
 TEST_F(GridScreen, EnterCallsGradeEntryRepaintsAndMovesOn) {
     QList<int> called;
     reg::GridHooks hooks;

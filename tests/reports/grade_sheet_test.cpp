@@ -58,6 +58,39 @@ TEST(GradeSheet, SecondaryLayoutsByForm) {
     EXPECT_FALSE(dump(u2).contains(QStringLiteral("Modulo (")));
 }
 
+// A period's conduct column holding a special code: the sheet's "CD" prints what the grid's
+// "Cd." column shows ("--"), not the code.
+TEST(GradeSheet, ConductColumnsPrintWhatTheGridShows) {
+    struct Case {
+        const char* form;
+        QList<int> columns;  // where each "CD" of the row begins, from 1
+    };
+    const Case cases[] = {
+        {"T", {71, 107, 137}},
+        {"C", {71, 107}},
+        {"E", {71, 107}},
+        {"A", {99}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        reg::GridContext g = grid(u'M', QString::fromLatin1(c.form));
+        RegisterRow r = secondaryRow(1, QStringLiteral(" 8"), QStringLiteral("08.00"));
+        r.setText(medio::Conduct1, QStringLiteral("RL"));
+        r.setText(medio::Conduct2, QStringLiteral("NA"));
+        r.setText(medio::Conduct3, QStringLiteral("NA"));
+        g.rows << r;
+        QString line;
+        for (const QString& l : dump(g).split(u'\n'))
+            if (l.contains(reporttest::document(1))) line = l;
+        ASSERT_FALSE(line.isEmpty());
+        // The dump's lines carry the sheet's line number before the text.
+        const int offset = int(line.indexOf(reporttest::document(1))) - 2;
+        for (int column : c.columns)
+            EXPECT_EQ(line.mid(offset + column - 1, 2), QStringLiteral("--")) << column << "\n"
+                                                                              << line.toStdString();
+    }
+}
+
 TEST(GradeSheet, ModuleSheetOnlyWhenEveryRowIsAModule) {
     reg::GridContext g = grid(u'M', QStringLiteral("T"));
     g.rows << secondaryRow(1, QStringLiteral(" 9"), QStringLiteral("09.00"), "N", "M1")

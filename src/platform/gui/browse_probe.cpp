@@ -172,6 +172,32 @@ QStringList BrowseProbe::cutTexts() const {
     }
     return out;
 }
+QStringList BrowseProbe::cutLines() const {
+    QTableView* v = viewOf(w_);
+    QStringList out;
+    const QFontMetrics fm(v->font());
+    const int margin = cellMargin(v);
+    for (int c = 0; c < v->model()->columnCount(); ++c) {
+        if (v->isColumnHidden(c)) continue;
+        const int room = v->columnWidth(c) - margin;
+        for (int r = 0; r < v->model()->rowCount(); ++r) {
+            const QString text = v->model()->index(r, c).data().toString();
+            if (text.trimmed().isEmpty()) continue;
+            const int needs =
+                fm.boundingRect(QRect(0, 0, std::max(room, 1), 100000), Qt::TextWordWrap, text)
+                    .height();
+            if (needs > v->rowHeight(r))
+                out << QStringLiteral("column %1 (\"%2\") row %3 needs %4 px high, has %5")
+                           .arg(c)
+                           .arg(this->header(c))
+                           .arg(r)
+                           .arg(needs)
+                           .arg(v->rowHeight(r));
+        }
+    }
+    return out;
+}
+
 int BrowseProbe::frozenColumns() const {
     QTableView* f = frozenOf(w_);
     if (!f || !f->isVisible()) return 0;

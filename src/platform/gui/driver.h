@@ -116,6 +116,10 @@ class BrowseProbe {
     // a header longer than its column, or a word of a cell's text longer than the column's
     // room for text. "column 3 header \"F.Aprob.\" needs 70 px, has 65"; empty when all are.
     QStringList cutTexts() const;
+    // The cells of the shown columns whose text, wrapped into its column's room for text, needs
+    // more lines than its row's height shows: "column 0 (\"C.Conocimiento\") row 0 needs 75 px
+    // high, has 50"; empty when every cell is seen to its last line.
+    QStringList cutLines() const;
     // Paints the browse and gives the colour of the pixel at (x, y) of its viewport.
     QColor pixel(int x, int y) const;
     // True when any pixel of the cell's painted rectangle has the given colour.
