@@ -48,7 +48,8 @@ class Screen {
     // next one.
     void type(int id, const QString& keys);
     void typeKeys(const QString& keys);  // to the control that has the focus
-    // Pastes `text` from the clipboard into the control (Ctrl+V), line breaks and all.
+    // Pastes `text` from the clipboard into the control (Ctrl+V), line breaks and all (an edit
+    // field, of one line, takes them as blanks).
     void paste(int id, const QString& text);
     // To the control that has the focus; with Shift, Shift is pressed alone first, as a
     // keyboard does (capitals typed by type() and typeKeys() come the same way).
