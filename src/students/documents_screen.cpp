@@ -304,6 +304,11 @@ bool VACUNERO(QList<int>& vaccines) {
     gui::Dialog dlg(QStringLiteral("VACUNAS"));
     dlg.font(gui::palette::dialogFont());
     gui::Browse& list = dlg.browse(kVaccines);
+    const auto tick = [&](int r) {
+        if (!row(r)) return;
+        ticked = toggleVaccine(ticked, r + 1);
+        list.refreshRow(r);
+    };
     list.rowCount([&] { return int(catalogue.size()); })
         .column(QString(), 24, [](int) { return QString(); })
         .picture([&](int r) {
@@ -317,9 +322,13 @@ bool VACUNERO(QList<int>& vaccines) {
         .colors(gui::palette::kBlack, gui::palette::kWhite)
         .selectionColors(gui::palette::kBlack, gui::rgb(192, 192, 192))
         .onCellClick([&](int r, int column) {
-            if (column != 0 || !row(r)) return;
-            ticked = toggleVaccine(ticked, r + 1);
-            list.refreshRow(r);
+            if (column == 0) tick(r);
+        })
+        // "Doble Click o Enter para seleccionar": the row's tick changes as by a click on it
+        // (a double-click on the check column has already changed it with its first click).
+        .onSelect([&] {
+            if (!app::CLICK() || list.clickedColumn() == 0) return;
+            tick(list.current());
         });
     bindAcceptAndLeave(dlg, kVaccinesAccept, kVaccinesLeave);
     if (!dlg.activate()) return false;

@@ -217,6 +217,28 @@ TEST_F(Login, TwoWrongThenRightLogsInAndSetsTheSession) {
     EXPECT_EQ(drv.events().last(), kClosingDates);
 }
 
+// The eighth digit fills the document while the password field is still disabled: the teacher
+// is looked up there and then, and the password typed straight after goes into its field.
+TEST_F(Login, AFullDocumentLooksTheTeacherUpAndThePasswordFollows) {
+    start();
+    drv.answerNo();  // not asked: no exam boards
+    int focused = 0;
+    QString password;
+    drv.on("ACCESO", [&](Screen& s) {
+        s.type(10, QStringLiteral("20111222"));
+        focused = s.focusedId();
+        s.typeKeys(QStringLiteral("pizarra"));
+        password = s.text(20);
+        s.press(30);
+        if (s.isOpen()) s.close();
+    });
+    EXPECT_TRUE(accounts::ACCESO(shell::loginHandoffs())) << trace();
+    EXPECT_EQ(focused, 20);
+    EXPECT_EQ(password, QStringLiteral("pizarra"));
+    EXPECT_EQ(app::OMAIN().mPROFE.trimmed(), QStringLiteral("GÓMEZ, LAURA BEATRIZ"));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
 TEST_F(Login, ThirdWrongPasswordDeniesWithoutAnyAfterLoginStep) {
     start();
     watchPopups();

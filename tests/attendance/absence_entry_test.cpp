@@ -345,6 +345,33 @@ TEST_F(AbsenceEntry, CharactersTheDatabaseCannotHoldAreRefusedInTheField) {
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
+// The remark is stored as the field shows it, whichever way it was written: pasted from the
+// field's menu into a new absence, and a stored one cleared with the menu's "Borrar".
+TEST_F(AbsenceEntry, ARemarkPastedOrClearedFromTheFieldsMenuIsStored) {
+    inDialog(kAna, 101, [](Screen& s) {
+        s.setDate(102, QDate(2026, 5, 12));
+        s.setClipboard("Certificado medico");
+        s.menu(107, "Pegar");
+        s.press(108);
+        EXPECT_FALSE(s.isOpen());
+    });
+    EXPECT_EQ(db.scalar("SELECT motivo FROM ausentes"), "Certificado medico") << trace();
+
+    db.exec("DELETE FROM ausentes");
+    absences("('0150', '40000001', '2026-05-11', '01', 1, 0, 1, 'Viaje familiar')");
+    drv.clear();
+    inDialog(kAna, 103, [](Screen& s) {
+        EXPECT_EQ(s.text(107), "Viaje familiar");
+        s.menu(107, "Seleccionar todo");
+        s.menu(107, "Borrar");
+        s.press(108);
+        EXPECT_FALSE(s.isOpen());
+    });
+    // No remark, as when it is cleared from the keyboard (an empty text is written as NULL).
+    EXPECT_EQ(db.scalar("SELECT COALESCE(motivo, '') FROM ausentes"), "") << trace();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
 // The checks of a save in their order, each question answered No in turn: the LIBRE question,
 // the two absences already on the date, the weekend; then the range and the saved absence.
 TEST_F(AbsenceEntry, ChecksInTheirOrder) {

@@ -100,6 +100,22 @@ class RecordForm : public testsupport::ScreenFixture {
         });
         students::ALUMNOS();
     }
+    // Opens the record form, the vaccine picker from page 4 and saves, `times` times: the
+    // vaccine lists each save got.
+    QList<QList<int>> vaccinesSaved(int times) {
+        QList<QList<int>> seen;
+        students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
+            seen << form.values.vaccines;
+            return qint64(0);
+        };
+        openForm(103, [&](Screen& s) {
+            for (int i = 0; i < times; ++i) {
+                s.page(1000, 4).press(104);
+                s.press(103);
+            }
+        });
+        return seen;
+    }
 };
 
 TEST_F(RecordForm, OpensInNewModeWithTheDefaults) {
@@ -707,20 +723,31 @@ TEST_F(RecordForm, VaccinePickerTicksOnTheCheckColumn) {
         EXPECT_EQ(list.picture(1, 0), "OFF");
         d.press(101);
     });
-    QList<QList<int>> seen;
-    students::recordSave() = [&](students::RecordForm& form, const students::FocusControl&) {
-        seen << form.values.vaccines;
-        return qint64(0);
-    };
-    openForm(103, [&](Screen& s) {
-        Screen p4 = s.page(1000, 4);
-        p4.press(104);
-        s.press(103);
-        p4.press(104);
-        s.press(103);
-    });
+    EXPECT_EQ(vaccinesSaved(2), (QList<QList<int>>{{2}, {1}}));
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
-    EXPECT_EQ(seen, (QList<QList<int>>{{2}, {1}}));
+}
+
+// "Doble Click o Enter para seleccionar": a double-click on a row (its code, its description)
+// and Enter on the selected row tick or untick it as a click on its check does; a double-click
+// on the check itself changes it once.
+TEST_F(RecordForm, VaccinePickerTicksOnDoubleClickAndEnter) {
+    drv.once("VACUNAS", [&](Screen& d) {
+        auto list = d.browse(100);
+        ASSERT_EQ(list.rows(), 2);
+        list.doubleClick(0, 1);  // BCG's code
+        EXPECT_EQ(list.picture(0, 0), "ON");
+        list.select(1);
+        list.enter();  // SABIN, ticked: unticked
+        EXPECT_EQ(list.picture(1, 0), "OFF");
+        list.doubleClick(1, 2);
+        EXPECT_EQ(list.picture(1, 0), "ON");
+        list.click(0, 0);  // a double-click on the check: its first click, then the second
+        list.doubleClick(0, 0);
+        EXPECT_EQ(list.picture(0, 0), "OFF");
+        d.press(101);
+    });
+    EXPECT_EQ(vaccinesSaved(1), (QList<QList<int>>{{2}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
 // The stored documents sort by a header's column; one whose archive names a path outside the

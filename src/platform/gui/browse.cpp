@@ -371,6 +371,10 @@ struct Browse::Impl {
         return 0;
     }
 
+    // A row the views counted that the screen still has: the screen may have read its rows
+    // again (fewer of them) and the views repaint before it calls refresh().
+    bool holds(int row) const { return row >= 0 && row < cachedRows && row < liveCount(); }
+
     // The width that shows column c whole in the browse's font: its header on one line, and
     // the longest word of every row's value (a longer value wraps between words).
     int wholeWidth(int c) {
@@ -554,8 +558,7 @@ int Model::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant Model::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.column() >= int(b_->columns.size()) ||
-        index.row() >= b_->cachedRows)
+    if (!index.isValid() || index.column() >= int(b_->columns.size()) || !b_->holds(index.row()))
         return {};
     const Browse::Column& col = b_->columns[index.column()];
     const int row = index.row();
@@ -598,8 +601,7 @@ QVariant Model::data(const QModelIndex& index, int role) const {
 }
 
 bool Model::plainCell(const QModelIndex& index, PlainCell& cell) const {
-    if (!index.isValid() || index.column() >= int(b_->columns.size()) ||
-        index.row() >= b_->cachedRows)
+    if (!index.isValid() || index.column() >= int(b_->columns.size()) || !b_->holds(index.row()))
         return false;
     const Browse::Column& col = b_->columns[index.column()];
     if (col.picture) return false;
@@ -708,6 +710,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
                          if (b->onChange) runAction(b->onChange);
                      });
     auto activated = [b](const QModelIndex& index) {
+        if (!b->holds(index.row())) return;
         b->clickedColumn = index.column();
         if (b->onSelect) runAction(b->onSelect);
     };
@@ -717,7 +720,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
     QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view, headerClicked);
     QObject::connect(frozen->horizontalHeader(), &QHeaderView::sectionClicked, view, headerClicked);
     auto cellClicked = [b](const QModelIndex& index) {
-        if (!b->onCellClick || !index.isValid()) return;
+        if (!b->onCellClick || !index.isValid() || !b->holds(index.row())) return;
         const int row = index.row(), column = index.column();
         runAction([b, row, column] { b->onCellClick(row, column); });
     };
@@ -733,7 +736,7 @@ Browse::Browse(Host& host, int id, QWidget* w)
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && b->onSelect) {
                 b->clickedColumn = -1;
-                if (b->view->currentIndex().isValid()) runAction(b->onSelect);
+                if (b->holds(b->view->currentIndex().row())) runAction(b->onSelect);
                 return true;
             }
             if (k->key() == Qt::Key_Escape && b->onEscape) {
@@ -904,8 +907,9 @@ int Browse::rows() const {
     return b_->cachedRows;
 }
 int Browse::current() const {
-    if (!b_->view || b_->cachedRows == 0) return -1;
-    return b_->view->currentIndex().row();
+    if (!b_->view) return -1;
+    const int row = b_->view->currentIndex().row();
+    return b_->holds(row) ? row : -1;
 }
 void Browse::select(int row) {
     b_->selectRow(row);

@@ -188,7 +188,14 @@ Edit::Edit(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Edit, w) {
     ew->left = [this, ew] {
         DialogData* dd = dataOf(host_.dialog());
         if (ew->numeric) refresh();
-        if (!dd->open || dd->refocusing || dd->exemptTarget()) return;
+        // Checked where it filled (its focus had nowhere to go, see passFocusToText): more keys
+        // at its end do not check it again while its text stays the one that passed.
+        const bool inPlace = ew->hasFocus();
+        const bool again = inPlace && c_->checkedInPlace && *c_->checkedInPlace == ew->text() &&
+                           dd->failed != ew;
+        c_->checkedInPlace.reset();
+        if (inPlace) c_->checkedInPlace = ew->text();
+        if (again || !dd->open || dd->refocusing || dd->exemptTarget()) return;
         dd->scheduleLeave(ew);
     };
 }

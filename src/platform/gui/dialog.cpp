@@ -97,6 +97,28 @@ QWidget* topWindow() {
     return QApplication::activeWindow();
 }
 
+namespace {
+// Keeps the wheel from a control that does not have the focus: the wheel then goes on to what
+// the control lies in (a list scrolls), or does nothing. Nor does the wheel give it the focus:
+// turning it over a form to scroll would change whatever passed under the pointer.
+class WheelGuard : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Wheel) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->hasFocus()) return false;
+        e->ignore();
+        return true;
+    }
+};
+
+void wheelOnlyWithFocus(QWidget* w) {
+    static auto* guard = new WheelGuard;  // one for every control, kept for the process
+    if ((w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+    w->installEventFilter(guard);
+}
+}  // namespace
+
 void prepareWidgets(QWidget* root) {
     for (QPushButton* b : root->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
@@ -110,6 +132,9 @@ void prepareWidgets(QWidget* root) {
     // Tab moves on from a memo as from an edit field: the text never holds a tab.
     for (QPlainTextEdit* m : root->findChildren<QPlainTextEdit*>()) m->setTabChangesFocus(true);
     for (QTextEdit* m : root->findChildren<QTextEdit*>()) m->setTabChangesFocus(true);
+    // A combo, a date or a number box changes by the wheel only while it has the focus.
+    for (QComboBox* c : root->findChildren<QComboBox*>()) wheelOnlyWithFocus(c);
+    for (QAbstractSpinBox* b : root->findChildren<QAbstractSpinBox*>()) wheelOnlyWithFocus(b);
     wrapButtonTexts(root);
 }
 

@@ -4,22 +4,29 @@
 #include "platform/gui/internal.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QDropEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <deque>
 #include <map>
+#include <optional>
 
 namespace gui {
 
@@ -28,6 +35,8 @@ struct Driver::Impl {
     std::map<QString, std::deque<std::function<void(Screen&)>>> once;
     std::deque<int> answers;
     std::deque<QString> picks;
+    std::deque<QString> menuItems;  // the item each menu opened is to choose
+    std::optional<QString> selection;
     std::function<void(const Message&)> watcher;
     QList<Message> messages;
     QStringList dialogs, events, opened, problems;
@@ -183,6 +192,39 @@ void DriverHooks::dialog(const QString& name) {
 
 void DriverHooks::problem(const QString& text) {
     if (g_driver) g_driver->impl()->problems << text;
+}
+
+void DriverHooks::menu(QMenu* menu) {
+    auto* d = g_driver->impl();
+    if (d->menuItems.empty()) {
+        d->problems << QStringLiteral("a menu opened with no item to choose");
+        return;
+    }
+    const QString wanted = d->menuItems.front();
+    d->menuItems.pop_front();
+    QStringList offered;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        // The caption as read: without its shortcut mark and the shortcut shown after a tab.
+        const QString caption = a->text().section(u'\t', 0, 0).remove(u'&');
+        offered << caption;
+        if (caption != wanted) continue;
+        if (!a->isEnabled()) {
+            d->problems << QStringLiteral("menu item \"%1\" is greyed").arg(wanted);
+            return;
+        }
+        a->trigger();
+        processEvents();
+        return;
+    }
+    d->problems << QStringLiteral("no menu item \"%1\" among %2")
+                       .arg(wanted, offered.join(QStringLiteral(", ")));
+}
+
+bool DriverHooks::selection(QString* text) {
+    const auto& kept = g_driver->impl()->selection;
+    if (kept) *text = *kept;
+    return kept.has_value();
 }
 
 void DriverHooks::runHandler(Dialog& dlg) {
@@ -405,13 +447,12 @@ void Screen::press(int id) {
 }
 
 namespace {
-void mouseClick(QWidget* w) {
+void mouseClick(QWidget* w, Qt::MouseButton button = Qt::LeftButton) {
     const QPointF local(w->width() / 2.0, w->height() / 2.0);
     const QPointF global = w->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(w, &release);
     detail::processEvents();
@@ -473,6 +514,108 @@ void Screen::rightClick() {
     QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(w, &e);
     detail::processEvents();
+}
+
+namespace {
+// Where the mouse meets the control: a memo's or a list's inside, not its frame.
+QWidget* underThePointer(QWidget* w) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area->viewport();
+    return w;
+}
+}  // namespace
+
+void Screen::menu(int id, const QString& item) {
+    QWidget* w = focusOn(id, "open the menu of");
+    if (!w) return;
+    w = underThePointer(w);
+    auto& items = Driver::current()->impl()->menuItems;
+    items.push_back(item);
+    const QPoint at(w->width() / 2, w->height() / 2);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+    detail::processEvents();
+    if (!items.empty() && items.back() == item) {
+        items.pop_back();
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: control %2 showed no menu").arg(name()).arg(id));
+    }
+}
+
+void Screen::setClipboard(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void Screen::pasteSelection(int id, const QString& text) {
+    QWidget* w = focusOn(id, "paste the selection into");
+    if (!w) return;
+    w = underThePointer(w);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+    else
+        Driver::current()->impl()->selection = text;
+    mouseClick(w, Qt::MiddleButton);
+}
+
+void Screen::drop(int id, const QString& text) {
+    QWidget* w = need(id, "drop on");
+    if (!w) return;
+    w = underThePointer(w);
+    QMimeData data;
+    data.setText(text);
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    if (!enter.isAccepted() && !move.isAccepted()) {
+        detail::DriverHooks::problem(
+            QStringLiteral("%1: control %2 takes no drop").arg(name()).arg(id));
+        return;
+    }
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    detail::processEvents();
+}
+
+void Screen::inputMethod(const QString& committed) {
+    QWidget* target = focusTarget(*dialog_);
+    QInputMethodEvent composing(committed, {});
+    QApplication::sendEvent(target, &composing);
+    QInputMethodEvent done;
+    done.setCommitString(committed);
+    QApplication::sendEvent(target, &done);
+    detail::processEvents();
+}
+
+void Screen::wheel(int id, int notches) {
+    QWidget* w = need(id, "turn the wheel over");
+    if (!w) return;
+    // A control that takes the focus from the wheel takes it first, as the desktop gives it.
+    for (QWidget* t = w; t; t = t->parentWidget()) {
+        if (t->isEnabled() && (t->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
+            t->setFocus(Qt::MouseFocusReason);
+            detail::processEvents();
+            break;
+        }
+        if (t->isWindow()) break;
+    }
+    w = underThePointer(w);
+    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        // To the control under the pointer and on to the ones it lies in while none takes it,
+        // as the desktop's wheel events go.
+        QPointF at = local;
+        for (QWidget* t = w; t; t = t->parentWidget()) {
+            QWheelEvent e(at, t->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            e.ignore();
+            QApplication::sendEvent(t, &e);
+            if (e.isAccepted() || t->isWindow()) break;
+            at += t->pos();
+        }
+        detail::processEvents();
+    }
 }
 
 void Screen::close() {

@@ -48,7 +48,8 @@ class Screen {
     // next one.
     void type(int id, const QString& keys);
     void typeKeys(const QString& keys);  // to the control that has the focus
-    // Pastes `text` from the clipboard into the control (Ctrl+V), line breaks and all.
+    // Pastes `text` from the clipboard into the control (Ctrl+V), line breaks and all (an edit
+    // field, of one line, takes them as blanks).
     void paste(int id, const QString& text);
     // To the control that has the focus; with Shift, Shift is pressed alone first, as a
     // keyboard does (capitals typed by type() and typeKeys() come the same way).
@@ -64,6 +65,21 @@ class Screen {
     void check(int id, bool on);
     void setDate(int id, const QDate& date);
     void rightClick();
+    // A right-click on the control and the item of its own menu with that caption ("Pegar",
+    // "Cortar", "Borrar", "Deshacer"); a missing or greyed item is recorded as a problem.
+    void menu(int id, const QString& item);
+    // What the clipboard holds from now on (for "Pegar" and Ctrl+V).
+    void setClipboard(const QString& text);
+    // A middle-click on the control with `text` selected elsewhere on the desktop.
+    void pasteSelection(int id, const QString& text);
+    // `text` dragged from another program and dropped on the middle of the control.
+    void drop(int id, const QString& text);
+    // Text the input method composes and hands to the control with the focus.
+    void inputMethod(const QString& committed);
+    // The mouse wheel turned over the control without a click: notches up (positive) or down.
+    // Only the pointer is there: the focus stays where it is. Unless the control takes it, the
+    // wheel goes on to the controls it lies in, as the desktop sends it.
+    void wheel(int id, int notches);
     void close();  // Esc
 
     QString text(int id) const;  // what the control shows

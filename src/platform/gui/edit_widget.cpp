@@ -21,7 +21,13 @@
 
 namespace gui::detail {
 
-EditWidget::EditWidget(QWidget* parent) : QLineEdit(parent) {}
+EditWidget::EditWidget(QWidget* parent) : QLineEdit(parent) {
+    // A change the line edit makes on its own (its menu's undo, a drop, the input method) is
+    // the user's as much as a typed one; keys report their own changes (see event()).
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (keyDepth == 0 && edited) edited();
+    });
+}
 
 bool EditWidget::editable(QChar t) {
     switch (t.unicode()) {
@@ -214,6 +220,9 @@ void EditWidget::passFocusToText() {
         w->setFocus(Qt::TabFocusReason);
         return;
     }
+    // Nowhere to go: the field is checked as if left all the same (its check, then what leaving
+    // it does, which may enable and focus the control that follows), the focus staying here.
+    if (left) left();
 }
 
 void EditWidget::focusInEvent(QFocusEvent* e) {
@@ -268,11 +277,6 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         refuseCharactersNotHeld(this, typed)) {
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste) &&
-        refuseCharactersNotHeld(this, QGuiApplication::clipboard()->text())) {
         e->accept();
         return;
     }
@@ -404,22 +408,6 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
     const bool toAnEnd = key == Qt::Key_Home || key == Qt::Key_End;
     if (!(toAnEnd && decimalPicture())) firstKeyPending = false;
     QLineEdit::keyPressEvent(e);
-}
-
-void EditWidget::inputMethodEvent(QInputMethodEvent* e) {
-    if (refuseCharactersNotHeld(this, e->commitString())) {
-        e->accept();
-        return;
-    }
-    QLineEdit::inputMethodEvent(e);
-}
-
-void EditWidget::dropEvent(QDropEvent* e) {
-    if (e->mimeData() && refuseCharactersNotHeld(this, e->mimeData()->text())) {
-        e->ignore();
-        return;
-    }
-    QLineEdit::dropEvent(e);
 }
 
 void MemoWidget::keyPressEvent(QKeyEvent* e) {

@@ -21,6 +21,7 @@
 
 class QAbstractButton;
 class QEventLoop;
+class QMenu;
 
 namespace gui::detail {
 
@@ -72,6 +73,10 @@ inline bool isModifierKey(int key) {
 // into a field with characters outside it is refused there, with a message naming each of them
 // and the field by the label the screen shows beside it. True when `text` was refused.
 bool refuseCharactersNotHeld(QWidget* field, const QString& text);
+// The desktop's selection, which the middle button pastes; false when there is none to paste.
+bool desktopSelection(QString* text);
+// A field's own menu, at the pointer (the test driver chooses its item instead).
+void showFieldMenu(QMenu* menu, const QPoint& globalPos);
 // The caption of the label the screen shows for `field`: its buddy, else the nearest label on
 // its left in the same line, else the nearest one just above it; empty when there is none.
 QString fieldLabel(QWidget* field);
@@ -103,6 +108,7 @@ class MemoWidget : public QPlainTextEdit {
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 };
 
 // The edit field widget: pictures, first-key replace, focus passing, leave checks.
@@ -136,8 +142,13 @@ class EditWidget : public QLineEdit {
     int nextEditable(int from) const;
     int prevEditable(int from) const;
     void passFocus();
-    // The last position typed: on to the next control that takes text, or stay.
+    // The last position typed: on to the next control that takes text, or stay, the field's
+    // leave checks run as if it had been left.
     void passFocusToText();
+    // Text that comes other than from the keys (pasted, dropped, from the input method) is typed
+    // as one key holding it: the same checks, picture and write-back as typing.
+    void typeText(const QString& text);
+    void deleteSelection();  // as Delete over the selection
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -146,6 +157,14 @@ class EditWidget : public QLineEdit {
     void focusOutEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    bool event(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    QMenu* fieldMenu();
+    void caretForDrop(const QPoint& at);  // where text dropped or middle-clicked at `at` goes
+    int keyDepth = 0;                     // inside a key's handling, which reports its own changes
 };
 
 class KitDialog : public QDialog {
@@ -173,6 +192,7 @@ struct ControlData {
     std::function<void(const QString&)> setText;
     Check check;
     Action lostFocus, change;
+    std::optional<QString> checkedInPlace;  // the text the leave checks ran on, focus kept
     // Label
     std::function<QString()> labelText;
     Action click;
@@ -247,6 +267,8 @@ struct DriverHooks {
     static void dialog(const QString& name);
     static void runHandler(Dialog& d);
     static void problem(const QString& text);
+    static void menu(QMenu* menu);         // chooses the item the test asked for
+    static bool selection(QString* text);  // the desktop's selection the test set
 };
 
 }  // namespace gui::detail
