@@ -21,6 +21,10 @@ using typed::kAverage;
 using typed::kDate;
 using typed::kMark;
 const QString kLetter = QStringLiteral("@!");
+// An adult mark is kept in two characters: a whole number or letters, never decimals.
+const QString kAdultMarkKinds = QStringLiteral(
+    "la calificación es un número entero de 1 (uno) a 10 (diez), o E, MB, B, R, "
+    "M, SB o IN.");
 
 // Module rows: slot <- cell of the nine partial marks.
 const std::pair<int, int> kModuleCells[] = {
@@ -151,8 +155,11 @@ DialogSpec adultosDialog() {
         dlg.label(115).setText(QStringLiteral("Integración Areal"));
         for (const ControlSpec& c : run.spec().controls)
             if (c.picture == kLetter)
-                dlg.edit(c.id).valid(
-                    [&dlg, id = c.id] { return grading::VALIDATO(dlg.edit(id).text(), false); });
+                dlg.edit(c.id)
+                    .refuseKeys(QStringLiteral(".,"), kAdultMarkKinds)
+                    .valid([&dlg, id = c.id] {
+                        return grading::VALIDATO(dlg.edit(id).text(), false);
+                    });
         dlg.edit(112).valid([&dlg] { return averageFieldValid(dlg.edit(112).text()); });
     };
     return d;

@@ -98,6 +98,22 @@ class Sanctions : public EntryFixture {
 // As the messages name her: trimmed, though the register holds her name padded to 30.
 const QString kAnaName = QStringLiteral("ZAPATA, ANA");
 
+// "Parte": "1", a click right of it inside the field, then "2" is part 12 (before, the 2 was
+// dropped without a word and part 1 was stored).
+TEST_F(Sanctions, ADigitTypedAfterAClickPastThePartGoesOn) {
+    inSanction(101, [](Screen& s) {
+        s.setDate(101, QDate(2026, 5, 12));
+        s.type(102, "tarde");
+        s.type(103, "01");
+        s.type(104, "1");
+        s.clickAt(104, 0.9);
+        s.typeKeys("2");
+        EXPECT_EQ(s.text(104).trimmed(), "12");
+        s.press(105);
+    });
+    EXPECT_EQ(db.scalar("SELECT parte FROM sancion WHERE motivo='tarde'"), "12") << trace();
+}
+
 // t_sancion 10 with 4 and 3 in force: a new one of 4 is refused, one of 3 is saved and the
 // maximum is announced; in modify mode the edited sanction is left out of the sum.
 TEST_F(Sanctions, LimitInAddAndModifyMode) {

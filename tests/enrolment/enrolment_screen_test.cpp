@@ -554,7 +554,10 @@ TEST_F(EnrolmentScreen, ThePressAfterAnUnknownCommitFindsItsOwnEnrolment) {
     EXPECT_EQ(snapshot.dump(true), once) << "one enrolment";
 }
 
-// The enrolment fee is the number typed, read the same way by the zero check and by the save.
+// The enrolment fee is the number typed, read the same way by the zero check and by the save;
+// the comma is the decimal mark as the point is, and thousands marks are read (before, the
+// comma only beeped: "1.500,50" was stored as 1.50 and "1500,5" as 15005.00). Thousands left
+// unfinished keep the focus in the field with the reason, and nothing is stored.
 TEST_F(EnrolmentScreen, TheEnrolmentFeeIsTheNumberTyped) {
     db.exec(
         "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
@@ -562,9 +565,21 @@ TEST_F(EnrolmentScreen, TheEnrolmentFeeIsTheNumberTyped) {
         "INSERT INTO cobrador (colegio, codigo, nombre) VALUES ('0150', 3, 'GIL')");
     struct Case {
         const char* typed;
-        const char* stored;  // empty: refused as zero
+        const char* stored;   // empty: refused
+        const char* message;  // the first message shown, "" for none
     };
-    const Case cases[] = {{"150", "150.00"}, {"1500.50", "1500.50"}, {"0", ""}};
+    const char* zero = "El importe de la Matrícula no puede ser Cero...";
+    const Case cases[] = {
+        {"150", "150.00", ""},
+        {"1500.50", "1500.50", ""},
+        {"0", "", zero},
+        {"1.500,50", "1500.50", ""},
+        {"1,500.50", "1500.50", ""},
+        {"1500,5", "1500.50", ""},
+        {"1.500", "",
+         "El campo \"Importe matrícula $\" admite hasta 2 decimales (los miles se escriben "
+         "1500, 1.500,00 o 1,500.00)."},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         drv.clear();
@@ -588,10 +603,7 @@ TEST_F(EnrolmentScreen, TheEnrolmentFeeIsTheNumberTyped) {
         });
         EXPECT_EQ(db.scalar("SELECT importe FROM deu_soc WHERE mes = 2 AND cuota = 1"),
                   QString::fromLatin1(c.stored));
-        if (*c.stored == 0) {
-            EXPECT_EQ(drv.messages().value(0).text,
-                      "El importe de la Matrícula no puede ser Cero...");
-        }
+        EXPECT_EQ(drv.messages().value(0).text, QString::fromUtf8(c.message)) << trace();
     }
 }
 

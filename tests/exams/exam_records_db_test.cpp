@@ -328,7 +328,7 @@ TEST_F(ExamRecords, GradesAndSavesTheRecord) {
             EXPECT_EQ(m.title(), "Calificación del Examen");
             EXPECT_EQ(m.text(101), "MOLINA, EVA");
             EXPECT_EQ(m.text(kMarkDate), "15-07-2026") << "the record's date is the default";
-            typeFromStart(m, kMark, "0750");
+            typeFromStart(m, kMark, "7.50");
             m.press(kSaveMark);
         });
         b.select(2);
@@ -418,7 +418,7 @@ TEST_F(ExamRecords, AnUnreadableExamDateIsRefusedOnlyABlankOneMeansNoDate) {
         bool stayed = false, open = false;
         openRecord(drv, 0, [&](Screen& s) {
             drv.once("CALIFICAEXAMEN", [&](Screen& m) {
-                typeFromStart(m, kMark, "0750");
+                typeFromStart(m, kMark, "7.50");
                 c.date(m);
                 m.press(kSaveMark);
                 open = m.isOpen();
@@ -551,7 +551,7 @@ TEST_F(ExamRecords, ARefusedStatementRollsTheSaveBack) {
     Driver drv;
     openRecord(drv, 0, [&](Screen& s) {
         auto b = s.browse(kStudents);
-        for (int row : {2, 3}) grade(drv, b, row, "0600");
+        for (int row : {2, 3}) grade(drv, b, row, "6");
         drv.answerYes();
         drv.answerYes();
         // The grade rows, BEGIN, the record's lock, the marks' lock, the first mark, then the
@@ -579,8 +579,8 @@ TEST_F(ExamRecords, AnotherMembersMarksSavedMeanwhileStay) {
     QList<QStringList> shown;
     openRecord(drv, 0, [&](Screen& s) {
         auto b = s.browse(kStudents);
-        grade(drv, b, 2, "0750");  // MOLINA
-        grade(drv, b, 3, "0600");  // ROJAS
+        grade(drv, b, 2, "7,50");  // MOLINA
+        grade(drv, b, 3, "6");     // ROJAS
         t.exec("UPDATE examenes SET nota = 8, fecharindi = '2026-07-14', usuario_q = '" + other +
                "' WHERE codigo IN ('40000001', '40000003')");
         drv.answerYes();
@@ -667,9 +667,9 @@ TEST_F(ExamRecords, TheMarkDialogKeepsDatesInTheExamTurnAndMarksUpToTen) {
         bool accepted;
     };
     const Case cases[] = {
-        {"01072026", "0700", true},  {"31072026", "1000", true},  {"30062026", "0700", false},
-        {"01082026", "0700", false}, {"01071999", "0700", false}, {"15072026", "1050", false},
-        {"15072026", "9999", false},
+        {"01072026", "7", true},      {"31072026", "10", true}, {"30062026", "7", false},
+        {"01082026", "7", false},     {"01071999", "7", false}, {"15072026", "10,5", false},
+        {"15072026", "99.99", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.date + " " + c.mark).toStdString());
@@ -679,7 +679,7 @@ TEST_F(ExamRecords, TheMarkDialogKeepsDatesInTheExamTurnAndMarksUpToTen) {
         openRecord(drv, 0, [&](Screen& s) {
             drv.once("CALIFICAEXAMEN", [&](Screen& m) {
                 // The field in question is typed last: a field whose check fails keeps the focus.
-                const bool dateLast = c.mark == "0700" || c.mark == "1000";
+                const bool dateLast = c.mark == "7" || c.mark == "10";
                 typeFromStart(m, dateLast ? kMark : kMarkDate, dateLast ? c.mark : c.date);
                 typeFromStart(m, dateLast ? kMarkDate : kMark, dateLast ? c.date : c.mark);
                 m.press(kSaveMark);
@@ -720,7 +720,7 @@ TEST_F(ExamRecords, TheDemoTeacherGradesTheDemoRecord) {
         auto b = s.browse(kStudents);
         for (int r = 0; r < b.rows(); ++r) {
             drv.once("CALIFICAEXAMEN", [&](Screen& m) {
-                typeFromStart(m, kMark, "0800");
+                typeFromStart(m, kMark, "8");
                 m.press(kSaveMark);
             });
             b.select(r);
@@ -753,8 +753,8 @@ TEST_F(ExamRecords, AFaultAtAnyStatementLeavesNothingOrEverything) {
             s.press(kClose);
             return;
         }
-        grade(drv, b, 2, "0750");  // MOLINA
-        grade(drv, b, 3, "0600");  // ROJAS
+        grade(drv, b, 2, "7,50");  // MOLINA
+        grade(drv, b, 3, "6");     // ROJAS
         drv.answerYes();
         drv.answerYes();
         s.press(kSave);
@@ -787,7 +787,7 @@ TEST_F(ExamRecords, EachRefusedReadOfTheRecordsShowsOneErrorAndWritesNothing) {
         auto b = s.browse(kStudents);
         if (write && b.rows() >= 4) {
             sweeper->writing();
-            grade(drv, b, 2, "0750");
+            grade(drv, b, 2, "7,50");
             drv.answerYes();
             drv.answerYes();
             s.press(kSave);

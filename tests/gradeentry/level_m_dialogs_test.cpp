@@ -101,7 +101,7 @@ TEST_F(LevelMDialogs, FormRRecoveryChainsAndTheFinal) {
         sc.leave(102);
         EXPECT_EQ(sc.text(405), " 7.00") << "6 and 8, the first passing value of each";
         EXPECT_EQ(sc.text(111), "18-12-2026");
-        sc.type(405, "0900");
+        sc.type(405, "9");
         sc.leave(405);
         EXPECT_EQ(sc.text(405), " 9.00") << "the typed average shows as the number it is";
         sc.type(102, "8");
@@ -448,13 +448,40 @@ TEST_F(LevelMDialogs, AdultMarksAndASpecialCode) {
         sc.leave(103);
         sc.choose(113, 8);  // "AC"
         EXPECT_FALSE(sc.enabled(110));
-        sc.type(112, "0750");
+        sc.type(112, "7.50");
         sc.leave(112);
         sc.press(4001);
     });
     ASSERT_TRUE(run(DialogKind::Adultos, s)) << messageTexts().join("\n").toStdString();
     EXPECT_EQ(stored("l1_1, l1_2, l1_3, r1, conduc_1, pf, definitiva"),
               QStringList({"MB", "7", "--", "4", "AC", " 7.50", "93.00"}));
+    finish();
+}
+
+// An adult mark is kept in two characters, a whole number or letters: "7.5" typed into
+// "Calificación 5" is refused at the point, with the reason, and the mark stays whole in its
+// field (before, the field took "7." and the "5" went on into "Rec.5").
+TEST_F(LevelMDialogs, AnAdultMarkWithDecimalsIsRefusedWhereItIsTyped) {
+    reg::RegisterRowList rows = rowOf(u'A', "A", "    ", "", "");
+    EditorSession s = sessionOf(rows, u'A');
+    QString shown, recovery;
+    int focused = 0;
+    drv.once("REG_CAL_MEDIO_ADULTOS", [&](Screen& sc) {
+        sc.type(105, "7.");
+        shown = sc.text(105);
+        recovery = sc.text(125);
+        focused = sc.focusedId();
+        sc.press(4001);
+    });
+    ASSERT_TRUE(run(DialogKind::Adultos, s)) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(shown, "7");
+    EXPECT_EQ(recovery, "");
+    EXPECT_EQ(focused, 105);
+    EXPECT_EQ(messageTexts(),
+              QStringList({"Atención|El campo \"Calificación 5\" no admite \".\": la "
+                           "calificación es un número entero de 1 (uno) a 10 (diez), o E, MB, B, "
+                           "R, M, SB o IN."}));
+    EXPECT_EQ(stored("l2_2, r5"), QStringList({"7", "--"}));
     finish();
 }
 
@@ -629,7 +656,7 @@ TEST_F(LevelMDialogs, FormAMarksAreCheckedBeforeTheSave) {
             if (!open) return;
             // The field keeps the focus until it holds a mark.
             if (focused == 112) {
-                sc.type(112, "0750");
+                sc.type(112, "7,5");
             } else {
                 sc.key(Qt::Key_End);
                 sc.typeKeys("\b\b\b7");
@@ -671,9 +698,9 @@ TEST_F(LevelMDialogs, AnnualModulesByCourseYear) {
         EXPECT_EQ(sc.text(101), "AP");
         EXPECT_EQ(sc.text(108), " 8.00");
         EXPECT_EQ(sc.text(106), "01-07-2026");
-        sc.type(108, "0000");
-        sc.type(102, "0600");
-        sc.type(105, "0725");
+        sc.type(108, "0");
+        sc.type(102, "6");
+        sc.type(105, "7,25");
         EXPECT_EQ(sc.text(113), " 7.00") << "6.62 raised to the next half point";
         sc.leave(105);
         sc.choose(104, 3);  // "NA"

@@ -301,10 +301,10 @@ TEST_F(NumericDialogs, BimesterMarksInTenthsAndPackedSubMarks) {
     const bool saved = open(u'B', 1, "REG_CAL_MEDIO_NUMEROS_3", [&](Screen& s) {
         for (int id : {121, 122, 123, 124, 125, 101, 102, 103, 104, 201, 420})
             opening << s.text(id);
-        s.type(123, "40");
-        s.type(124, "35");
+        s.type(123, "4.0");
+        s.type(124, "3,5");
         s.leave(124);
-        s.type(202, "25");
+        s.type(202, "2.5");
         s.leave(202);
         for (int id : {123, 124, 125, 202}) after << s.text(id);
         s.press(4001);
@@ -319,6 +319,36 @@ TEST_F(NumericDialogs, BimesterMarksInTenthsAndPackedSubMarks) {
         stored("e1_1, e1_2, e1_3, e1_4, rasgos_1, rasgos_2, rasgos_3"),
         QStringList({"45.00", "38.00", "40.00", "35.00", "4.0 3.5 0.0 4.5 " + zeros,
                      "2.0 2.5 0.0 0.0 " + zeros, QStringLiteral("0.0 ").repeated(20).chopped(1)}));
+    finish();
+}
+
+// A partial mark typed with a decimal too many ("7.25" on the one-decimal scale) is refused
+// where it is typed, with the reason: the field keeps the focus and what it held, and the last
+// key neither starts a new mark nor goes on into the next field (before, the field passed the
+// focus on full, came back selected, and the "5" stored 5.0). A mark as the scale writes it, with
+// a comma or a point, is stored as typed.
+TEST_F(NumericDialogs, APartialMarkWithADecimalTooManyIsRefusedInItsField) {
+    gradeRow("rasgos_1", "''");
+    QString shown, next;
+    int focused = 0;
+    const bool saved = open(u'B', 1, "REG_CAL_MEDIO_NUMEROS_3", [&](Screen& s) {
+        s.type(104, "7.25");  // "Calificación 4"
+        shown = s.text(104);
+        next = s.text(105);
+        focused = s.focusedId();
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.typeKeys("4,5");
+        s.type(105, "3.5");
+        s.press(4001);
+    });
+    ASSERT_TRUE(saved) << messageTexts().join("\n").toStdString();
+    EXPECT_EQ(shown, "7.2");
+    EXPECT_EQ(next, "0.0");
+    EXPECT_EQ(focused, 104);
+    EXPECT_EQ(messageTexts(),
+              QStringList({"Atención|El campo \"Calificación 4\" admite un solo decimal."}));
+    const QString zeros = QStringLiteral("0.0 ").repeated(15).chopped(1);
+    EXPECT_EQ(stored("rasgos_1"), QStringList({"0.0 0.0 0.0 4.5 3.5 " + zeros}));
     finish();
 }
 
@@ -560,7 +590,7 @@ TEST_F(NumericDemo, EachDialogOpensFromTheGridAndSaves) {
     } cases[] = {
         {"0150", " 2B T0101M  ", "L902", "REG_CAL_ETAPAS", 206, "10", 4001,
          "SELECT COUNT(*) FROM medio WHERE e2_6=10 AND usuario_q='20111222'"},
-        {"0150", " 4A M0101M  ", "L901", "REG_CAL_MEDIO_NUMEROS_3", 123, "42", 4001,
+        {"0150", " 4A M0101M  ", "L901", "REG_CAL_MEDIO_NUMEROS_3", 123, "4.2", 4001,
          "SELECT COUNT(*) FROM medio WHERE e1_3=42 AND usuario_q='20111222'"},
         {"0150", " 3A M0101M  ", "L901", "REG_CAL_MEDIO_NUMEROS", 204, "9", 4001,
          "SELECT COUNT(*) FROM medio WHERE e2_4=9 AND usuario_q='20111222' AND colegio='0150'"},

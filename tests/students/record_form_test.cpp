@@ -908,7 +908,8 @@ TEST_F(RecordForm, CopyingAFoundRecordTakesItsPhoto) {
 }
 
 // The enrolment fee of a new student (slot 75) is read as the number typed, the same way by
-// the zero check and by the save.
+// the zero check and by the save; the comma is the decimal mark (before, "1234,56" was stored
+// as 12345.60).
 TEST_F(RecordForm, TheEnrolmentFeeIsTheNumberTyped) {
     db.exec(
         "INSERT INTO catego (colegio, codigo, descri, importe, anual) VALUES "
@@ -919,7 +920,8 @@ TEST_F(RecordForm, TheEnrolmentFeeIsTheNumberTyped) {
         const char* typed;
         const char* stored;  // empty: refused as zero
     };
-    const Case cases[] = {{"150", "150.00"}, {"1500.50", "1500.50"}, {"0", ""}};
+    const Case cases[] = {
+        {"150", "150.00"}, {"1500.50", "1500.50"}, {"0", ""}, {"1234,56", "1234.56"}};
     int document = 41000001;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -280,6 +280,13 @@ Edit& Edit::lowerCase() {
     return *this;
 }
 
+Edit& Edit::refuseKeys(const QString& chars, const QString& why) {
+    auto* ew = static_cast<EditWidget*>(c_->w.data());
+    ew->refusedChars = chars;
+    ew->refusedWhy = why;
+    return *this;
+}
+
 Edit& Edit::align(Align a) {
     static_cast<QLineEdit*>(c_->w.data())->setAlignment(qtAlign(a));
     return *this;

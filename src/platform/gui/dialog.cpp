@@ -350,13 +350,23 @@ bool DialogData::flushLeave() {
         auto it = edits.find(e.data());
         if (it != edits.end()) {
             ControlData* c = it->second;
-            bool ok = true;
-            if (c->check && e->isEnabled() && e->isVisible()) runAction([&] { ok = c->check(); });
+            // A number that cannot be read keeps the focus, saying why, before the field's
+            // own check.
+            const bool readable = !e->isEnabled() || !e->isVisible() || e->settleNumber(true);
+            bool ok = readable;
+            if (ok && c->check && e->isEnabled() && e->isVisible())
+                runAction([&] { ok = c->check(); });
             if (!ok) {
                 failed = e;
                 if (e && open) {
                     focusQuietly(*self, e, Qt::OtherFocusReason);
-                    e->selectAll();
+                    if (readable) {
+                        e->selectAll();
+                    } else {
+                        // The number stays as typed, to be mended where it stands.
+                        e->firstKeyPending = false;
+                        e->end(false);
+                    }
                 }
                 return false;
             }

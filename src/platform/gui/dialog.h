@@ -134,8 +134,13 @@ class ControlT : public Control {
 // An edit field bound to a variable. Pictures: "99999999" (digits), "99-99-9999" (a date),
 // "99.99", "9.9"; "@!" turns letters to upper case, "@K" lets the first key replace the
 // content; they combine as "@K 99". Typing the last position, or Enter, passes the focus to
-// the next control. On leaving, the check runs first (a failing check keeps the focus here;
-// buttons marked cancel() are exempt), then the leave handler.
+// the next control. A decimal picture takes the comma as the decimal mark as it takes the
+// point, and thousands marks ("1.500,50"), and keeps the focus however much is typed (more
+// decimals may follow). In a number field (a decimal picture, or digits bound to a number or
+// with "@K") a key it cannot take (a digit or a decimal too many, a letter) leaves it as it
+// was, with a message naming the field. On leaving, a number that cannot be read keeps the
+// focus with its message, then the check runs (a failing check keeps the focus here; buttons
+// marked cancel() are exempt), then the leave handler.
 class Edit : public ControlT<Edit> {
   public:
     Edit& bind(QString& text);
@@ -148,6 +153,8 @@ class Edit : public ControlT<Edit> {
     Edit& maxLength(int chars);
     Edit& password();   // typed characters hidden
     Edit& lowerCase();  // typed letters turned to lower case
+    // Typed characters the field refuses, each with a message naming the field and `why`.
+    Edit& refuseKeys(const QString& chars, const QString& why);
     Edit& align(Align a);
     Edit& readOnly(bool on = true);
     Edit& font(const Font& f);

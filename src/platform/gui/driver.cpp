@@ -346,6 +346,7 @@ int keyFor(QChar c) {
     if (c == u' ') return Qt::Key_Space;
     if (c == u'-') return Qt::Key_Minus;
     if (c == u'.') return Qt::Key_Period;
+    if (c == u',') return Qt::Key_Comma;
     if (c == u'@') return Qt::Key_At;
     return Qt::Key_unknown;
 }
@@ -447,8 +448,8 @@ void Screen::press(int id) {
 }
 
 namespace {
-void mouseClick(QWidget* w, Qt::MouseButton button = Qt::LeftButton) {
-    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+void mouseClick(QWidget* w, Qt::MouseButton button = Qt::LeftButton, double fraction = 0.5) {
+    const QPointF local(w->width() * fraction, w->height() / 2.0);
     const QPointF global = w->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
@@ -461,6 +462,10 @@ void mouseClick(QWidget* w, Qt::MouseButton button = Qt::LeftButton) {
 
 void Screen::click(int id) {
     if (QWidget* w = need(id, "click")) mouseClick(w);
+}
+
+void Screen::clickAt(int id, double fraction) {
+    if (QWidget* w = need(id, "click")) mouseClick(w, Qt::LeftButton, fraction);
 }
 
 void Screen::clickAnyway(int id) {

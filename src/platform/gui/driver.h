@@ -60,6 +60,9 @@ class Screen {
     // A mouse click on the control whatever its state: a user can click a disabled or greyed
     // control, which must then do nothing.
     void clickAnyway(int id);
+    // A mouse click inside the control at `fraction` of its width from its left edge (0 to 1),
+    // halfway down: a click past the text typed in a field.
+    void clickAt(int id, double fraction);
     void choose(int id, int index);  // combo, 1-based
     void select(int radioButtonId);  // the radio button with that number
     void check(int id, bool on);

@@ -65,7 +65,8 @@ bool EditWidget::accepts(QChar t, QChar c) {
 
 void EditWidget::setTemplate(const QString& t) {
     tmpl = t;
-    if (!tmpl.isEmpty()) setMaxLength(tmpl.size());
+    // A number typed freely may take thousands marks beyond the picture's width.
+    if (!tmpl.isEmpty()) setMaxLength(decimalPicture() ? 2 * tmpl.size() : tmpl.size());
 }
 
 QString EditWidget::blankTemplate() const {
@@ -123,23 +124,47 @@ QString EditWidget::decimalText(const QString& integerDigits, const QString& dec
     const QString fraction = decimalDigits.leftJustified(decimals, u'0', true);
     if (negative && (whole != u"0" || digitsOf(fraction).count(u'0') != fraction.size()))
         whole.prepend(u'-');
-    if (whole.size() > point || (negative && !tmpl.startsWith(u'#'))) {
-        // Does not fit the picture: marks instead of a wrong number.
-        QString marks = tmpl;
-        for (auto& c : marks)
-            if (editable(c)) c = u'*';
-        return marks;
-    }
+    // Does not fit the picture: marks instead of a wrong number.
+    if (whole.size() > point || (negative && !tmpl.startsWith(u'#'))) return marks();
     return whole.rightJustified(point, u' ') + u'.' + fraction;
 }
 
 QString EditWidget::value() const {
-    if (!decimalPicture() || text().size() != tmpl.size()) return text();
-    // The digits of each side of the point, read as typed: the blanks of the mask are not
-    // digits ("150  .  " is 150).
+    if (!decimalPicture()) return text();
+    const base::TypedNumber n = base::readTypedNumber(text(), numberRoom());
+    if (n.status == base::TypedNumberStatus::Blank) return blankTemplate();
+    if (n.status == base::TypedNumberStatus::Number) return numberShown(n.value);
+    return marks();  // not (yet) a number the picture holds
+}
+
+QString EditWidget::marks() const {
+    QString out = tmpl;
+    for (auto& c : out)
+        if (editable(c)) c = u'*';
+    return out;
+}
+
+QString EditWidget::numberShown(base::Decimal n) const {
+    const int decimals = int(tmpl.size() - tmpl.indexOf(u'.') - 1);
+    const QString plain = n.abs().toString(decimals);
+    return decimalText(plain.section(u'.', 0, 0), plain.section(u'.', 1), n < base::Decimal());
+}
+
+bool EditWidget::holdsNumber() const {
+    if (decimalPicture()) return true;
+    if (tmpl.isEmpty() || !(numeric || clearFirst)) return false;
+    for (QChar c : tmpl)
+        if (c != u'9' && c != u'#') return false;
+    return true;
+}
+
+base::NumberRoom EditWidget::numberRoom() const {
     const int point = int(tmpl.indexOf(u'.'));
-    const QString whole = text().left(point);
-    return decimalText(digitsOf(whole), digitsOf(text().mid(point + 1)), whole.contains(u'-'));
+    base::NumberRoom room;
+    room.wholeDigits = point < 0 ? int(tmpl.size()) : point;
+    room.decimals = point < 0 ? 0 : int(tmpl.size()) - point - 1;
+    room.negative = tmpl.contains(u'#');
+    return room;
 }
 
 void EditWidget::setFixedText(const QString& value) {
@@ -230,7 +255,7 @@ void EditWidget::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     if (!tmpl.isEmpty() && e->reason() != Qt::MouseFocusReason) {
         int first = nextEditable(0);
-        setCursorPosition(first < 0 ? 0 : first);
+        setCursorPosition(decimalPicture() ? int(text().size()) : first < 0 ? 0 : first);
     }
     if (entered) entered();
 }
@@ -254,9 +279,8 @@ void EditWidget::mousePressEvent(QMouseEvent* e) {
 void EditWidget::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
-    // A number typed into a decimal picture shows as the value it was read as (a number too
-    // long for the picture keeps its marks).
-    if (decimalPicture() && !text().contains(u'*') && value() != text()) setText(value());
+    // A number typed into a decimal picture shows as the value it was read as.
+    settleNumber(false);
     if (left) left();
 }
 
@@ -277,6 +301,10 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         refuseCharactersNotHeld(this, typed)) {
+        e->accept();
+        return;
+    }
+    if (printable && refusesKey(typed)) {
         e->accept();
         return;
     }
@@ -311,8 +339,23 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         return;
     }
 
+    if (decimalPicture() && (printable || key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+        // A number typed as written, not into the picture's positions.
+        if (printable) {
+            typeNumber(typed);
+        } else {
+            firstKeyPending = false;
+            const QString before = text();
+            QLineEdit::keyPressEvent(e);
+            if (text() != before && edited) edited();
+        }
+        e->accept();
+        return;
+    }
+
     // With a picture: overwrite the editable positions, skip the fixed ones.
     if (printable) {
+        const bool pendingBefore = firstKeyPending;
         QString buf = text();
         if (buf.size() != tmpl.size()) buf = blankTemplate();
         int pos = cursorPosition();
@@ -337,26 +380,25 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
             buf = blankTemplate();
             pos = 0;
         }
+        if (holdsNumber()) continueNumber(buf, pos);
         for (QChar c : typed) {
-            if (c == u'.' && decimalPicture()) {
-                // The point: the digits typed so far are the integer part, right-aligned
-                // before it; the decimals follow.
-                const int point = int(tmpl.indexOf(u'.'));
-                if (pos > point) {
-                    gui::beep();
-                    break;
-                }
-                const QString whole = buf.left(point);
-                QString kept = whole.contains(u'-') ? QStringLiteral("-") : QString();
-                kept += digitsOf(whole);
-                buf = kept.rightJustified(point, u' ', true) + u'.' +
-                      QString(int(tmpl.size()) - point - 1, u' ');
-                pos = point + 1;
-                continue;
-            }
             pos = nextEditable(pos);
+            if (pos < 0 && holdsNumber()) {
+                // A full number that kept the focus: the key would start another one.
+                firstKeyPending = pendingBefore;
+                const int digits = numberRoom().wholeDigits;
+                refuseKey(digits == 1 ? QStringLiteral("admite una sola cifra")
+                                      : QStringLiteral("admite hasta %1 cifras").arg(digits));
+                return;
+            }
             if (pos < 0) break;
             if (!accepts(tmpl[pos], c)) {
+                if (holdsNumber()) {
+                    firstKeyPending = pendingBefore;
+                    refuseKey(c == u'.' || c == u',' ? QStringLiteral("admite sólo números enteros")
+                                                     : QStringLiteral("admite sólo cifras"));
+                    return;
+                }
                 gui::beep();
                 setText(buf);
                 setCursorPosition(pos);
@@ -408,6 +450,119 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
     const bool toAnEnd = key == Qt::Key_Home || key == Qt::Key_End;
     if (!(toAnEnd && decimalPicture())) firstKeyPending = false;
     QLineEdit::keyPressEvent(e);
+}
+
+namespace {
+// "El campo "Importe" ", or "Este campo " when the screen shows no label for it.
+QString fieldNamed(QWidget* field) {
+    const QString label = fieldLabel(field);
+    return label.isEmpty() ? QStringLiteral("Este campo")
+                           : QStringLiteral("El campo \"%1\"").arg(label);
+}
+
+// Why a typed number is not one the field holds, after the field's name.
+QString whyNotANumber(const base::TypedNumber& n, const base::NumberRoom& room,
+                      const QString& typed) {
+    using S = base::TypedNumberStatus;
+    switch (n.status) {
+        case S::Negative:
+            return QStringLiteral("no admite números negativos");
+        case S::Grouping:
+            return QStringLiteral(
+                       "no puede leer \"%1\": la coma o el punto decimal va una sola vez, y "
+                       "los puntos o comas de miles, cada tres cifras")
+                .arg(typed.trimmed());
+        case S::TooManyDigits:
+            return room.wholeDigits == 1
+                       ? QStringLiteral("admite una sola cifra antes de los decimales")
+                       : QStringLiteral("admite hasta %1 cifras antes de los decimales")
+                             .arg(room.wholeDigits);
+        case S::TooManyDecimals: {
+            if (room.decimals == 0) return QStringLiteral("admite sólo números enteros");
+            QString why = room.decimals == 1
+                              ? QStringLiteral("admite un solo decimal")
+                              : QStringLiteral("admite hasta %1 decimales").arg(room.decimals);
+            if (n.decimalsTyped == 3)
+                why += QStringLiteral(" (los miles se escriben 1500, 1.500,00 o 1,500.00)");
+            return why;
+        }
+        default:
+            return QStringLiteral("admite sólo números: cifras, y la coma o el punto decimal");
+    }
+}
+}  // namespace
+
+void EditWidget::refuseKey(const QString& why) {
+    msgStop(QStringLiteral("%1 %2.").arg(fieldNamed(this), why), gui::kAttentionTitle);
+}
+
+bool EditWidget::refusesKey(const QString& typed) {
+    for (QChar c : typed) {
+        if (!refusedChars.contains(c)) continue;
+        msgStop(QStringLiteral("%1 no admite \"%2\": %3").arg(fieldNamed(this), c, refusedWhy),
+                gui::kAttentionTitle);
+        return true;
+    }
+    return false;
+}
+
+void EditWidget::typeNumber(const QString& typed) {
+    // The key goes in at the caret, over the selection; the first key replaces the number.
+    QString now = text();
+    int from = cursorPosition(), to = from;
+    if (firstKeyPending) {
+        now.clear();
+        from = to = 0;
+    } else if (hasSelectedText()) {
+        from = selectionStart();
+        to = selectionEnd();
+    }
+    QString next = now.left(from) + typed + now.mid(to);
+    const base::NumberRoom room = numberRoom();
+    if (!base::canContinueNumber(next, room)) {
+        refuseKey(whyNotANumber(base::readTypedNumber(next, room), room, next));
+        return;
+    }
+    firstKeyPending = false;
+    int caret = from + int(typed.size());
+    while (next.startsWith(u' ')) {  // the blanks the picture put before the number
+        next.remove(0, 1);
+        --caret;
+    }
+    setText(next);
+    setCursorPosition(std::max(0, caret));
+    if (edited) edited();
+}
+
+void EditWidget::continueNumber(QString& buf, int& pos) const {
+    // Typing at the end of a number (after a click past it, or End over a number shown
+    // right-aligned) goes on after its digits.
+    QString chars;
+    int end = 0;
+    for (int i = 0; i < tmpl.size() && i < buf.size(); ++i)
+        if (editable(tmpl[i]) && buf[i] != u' ') {
+            chars += buf[i];
+            end = i + 1;
+        }
+    if (pos < end) return;
+    buf = blankTemplate();
+    pos = 0;
+    for (QChar c : chars) {
+        pos = nextEditable(pos);
+        buf[pos++] = c;
+    }
+}
+
+bool EditWidget::settleNumber(bool sayWhy) {
+    if (!decimalPicture() || text().contains(u'*')) return true;  // marks: nothing typed
+    const base::NumberRoom room = numberRoom();
+    const base::TypedNumber n = base::readTypedNumber(text(), room);
+    if (n.status == base::TypedNumberStatus::Number || n.status == base::TypedNumberStatus::Blank) {
+        if (value() != text()) setText(value());
+        return true;
+    }
+    if (sayWhy) refuseKey(whyNotANumber(n, room, text()));
+    return false;
 }
 
 void MemoWidget::keyPressEvent(QKeyEvent* e) {
@@ -473,9 +628,7 @@ bool refuseCharactersNotHeld(QWidget* field, const QString& text) {
         const QString last = named.takeLast();
         list = named.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
     }
-    const QString label = fieldLabel(field);
-    const QString which = label.isEmpty() ? QStringLiteral("Este campo")
-                                          : QStringLiteral("El campo \"%1\"").arg(label);
+    const QString which = fieldNamed(field);
     const bool one = refused.size() == 1;
     msgStop(QStringLiteral("%1 no admite %2 %3: %4 en la base de datos.")
                 .arg(which, one ? QStringLiteral("el carácter") : QStringLiteral("los caracteres"),

@@ -2,6 +2,7 @@
 
 // Kit internals: shared by the kit's sources, never included by screens.
 
+#include "base/typed_number.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/dialog.h"
@@ -150,6 +151,19 @@ class EditWidget : public QLineEdit {
     void typeText(const QString& text);
     void deleteSelection();  // as Delete over the selection
 
+    // A field that holds a number: a decimal picture, or a picture of digits bound to a number
+    // or whose first key replaces it. A key it cannot take leaves it as it was and says why. A
+    // decimal picture is typed freely ("1.500,50"), keeps the focus however much is typed (more
+    // decimals may follow) and shows the number in the picture once left.
+    bool holdsNumber() const;
+    base::NumberRoom numberRoom() const;
+    // A decimal picture's typed text shown as the number it reads as. False when it cannot be
+    // read; with `sayWhy`, a message naming the field tells why.
+    bool settleNumber(bool sayWhy);
+    // Characters the field refuses with the reason (a mark scale without decimals).
+    QString refusedChars;
+    QString refusedWhy;
+
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -165,6 +179,12 @@ class EditWidget : public QLineEdit {
     QMenu* fieldMenu();
     void caretForDrop(const QPoint& at);  // where text dropped or middle-clicked at `at` goes
     int keyDepth = 0;                     // inside a key's handling, which reports its own changes
+    void typeNumber(const QString& typed);
+    void continueNumber(QString& buf, int& pos) const;
+    bool refusesKey(const QString& typed);
+    void refuseKey(const QString& why);
+    QString numberShown(base::Decimal n) const;
+    QString marks() const;  // a value the picture cannot show
 };
 
 class KitDialog : public QDialog {

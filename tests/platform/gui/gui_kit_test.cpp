@@ -4,8 +4,8 @@
 #include "platform/gui/driver.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/internal.h"
-#include "platform/gui/pictures.h"
 #include "platform/gui/main_window.h"
+#include "platform/gui/pictures.h"
 
 #include "platform/os/program_temp.h"
 
@@ -90,8 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MaskTest, ::testing::Values(
     MaskCase{"digits_refuse_letter", "99999999", 0, "", "12a3", "123     ", false, 1},
     MaskCase{"digits_enter_passes", "99999999", 0, "", "12\n", "12      ", true, 0},
     MaskCase{"date", "99-99-9999", 0, "", "13052024", "13-05-2024", true, 0},
-    MaskCase{"decimal", "99.99", 0, "", "0750", " 7.50", true, 0},
-    MaskCase{"one_decimal", "9.9", 0, "", "75", "7.5", true, 0},
     MaskCase{"upper", "@!", 6, "", "abc", "ABC", false, 0},
     MaskCase{"upper_full_passes", "@!", 3, "", "abc", "ABC", true, 0},
     MaskCase{"first_key_replaces", "@K 99", 0, "12", "3", "3 ", false, 0},
@@ -260,16 +258,18 @@ TEST(Edit, ThePickerTakesTypedDatesLikeTheMaskedField) {
     }
 }
 
-// Numbers typed into a decimal picture: digits, then the point, place the integer part
-// before the point; the blanks of the mask are never digits; the bound text is the value
-// shown once the field is left.
+// Numbers typed into a decimal picture as staff write them: the comma is the decimal mark as
+// the point is, thousands marks are read, and a key the field cannot take leaves it as it was
+// with a message saying why (before, the comma only beeped and the digits after it ran on into
+// the whole part: "1234,56" became 12345.60). The field keeps the focus however much is typed;
+// the bound text is the value shown once the field is left.
 struct DecimalCase {
     const char* name;
     const char* picture;
     const char* initial;
     const char* keys;
-    const char* shown;  // after leaving the field
-    int beeps;
+    const char* shown;    // after leaving the field
+    const char* refusal;  // what the message of the refused keys says; "" for none
 };
 
 class DecimalTest : public ::testing::TestWithParam<DecimalCase> {};
@@ -279,9 +279,11 @@ TEST_P(DecimalTest, TheBoundTextIsTheNumberShown) {
     Driver drv;
     QString amount = QString::fromUtf8(c.initial);
     QString shown;
+    bool stayed = false;
     drv.on("TEST_FORM", [&](Screen& s) {
         s.type(10, QString::fromUtf8(c.keys));
-        if (s.focusedId() == 10) s.leave(10);
+        stayed = s.focusedId() == 10;
+        s.leave(10);
         shown = s.text(10);
         s.close();
     });
@@ -291,25 +293,159 @@ TEST_P(DecimalTest, TheBoundTextIsTheNumberShown) {
     dlg.activate();
     EXPECT_EQ(shown, QString::fromUtf8(c.shown));
     EXPECT_EQ(amount, QString::fromUtf8(c.shown));
-    EXPECT_EQ(drv.beeps(), c.beeps);
+    EXPECT_TRUE(stayed) << "a decimal field keeps the focus: more decimals may follow";
+    EXPECT_EQ(drv.beeps(), 0);
+    if (*c.refusal) {
+        ASSERT_FALSE(drv.messages().isEmpty());
+        EXPECT_EQ(drv.messages().front().title, "Atención");
+        EXPECT_TRUE(drv.messages().front().text.contains(QString::fromUtf8(c.refusal)))
+            << drv.messages().front().text.toStdString();
+    } else {
+        EXPECT_TRUE(drv.messages().isEmpty()) << drv.messages().front().text.toStdString();
+    }
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Numbers, DecimalTest, ::testing::Values(
-    DecimalCase{"integer_only", "99999.99", "    0.00", "150", "  150.00", 0},
-    DecimalCase{"integer_and_point", "99999.99", "    0.00", "150.", "  150.00", 0},
-    DecimalCase{"integer_and_decimals", "99999.99", "    0.00", "1500.50", " 1500.50", 0},
-    DecimalCase{"zero_point_five", "99999.99", "", "0.5", "    0.50", 0},
-    DecimalCase{"point_five", "99999.99", "  150.00", ".5", "    0.50", 0},
-    DecimalCase{"first_key_replaces", "99999.99", " 1500.00", "7", "    7.00", 0},
-    DecimalCase{"minus_with_a_sign", "#####.##", "", "-3", "   -3.00", 0},
-    DecimalCase{"minus_without_a_sign", "99999.99", "", "-3", "    3.00", 1},
-    DecimalCase{"second_point_refused", "99999.99", "", "1.5.2", "    1.52", 1},
-    DecimalCase{"mark_typed_whole", "99.99", "", "0750", " 7.50", 0},
-    DecimalCase{"mark_with_point", "99.99", "", "7.5", " 7.50", 0},
-    DecimalCase{"longer_than_the_picture", "99999.99", "", "123456789", "12345.67", 0}),
+    DecimalCase{"integer_only", "99999.99", "    0.00", "150", "  150.00", ""},
+    DecimalCase{"integer_and_point", "99999.99", "    0.00", "150.", "  150.00", ""},
+    DecimalCase{"integer_and_decimals", "99999.99", "    0.00", "1500.50", " 1500.50", ""},
+    DecimalCase{"comma_decimals", "99999.99", "    0.00", "1234,56", " 1234.56", ""},
+    DecimalCase{"comma_one_decimal", "99999.99", "", "1500,5", " 1500.50", ""},
+    DecimalCase{"thousands_point_comma", "99999.99", "", "1.500,50", " 1500.50", ""},
+    DecimalCase{"thousands_comma_point", "99999.99", "", "1,500.50", " 1500.50", ""},
+    DecimalCase{"thousands_widest", "99999.99", "", "12.345,67", "12345.67", ""},
+    DecimalCase{"zero_point_five", "99999.99", "", "0.5", "    0.50", ""},
+    DecimalCase{"point_five", "99999.99", "  150.00", ".5", "    0.50", ""},
+    DecimalCase{"first_key_replaces", "99999.99", " 1500.00", "7", "    7.00", ""},
+    DecimalCase{"minus_with_a_sign", "#####.##", "", "-3", "   -3.00", ""},
+    DecimalCase{"minus_without_a_sign", "99999.99", "", "-3", "    3.00", "no admite números negativos"},
+    DecimalCase{"second_point_refused", "99999.99", "", "1.5.2", "    1.52", "no puede leer \"1.5.\""},
+    DecimalCase{"a_letter", "99999.99", "", "15a0", "  150.00", "admite sólo números"},
+    DecimalCase{"mark_with_point", "99.99", "", "7.5", " 7.50", ""},
+    DecimalCase{"mark_with_comma", "9.9", "", "4,5", "4.5", ""},
+    DecimalCase{"digits_past_the_whole_part", "99.99", "", "0750", "75.00", "admite hasta 2 cifras"},
+    DecimalCase{"one_decimal_too_many", "9.9", "", "7.25", "7.2", "admite un solo decimal"},
+    DecimalCase{"longer_than_the_picture", "99999.99", "", "123456789", "12345.00", "admite hasta 5 cifras"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A number that cannot be read when the field is left ("1.500" in a field of two decimals:
+// 1.5 typed with a decimal too many, or thousands left unfinished) keeps the focus with a
+// message, and the bound text never holds another number meanwhile.
+TEST(Edit, AnUnreadableNumberKeepsTheFocusAndSaysWhy) {
+    Driver drv;
+    QString amount = "    0.00";
+    int focused = 0;
+    QString boundMeanwhile;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.type(10, "1.500\t");
+        focused = s.focusedId();
+        boundMeanwhile = amount;
+        s.typeKeys(",5\t");  // finished as thousands: 1500.5
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(amount).picture("99999.99");
+    dlg.edit(11);
+    dlg.activate();
+    EXPECT_EQ(focused, 10);
+    EXPECT_EQ(boundMeanwhile, "*****.**");
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_TRUE(drv.messages().front().text.contains("admite hasta 2 decimales (los miles"))
+        << drv.messages().front().text.toStdString();
+    EXPECT_EQ(amount, " 1500.50");
+}
+
+// Field 10 as a number of three digits bound to `part`, driven by `keys` and then left; gives
+// the control that had the focus once the keys were typed.
+int drivePart(Driver& drv, int& part, const std::function<void(Screen&)>& keys) {
+    int focused = 0;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        keys(s);
+        focused = s.focusedId();
+        if (s.focusedId() == 10) s.leave(10);
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(part).picture("999");
+    dlg.edit(11);
+    dlg.activate();
+    return focused;
+}
+
+// Digits bound to a number: a digit too many for a field that kept the focus, or a decimal
+// mark, is refused with a message and never starts a new number. A digit typed after a click
+// past the number, or after End over a number shown right-aligned, goes on after its digits
+// (before, it was dropped without a word).
+TEST(Edit, DigitsOfANumberGoOnAfterAClickPastThem) {
+    struct Case {
+        const char* name;
+        int initial;
+        std::function<void(Screen&)> keys;
+        int bound;
+        const char* refusal;  // "" for none
+    };
+    const Case cases[] = {
+        {"full_field_refuses_a_digit_more", 0,
+         [](Screen& s) {
+             s.type(10, "123");  // full: on to the next field
+             s.type(10, "");     // back, and to the end of the number
+             s.key(Qt::Key_End);
+             s.typeKeys("4");
+         },
+         123, "admite hasta 3 cifras"},
+        {"decimal_mark_refused", 0, [](Screen& s) { s.type(10, "7,5"); }, 75,
+         "admite sólo números enteros"},
+        {"click_past_the_digit", 0,
+         [](Screen& s) {
+             s.type(10, "1");
+             s.clickAt(10, 0.9);
+             s.typeKeys("2");
+         },
+         12, ""},
+        {"end_over_a_shown_number", 4,
+         [](Screen& s) {
+             s.type(10, "");
+             s.key(Qt::Key_End);
+             s.typeKeys("2");
+         },
+         42, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver drv;
+        int part = c.initial;
+        EXPECT_EQ(drivePart(drv, part, c.keys), 10);
+        EXPECT_EQ(part, c.bound);
+        if (*c.refusal) {
+            ASSERT_EQ(drv.messages().size(), 1);
+            EXPECT_TRUE(drv.messages().front().text.contains(QString::fromUtf8(c.refusal)))
+                << drv.messages().front().text.toStdString();
+        } else {
+            EXPECT_TRUE(drv.messages().isEmpty());
+        }
+    }
+}
+
+// Characters a field refuses by its own rule are refused where they are typed, with the
+// field's reason: the field stays as it was and the rest never goes on into the next field.
+TEST(Edit, ACharacterTheFieldRefusesSaysWhy) {
+    Driver drv;
+    QString mark, next;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        s.type(10, "7.");
+        s.close();
+    });
+    Dialog dlg("TEST_FORM");
+    dlg.edit(10).bind(mark).picture("@!").maxLength(2).refuseKeys(".,", "sin decimales.");
+    dlg.edit(11).bind(next);
+    dlg.activate();
+    EXPECT_EQ(mark, "7");
+    EXPECT_EQ(next, "");
+    ASSERT_EQ(drv.messages().size(), 1);
+    EXPECT_EQ(drv.messages().front().text, "Este campo no admite \".\": sin decimales.");
+}
 
 TEST(Edit, ANumberLongerThanItsPictureShowsMarksNotAnotherNumber) {
     Driver drv;
@@ -551,17 +687,11 @@ TEST(Edit, TypingOverASelectionInANumberReplacesIt) {
         SCOPED_TRACE(c.name);
         Driver drv;
         int part = std::string(c.name) == "one_digit_of_two" ? 42 : 0;
-        drv.on("TEST_FORM", [&](Screen& s) {
+        drivePart(drv, part, [&](Screen& s) {
             s.type(10, "");
             for (const auto& [key, mods] : c.select) s.key(key, mods);
             s.typeKeys(QString::fromUtf8(c.keys));
-            if (s.focusedId() == 10) s.leave(10);
-            s.close();
         });
-        Dialog dlg("TEST_FORM");
-        dlg.edit(10).bind(part).picture("999");
-        dlg.edit(11);
-        dlg.activate();
         EXPECT_EQ(part, c.bound);
     }
 }
@@ -722,7 +852,8 @@ TEST(Controls, TheProgramDrawsInOnePlainLook) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
             const auto g = QPalette::ColorGroup(group);
             const auto r = QPalette::ColorRole(role);
-            EXPECT_EQ(dlg.window()->palette().brush(g, r), standard.brush(g, r)) << group << " " << role;
+            EXPECT_EQ(dlg.window()->palette().brush(g, r), standard.brush(g, r))
+                << group << " " << role;
         }
     // The windows' widgets share one palette, so that what the style draws for one window (a
     // button's face) serves the next.
@@ -1333,8 +1464,9 @@ QString unzip(const QString& file, const QString& member) {
 // alignment, in columns of odd and even widths, with the column's colours, on plain, alternate
 // and coloured rows and on the current row, in the grids' font and the consultation's.
 TEST(Browse, CellsAreDrawnAsTheStyleDrawsThem) {
-    const QStringList texts = {"MB", "B", "S", "R", "I", "10", "9,50", "AUSENTE", "MUY BUENO",
-                               "1º A", "ÑANDÚ", "--", "7", "ALVAREZ ANA", "", "W"};
+    const QStringList texts = {"MB",   "B",           "S",         "R",    "I",     "10",
+                               "9,50", "AUSENTE",     "MUY BUENO", "1º A", "ÑANDÚ", "--",
+                               "7",    "ALVAREZ ANA", "",          "W"};
     const int count = 24;
     const auto text = [&](int r, int c) { return texts[(r * 5 + c * 3) % texts.size()]; };
     const gui::Align aligns[] = {gui::Align::Left, gui::Align::Center, gui::Align::Right};
@@ -1362,8 +1494,9 @@ TEST(Browse, CellsAreDrawnAsTheStyleDrawsThem) {
             if (c == 5)
                 br.color({}, [](int r) { return r % 4 ? QColor() : QColor(255, 255, 192); });
         }
-        br.rowHeight(17).selectionColors(kNavy, QColor(0, 162, 232)).alternateRowColor(
-            QColor(203, 223, 254));
+        br.rowHeight(17)
+            .selectionColors(kNavy, QColor(0, 162, 232))
+            .alternateRowColor(QColor(203, 223, 254));
         dlg.activate();
     }
 }
@@ -1371,7 +1504,11 @@ TEST(Browse, CellsAreDrawnAsTheStyleDrawsThem) {
 // A browse's header measures its sections as a plain header does, in each font it is given,
 // one-line and multi-line texts alike.
 TEST(Browse, HeaderSectionsMeasureAsQtMeasuresThem) {
-    const QStringList headers = {"Apellido y Nombre", "1T", "Nota\nFinal", "", "ÑANDÚ",
+    const QStringList headers = {"Apellido y Nombre",
+                                 "1T",
+                                 "Nota\nFinal",
+                                 "",
+                                 "ÑANDÚ",
                                  "Asignatura pendiente de aprobación"};
     for (const gui::Font& font : {gui::Font{}, gui::Font{QStringLiteral("Tahoma"), 15, true}}) {
         SCOPED_TRACE(font.pixels);
@@ -1406,8 +1543,10 @@ TEST(Browse, ScrollBarsLookAsTheStyleDrawsThem) {
         for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
             ASSERT_TRUE(bar->isVisible());
             QStyle* kept = bar->style();
-            for (int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
-                SCOPED_TRACE(std::to_string(int(bar->orientation())) + " at " + std::to_string(value));
+            for (int value :
+                 {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()}) {
+                SCOPED_TRACE(std::to_string(int(bar->orientation())) + " at " +
+                             std::to_string(value));
                 bar->setValue(value);
                 bar->setStyle(QApplication::style());
                 const QImage styled = bar->grab().toImage();
