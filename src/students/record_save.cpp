@@ -136,7 +136,8 @@ RowColumns studentColumns(const SaveRequest& r) {
     row.add(QStringLiteral("t_const"), text(v.certificateType));
     row.add(
         QStringLiteral("c_const"),
-        text(base::padRight(base::left(v.certificateIssuer, 30), 30) +
+        text(base::padRight(base::left(v.certificateIssuer, kCertificateIssuerWidth),
+                            kCertificateIssuerWidth) +
              (v.certificateDate.isValid() ? v.certificateDate.toString(QStringLiteral("dd-MM-yy"))
                                           : QString(8, u' '))));
     row.add(QStringLiteral("partida"), text(v.birthCertificate));
