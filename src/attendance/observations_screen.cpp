@@ -83,9 +83,10 @@ void MO_OBSEW(AttendanceBook& reg, EntryMode mode) {
               QStringLiteral(" de Observaciones del Alumno"))
         .font(gui::palette::dialogFont(11));
     dlg.date(kDate).bind(v.date);
-    dlg.memo(kEvent).bind(v.event).color(gui::palette::kNavy);
-    dlg.memo(kDecisions).bind(v.decisions).color(gui::palette::kNavy);
-    dlg.memo(kRecord).bind(v.record).color(gui::palette::kNavy);
+    const ObservationWidths widths = observationWidths(conn);
+    dlg.memo(kEvent).bind(v.event).maxLength(widths.event).color(gui::palette::kNavy);
+    dlg.memo(kDecisions).bind(v.decisions).maxLength(widths.decisions).color(gui::palette::kNavy);
+    dlg.memo(kRecord).bind(v.record).maxLength(widths.record).color(gui::palette::kNavy);
     dlg.edit(kTeacher).bind(teacher).maxLength(kTeacherWidth).readOnly();
     dlg.button(kSave).onClick([&] {
         if (!app::CLICK()) return;

@@ -126,4 +126,11 @@ bool deleteObservationRow(sql::Connection& conn, qint64 rowId) {
     return conn.Execute(QStringLiteral("DELETE FROM observaciones WHERE ") + byRowId(rowId));
 }
 
+ObservationWidths observationWidths(sql::Connection& conn) {
+    const QString table = QStringLiteral("observaciones");
+    return {conn.textWidth(table, QStringLiteral("suceso")),
+            conn.textWidth(table, QStringLiteral("intervencion")),
+            conn.textWidth(table, QStringLiteral("registro"))};
+}
+
 }  // namespace attendance

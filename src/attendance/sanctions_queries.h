@@ -54,6 +54,11 @@ struct ObservationValues {
     QString record;     // registro
     QString teacher;    // docente, trimmed
 };
+// The characters the observation's texts hold (-1 when unknown).
+struct ObservationWidths {
+    int event = -1, decisions = -1, record = -1;
+};
+ObservationWidths observationWidths(sql::Connection& conn);
 bool writeObservation(sql::Connection& conn, const Context& ctx, const StudentRow& student,
                       ObservationValues& values);
 

@@ -25,8 +25,6 @@ const QColor kLightBlue = gui::rgb(0, 162, 232);
 const gui::Font kDialogFont{QStringLiteral("Tahoma"), 11};
 const gui::Font kValueFont{QStringLiteral("Tahoma"), 12, true};
 
-const QString kUnreadableDate =
-    QStringLiteral("La Fecha del Examen ingresada no es una fecha válida - Verifique...");
 const QString kNoPosts = QStringLiteral(
     "Los Datos ingresados, no tienen cargos definidos o cargos activos - Verifique...");
 const QString kNoRegistrations = QStringLiteral("No existen datos para visualizar...");
@@ -258,17 +256,11 @@ bool SELEALUMNO(GradingLine& line, const QDate& recordDate, const ExamTurn& turn
     dlg.title(QStringLiteral("Calificación del Examen")).font(kDialogFont);
     dlg.label(kStudentName).setText(base::trim(line.name)).color(kNavy).font(kValueFont);
     gui::Edit& dateField = dlg.edit(kStudentDate).bind(date);
-    // Only a blank field means "not examined": a typed date that cannot be read is refused.
+    // Only a blank field means "not examined" (the field refuses a typed date it cannot read).
     const auto dateAccepted = [&] {
         return examDateReadable(date, dateField.isBlank()) && inExamPeriod(date, turn);
     };
-    dateField.valid([&] {
-        if (!examDateReadable(date, dateField.isBlank())) {
-            gui::msgStop(kUnreadableDate, gui::kAttentionTitle);
-            return false;
-        }
-        return inExamPeriod(date, turn);
-    });
+    dateField.valid([&] { return inExamPeriod(date, turn); });
     gui::Edit& markField = dlg.edit(kMark).bind(mark).picture(QStringLiteral("99.99"));
     markField.valid([&] { return isValidMark(base::val(mark)); }).enable(!absent);
     gui::CheckBox& absentBox = dlg.check(kAbsent).bind(absent).color(kRed);
@@ -433,6 +425,11 @@ bool MODICALIEXA(sql::Connection& conn, const Records& s, RecordLine& record) {
     };
     students.onSelect([&] {
         if (!app::CLICK() || record.record.processed) return;
+        // The record's date is each student's default: one the field refused is not passed on.
+        if (!examDateReadable(date, dateField.isBlank())) {
+            dateField.focus();
+            return;
+        }
         const int row = students.current();
         if (row < 0 || row >= int(lines.size())) return;
         if (SELEALUMNO(lines[size_t(row)], date, *turn)) students.refreshRow(row);

@@ -234,7 +234,8 @@ void DialogRun::bindButtons() {
     gui::Dialog& dlg = *dialog_;
     for (const ButtonSpec& b : spec_.buttons) {
         gui::Button& button = dlg.button(b.id);
-        if (b.skipsChecks) button.cancel();
+        // "Salir" always closes, whatever the field being left holds.
+        if (b.skipsChecks || b.role == Role::Exit) button.cancel();
         const bool click = b.click;
         const auto go = [click] { return !click || app::CLICK(); };
         switch (b.role) {

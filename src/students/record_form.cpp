@@ -172,6 +172,11 @@ const Slot* findSlot(int slot) {
     return nullptr;
 }
 
+int slotTextWidth(const Slot& s, int columnWidth) {
+    if (s.slot == 54) return kCertificateIssuerWidth;
+    return columnWidth;
+}
+
 SlotRef slotRef(StudentFormValues& v, int slot) {
     const Slot* s = findSlot(slot);
     return s ? s->ref(v) : SlotRef{};
@@ -326,7 +331,7 @@ void loadColumns(const StudentRow& row, const SelectionLists& lists, StudentForm
     }
     v.sex = base::trim(row.value(QStringLiteral("sexo")).toText()) == QStringLiteral("F") ? 1 : 2;
     const QString cert = row.value(QStringLiteral("c_const")).toText();
-    v.certificateIssuer = base::trimRight(base::left(cert, 30));
+    v.certificateIssuer = base::trimRight(base::left(cert, kCertificateIssuerWidth));
     v.certificateDate = certificateDateOf(cert);
     townPlace(lists.towns, v.homeTown, v.homePostalCode, v.homePlace);
     townPlace(lists.towns, v.birthTown, v.birthPostalCode, v.birthPlace);

@@ -152,6 +152,12 @@ const std::vector<Slot>& kSlots();
 const Slot* findSlot(int slot);
 SlotRef slotRef(StudentFormValues& v, int slot);
 
+// The characters of `c_const` the certificate's issuer takes (its date follows them).
+inline constexpr int kCertificateIssuerWidth = 30;
+// The characters a slot's text field may take: what its column holds (`columnWidth`, -1 when
+// unknown), or less where the save keeps less.
+int slotTextWidth(const Slot& s, int columnWidth);
+
 // One entry of a selection list: the text shown and the code stored.
 struct ListEntry {
     QString text;

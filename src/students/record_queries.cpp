@@ -228,4 +228,8 @@ std::optional<FileNumberHolder> fileNumberHolder(sql::Connection& conn, const QS
     return FileNumberHolder{q->text(u"codigo"), base::trim(q->text(u"nombre"))};
 }
 
+int studentColumnWidth(sql::Connection& conn, const QString& column) {
+    return conn.textWidth(QStringLiteral("alumnos"), column);
+}
+
 }  // namespace students

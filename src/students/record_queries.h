@@ -40,6 +40,9 @@ std::optional<StudentRow> lockedStudentByDocument(sql::Connection& conn, const Q
 [[nodiscard]] std::optional<StudentRow> studentAnywhere(sql::Connection& conn,
                                                         const QString& document);
 
+// The characters the `alumnos` column holds (-1 when it is not text or cannot be read).
+int studentColumnWidth(sql::Connection& conn, const QString& column);
+
 // The selection lists of the form: document types, towns, occupations, blood groups, fee
 // categories and collectors of the school.
 [[nodiscard]] std::optional<SelectionLists> selectionLists(sql::Connection& conn,

@@ -146,7 +146,9 @@ RowColumns studentColumns(const SaveRequest& r) {
     row.add(QStringLiteral("fecing"), Value::date(v.entryDate));
     row.add(QStringLiteral("t_const"), text(v.certificateType));
     row.add(QStringLiteral("c_const"),
-            text(base::padRight(base::left(v.certificateIssuer, 30), 30) + datePartToWrite(r)));
+            text(base::padRight(base::left(v.certificateIssuer, kCertificateIssuerWidth),
+                                kCertificateIssuerWidth) +
+                 datePartToWrite(r)));
     row.add(QStringLiteral("partida"), text(v.birthCertificate));
     row.add(QStringLiteral("clave"), text(r.divisionChange() ? v.newCourse : r.courseKey));
     if (!r.divisionChange() && (isNew || r.ctx.attending))

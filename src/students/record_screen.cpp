@@ -455,6 +455,15 @@ qint64 FICHALUMNO(StudentLists& lists, int mode, bool attending, qint64 rowId) {
     gui::Folder& folder = dlg.folder(kFolder).pages(kPages);
     const Pages p{&dlg, &folder};
     for (const Slot& s : kSlots()) bindSlot(p, s, v, f.lists, f);
+    // Every text field stops at what its column, or the save, keeps.
+    for (const Slot& s : kSlots()) {
+        if (s.control == 0 || s.kind != Kind::Edit || !*s.column ||
+            !std::holds_alternative<QString*>(s.ref(v)))
+            continue;
+        const int width =
+            slotTextWidth(s, studentColumnWidth(*conn, QString::fromLatin1(s.column)));
+        if (width > 0) p.host(s.page).edit(s.control).maxLength(width);
+    }
 
     gui::Host& p1 = folder.page(1);
     gui::Host& p3 = folder.page(3);

@@ -564,6 +564,28 @@ TEST_F(Sanctions, AnotherUsersChangeSinceTheListIsRefused) {
     }
 }
 
+// The observation's texts stop at what their columns hold (500 characters): typing past it
+// beeps, a paste past it is refused with one message naming the field by its label, and what
+// the memo shows is what is stored.
+TEST_F(Sanctions, ObservationTextsStopAtTheirColumns) {
+    const QString decisions(500, u'd');
+    QString shown;
+    inObservation(101, [&](Screen& s) {
+        s.type(102, "pelea");
+        s.type(103, decisions + "xyz");
+        s.paste(103, "otra intervención");
+        shown = s.text(103);
+        s.press(106);
+        EXPECT_FALSE(s.isOpen()) << trace();
+    });
+    EXPECT_EQ(shown, decisions);
+    EXPECT_EQ(drv.beeps(), 3);
+    EXPECT_EQ(texts(), QStringList({"El campo \"Intervenciones/Decisiones\" admite 500 "
+                                    "caracteres como máximo: el texto pegado no cabe."}));
+    EXPECT_EQ(db.scalar("SELECT intervencion FROM observaciones WHERE suceso = 'pelea'"),
+              decisions);
+}
+
 // The observation's author is the logged-in teacher and cannot be typed over; a changed
 // observation keeps its author; texts are stored on one line; the checks of the save.
 TEST_F(Sanctions, ObservationAuthorTextsAndChecks) {

@@ -377,14 +377,20 @@ TEST_F(ExamRecords, GradesAndSavesTheRecord) {
     EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
 
+const QString kUnreadableMarkDate = QStringLiteral(
+    "La fecha de \"Fecha del Examen\" no es una fecha válida: corríjala, o bórrela para dejar el "
+    "campo sin fecha.");
+
 // A typed exam date that cannot be read ("17-12-202", one Backspace too many; "31-04-2026") is
-// refused with a message and the focus stays in it: the mark is never saved as "not examined".
-// Only a blank field (or one typed all zeros) means no exam date.
+// refused with one message naming the field, and the focus stays in it: the mark is never saved
+// as "not examined". Only a blank field (or one typed all zeros) means no exam date; once the
+// date is corrected, the next press saves.
 TEST_F(ExamRecords, AnUnreadableExamDateIsRefusedOnlyABlankOneMeansNoDate) {
     struct Case {
         const char* name;
         std::function<void(Screen&)> date;
-        bool refused;
+        bool refused;        // the dialog stays open on the date
+        int told;            // messages naming the date
         const char* stored;  // nota|fecharindi of the student after the save
     };
     const Case cases[] = {
@@ -393,19 +399,27 @@ TEST_F(ExamRecords, AnUnreadableExamDateIsRefusedOnlyABlankOneMeansNoDate) {
              typeFromStart(m, kMarkDate, "1712202");
              m.key(Qt::Key_Delete);
          },
-         true, "sin nota|sin fecha"},
-        {"april_31", [](Screen& m) { typeFromStart(m, kMarkDate, "31042026"); }, true,
+         true, 1, "sin nota|sin fecha"},
+        // Typed whole, the date is left for the mark, refused, and refused again by the press.
+        {"april_31", [](Screen& m) { typeFromStart(m, kMarkDate, "31042026"); }, true, 2,
          "sin nota|sin fecha"},
+        {"corrected_then_saved",
+         [](Screen& m) {
+             typeFromStart(m, kMarkDate, "31042026");
+             m.press(kSaveMark);
+             typeFromStart(m, kMarkDate, "14072026");
+         },
+         false, 2, "7.50|2026-07-14"},
         {"blanked",
          [](Screen& m) {
              typeFromStart(m, kMarkDate, "");
              m.key(Qt::Key_End, Qt::ShiftModifier);
              m.key(Qt::Key_Delete);
          },
-         false, "7.50|sin fecha"},
-        {"zeros", [](Screen& m) { typeFromStart(m, kMarkDate, "00000000"); }, false,
+         false, 0, "7.50|sin fecha"},
+        {"zeros", [](Screen& m) { typeFromStart(m, kMarkDate, "00000000"); }, false, 0,
          "7.50|sin fecha"},
-        {"readable", [](Screen& m) { typeFromStart(m, kMarkDate, "14072026"); }, false,
+        {"readable", [](Screen& m) { typeFromStart(m, kMarkDate, "14072026"); }, false, 0,
          "7.50|2026-07-14"},
     };
     standard();
@@ -422,8 +436,9 @@ TEST_F(ExamRecords, AnUnreadableExamDateIsRefusedOnlyABlankOneMeansNoDate) {
                 c.date(m);
                 m.press(kSaveMark);
                 open = m.isOpen();
-                stayed = m.focused(kMarkDate);
+                stayed = open && m.focused(kMarkDate);
                 if (open) m.press(kMarkExit);
+                EXPECT_FALSE(m.isOpen()) << "\"Salir\" closes whatever the date holds";
             });
             auto b = s.browse(kStudents);
             b.select(2);
@@ -436,16 +451,56 @@ TEST_F(ExamRecords, AnUnreadableExamDateIsRefusedOnlyABlankOneMeansNoDate) {
         exams::ACTAS_EXAMEN();
         EXPECT_EQ(open, c.refused);
         EXPECT_EQ(stayed, c.refused);
-        const bool told = std::any_of(drv.messages().begin(), drv.messages().end(), [](auto& m) {
+        const auto told = std::count_if(drv.messages().begin(), drv.messages().end(), [](auto& m) {
             return m.kind == MsgKind::Stop && m.title == "Atención" &&
-                   m.text == "La Fecha del Examen ingresada no es una fecha válida - Verifique...";
+                   m.text == kUnreadableMarkDate;
         });
-        EXPECT_EQ(told, c.refused);
+        EXPECT_EQ(told, c.told);
         EXPECT_EQ(t.scalar("SELECT CONCAT(IFNULL(nota, 'sin nota'), '|', IFNULL(fecharindi, "
                            "'sin fecha')) FROM examenes WHERE nroacta = 1 AND codigo = '40000003'"),
                   c.stored);
         EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
     }
+}
+
+// The record's own exam date, each student's default, follows the same rule: "31042026" is
+// refused where it was typed, naming "Fecha Examen"; neither a student's mark nor the save
+// goes on with it, and "Salir" still closes. Nothing is written.
+TEST_F(ExamRecords, AnUnreadableRecordDateStopsTheMarksAndTheSave) {
+    standard();
+    const auto stored = [&] {
+        return t.scalar(
+            "SELECT GROUP_CONCAT(CONCAT(codigo, ':', IFNULL(nota, '-'), ':', "
+            "IFNULL(fecharindi, '-')) ORDER BY codigo) FROM examenes WHERE nroacta = 1");
+    };
+    const QString before = stored();
+    Driver drv;
+    int focusAfterLeave = 0;
+    bool stillOpen = false;
+    openRecord(drv, 0, [&](Screen& s) {
+        typeFromStart(s, kDate, "31042026");
+        s.leave(kDate);
+        focusAfterLeave = s.focusedId();
+        auto b = s.browse(kStudents);
+        b.select(2);
+        b.enter();
+        s.press(kSave);
+        stillOpen = s.isOpen();
+        s.press(kClose);
+        EXPECT_FALSE(s.isOpen()) << "\"Salir\" closes";
+    });
+    exams::ACTAS_EXAMEN();
+    EXPECT_EQ(focusAfterLeave, kDate);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(drv.dialogs().contains("CALIFICAEXAMEN"))
+        << "no student's mark starts from a refused date";
+    ASSERT_FALSE(drv.messages().isEmpty());
+    for (const auto& m : drv.messages())
+        EXPECT_EQ(m.text,
+                  "La fecha de \"Fecha Examen\" no es una fecha válida: corríjala, o "
+                  "bórrela para dejar el campo sin fecha.");
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
 }
 
 TEST_F(ExamRecords, AnswerNoToEitherQuestionWritesNothing) {

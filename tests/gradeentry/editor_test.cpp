@@ -263,11 +263,18 @@ TEST_F(Editor, TertiaryChecksKeepTheFocusUntilTheFieldIsRight) {
         s.type(104, "11");
         s.leave(104);
         EXPECT_EQ(s.focusedId(), 104) << "11 is refused";
-        s.press(117);  // the exit waits for the field's check
-        EXPECT_TRUE(s.isOpen());
         s.type(104, "9");
         s.leave(104);
         s.type(113, QString());
+        s.key(Qt::Key_Home);
+        s.typeKeys("31042026");
+        s.leave(113);
+        EXPECT_EQ(s.focusedId(), 113) << "a date that cannot be read";
+        EXPECT_EQ(messageTexts().count("Atención|La fecha de \"Fecha Aprobación\" no es una "
+                                       "fecha válida: corríjala, o bórrela para dejar el campo "
+                                       "sin fecha."),
+                  1)
+            << messageTexts().join("\n").toStdString();
         s.key(Qt::Key_Home);
         s.typeKeys("01012025");
         s.leave(113);
@@ -282,6 +289,33 @@ TEST_F(Editor, TertiaryChecksKeepTheFocusUntilTheFieldIsRight) {
     EXPECT_EQ(a.current, 0) << "the last row stays selected";
     EXPECT_EQ(row("SELECT p1, p2, p4, fechaprob, condicion FROM terciari WHERE sql_rowid=36"),
               QStringList({"99.00", "99.00", "9.00", "2026-05-12", "EGPASE"}));
+    finish();
+}
+
+// "Salir" closes the dialog whatever the field being left holds (a mark out of the scale, a
+// date that cannot be read), and nothing is written.
+TEST_F(Editor, TertiaryExitClosesWhateverTheFieldHolds) {
+    TertiaryMarks m;
+    m.p[2] = " 7";
+    reg::RegisterRowList rows{terciarioRow("40000003", 36, m)};
+    const QStringList before = row("SELECT p4, fechaprob FROM terciari WHERE sql_rowid=36");
+    for (const auto& [id, keys] : {std::pair{104, "11"}, std::pair{113, "31042026"}}) {
+        SCOPED_TRACE(keys);
+        EditorArgs a = args(u'T', rows, kCourseT);
+        bool closed = false;
+        drv.once("REG_CAL_TERCIARIO", [&, id = id, keys = keys](Screen& s) {
+            s.type(id, QString());
+            s.key(Qt::Key_Home);
+            s.typeKeys(keys);
+            s.leave(id);
+            EXPECT_EQ(s.focusedId(), id);
+            s.press(117);
+            closed = !s.isOpen();
+        });
+        EXPECT_FALSE(MODICALI(a));
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(row("SELECT p4, fechaprob FROM terciari WHERE sql_rowid=36"), before);
+    }
     finish();
 }
 

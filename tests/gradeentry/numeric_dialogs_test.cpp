@@ -265,6 +265,34 @@ TEST_F(NumericDialogs, StageLocksByPeriodWithLearningContents) {
     finish();
 }
 
+// The stage form's approval date picker refuses a typed date it cannot read where it was
+// typed, naming "Fecha Aprobación", once for the typing and once for the save it stops; the
+// stored date stays, and "Salir" closes.
+TEST_F(NumericDialogs, StageApprovalDateRefusesAnUnreadableDate) {
+    gradeRow("e1_1, e2_1, fechaexa", "7, 8, '2026-11-20'");
+    app::CPZ = false;
+    int focused = 0;
+    bool openAfterSave = false, openAfterExit = true;
+    const bool saved = open(u'E', 1, "REG_CAL_ETAPAS", [&](Screen& s) {
+        s.type(311, "31042026");
+        focused = s.focusedId();
+        s.press(4001);
+        openAfterSave = s.isOpen();
+        s.press(4002);
+        openAfterExit = s.isOpen();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(focused, 311);
+    EXPECT_TRUE(openAfterSave);
+    EXPECT_FALSE(openAfterExit);
+    const QString refused = QStringLiteral(
+        "Atención|La fecha de \"Fecha Aprobación\" no es una fecha válida: corríjala, o bórrela "
+        "para dejar el campo sin fecha.");
+    EXPECT_EQ(messageTexts(), QStringList({refused, refused}));
+    EXPECT_EQ(stored("fechaexa"), QStringList({"2026-11-20"}));
+    finish();
+}
+
 // With learning contents the live average keeps its halves (shown rounded by the picture)
 // until the field gets the focus, which rounds it.
 TEST_F(NumericDialogs, StageFinalAverageRoundedWhenItGetsTheFocus) {

@@ -1169,6 +1169,86 @@ TEST_F(RecordForm, AnUnreadableCertificateDateIsKeptAsStored) {
     EXPECT_TRUE(drv.problems().isEmpty()) << trace();
 }
 
+// Every text field stops at what its column keeps, or what the save keeps of it: the issuer of
+// the certificate shares its column with the certificate's date and keeps 30 characters; the
+// remarks keep the column's 30. What the form shows is what is stored, with no message.
+TEST_F(RecordForm, TextFieldsStopAtWhatTheSaveKeeps) {
+    QString issuer, remarks;
+    drv.answerYes();  // the stored CUIL is not the computed one: keep it
+    drv.answerYes();  // save
+    openForm(103, [&](Screen& s) {
+        Screen p3 = s.page(1000, 3);
+        p3.type(107, "escuela normal superior juan b alberdi");
+        issuer = p3.text(107);
+        p3.type(118, "alumno con beca completa del municipio");
+        remarks = p3.text(118);
+        s.press(103);
+        EXPECT_FALSE(s.isOpen()) << trace();
+    });
+    EXPECT_EQ(issuer, "ESCUELA NORMAL SUPERIOR JUAN B");
+    EXPECT_EQ(remarks, "alumno con beca completa del m");
+    EXPECT_EQ(db.rows("SELECT LEFT(c_const, 30), observa FROM alumnos WHERE colegio = '0150' AND "
+                      "codigo = '40000001'"),
+              (QList<QStringList>{{issuer, remarks}}));
+    for (const gui::Message& m : drv.messages())
+        EXPECT_EQ(m.kind, gui::MsgKind::YesNo) << m.text.toStdString();
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
+// A date typed on any page that cannot be read (the father's birth date 31-02-1985, the
+// insurance date 31-04-2026) is refused where it was typed, naming its label, and the save waits:
+// left on a page no longer shown, the save shows it again, refused. Once corrected, the save
+// stores the dates as typed.
+TEST_F(RecordForm, UnreadableDatesAreRefusedOnEveryPage) {
+    const QString fatherRefused = QStringLiteral(
+        "La fecha de \"Fec.Nac.\" no es una fecha válida: corríjala, o bórrela para dejar el "
+        "campo sin fecha.");
+    const QString insuranceRefused = QStringLiteral(
+        "La fecha de \"Fecha de alta en seguro\" no es una fecha válida: corríjala, o bórrela "
+        "para dejar el campo sin fecha.");
+    const auto told = [&] {
+        QStringList texts;
+        for (const gui::Message& m : drv.messages())
+            if (m.kind != gui::MsgKind::YesNo) texts << m.text;
+        drv.clear();
+        return texts;
+    };
+    drv.answerYes();  // the stored CUIL is not the computed one: keep it
+    drv.answerYes();  // save
+    // Types into a date field from its first position.
+    const auto typeDate = [](Screen& page, int id, const QString& digits) {
+        page.type(id, QString());
+        page.key(Qt::Key_Home);
+        page.typeKeys(digits);
+    };
+    openForm(103, [&](Screen& s) {
+        Screen p2 = s.page(1000, 2), p4 = s.page(1000, 4);
+        typeDate(p2, 104, "31021985");  // typed whole, it is left for the next field
+        EXPECT_EQ(s.focusedId(), 104);
+        EXPECT_EQ(told(), QStringList({fatherRefused}));
+        p4.check(117, true);
+        typeDate(p4, 118, "31042026");  // the page's last field: left with Tab
+        p4.leave(118);
+        EXPECT_EQ(s.focusedId(), 118);
+        EXPECT_EQ(told(), QStringList({insuranceRefused}));
+        s.press(103);
+        EXPECT_TRUE(s.isOpen());
+        EXPECT_EQ(told(), QStringList({insuranceRefused})) << "one message for the press";
+        p4.type(118, "01042026");
+        s.press(103);
+        EXPECT_TRUE(s.isOpen()) << "the father's date, on a page no longer shown";
+        EXPECT_EQ(s.focusedId(), 104);
+        EXPECT_EQ(told(), QStringList({fatherRefused}));
+        p2.type(104, "28021985");
+        s.press(103);
+        EXPECT_FALSE(s.isOpen()) << trace();
+    });
+    EXPECT_EQ(db.rows("SELECT fnac_pad, fec_seg, seguro FROM alumnos WHERE colegio = '0150' AND "
+                      "codigo = '40000001'"),
+              (QList<QStringList>{{"1985-02-28", "2026-04-01", "1"}}));
+    EXPECT_TRUE(drv.problems().isEmpty()) << trace();
+}
+
 }  // namespace
 
 namespace {

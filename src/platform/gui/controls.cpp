@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -56,40 +57,6 @@ class Updating {
   private:
     bool& flag_;
 };
-
-// One part of a typed date: its digits, with the blanks of the mask around them but never
-// between them; -1 when the part is not a number of `minDigits` to `maxDigits` digits.
-int datePart(const QString& part, int minDigits, int maxDigits, int* digitCount = nullptr) {
-    const QString t = part.trimmed();
-    if (t.size() < minDigits || t.size() > maxDigits) return -1;
-    int value = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9') return -1;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    if (digitCount) *digitCount = int(t.size());
-    return value;
-}
-
-// A date as typed into "99-99-9999": whole only with a four-digit year, or a two-digit one
-// read in the hundred years from 1980. A year of one or three digits, a blank between digits
-// or a day the calendar does not have gives the empty date.
-QDate parseDate(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('-'));
-    if (parts.size() != 3) return QDate();
-    int yearDigits = 0;
-    const int d = datePart(parts[0], 1, 2);
-    const int m = datePart(parts[1], 1, 2);
-    int y = datePart(parts[2], 2, 4, &yearDigits);
-    if (d < 0 || m < 0 || y < 0 || yearDigits == 3) return QDate();
-    if (yearDigits == 2) y += y >= 80 ? 1900 : 2000;
-    QDate date(y, m, d);
-    return date.isValid() ? date : QDate();
-}
-
-QString dateText(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("  -  -    ");
-}
 
 void setColors(QWidget* w, const QColor& text, const QColor& background, QPalette::ColorRole fg,
                QPalette::ColorRole bg) {
@@ -231,8 +198,8 @@ Edit& Edit::bind(int& number) {
 Edit& Edit::bind(QDate& date) {
     auto* ew = static_cast<EditWidget*>(c_->w.data());
     if (ew->tmpl.isEmpty()) ew->setTemplate(QStringLiteral("99-99-9999"));
-    c_->getText = [&date] { return dateText(date); };
-    c_->setText = [&date](const QString& s) { date = parseDate(s); };
+    c_->getText = [&date] { return typedDateText(date); };
+    c_->setText = [&date](const QString& s) { date = parseTypedDate(s); };
     refresh();
     return *this;
 }
@@ -386,6 +353,10 @@ Memo& Memo::readOnly(bool on) {
     if (auto* t = qobject_cast<QTextEdit*>(c_->w)) t->setReadOnly(on);
     return *this;
 }
+Memo& Memo::maxLength(int chars) {
+    if (auto* m = dynamic_cast<MemoWidget*>(c_->w.data())) m->maxChars = std::max(0, chars);
+    return *this;
+}
 Memo& Memo::color(const QColor& text, const QColor& background) {
     setColors(c_->w, text, background, QPalette::Text, QPalette::Base);
     return *this;
@@ -500,9 +471,12 @@ Button::Button(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Button
             // the field's checks first, as leaving the field would.
             if (!d->pendingLeave) {
                 auto* e = dynamic_cast<EditWidget*>(QApplication::focusWidget());
+                // A field refused as it stands (the press that moved the focus has just been
+                // told why) is not told again.
+                if (e && e == d->failed && e->text() == d->failedText) return;
                 if (e && d->edits.count(e)) d->pendingLeave = e;
             }
-            if (!d->flushLeave()) return;
+            if (!d->flushLeave() || d->refuseUnreadableDates()) return;
         }
         if (c_->click) runAction(c_->click);
     });
@@ -729,11 +703,14 @@ namespace {
 
 // A date typed into the picker, read by the rule of the masked date field: digits typed from
 // the start fill day, month and year of "99-99-9999"; once the last position is typed or the
-// picker is left, a whole date is taken and anything else gives the empty date. The picker's
-// own section editing never sees the keys, so it cannot turn a typed day into another.
+// picker is left, a whole date is taken and a blank field is the empty date. A typed date that
+// cannot be read is refused there, as in the masked field: one message naming the field, the
+// typed text stays shown and the focus stays; the picker keeps the date it held, and the
+// dialog's buttons (but those that cancel) wait until the date is corrected or emptied. The
+// picker's own section editing never sees the keys, so it cannot turn a typed day into another.
 class DateTyping {
   public:
-    explicit DateTyping(QDateEdit* de) : de_(de) {}
+    DateTyping(QDateEdit* de, Dialog& dialog) : de_(de), dialog_(dialog) {}
 
     bool key(QKeyEvent* k) {
         if (isModifierKey(k->key())) return false;
@@ -744,13 +721,15 @@ class DateTyping {
             return true;
         }
         if (plain && typed.size() == 1 && typed[0].isDigit()) {
+            // After a refusal the first digit starts the date again, as over the masked
+            // field's selected text.
             if (!active_) start(kBlank, 0);
             type(typed[0]);
             return true;
         }
         if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
             // From the end of what is shown, one digit a key, as in the masked field.
-            if (!active_) start(dateText(shownDate()), int(kBlank.size()));
+            if (!active_) start(refused() ? text_ : typedDateText(shownDate()), int(kBlank.size()));
             const int p = prevDigit(pos_ - 1);
             if (p >= 0) {
                 text_[p] = u' ';
@@ -759,30 +738,88 @@ class DateTyping {
             show();
             return true;
         }
-        if (k->key() == Qt::Key_Escape && active_) {
-            active_ = false;
-            redisplay(de_->date());
-            return true;
+        if (k->key() == Qt::Key_Escape && (active_ || refused())) {
+            // The typing is dropped; Esc goes on to the dialog, which closes.
+            drop();
+            return false;
         }
         if (plain && typed.size() == 1 && typed[0].isPrint()) {
             gui::beep();  // only digits fill a date
             return true;
         }
-        commit();  // Enter, Tab, the arrows: what was typed is read first
-        return false;
+        // Enter, Tab, the arrows: what was typed is read first, and a refused date keeps the
+        // focus here.
+        if (!active_ && refused()) {
+            refuseUnreadableDate(de_);
+            return true;
+        }
+        return !commit();
     }
 
-    void commit() {
-        if (!active_) return;
+    // Reads what was typed; false when it was refused (with its message).
+    bool commit() {
+        if (!active_) return true;
         active_ = false;
-        settle(parseDate(text_), text_ != kBlank);
+        if (typedDateUnreadable(text_)) {
+            refuse();
+            refuseUnreadableDate(de_);
+            return false;
+        }
+        settle(parseTypedDate(text_));
+        return true;
+    }
+
+    // The picker is left: for a control that cancels, what was typed is dropped; otherwise it
+    // is read, and a refused date takes the focus back once the message is shown.
+    void leaving() {
+        if (!active_ && !refused()) return;
+        if (dataOf(dialog_)->exemptTarget()) {
+            drop();
+            return;
+        }
+        if (active_) {
+            active_ = false;
+            if (!typedDateUnreadable(text_)) {
+                settle(parseTypedDate(text_));
+                return;
+            }
+            refuse();
+        }
+        QPointer<QDateEdit> de = de_;
+        QMetaObject::invokeMethod(
+            de_,
+            [this, de] {
+                if (!de || !dataOf(dialog_)->open) return;
+                refuseUnreadableDate(de);
+                if (de && dataOf(dialog_)->open) focusQuietly(dialog_, de);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The picker's date was set otherwise (its calendar, the program): no refusal stands.
+    void dateSet() {
+        if (active_ || !refused()) return;
+        dataOf(dialog_)->refusedDate = nullptr;
     }
 
   private:
-    // The picker takes `d`; a date that was typed and cannot be read is the empty date, with
-    // a beep.
-    void settle(const QDate& d, bool typed) {
-        if (!d.isValid() && typed) gui::beep();
+    bool refused() const { return dataOf(dialog_)->refusedDate == de_; }
+
+    void refuse() {
+        dataOf(dialog_)->refusedDate = de_;
+        pos_ = int(kBlank.size());
+        show();
+    }
+
+    void drop() {
+        active_ = false;
+        if (refused()) dataOf(dialog_)->refusedDate = nullptr;
+        redisplay(de_->date());
+    }
+
+    // The picker takes `d` (the empty date for a blank field).
+    void settle(const QDate& d) {
+        if (refused()) dataOf(dialog_)->refusedDate = nullptr;
         const QDate target = d.isValid() ? d : kEmptyDateSentinel;
         if (de_->date() != target)
             de_->setDate(target);
@@ -825,8 +862,14 @@ class DateTyping {
         const QString t = pasted.trimmed();
         if (t.contains(u'-') || t.contains(u'/')) {
             // A date with its separators is read whole.
+            const QDate d = base::textToDate(t);
+            if (!d.isValid() && !typedDateBlank(QString(t).remove(u'/'))) {
+                start(t, 0);
+                commit();
+                return;
+            }
             active_ = false;
-            settle(base::textToDate(t), true);
+            settle(d);
             return;
         }
         start(kBlank, 0);
@@ -854,9 +897,10 @@ class DateTyping {
         de_->setDate(date);
     }
 
-    static inline const QString kMask = QStringLiteral("99-99-9999");
-    static inline const QString kBlank = QStringLiteral("  -  -    ");
+    static inline const QString kMask = kDatePicture.toString();
+    static inline const QString kBlank = kBlankDate.toString();
     QDateEdit* de_;
+    Dialog& dialog_;
     QString text_;
     int pos_ = 0;
     bool active_ = false;
@@ -870,16 +914,23 @@ DateBox::DateBox(Host& host, int id, QWidget* w) : ControlT(host, id, Kind::Date
     de->setMinimumDate(kEmptyDateSentinel);
     de->setSpecialValueText(QStringLiteral("  -  -    "));
     de->setCalendarPopup(true);
-    QObject::connect(de, &QDateEdit::dateChanged, de, [this](const QDate&) {
+    auto typing = std::make_shared<DateTyping>(de, host.dialog());
+    QObject::connect(de, &QDateEdit::dateChanged, de, [this, typing](const QDate&) {
+        typing->dateSet();
         if (c_->updating) return;
         if (c_->boundDate) *c_->boundDate = value();
         if (c_->change) runAction(c_->change);
     });
-    auto typing = std::make_shared<DateTyping>(de);
     hook(de, [typing](QEvent* e) {
         if (e->type() == QEvent::KeyPress) return typing->key(static_cast<QKeyEvent*>(e));
-        if (e->type() == QEvent::FocusOut || e->type() == QEvent::MouseButtonPress)
-            typing->commit();
+        if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                typing->leaving();
+        }
+        // A click on the picker reads what was typed first; a refused date keeps the
+        // calendar shut.
+        if (e->type() == QEvent::MouseButtonPress) return !typing->commit();
         return false;
     });
 }

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -316,6 +317,7 @@ void DialogData::finish(int r) {
     result = r;
     pendingLeave = nullptr;
     failed = nullptr;
+    refusedDate = nullptr;
     for (auto& t : timers) t.timer->stop();
     auto& v = openDialogs();
     v.erase(std::remove(v.begin(), v.end(), self), v.end());
@@ -351,13 +353,22 @@ bool DialogData::flushLeave() {
         if (it != edits.end()) {
             ControlData* c = it->second;
             // A number that cannot be read keeps the focus, saying why, before the field's
-            // own check.
-            const bool readable = !e->isEnabled() || !e->isVisible() || e->settleNumber(true);
+            // own check; so does a typed date that cannot be read (only a blank date field
+            // means "no date").
+            const bool active = e->isEnabled() && e->isVisible();
+            const bool readable = !active || e->settleNumber(true);
             bool ok = readable;
-            if (ok && c->check && e->isEnabled() && e->isVisible())
-                runAction([&] { ok = c->check(); });
+            if (ok && active) {
+                if (!e->isReadOnly() && e->tmpl == kDatePicture && typedDateUnreadable(e->text())) {
+                    refuseUnreadableDate(e);
+                    ok = false;
+                } else if (c->check) {
+                    runAction([&] { ok = c->check(); });
+                }
+            }
             if (!ok) {
                 failed = e;
+                if (e) failedText = e->text();
                 if (e && open) {
                     focusQuietly(*self, e, Qt::OtherFocusReason);
                     if (readable) {
@@ -376,6 +387,39 @@ bool DialogData::flushLeave() {
     }
     if (failed && (!failed->isVisible() || !failed->isEnabled())) failed = nullptr;
     return failed == nullptr;
+}
+
+namespace {
+// Shows the page of every folder the widget lies in.
+void showPagesOf(QWidget* w) {
+    for (QWidget* child = w; child && !child->isWindow(); child = child->parentWidget()) {
+        QWidget* parent = child->parentWidget();
+        auto* stack = parent ? qobject_cast<QStackedWidget*>(parent) : nullptr;
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(child) >= 0) tabs->setCurrentWidget(child);
+    }
+}
+}  // namespace
+
+bool DialogData::refuseUnreadableDates() {
+    if (refusedDate && refusedDate->isEnabled() && !refusedDate->isHidden()) {
+        showPagesOf(refusedDate);
+        focusQuietly(*self, refusedDate);
+        return true;
+    }
+    for (const auto& [e, c] : edits) {
+        if (e->tmpl != kDatePicture || e->isHidden() || !e->isEnabled() || e->isReadOnly() ||
+            !typedDateUnreadable(e->text()))
+            continue;
+        showPagesOf(e);
+        refuseUnreadableDate(e);
+        if (!open) return true;
+        failed = e;
+        focusQuietly(*self, e);
+        e->selectAll();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace detail

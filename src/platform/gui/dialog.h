@@ -183,6 +183,9 @@ class Memo : public ControlT<Memo> {
   public:
     Memo& bind(QString& text);
     Memo& readOnly(bool on = true);
+    // The characters the value may hold, a line break counting as its two ("\r\n"): a key
+    // past it is refused with a beep, a paste past it with a message naming the field.
+    Memo& maxLength(int chars);
     Memo& color(const QColor& text, const QColor& background = QColor());
     Memo& font(const Font& f);
     Memo& onChange(Action action);

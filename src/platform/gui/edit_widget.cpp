@@ -565,6 +565,23 @@ bool EditWidget::settleNumber(bool sayWhy) {
     return false;
 }
 
+namespace {
+// The text a key puts into a memo: its printable text, or a line break for Enter.
+QString typedIntoMemo(const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return QString();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return QStringLiteral("\n");
+    const QString t = e->text();
+    return !t.isEmpty() && t[0].isPrint() ? t : QString();
+}
+
+// A memo's length as its value holds it: each line break is "\r\n".
+qsizetype memoValueLength(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    text.replace(QChar(0x2029), u'\n');  // a selection's paragraph breaks
+    return text.size() + text.count(u'\n');
+}
+}  // namespace
+
 void MemoWidget::keyPressEvent(QKeyEvent* e) {
     const QString typed = e->text();
     if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isReadOnly() &&
@@ -572,11 +589,16 @@ void MemoWidget::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    if (!isReadOnly() && refuseBeyondLimit(typedIntoMemo(e), false)) {
+        e->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);  // a paste comes through insertFromMimeData
 }
 
 void MemoWidget::inputMethodEvent(QInputMethodEvent* e) {
-    if (refuseCharactersNotHeld(this, e->commitString())) {
+    if (refuseCharactersNotHeld(this, e->commitString()) ||
+        refuseBeyondLimit(e->commitString(), false)) {
         e->accept();
         return;
     }
@@ -584,8 +606,30 @@ void MemoWidget::inputMethodEvent(QInputMethodEvent* e) {
 }
 
 void MemoWidget::insertFromMimeData(const QMimeData* source) {
-    if (source && refuseCharactersNotHeld(this, source->text())) return;
+    if (source &&
+        (refuseCharactersNotHeld(this, source->text()) || refuseBeyondLimit(source->text(), true)))
+        return;
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+bool MemoWidget::refuseBeyondLimit(const QString& inserted, bool pasted) {
+    if (maxChars <= 0 || inserted.isEmpty()) return false;
+    const qsizetype after = memoValueLength(toPlainText()) -
+                            memoValueLength(textCursor().selectedText()) +
+                            memoValueLength(inserted);
+    if (after <= maxChars) return false;
+    if (!pasted) {
+        gui::beep();
+        return true;
+    }
+    const QString label = fieldLabel(this);
+    const QString which = label.isEmpty() ? QStringLiteral("Este campo")
+                                          : QStringLiteral("El campo \"%1\"").arg(label);
+    msgStop(QStringLiteral("%1 admite %2 caracteres como máximo: el texto pegado no cabe.")
+                .arg(which)
+                .arg(maxChars),
+            gui::kAttentionTitle);
+    return true;
 }
 
 QString fieldLabel(QWidget* field) {
@@ -602,8 +646,10 @@ QString fieldLabel(QWidget* field) {
             continue;
         const QRect r(l->mapTo(top, QPoint(0, 0)), l->size());
         int score = -1;
-        if (r.right() <= f.left() + 4 && r.center().y() >= f.top() && r.center().y() <= f.bottom())
-            score = (f.left() - r.right()) + std::abs(r.top() - f.top());  // on its left
+        // On its left (a label drawn a little wider than its text may reach under the field).
+        if (r.left() < f.left() && r.right() <= f.left() + 12 && r.center().y() >= f.top() &&
+            r.center().y() <= f.bottom())
+            score = std::abs(f.left() - r.right()) + std::abs(r.top() - f.top());
         else if (r.bottom() <= f.top() + 4 && f.top() - r.bottom() <= 30 && r.left() < f.right() &&
                  r.right() > f.left())
             score = 1000 + (f.top() - r.bottom());  // just above it

@@ -82,6 +82,20 @@ void showFieldMenu(QMenu* menu, const QPoint& globalPos);
 // its left in the same line, else the nearest one just above it; empty when there is none.
 QString fieldLabel(QWidget* field);
 
+// Typed dates ("99-99-9999"). A date is whole only with a four-digit year, or a two-digit one
+// read in the hundred years from 1980; a year of one or three digits, a blank between digits or
+// a day the calendar does not have gives the invalid date.
+inline constexpr QStringView kDatePicture = u"99-99-9999";
+inline constexpr QStringView kBlankDate = u"  -  -    ";
+QDate parseTypedDate(const QString& text);
+QString typedDateText(const QDate& d);  // the blank date for the empty one
+// Nothing typed: blanks (or zeros) only. The only text that means "no date".
+bool typedDateBlank(const QString& text);
+// Something was typed and it cannot be read as a date.
+bool typedDateUnreadable(const QString& text);
+// The one message for a typed date that cannot be read, naming the field by its label.
+void refuseUnreadableDate(QWidget* field);
+
 // The browse widget. Its cells' colours (text, background, selection, alternate rows) are the
 // cells' own and stay off the widget's palette: a palette set on the view would be copied into
 // its scroll bars and header, which would then no longer share the style's drawn pictures with
@@ -104,6 +118,12 @@ class TableWidget : public QTableView {
 class MemoWidget : public QPlainTextEdit {
   public:
     explicit MemoWidget(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+    // The characters the memo's value may hold (a line break counts as its two, "\r\n");
+    // 0 for no limit.
+    int maxChars = 0;
+    // True (with a beep, or for a paste a message naming the field) when putting `inserted` in
+    // place of the selection would pass the limit.
+    bool refuseBeyondLimit(const QString& inserted, bool pasted);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -260,6 +280,8 @@ struct DialogData {
     QEventLoop* loop = nullptr;
     QPointer<EditWidget> pendingLeave;
     QPointer<EditWidget> failed;
+    QString failedText;             // what the failed field held when its check failed
+    QPointer<QWidget> refusedDate;  // a picker holding a typed date it refused
     std::map<EditWidget*, ControlData*> edits;
     bool refocusing = false;
     std::function<void()> onFinished;
@@ -269,6 +291,9 @@ struct DialogData {
     void scheduleLeave(EditWidget* e);
     bool flushLeave();          // runs a pending leave; false when a check failed
     bool exemptTarget() const;  // the focus moved to a cancel button
+    // Before a button acts: a date field of the dialog (on any page) holding a typed date it
+    // cannot read is shown, refused with its message and given the focus; true when one was.
+    bool refuseUnreadableDates();
 };
 
 std::vector<Dialog*>& openDialogs();

@@ -199,6 +199,10 @@ class Connection {
     // error routine has run, as for a refused Update.
     std::optional<QString> valueFor(const QString& table, const QString& column,
                                     const base::Value& value);
+    // The characters a text column of `table` holds (read with the table's columns, once, as
+    // Insert and Update read them): what a field bound to it may take. -1 for a column that is
+    // not text or is unknown, or when the columns cannot be read.
+    int textWidth(const QString& table, const QString& column);
     bool BeginTransaction();
     bool CommitTransaction();
     bool RollBack();

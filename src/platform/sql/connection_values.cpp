@@ -299,4 +299,12 @@ std::optional<QString> Connection::valueFor(const QString& table, const QString&
     return columnLiteral(it.value(), value, escaping_);
 }
 
+int Connection::textWidth(const QString& table, const QString& column) {
+    if (state_ == State::Closed) return -1;
+    const TableColumns* tc = tableColumns(table, Mode::Lookup);
+    if (!tc) return -1;
+    const auto it = tc->limits.constFind(column.trimmed().toLower());
+    return it == tc->limits.constEnd() ? -1 : int(it->length);
+}
+
 }  // namespace sql

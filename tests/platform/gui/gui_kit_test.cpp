@@ -108,7 +108,7 @@ TEST(Edit, NumbersDatesAndPasswords) {
         EXPECT_EQ(s.text(10), "    0");
         s.type(10, "123\t");  // the first key replaces a number
         shownNumber = s.text(10);
-        s.type(11, "31022024");  // no such day: the empty date
+        s.type(11, "29022024");
         s.type(12, "clave");
         s.close();
     });
@@ -120,7 +120,7 @@ TEST(Edit, NumbersDatesAndPasswords) {
     dlg.activate();
     EXPECT_EQ(legajo, 123);
     EXPECT_EQ(shownNumber, "  123");
-    EXPECT_FALSE(born.isValid());
+    EXPECT_EQ(born, QDate(2024, 2, 29));
     EXPECT_EQ(pass, "clave");
 }
 
@@ -138,42 +138,75 @@ void typeWithArrows(Screen& s, int id, const QString& keys) {
 
 // Dates as people type them, into the masked field "99-99-9999" and into the date picker, read
 // by one rule: whole only with a four-digit year or a two-digit one (80..99 -> 19xx, 00..79 ->
-// 20xx); anything else is the empty date, never another date. The picker starts from a
-// February date that the typing replaces.
+// 20xx). A typed date that cannot be read is refused where it was typed: one message naming the
+// field, the focus stays, the dialog's buttons wait (but those that cancel, and Esc); only a
+// blank field is the empty date. The picker starts from a February date, which it keeps while
+// it refuses what was typed.
 struct TypedDateCase {
     const char* name;
     const char* keys;
-    QDate bound;
+    QDate bound;            // invalid: refused
     bool maskOnly = false;  // arrows over the mask's blanks, or more digits than it holds
 };
 
 enum class DateControl { Masked, Picker };
 
-class TypedDateTest : public ::testing::TestWithParam<std::tuple<TypedDateCase, DateControl>> {};
-
-TEST_P(TypedDateTest, OnlyAWholeDateReachesTheVariable) {
-    const auto& [c, control] = GetParam();
-    const int id = control == DateControl::Picker ? 45 : 10;
-    Driver drv;
-    QDate date = control == DateControl::Picker ? QDate(2026, 2, 14) : QDate();
-    QString shown;
-    drv.on("TEST_FORM", [&](Screen& s) {
-        typeWithArrows(s, id, QString::fromUtf8(c.keys));
-        s.leave(id);
-        shown = s.text(id);
-        s.close();
-    });
-    Dialog dlg("TEST_FORM");
+// TEST_FORM's date field of the kind (the masked edit 10 or the picker 45), with edit 11 after it.
+void bindDate(Dialog& dlg, DateControl control, QDate& date) {
     if (control == DateControl::Picker)
         dlg.date(45).bind(date);
     else
         dlg.edit(10).bind(date);
     dlg.edit(11);
+}
+
+class TypedDateTest : public ::testing::TestWithParam<std::tuple<TypedDateCase, DateControl>> {};
+
+TEST_P(TypedDateTest, AWholeDateIsTakenAnythingElseIsRefusedWhereTyped) {
+    const auto& [c, control] = GetParam();
+    const bool picker = control == DateControl::Picker;
+    const int id = picker ? 45 : 10;
+    const QDate start = picker ? QDate(2026, 2, 14) : QDate();
+    Driver drv;
+    QDate date = start;
+    QString shown;
+    int focusAfterLeave = 0, saves = 0;
+    QList<gui::Message> onLeaving, onPressing;
+    drv.on("TEST_FORM", [&](Screen& s) {
+        typeWithArrows(s, id, QString::fromUtf8(c.keys));
+        s.leave(id);
+        focusAfterLeave = s.focusedId();
+        shown = s.text(id);
+        onLeaving = drv.messages();
+        drv.clear();
+        s.press(30);
+        onPressing = drv.messages();
+        s.close();
+        EXPECT_FALSE(s.isOpen()) << "Esc closes whatever the field holds";
+    });
+    Dialog dlg("TEST_FORM");
+    bindDate(dlg, control, date);
+    dlg.button(30).onClick([&] { ++saves; });
     dlg.activate();
-    EXPECT_EQ(date, c.bound) << "typed " << c.keys << ", got " << date.toString().toStdString();
-    if (control == DateControl::Picker)
-        EXPECT_EQ(shown, c.bound.isValid() ? c.bound.toString("dd-MM-yyyy") : "  -  -    ")
-            << "the picker shows the date it holds";
+    if (c.bound.isValid()) {
+        EXPECT_EQ(date, c.bound) << "typed " << c.keys << ", got " << date.toString().toStdString();
+        EXPECT_TRUE(drv.messages().isEmpty());
+        EXPECT_EQ(saves, 1);
+        if (picker) EXPECT_EQ(shown, c.bound.toString("dd-MM-yyyy"));
+        return;
+    }
+    EXPECT_EQ(date.isValid(), picker) << "never another date: the picker keeps its own";
+    if (picker) EXPECT_EQ(date, start);
+    EXPECT_EQ(focusAfterLeave, id) << "the focus stays in the refused field";
+    EXPECT_EQ(saves, 0) << "the button waits for a readable date";
+    EXPECT_FALSE(onLeaving.isEmpty());
+    EXPECT_EQ(onPressing.size(), 1) << "one message for the press";
+    for (const gui::Message& m : onLeaving + onPressing) {
+        EXPECT_EQ(m.kind, MsgKind::Stop);
+        EXPECT_EQ(m.text,
+                  "La fecha ingresada no es una fecha válida: corríjala, o bórrela para "
+                  "dejar el campo sin fecha.");
+    }
 }
 
 // clang-format off
@@ -216,19 +249,80 @@ INSTANTIATE_TEST_SUITE_P(Dates, TypedDateTest, ::testing::ValuesIn(typedDateRuns
                                                                                     : "_masked");
                          });
 
+// After a refused date, in either kind of date field: the corrected date is taken by the next
+// press, with no further message; a button that cancels closes the dialog at once, and so does
+// Esc; emptying the field is "no date".
+TEST(Edit, ARefusedDateOnceCorrectedLetsTheNextPressWork) {
+    struct Case {
+        const char* name;
+        const char* correction;  // typed over the refused date; nullptr: leave it refused
+        int press;               // 30 saves, 31 cancels, 0 Esc
+        QDate saved;             // what the save took; invalid: no save
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"corrected", "17122026", 30, QDate(2026, 12, 17), false},
+        {"emptied", "\b\b\b\b\b\b\b\b", 30, QDate(), false},
+        {"cancel_button", nullptr, 31, QDate(), true},
+        {"escape", nullptr, 0, QDate(), true},
+    };
+    for (const DateControl control : {DateControl::Masked, DateControl::Picker}) {
+        const bool picker = control == DateControl::Picker;
+        const int id = picker ? 45 : 10;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (picker ? " picker" : " masked"));
+            Driver drv;
+            QDate date = QDate(2026, 2, 14);
+            int saves = 0;
+            QDate atSave(1900, 1, 1);
+            qsizetype messagesBeforePress = 0;
+            drv.on("TEST_FORM", [&](Screen& s) {
+                s.type(id, "31042026");
+                s.leave(id);
+                if (c.correction) {
+                    s.typeKeys(c.correction);
+                    if (picker) s.key(Qt::Key_Tab);
+                }
+                messagesBeforePress = drv.messages().size();
+                if (c.press)
+                    s.press(c.press);
+                else
+                    s.close();
+            });
+            Dialog dlg("TEST_FORM");
+            bindDate(dlg, control, date);
+            dlg.button(30).onClick([&] {
+                ++saves;
+                atSave = date;
+                dlg.end();
+            });
+            dlg.button(31).cancel().onClick([&] { dlg.cancel(); });
+            EXPECT_EQ(dlg.activate(), !c.cancelled);
+            EXPECT_FALSE(dlg.isOpen());
+            EXPECT_EQ(saves, c.cancelled ? 0 : 1);
+            if (!c.cancelled) EXPECT_EQ(atSave, c.saved);
+            EXPECT_EQ(drv.messages().size(), messagesBeforePress) << "nothing more to tell";
+            EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
+        }
+    }
+}
+
 // The picker: a date can be emptied from the keyboard, Esc puts back the date it held, a
-// pasted date is read by the same rule, and only digits are typed.
+// pasted date is read by the same rule (refused with a message, each time the picker is left,
+// when it cannot be read), and only digits are typed.
 TEST(Edit, ThePickerTakesTypedDatesLikeTheMaskedField) {
     struct Case {
         const char* name;
         std::function<void(Screen&)> keys;
         QDate bound;
         int beeps;
+        int messages = 0;
     };
     const QDate start(2026, 2, 14);
     const Case cases[] = {
         {"backspaces_empty_it", [](Screen& s) { s.type(45, QString(8, u'\b')); }, QDate(), 0},
-        {"one_backspace_leaves_three_year_digits", [](Screen& s) { s.type(45, "\b"); }, QDate(), 1},
+        {"one_backspace_leaves_three_year_digits", [](Screen& s) { s.type(45, "\b"); }, start, 0,
+         1},
         {"escape_keeps_the_date",
          [](Screen& s) {
              s.type(45, "3104");
@@ -237,7 +331,7 @@ TEST(Edit, ThePickerTakesTypedDatesLikeTheMaskedField) {
          start, 0},
         {"letters_refused", [](Screen& s) { s.type(45, "1a7b122026"); }, QDate(2026, 12, 17), 2},
         {"pasted_whole", [](Screen& s) { s.paste(45, "17-12-2026"); }, QDate(2026, 12, 17), 0},
-        {"pasted_impossible", [](Screen& s) { s.paste(45, "31/04/2026"); }, QDate(), 1},
+        {"pasted_impossible", [](Screen& s) { s.paste(45, "31/04/2026"); }, start, 0, 2},
         {"pasted_digits", [](Screen& s) { s.paste(45, "17122026"); }, QDate(2026, 12, 17), 0},
     };
     for (const Case& c : cases) {
@@ -246,6 +340,7 @@ TEST(Edit, ThePickerTakesTypedDatesLikeTheMaskedField) {
         QDate date = start;
         drv.on("TEST_FORM", [&](Screen& s) {
             c.keys(s);
+            if (!s.isOpen()) return;
             s.leave(45);
             s.close();
         });
@@ -255,6 +350,8 @@ TEST(Edit, ThePickerTakesTypedDatesLikeTheMaskedField) {
         dlg.activate();
         EXPECT_EQ(date, c.bound) << date.toString().toStdString();
         EXPECT_EQ(drv.beeps(), c.beeps);
+        EXPECT_EQ(drv.messages().size(), c.messages);
+        EXPECT_TRUE(drv.problems().isEmpty()) << drv.problems().join("\n").toStdString();
     }
 }
 
