@@ -139,13 +139,15 @@ bool keepSupportFilesInStep(const QString& folder, QString* problem) {
         if (problem)
             *problem =
                 fetched == Fetch::Failed
-                    ? QStringLiteral("the support file %1 is not in the table archivos of the "
-                                     "database (or not whole), or could not be written to %2 "
-                                     "(scripts/load-support-files loads the support files)")
+                    ? QStringLiteral(
+                          "the support file %1 is not in the table archivos of the "
+                          "database (or not whole), or could not be written to %2 "
+                          "(scripts/load-support-files loads the support files)")
                           .arg(file->rowName,
                                QDir::toNativeSeparators(supportFilePath(folder, file->localName)))
-                    : QStringLiteral("the support file %1 could not be read from the table "
-                                     "archivos")
+                    : QStringLiteral(
+                          "the support file %1 could not be read from the table "
+                          "archivos")
                           .arg(file->rowName);
         return false;
     }

@@ -76,8 +76,8 @@ std::optional<UnclosedQuote> unclosedQuote(const QString& path) {
         }
         if (quoted) {
             const QString key = line.left(equals).trimmed();
-            return UnclosedQuote{int(n + 1), group.isEmpty() ? key
-                                                             : QStringLiteral("[%1] %2").arg(group, key)};
+            return UnclosedQuote{int(n + 1),
+                                 group.isEmpty() ? key : QStringLiteral("[%1] %2").arg(group, key)};
         }
     }
     return std::nullopt;

@@ -692,7 +692,7 @@ TEST_F(ExamRecords, TheUngradedQuestionNamesOnlyTheLinesStillEmpty) {
         Driver drv;
         testsupport::failBoxesInsideATransaction(drv);
         openRecord(drv, 0, [&](Screen& s) {
-            grade(drv, s.browse(kStudents), 2, "0750");  // MOLINA
+            grade(drv, s.browse(kStudents), 2, "7.50");  // MOLINA
             if (c.otherGradesRojas)
                 t.exec("UPDATE examenes SET nota = 8, fecharindi = '2026-07-14', usuario_q = '" +
                        other + "' WHERE codigo = '40000004'");

@@ -267,8 +267,7 @@ TEST_F(Editor, TertiaryChecksKeepTheFocusUntilTheFieldIsRight) {
         s.leave(104);
         s.type(113, QString());
         s.key(Qt::Key_Home);
-        s.typeKeys("31042026");
-        s.leave(113);
+        s.typeKeys("31042026");  // the field fills: its checks run, with nowhere to go
         EXPECT_EQ(s.focusedId(), 113) << "a date that cannot be read";
         EXPECT_EQ(messageTexts().count("Atención|La fecha de \"Fecha Aprobación\" no es una "
                                        "fecha válida: corríjala, o bórrela para dejar el campo "

@@ -168,8 +168,8 @@ TEST_F(NumericDialogs, ATypedStageFinalTheRulesReplaceIsAnnounced) {
         QStringLiteral("Atención|") +
         typedFinalReplacedQuestion(base::Decimal(7), *base::Decimal::parse(QStringLiteral("9.5")));
     const Case cases[] = {
-        {"typed, No", "0700", false, false, {question}, "0.00"},
-        {"typed, Yes", "0700", true, true, {question}, "9.50"},
+        {"typed, No", "7", false, false, {question}, "0.00"},
+        {"typed, Yes", "7,00", true, true, {question}, "9.50"},
         {"left alone", nullptr, false, true, {}, "9.50"},
     };
     for (const Case& c : cases) {

@@ -79,9 +79,9 @@ TEST(StaffDemo, NoTimetableHoldsOverlappingLessons) {
         "FROM hs_profe a JOIN hs_profe b ON a.colegio = b.colegio AND a.c_lectivo = b.c_lectivo "
         "AND a.codigo = b.codigo AND a.dia = b.dia AND a.sql_rowid < b.sql_rowid "
         "AND a.hora < b.hora_h AND b.hora < a.hora_h");
-    EXPECT_TRUE(overlaps.isEmpty()) << overlaps.size() << " overlapping pairs, the first "
-                                    << (overlaps.isEmpty() ? QString() : overlaps[0].join(u' '))
-                                           .toStdString();
+    EXPECT_TRUE(overlaps.isEmpty())
+        << overlaps.size() << " overlapping pairs, the first "
+        << (overlaps.isEmpty() ? QString() : overlaps[0].join(u' ')).toStdString();
 }
 
 class Staff : public testsupport::ScreenFixture {

@@ -1227,8 +1227,7 @@ TEST_F(RecordForm, UnreadableDatesAreRefusedOnEveryPage) {
         EXPECT_EQ(s.focusedId(), 104);
         EXPECT_EQ(told(), QStringList({fatherRefused}));
         p4.check(117, true);
-        typeDate(p4, 118, "31042026");  // the page's last field: left with Tab
-        p4.leave(118);
+        typeDate(p4, 118, "31042026");  // the page's last field: its checks run as it fills
         EXPECT_EQ(s.focusedId(), 118);
         EXPECT_EQ(told(), QStringList({insuranceRefused}));
         s.press(103);
