@@ -732,13 +732,16 @@ TEST_F(AbsenceEntry, AnotherUsersChangeSinceTheListIsRefused) {
         drv.clear();
         bool stillOpen = false;
         QStringList listed;
-        drv.once("ABMINASISTENCIAS", [&](Screen& s) {
-            db.exec(c.second);
-            s.type(107, "tarde");
-            s.press(108);
-            stillOpen = s.isOpen();
-            if (stillOpen) s.press(109);
-        });
+        // Only a modify opens the dialog: a handler left waiting would answer a later one.
+        if (c.button == 103) {
+            drv.once("ABMINASISTENCIAS", [&](Screen& s) {
+                db.exec(c.second);
+                s.type(107, "tarde");
+                s.press(108);
+                stillOpen = s.isOpen();
+                if (stillOpen) s.press(109);
+            });
+        }
         inBook(
             "0150", kAna,
             [&](Screen& s) {

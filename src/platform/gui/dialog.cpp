@@ -102,15 +102,32 @@ namespace {
 // Keeps the wheel from a control that does not have the focus: the wheel then goes on to what
 // the control lies in (a list scrolls), or does nothing. Nor does the wheel give it the focus:
 // turning it over a form to scroll would change whatever passed under the pointer.
+// The focus counts only when the user put it there (a click, Tab, a shortcut): the focus a
+// dialog gives its first control when it opens, or the program gives back after a refusal, does
+// not let the wheel change a value the pointer merely rests on.
 class WheelGuard : public QObject {
   public:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Wheel) return false;
         auto* w = static_cast<QWidget*>(o);
-        if (w->hasFocus()) return false;
-        e->ignore();
-        return true;
+        switch (e->type()) {
+            case QEvent::FocusIn: {
+                const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+                w->setProperty(kUserFocus, r == Qt::MouseFocusReason || r == Qt::TabFocusReason ||
+                                               r == Qt::BacktabFocusReason ||
+                                               r == Qt::ShortcutFocusReason);
+                return false;
+            }
+            case QEvent::Wheel:
+                if (w->hasFocus() && w->property(kUserFocus).toBool()) return false;
+                e->ignore();
+                return true;
+            default:
+                return false;
+        }
     }
+
+  private:
+    static constexpr const char* kUserFocus = "pradelixUserFocus";
 };
 
 void wheelOnlyWithFocus(QWidget* w) {

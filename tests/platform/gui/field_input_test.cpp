@@ -184,6 +184,7 @@ TEST(Wheel, ChangesOnlyTheControlWithTheFocus) {
     int type = 2;
     QDate day(2026, 12, 18);
     QString typed;
+    std::function<void()> focusCombo;
     drv.on("TEST_FORM", [&](Screen& s) {
         s.type(10, "x");
         s.wheel(40, -1);
@@ -191,6 +192,10 @@ TEST(Wheel, ChangesOnlyTheControlWithTheFocus) {
         EXPECT_EQ(s.focusedId(), 10) << "the wheel gave no focus";
         EXPECT_EQ(type, 2);
         EXPECT_EQ(day, QDate(2026, 12, 18));
+
+        focusCombo();  // as a dialog focuses its first control when it opens
+        s.wheel(40, -1);
+        EXPECT_EQ(type, 2) << "a focus the user did not give lets no wheel change the value";
 
         s.choose(40, 2);
         s.wheel(40, -1);
@@ -201,6 +206,7 @@ TEST(Wheel, ChangesOnlyTheControlWithTheFocus) {
         s.close();
     });
     Dialog dlg("TEST_FORM");
+    focusCombo = [&] { dlg.combo(40).focus(); };
     dlg.edit(10).bind(typed);
     dlg.combo(40).items({"Inasistencia", "Llegada tarde", "Retiro"}).bind(type);
     dlg.date(45).bind(day);
