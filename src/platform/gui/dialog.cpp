@@ -117,6 +117,10 @@ class WheelGuard : public QObject {
                                                r == Qt::ShortcutFocusReason);
                 return false;
             }
+            case QEvent::MouseButtonPress:
+            case QEvent::KeyPress:
+                w->setProperty(kUserFocus, true);  // the user is in it now
+                return false;
             case QEvent::Wheel:
                 if (w->hasFocus() && w->property(kUserFocus).toBool()) return false;
                 e->ignore();

@@ -334,8 +334,8 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
         }
         insert(t);
         if (edited) edited();
-        // A free text that fills its field keeps the focus: the rest of what is typed is
-        // refused here (a beep), never typed on into the next field.
+        if (maxChars > 0 && text().size() >= maxChars && cursorPosition() >= maxChars)
+            passFocusToText();
         return;
     }
 

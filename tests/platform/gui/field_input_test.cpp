@@ -197,6 +197,7 @@ TEST(Wheel, ChangesOnlyTheControlWithTheFocus) {
         s.wheel(40, -1);
         EXPECT_EQ(type, 2) << "a focus the user did not give lets no wheel change the value";
 
+        s.type(10, "y");
         s.choose(40, 2);
         s.wheel(40, -1);
         EXPECT_EQ(type, 3) << "the focused combo moves on";
