@@ -40,14 +40,7 @@ RowsAsRead RowsAsRead::none(const RowSet& set) {
 }
 
 RowsAsRead RowsAsRead::only(const QString& column, const base::Value& key) const {
-    RowSet narrowed = set_;
-    narrowed.condition =
-        QStringLiteral("(%1) AND %2 = %3").arg(set_.condition, column, CLIPVALUE2SQL(key));
-    RowsAsRead r(std::move(narrowed));
-    const qsizetype at = set_.columns.indexOf(column);
-    for (const auto& row : rows_)
-        if (at >= 0 && size_t(at) < row.size() && row[size_t(at)] == key) r.rows_.push_back(row);
-    return r;
+    return part(set_.columns, column, {key});
 }
 
 QString RowsAsRead::statement() const {
@@ -124,7 +117,8 @@ RowsAsRead RowsAsRead::part(const QStringList& columns, const QString& key,
     p.key_ = key;
     p.keys_ = keys;
     for (const auto& row : rows_) {
-        if (!key.isEmpty() && std::find(keys.begin(), keys.end(), row[size_t(keyAt)]) == keys.end())
+        if (!key.isEmpty() &&
+            (keyAt < 0 || std::find(keys.begin(), keys.end(), row[size_t(keyAt)]) == keys.end()))
             continue;
         std::vector<base::Value> cells;
         for (qsizetype i : at) cells.push_back(row[size_t(i)]);
